@@ -1,0 +1,30 @@
+# Shared build settings and the two helpers every folder uses.
+
+add_library(tovika_options INTERFACE)
+target_compile_options(tovika_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(TOVIKA_WERROR)
+  target_compile_options(tovika_options INTERFACE -Werror)
+endif()
+if(TOVIKA_SANITIZE)
+  target_compile_options(tovika_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tovika_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(tovika_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+
+# tovika_library(<target> DEPS <targets...>): a library of every source in the calling folder.
+function(tovika_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC tovika_options ${ARG_DEPS})
+endfunction()
+
+# tovika_test(<target> DEPS <targets...>): one test executable of every source in the calling folder.
+function(tovika_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE tovika_options test_support GTest::gtest_main GTest::gmock ${ARG_DEPS})
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;LANG=C.UTF-8" TIMEOUT 300)
+endfunction()

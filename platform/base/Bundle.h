@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Value.h"
+
+namespace base {
+
+// The application package: the resources folder with its Info.plist.
+// $TOVIKA_RESOURCES points elsewhere (tests use it for packages of their own).
+class Bundle {
+public:
+    static const Bundle& main();
+
+    const std::filesystem::path& resourcePath() const { return root_; }
+    const Value& infoDictionary() const { return info_; }
+    const Value& objectForInfoDictionaryKey(const std::string& key) const { return info_[key]; }
+
+    std::optional<std::string> shortVersion() const;  // CFBundleShortVersionString
+    std::optional<std::string> buildVersion() const;  // CFBundleVersion
+    std::optional<std::string> identifier() const;    // CFBundleIdentifier
+    // The schemes of every URL type, in order, with the index of their type.
+    std::vector<std::vector<std::string>> urlTypeSchemes() const;
+
+    // A resource file by name; without an extension the name is taken whole.
+    std::optional<std::filesystem::path> pathForResource(const std::string& name, const std::string& extension = {}) const;
+
+    explicit Bundle(std::filesystem::path root);
+
+private:
+    std::filesystem::path root_;
+    Value info_;
+};
+
+}  // namespace base

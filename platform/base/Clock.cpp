@@ -1,0 +1,12 @@
+#include "platform/base/Clock.h"
+
+#include <chrono>
+
+namespace base {
+
+TimeInterval SystemClock::now() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace base

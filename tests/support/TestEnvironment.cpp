@@ -1,0 +1,33 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "platform/base/Date.h"
+#include "platform/base/Testing.h"
+
+namespace testsupport {
+
+void TestEnvironment::SetUp() {
+    std::random_device rd;
+    home_ = std::filesystem::temp_directory_path() /
+            ("tovika-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(home_);
+    ::setenv("TOVIKA_HOME", home_.c_str(), 1);
+    ::setenv("TZ", "Asia/Shanghai", 1);
+    base::resetTimeZone();
+    loop().bindToCurrentThread();
+    loop().clear();
+    loop().useManualClock(kTestStartTime);
+    base::testing::resetAll();
+}
+
+void TestEnvironment::TearDown() {
+    loop().clear();
+    base::testing::resetAll();
+    loop().clear();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+}
+
+}  // namespace testsupport
