@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Value.h"
+
+// Blank-text test: true for nothing, for a value that is not text, and for text that is empty once
+// white space (spaces, tabs and the other space separators such as U+3000) is trimmed from both
+// ends. Line breaks are not white space here, so "\n" is not blank.
+bool isEmptyString(const base::Value& value);
+bool isEmptyString(const std::optional<std::string>& text);
+bool isEmptyString(std::string_view text);
+// Exact matches for plain text and literals, which would otherwise fit all three above.
+bool isEmptyString(const std::string& text);
+bool isEmptyString(const char* text);
+
+// The amount as "%g" writes it ("12.5", "3", "1.23457e+06"); nothing for 0 or less and for an amount
+// that is not a number.
+std::optional<std::string> moneyStringFromValue(float amount);
+
+// A mainland mobile number: exactly 11 ASCII digits beginning with 130-139, 147, 177, 150-153,
+// 155-159, 180 or 185-189.
+bool isPhoneNumber(const std::string& text);
+
+// Nothing for 0; "%.2f KB" of count / 1000 up to 999999, "%.2f MB" of count / 1000000 above,
+// both divided in single precision.
+std::optional<std::string> byteStringForLength(uint64_t count);
