@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
+
+namespace gfx {
+
+// Natural is left for the left-to-right texts this app shows.
+enum class TextAlignment { Natural, Left, Center, Right, Justified };
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+struct ParagraphStyle {
+    TextAlignment alignment = TextAlignment::Natural;
+    // Extra points between lines of one paragraph.
+    double lineSpacing = 0;
+    // Each line's natural height times this; 0 leaves it natural.
+    double lineHeightMultiple = 0;
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
+    // Extra points after each paragraph.
+    double paragraphSpacing = 0;
+
+    bool operator==(const ParagraphStyle&) const = default;
+};
+
+// Attributes of a stretch of text; an unset field falls back to the drawing view's own value.
+struct TextAttributes {
+    std::optional<Font> font;
+    std::optional<Color> color;
+    std::optional<ParagraphStyle> paragraphStyle;
+    bool underline = false;
+    bool strikethrough = false;
+
+    bool operator==(const TextAttributes&) const = default;
+};
+
+struct TextRun {
+    std::string text;  // UTF-8
+    std::optional<Font> font;
+    std::optional<Color> color;
+    std::optional<ParagraphStyle> paragraphStyle;
+    bool underline = false;
+    bool strikethrough = false;
+
+    static TextRun make(std::string text, const TextAttributes& attributes);
+    TextAttributes attributes() const;
+
+    bool operator==(const TextRun&) const = default;
+};
+
+// Styled text as a list of runs. Positions and lengths count UTF-16 units, as the platform's
+// styled texts do, so a Chinese character is 1 and an emoji outside the basic plane is 2.
+class AttributedString {
+public:
+    AttributedString() = default;
+    explicit AttributedString(std::string text, const TextAttributes& attributes = {});
+    explicit AttributedString(std::vector<TextRun> runs);
+
+    const std::vector<TextRun>& runs() const { return runs_; }
+    void append(TextRun run);
+    void append(const AttributedString& other);
+
+    std::string string() const;
+    size_t length() const;
+    bool empty() const { return length() == 0; }
+
+    // The attributes at a position; those of the last run when it is at or past the end, none when empty.
+    TextAttributes attributesAt(size_t location) const;
+    // Sets the attributes the argument carries (set fields, true flags) over a range; the
+    // rest of each run keeps its own. The range is cut to the text.
+    void addAttributes(const TextAttributes& attributes, size_t location, size_t length);
+    void addAttributes(const TextAttributes& attributes) { addAttributes(attributes, 0, length()); }
+
+    bool operator==(const AttributedString&) const = default;
+
+private:
+    std::vector<TextRun> runs_;
+};
+
+// UTF-16 units of a UTF-8 text; a malformed byte counts as one unit.
+size_t utf16Length(const std::string& utf8);
+// The byte offset in a UTF-8 text where UTF-16 position `units` begins (clamped to the text;
+// a position inside a surrogate pair moves to the end of that character).
+size_t utf8OffsetForUtf16(const std::string& utf8, size_t units);
+
+}  // namespace gfx
