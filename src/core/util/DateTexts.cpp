@@ -1,7 +1,5 @@
 #include "core/util/DateTexts.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "platform/base/Format.h"
@@ -57,8 +55,8 @@ std::string constellation(base::Date date) {
 
 std::string timeStringAwayFromNow(base::Date date) {
     const double elapsed = std::trunc(base::Date::now().timeIntervalSince1970) - date.timeIntervalSince1970;
-    // Clamped so that a far-off or broken date cannot overflow the count.
-    const long long s = static_cast<long long>(std::clamp(std::trunc(elapsed), -1e15, 1e15));
+    // Clamped so that a far-off or broken date (NaN counts as long ago) cannot overflow the count.
+    const long long s = static_cast<long long>(std::fmax(std::fmin(std::trunc(elapsed), 1e15), -1e15));
     if (s < 3600) return base::format("%lld分钟内", s / 60);
     if (s < 86400) return base::format("%lld小时前", s / 3600);
     if (s < 259200) return base::format("%lld天前", s / 86400);
