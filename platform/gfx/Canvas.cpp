@@ -1,0 +1,174 @@
+#include "platform/gfx/Canvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gfx {
+namespace {
+
+void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+void addPath(cairo_t* cr, const Path& path) {
+    cairo_new_path(cr);
+    for (const auto& e : path.elements()) {
+        const Point* p = e.points;
+        switch (e.verb) {
+            case Path::Verb::MoveTo: cairo_move_to(cr, p[0].x, p[0].y); break;
+            case Path::Verb::LineTo: cairo_line_to(cr, p[0].x, p[0].y); break;
+            case Path::Verb::CurveTo: cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+            case Path::Verb::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+cairo_fill_rule_t cairoRule(FillRule rule) {
+    return rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
+// Cairo only reads the pixels of a source surface, so the const view is safe.
+cairo_surface_t* sourceSurface(const Image& image) {
+    return cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels())), CAIRO_FORMAT_ARGB32,
+        image.pixelWidth(), image.pixelHeight(), image.stride());
+}
+
+// Paints the pixel rectangle `from` of an upright image into the rectangle `to` (points).
+void paintPart(cairo_t* cr, cairo_surface_t* surface, const Rect& from, const Rect& to, double alpha) {
+    if (from.isEmpty() || to.isEmpty()) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, to.minX(), to.minY(), to.width(), to.height());
+    cairo_clip(cr);
+    cairo_translate(cr, to.minX(), to.minY());
+    cairo_scale(cr, to.width() / from.width(), to.height() / from.height());
+    cairo_set_source_surface(cr, surface, -from.minX(), -from.minY());
+    // Stretched edges must not blend in pixels from beyond the part.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    if (alpha >= 1) {
+        cairo_paint(cr);
+    } else {
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+Canvas::Canvas(Size size, double scale)
+    : size_(size),
+      scale_(scale > 0 ? scale : 1),
+      image_(std::max(0, static_cast<int>(std::ceil(size.width * scale_ - 1e-9))),
+             std::max(0, static_cast<int>(std::ceil(size.height * scale_ - 1e-9))), scale_) {
+    // A zero-sized buffer still gets a valid (empty) surface so drawing calls are harmless.
+    static uint32_t dummy = 0;
+    unsigned char* data = image_.isNull() ? reinterpret_cast<unsigned char*>(&dummy)
+                                          : reinterpret_cast<unsigned char*>(image_.mutablePixels());
+    surface_ = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image_.pixelWidth(),
+                                                   image_.pixelHeight(), image_.isNull() ? 4 : image_.stride());
+    cr_ = cairo_create(surface_);
+    cairo_scale(cr_, scale_, scale_);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void Canvas::save() { cairo_save(cr_); }
+void Canvas::restore() { cairo_restore(cr_); }
+void Canvas::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
+void Canvas::scaleBy(double sx, double sy) { cairo_scale(cr_, sx, sy); }
+void Canvas::rotate(double radians) { cairo_rotate(cr_, radians); }
+
+void Canvas::concat(const AffineTransform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr_, &m);
+}
+
+AffineTransform Canvas::transform() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    return {m.xx / scale_, m.yx / scale_, m.xy / scale_, m.yy / scale_, m.x0 / scale_, m.y0 / scale_};
+}
+
+void Canvas::clip(const Rect& rect) { clip(Path::rect(rect)); }
+
+void Canvas::clip(const Path& path, FillRule rule) {
+    addPath(cr_, path);
+    cairo_set_fill_rule(cr_, cairoRule(rule));
+    cairo_clip(cr_);
+}
+
+void Canvas::fill(const Rect& rect, Color color) { fill(Path::rect(rect), color); }
+
+void Canvas::fill(const Path& path, Color color, FillRule rule) {
+    if (color.a <= 0) return;
+    addPath(cr_, path);
+    cairo_set_fill_rule(cr_, cairoRule(rule));
+    setSource(cr_, color);
+    cairo_fill(cr_);
+}
+
+void Canvas::stroke(const Path& path, Color color, double lineWidth) {
+    if (color.a <= 0 || lineWidth <= 0) return;
+    addPath(cr_, path);
+    cairo_set_line_width(cr_, lineWidth);
+    setSource(cr_, color);
+    cairo_stroke(cr_);
+}
+
+void Canvas::beginTransparencyLayer(double alpha) {
+    cairo_save(cr_);
+    cairo_push_group(cr_);
+    layerAlphas_.push_back(std::clamp(alpha, 0.0, 1.0));
+}
+
+void Canvas::endTransparencyLayer() {
+    if (layerAlphas_.empty()) return;
+    double alpha = layerAlphas_.back();
+    layerAlphas_.pop_back();
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, alpha);
+    cairo_restore(cr_);
+}
+
+void Canvas::drawImage(const Image& image, const Rect& rect, double alpha) {
+    drawImage(image, rect, EdgeInsets{}, alpha);
+}
+
+void Canvas::drawImage(const Image& source, const Rect& rect, const EdgeInsets& capInsets, double alpha) {
+    if (source.isNull() || rect.isEmpty() || alpha <= 0) return;
+    const Image image = fixOrientation(source);
+    cairo_surface_t* surface = sourceSurface(image);
+    const double s = image.scale();
+    const double w = image.pixelWidth(), h = image.pixelHeight();
+    const Rect to = rect.standardized();
+    if (capInsets.isZero()) {
+        paintPart(cr_, surface, {0, 0, w, h}, to, alpha);
+    } else {
+        // Pixel columns and rows of the source; point columns and rows of the target.
+        const double sx[4] = {0, capInsets.left * s, w - capInsets.right * s, w};
+        const double sy[4] = {0, capInsets.top * s, h - capInsets.bottom * s, h};
+        const double dx[4] = {to.minX(), to.minX() + capInsets.left, to.maxX() - capInsets.right, to.maxX()};
+        const double dy[4] = {to.minY(), to.minY() + capInsets.top, to.maxY() - capInsets.bottom, to.maxY()};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                paintPart(cr_, surface, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},
+                          {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]}, alpha);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+}
+
+Image Canvas::makeImage() {
+    cairo_surface_flush(surface_);
+    Image copy = image_;
+    copy.mutablePixels();  // detaches: later drawing does not reach the copy
+    return copy;
+}
+
+}  // namespace gfx

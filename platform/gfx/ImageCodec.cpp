@@ -1,0 +1,310 @@
+#include "platform/gfx/ImageCodec.h"
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+
+namespace gfx {
+namespace {
+
+uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (a == 0) return 0;
+    auto pm = [a](uint8_t c) { return uint32_t((c * a + 127) / 255); };
+    return uint32_t{a} << 24 | pm(r) << 16 | pm(g) << 8 | pm(b);
+}
+
+// Straight RGBA bytes of an upright image.
+std::vector<uint8_t> straightRGBA(const Image& image) {
+    std::vector<uint8_t> out(static_cast<size_t>(image.pixelWidth()) * image.pixelHeight() * 4);
+    const uint32_t* p = image.pixels();
+    for (size_t i = 0; i < out.size() / 4; ++i) {
+        const uint32_t a = p[i] >> 24;
+        auto un = [a](uint32_t c) { return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+        out[i * 4] = un((p[i] >> 16) & 0xFF);
+        out[i * 4 + 1] = un((p[i] >> 8) & 0xFF);
+        out[i * 4 + 2] = un(p[i] & 0xFF);
+        out[i * 4 + 3] = uint8_t(a);
+    }
+    return out;
+}
+
+// ---- PNG
+
+std::optional<Image> decodePNG(const base::Bytes& data, double scale) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    Image image(int(png.width), int(png.height), scale);
+    uint32_t* dst = image.mutablePixels();
+    for (size_t i = 0; i < size_t(png.width) * png.height; ++i) {
+        dst[i] = pack(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+    }
+    return image;
+}
+
+// ---- JPEG
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void jpegSilence(j_common_ptr, int) {}
+
+ImageOrientation exifOrientation(const base::Bytes& data) {
+    ExifData* exif = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(data.data()),
+                                             static_cast<unsigned int>(data.size()));
+    if (!exif) return ImageOrientation::Up;
+    int value = 1;
+    if (ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION)) {
+        if (entry->format == EXIF_FORMAT_SHORT && entry->components >= 1) {
+            value = exif_get_short(entry->data, exif_data_get_byte_order(exif));
+        }
+    }
+    exif_data_unref(exif);
+    using O = ImageOrientation;
+    switch (value) {
+        case 2: return O::UpMirrored;
+        case 3: return O::Down;
+        case 4: return O::DownMirrored;
+        case 5: return O::LeftMirrored;
+        case 6: return O::Right;
+        case 7: return O::RightMirrored;
+        case 8: return O::Left;
+        default: return O::Up;
+    }
+}
+
+// Decoded pixels live on the heap, reached through one pointer set before setjmp, so a jump
+// back from the decoder's error exit leaves nothing half-destroyed.
+struct JpegPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> row;
+};
+
+bool decodeJpegInto(const base::Bytes& data, JpegPixels* out) {
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    jpeg_read_header(&cinfo, TRUE);
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    out->width = int(cinfo.output_width);
+    out->height = int(cinfo.output_height);
+    out->pixels.assign(size_t(out->width) * out->height, 0);
+    out->row.assign(size_t(out->width) * cinfo.output_components, 0);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const size_t y = cinfo.output_scanline;
+        JSAMPROW rowPtr = out->row.data();
+        jpeg_read_scanlines(&cinfo, &rowPtr, 1);
+        for (int x = 0; x < out->width; ++x) {
+            const uint8_t* p = &out->row[size_t(x) * cinfo.output_components];
+            uint8_t r = p[0], g = p[1], b = p[2];
+            if (cmyk) {
+                // Adobe writes CMYK inverted: each stored byte is already 255 - ink.
+                r = uint8_t(p[0] * p[3] / 255), g = uint8_t(p[1] * p[3] / 255), b = uint8_t(p[2] * p[3] / 255);
+            }
+            out->pixels[y * out->width + x] = pack(r, g, b, 255);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+std::optional<Image> decodeJPEG(const base::Bytes& data, double scale) {
+    auto decoded = std::make_unique<JpegPixels>();
+    if (!decodeJpegInto(data, decoded.get()) || decoded->width <= 0 || decoded->height <= 0) return std::nullopt;
+    Image image(decoded->width, decoded->height, scale, exifOrientation(data));
+    std::copy(decoded->pixels.begin(), decoded->pixels.end(), image.mutablePixels());
+    return image;
+}
+
+struct JpegOutput {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> row;
+};
+
+bool encodeJpegInto(const Image& image, int quality, JpegOutput* out) {
+    jpeg_compress_struct cinfo{};
+    JpegError err{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out->buffer, &out->size);
+    cinfo.image_width = JDIMENSION(image.pixelWidth());
+    cinfo.image_height = JDIMENSION(image.pixelHeight());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    out->row.assign(size_t(image.pixelWidth()) * 3, 0);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const uint32_t* src = image.pixels() + size_t(cinfo.next_scanline) * image.pixelWidth();
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            out->row[size_t(x) * 3] = uint8_t(src[x] >> 16);
+            out->row[size_t(x) * 3 + 1] = uint8_t(src[x] >> 8);
+            out->row[size_t(x) * 3 + 2] = uint8_t(src[x]);
+        }
+        JSAMPROW rowPtr = out->row.data();
+        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+// ---- GIF
+
+struct GifSource {
+    const base::Bytes* data;
+    size_t offset = 0;
+};
+
+int gifRead(GifFileType* gif, GifByteType* buf, int len) {
+    auto* src = static_cast<GifSource*>(gif->UserData);
+    const size_t n = std::min(size_t(std::max(len, 0)), src->data->size() - src->offset);
+    std::memcpy(buf, src->data->data() + src->offset, n);
+    src->offset += n;
+    return int(n);
+}
+
+std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale) {
+    GifSource source{&data};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, gifRead, &error);
+    if (!gif) return {};
+    std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
+        int e = 0;
+        DGifCloseFile(g, &e);
+    });
+    // A truncated file still yields the frames read so far.
+    DGifSlurp(gif);
+    const int W = gif->SWidth, H = gif->SHeight;
+    if (W <= 0 || H <= 0 || gif->ImageCount <= 0) return {};
+
+    std::vector<uint32_t> canvas(size_t(W) * H, 0);
+    std::vector<ImageFrame> frames;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& frame = gif->SavedImages[i];
+        if (!frame.RasterBits) break;
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        const std::vector<uint32_t> before = gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<uint32_t>{};
+        const GifImageDesc& d = frame.ImageDesc;
+        for (int y = 0; y < d.Height; ++y) {
+            for (int x = 0; x < d.Width; ++x) {
+                const int cx = d.Left + x, cy = d.Top + y;
+                if (cx < 0 || cy < 0 || cx >= W || cy >= H) continue;
+                const int index = frame.RasterBits[size_t(y) * d.Width + x];
+                if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
+                const GifColorType& c = map->Colors[index];
+                canvas[size_t(cy) * W + cx] = pack(c.Red, c.Green, c.Blue, 255);
+            }
+        }
+        Image image(W, H, scale);
+        std::copy(canvas.begin(), canvas.end(), image.mutablePixels());
+        // Browsers show a delay of 0 as a tenth of a second; so do we.
+        frames.push_back({image, gcb.DelayTime > 0 ? gcb.DelayTime / 100.0 : 0.1});
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = std::max(0, d.Top); y < std::min(H, d.Top + d.Height); ++y) {
+                for (int x = std::max(0, d.Left); x < std::min(W, d.Left + d.Width); ++x) canvas[size_t(y) * W + x] = 0;
+            }
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas = before;
+        }
+    }
+    return frames;
+}
+
+}  // namespace
+
+ImageFormat detectImageFormat(const base::Bytes& data) {
+    if (data.starts_with("\x89PNG\r\n\x1a\n")) return ImageFormat::PNG;
+    if (data.starts_with("\xFF\xD8\xFF")) return ImageFormat::JPEG;
+    if (data.starts_with("GIF87a") || data.starts_with("GIF89a")) return ImageFormat::GIF;
+    return ImageFormat::Unknown;
+}
+
+std::optional<Image> decodeImage(const base::Bytes& data, double scale) {
+    switch (detectImageFormat(data)) {
+        case ImageFormat::PNG: return decodePNG(data, scale);
+        case ImageFormat::JPEG: return decodeJPEG(data, scale);
+        case ImageFormat::GIF: {
+            auto frames = decodeGIF(data, scale);
+            if (frames.empty()) return std::nullopt;
+            return frames.front().image;
+        }
+        case ImageFormat::Unknown: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<ImageFrame> decodeImageFrames(const base::Bytes& data, double scale) {
+    if (detectImageFormat(data) == ImageFormat::GIF) return decodeGIF(data, scale);
+    if (auto image = decodeImage(data, scale)) return {{*image, 0}};
+    return {};
+}
+
+std::optional<base::Bytes> encodePNG(const Image& source) {
+    if (source.isNull()) return std::nullopt;
+    const Image image = fixOrientation(source);
+    std::vector<uint8_t> rgba = straightRGBA(image);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.pixelWidth());
+    png.height = png_uint_32(image.pixelHeight());
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(png, size, 0, rgba.data(), 0, nullptr)) return std::nullopt;
+    base::Bytes out(size, '\0');
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr)) return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+std::optional<base::Bytes> encodeJPEG(const Image& source, double quality) {
+    if (source.isNull()) return std::nullopt;
+    const Image image = fixOrientation(source);
+    auto out = std::make_unique<JpegOutput>();
+    const int q = int(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    const bool ok = encodeJpegInto(image, std::max(q, 1), out.get());
+    std::optional<base::Bytes> result;
+    if (ok) result = base::Bytes(reinterpret_cast<const char*>(out->buffer), out->size);
+    std::free(out->buffer);
+    return result;
+}
+
+}  // namespace gfx

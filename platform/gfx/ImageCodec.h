@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/gfx/Image.h"
+
+namespace gfx {
+
+enum class ImageFormat { Unknown, PNG, JPEG, GIF };
+
+// By the leading signature bytes, not by any name.
+ImageFormat detectImageFormat(const base::Bytes& data);
+
+// The first picture of a PNG, JPEG or GIF at the given scale; a JPEG keeps its EXIF orientation.
+// Nothing for unknown or broken data.
+std::optional<Image> decodeImage(const base::Bytes& data, double scale = 1);
+
+struct ImageFrame {
+    Image image;
+    base::TimeInterval duration = 0;
+};
+// Every frame of a GIF as shown (earlier frames composed in, disposal applied); one frame of
+// duration 0 for the still formats; empty for broken data.
+std::vector<ImageFrame> decodeImageFrames(const base::Bytes& data, double scale = 1);
+
+// Upright pixels; transparency stays in PNG, JPEG shows it over black.
+std::optional<base::Bytes> encodePNG(const Image& image);
+// quality 0..1
+std::optional<base::Bytes> encodeJPEG(const Image& image, double quality);
+
+}  // namespace gfx

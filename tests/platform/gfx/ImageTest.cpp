@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gfx/ImageCodec.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using gfx::Color;
+using gfx::Image;
+using gfx::ImageOrientation;
+
+class ImageTest : public testsupport::TestEnvironment {};
+
+// Six distinct colours, one per letter, so a grid of letters describes an image.
+Color letterColor(char c) {
+    switch (c) {
+        case 'A': return Color::rgb255(255, 0, 0);
+        case 'B': return Color::rgb255(0, 255, 0);
+        case 'C': return Color::rgb255(0, 0, 255);
+        case 'D': return Color::rgb255(255, 255, 0);
+        case 'E': return Color::rgb255(0, 255, 255);
+        case 'F': return Color::rgb255(255, 0, 255);
+        default: return Color::clear();
+    }
+}
+
+// "ABC/DEF" is an image of 3 × 2 pixels.
+Image fromGrid(const std::string& grid, ImageOrientation o = ImageOrientation::Up) {
+    std::vector<std::string> rows;
+    size_t start = 0;
+    for (size_t slash; (slash = grid.find('/', start)) != std::string::npos; start = slash + 1) {
+        rows.push_back(grid.substr(start, slash - start));
+    }
+    rows.push_back(grid.substr(start));
+    Image image(int(rows[0].size()), int(rows.size()), 1, o);
+    for (size_t y = 0; y < rows.size(); ++y) {
+        for (size_t x = 0; x < rows[y].size(); ++x) image.setPixel(int(x), int(y), letterColor(rows[y][x]));
+    }
+    return image;
+}
+
+std::string toGrid(const Image& image) {
+    std::string out;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        if (y) out += '/';
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            char found = '?';
+            for (char c : std::string("ABCDEF")) {
+                if (image.pixelAt(x, y) == letterColor(c)) found = c;
+            }
+            out += found;
+        }
+    }
+    return out;
+}
+
+TEST_F(ImageTest, OrientationFixesTurnEachOfTheEightUpright) {
+    struct Case {
+        ImageOrientation orientation;
+        const char* upright;
+    };
+    const Case cases[] = {
+        {ImageOrientation::Up, "ABC/DEF"},           {ImageOrientation::UpMirrored, "CBA/FED"},
+        {ImageOrientation::Down, "FED/CBA"},         {ImageOrientation::DownMirrored, "DEF/ABC"},
+        {ImageOrientation::Right, "DA/EB/FC"},       {ImageOrientation::Left, "CF/BE/AD"},
+        {ImageOrientation::LeftMirrored, "AD/BE/CF"}, {ImageOrientation::RightMirrored, "FC/EB/DA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.orientation));
+        const Image stored = fromGrid("ABC/DEF", c.orientation);
+        const Image upright = gfx::fixOrientation(stored);
+        EXPECT_EQ(toGrid(upright), c.upright);
+        EXPECT_EQ(upright.orientation(), ImageOrientation::Up);
+        EXPECT_EQ(upright.size(), stored.size());
+    }
+}
+
+TEST_F(ImageTest, UprightImageComesBackUnchangedAndScaleIsKept) {
+    const Image up = fromGrid("AB/CD");
+    EXPECT_TRUE(gfx::fixOrientation(up).sharesPixelsWith(up));
+
+    // A right-turned photo at scale 2 keeps its resolution once upright.
+    const Image photo = Image(4000, 3000, 2, ImageOrientation::Right);
+    EXPECT_EQ(photo.size(), (gfx::Size{1500, 2000}));
+    const Image fixed = gfx::fixOrientation(photo);
+    EXPECT_EQ(fixed.pixelWidth(), 3000);
+    EXPECT_EQ(fixed.pixelHeight(), 4000);
+    EXPECT_EQ(fixed.scale(), 2);
+}
+
+TEST_F(ImageTest, CopiesShareUntilOneWrites) {
+    Image a = fromGrid("AB");
+    Image b = a;
+    EXPECT_TRUE(a.sharesPixelsWith(b));
+    b.setPixel(0, 0, letterColor('F'));
+    EXPECT_EQ(toGrid(a), "AB");
+    EXPECT_EQ(toGrid(b), "FB");
+}
+
+TEST_F(ImageTest, CropCutsToThePixelRectangleAndTheImage) {
+    const Image image = fromGrid("ABC/DEF");
+    EXPECT_EQ(toGrid(gfx::crop(image, {1, 0, 2, 2})), "BC/EF");
+    EXPECT_EQ(toGrid(gfx::crop(image, {2, 1, 5, 5})), "F");
+    EXPECT_TRUE(gfx::crop(image, {3, 0, 1, 1}).isNull());
+}
+
+TEST_F(ImageTest, ScaleToSizeCentresTheFittedPicture) {
+    Image wide(200, 100);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) wide.setPixel(x, y, Color::red());
+    }
+    const Image fitted = gfx::scaleToSize(wide, {100, 100});
+    ASSERT_EQ(fitted.pixelWidth(), 100);
+    ASSERT_EQ(fitted.pixelHeight(), 100);
+    EXPECT_EQ(fitted.scale(), 1);
+    EXPECT_EQ(fitted.pixelAt(50, 24), Color::clear());
+    EXPECT_EQ(fitted.pixelAt(0, 25), Color::red());
+    EXPECT_EQ(fitted.pixelAt(99, 74), Color::red());
+    EXPECT_EQ(fitted.pixelAt(50, 75), Color::clear());
+}
+
+TEST_F(ImageTest, ColorImageIsOnePixelOfTheColour) {
+    const Image image = Image::withColor(Color::rgb255(255, 128, 0));
+    EXPECT_EQ(image.size(), (gfx::Size{1, 1}));
+    EXPECT_EQ(image.pixelAt(0, 0), Color::rgb255(255, 128, 0));
+}
+
+void expectNear(Color a, Color b, double tolerance) {
+    EXPECT_NEAR(a.r, b.r, tolerance) << a.description() << " vs " << b.description();
+    EXPECT_NEAR(a.g, b.g, tolerance) << a.description() << " vs " << b.description();
+    EXPECT_NEAR(a.b, b.b, tolerance) << a.description() << " vs " << b.description();
+    EXPECT_NEAR(a.a, b.a, tolerance) << a.description() << " vs " << b.description();
+}
+
+// Four flat quadrants: big enough for JPEG blocks to stay flat inside.
+Image quadrants(ImageOrientation o = ImageOrientation::Up) {
+    Image image(32, 16, 1, o);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) image.setPixel(x, y, letterColor("ABDE"[(y / 8) * 2 + x / 16]));
+    }
+    return image;
+}
+
+TEST_F(ImageTest, PngRoundTripKeepsPixelsAndTransparency) {
+    Image image = quadrants();
+    image.setPixel(1, 1, Color::rgba(0.2, 0.4, 0.6, 0.5));
+    image.setPixel(2, 1, Color::clear());
+    const auto png = gfx::encodePNG(image);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(gfx::detectImageFormat(*png), gfx::ImageFormat::PNG);
+    const auto back = gfx::decodeImage(*png, 2);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->scale(), 2);
+    ASSERT_EQ(back->pixelWidth(), 32);
+    ASSERT_EQ(back->pixelHeight(), 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) expectNear(back->pixelAt(x, y), image.pixelAt(x, y), 2.0 / 255);
+    }
+}
+
+TEST_F(ImageTest, JpegRoundTripKeepsColoursWithinCompressionError) {
+    for (double quality : {0.9, 0.5}) {
+        const auto jpeg = gfx::encodeJPEG(quadrants(), quality);
+        ASSERT_TRUE(jpeg);
+        EXPECT_EQ(gfx::detectImageFormat(*jpeg), gfx::ImageFormat::JPEG);
+        const auto back = gfx::decodeImage(*jpeg);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->orientation(), ImageOrientation::Up);
+        for (auto [x, y] : {std::pair{4, 4}, {27, 4}, {4, 12}, {27, 12}}) {
+            expectNear(back->pixelAt(x, y), quadrants().pixelAt(x, y), 0.1);
+        }
+    }
+    // Lower quality, fewer bytes.
+    EXPECT_LT(gfx::encodeJPEG(quadrants(), 0.1)->size(), gfx::encodeJPEG(quadrants(), 1.0)->size());
+}
+
+TEST_F(ImageTest, EncodingWritesUprightPixels) {
+    const auto png = gfx::encodePNG(fromGrid("ABC/DEF", ImageOrientation::Right));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(toGrid(*gfx::decodeImage(*png)), "DA/EB/FC");
+}
+
+// An APP1 segment holding only the EXIF orientation, inserted after the JPEG start marker.
+base::Bytes withExifOrientation(const base::Bytes& jpeg, int orientation) {
+    const std::string tiff = std::string("II*\0\x08\0\0\0", 8) + std::string("\x01\0", 2) +
+                             std::string("\x12\x01\x03\0\x01\0\0\0", 8) + char(orientation) +
+                             std::string("\0\0\0", 3) + std::string("\0\0\0\0", 4);
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const size_t length = payload.size() + 2;
+    const std::string segment = std::string("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + payload;
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+TEST_F(ImageTest, JpegCarriesItsExifOrientation) {
+    const auto jpeg = gfx::encodeJPEG(quadrants(), 0.9);
+    ASSERT_TRUE(jpeg);
+    const auto right = gfx::decodeImage(withExifOrientation(*jpeg, 6));
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->orientation(), ImageOrientation::Right);
+    EXPECT_EQ(right->size(), (gfx::Size{16, 32}));
+    // Upright, the former left column (A over D) is the top row, D first.
+    const Image upright = gfx::fixOrientation(*right);
+    expectNear(upright.pixelAt(4, 2), letterColor('D'), 0.1);
+    expectNear(upright.pixelAt(12, 2), letterColor('A'), 0.1);
+
+    EXPECT_EQ(gfx::decodeImage(withExifOrientation(*jpeg, 3))->orientation(), ImageOrientation::Down);
+    EXPECT_EQ(gfx::decodeImage(withExifOrientation(*jpeg, 42))->orientation(), ImageOrientation::Up);
+}
+
+TEST_F(ImageTest, BrokenOrUnknownDataDecodesToNothing) {
+    const base::Bytes png = *gfx::encodePNG(quadrants());
+    const base::Bytes jpeg = *gfx::encodeJPEG(quadrants(), 0.8);
+    const base::Bytes cases[] = {"", "hello", png.substr(0, 40), jpeg.substr(0, 30), "GIF89a\x01"};
+    for (const auto& data : cases) {
+        EXPECT_FALSE(gfx::decodeImage(data)) << data.size();
+        EXPECT_TRUE(gfx::decodeImageFrames(data).empty()) << data.size();
+    }
+    EXPECT_FALSE(gfx::encodePNG(Image{}));
+    EXPECT_FALSE(gfx::encodeJPEG(Image{}, 1));
+}
+
+}  // namespace
