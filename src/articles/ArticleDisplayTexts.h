@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "proto/Article.pb.h"
+
+// Texts the article cells and rows show. Articles are parsed afresh for every answer and never
+// changed, so each text is worked out on every call.
+
+std::string readNumString(const PBArticle& article);   // decimal
+std::string shareNumString(const PBArticle& article);  // decimal
+// The publication day as "yy-MM-dd" in the device time zone.
+std::string timeString(const PBArticle& article);
+// "阅读  %d" of the read count, two blanks after the word.
+std::string descString(const PBArticle& article);
