@@ -1,0 +1,11 @@
+#include "shell/AppConstants.h"
+
+#include "config/BuildConfig.h"
+
+namespace tvk {
+
+std::string umengKey() { return config::kServiceAppKey; }
+
+std::string appStoreURL() { return config::kAppStoreUrl; }
+
+}  // namespace tvk

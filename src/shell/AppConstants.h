@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace tvk {
+
+// The service application key of the analytics, push and social-sharing clients.
+std::string umengKey();
+// The address of the application's page in the application store.
+std::string appStoreURL();
+
+}  // namespace tvk
