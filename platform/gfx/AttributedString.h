@@ -29,9 +29,9 @@ struct ParagraphStyle {
 
 // Attributes of a stretch of text; an unset field falls back to the drawing view's own value.
 struct TextAttributes {
-    std::optional<Font> font;
-    std::optional<Color> color;
-    std::optional<ParagraphStyle> paragraphStyle;
+    std::optional<Font> font = std::nullopt;
+    std::optional<Color> color = std::nullopt;
+    std::optional<ParagraphStyle> paragraphStyle = std::nullopt;
     bool underline = false;
     bool strikethrough = false;
 
@@ -39,10 +39,10 @@ struct TextAttributes {
 };
 
 struct TextRun {
-    std::string text;  // UTF-8
-    std::optional<Font> font;
-    std::optional<Color> color;
-    std::optional<ParagraphStyle> paragraphStyle;
+    std::string text = {};  // UTF-8
+    std::optional<Font> font = std::nullopt;
+    std::optional<Color> color = std::nullopt;
+    std::optional<ParagraphStyle> paragraphStyle = std::nullopt;
     bool underline = false;
     bool strikethrough = false;
 

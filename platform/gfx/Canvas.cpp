@@ -156,8 +156,13 @@ void Canvas::drawImage(const Image& source, const Rect& rect, const EdgeInsets& 
         const double dy[4] = {to.minY(), to.minY() + capInsets.top, to.maxY() - capInsets.bottom, to.maxY()};
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
-                paintPart(cr_, surface, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},
+                // Each part on its own, so smoothing at its edges does not pull in its neighbours.
+                const Image part = crop(image, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]});
+                if (part.isNull()) continue;
+                cairo_surface_t* partSurface = sourceSurface(part);
+                paintPart(cr_, partSurface, {0, 0, double(part.pixelWidth()), double(part.pixelHeight())},
                           {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]}, alpha);
+                cairo_surface_destroy(partSurface);
             }
         }
     }

@@ -1,0 +1,241 @@
+#include "platform/gfx/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/gfx/Canvas.h"
+
+namespace gfx {
+namespace {
+
+// Pango objects are not thread-safe; one lock covers the shared context and every layout.
+std::recursive_mutex& textMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+// One context for all text, with hinting off so metrics do not depend on the drawing scale.
+PangoContext* sharedContext() {
+    static PangoContext* context = [] {
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PangoContext* ctx = pango_font_map_create_context(map);
+        g_object_unref(map);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(ctx, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(ctx, FALSE);
+        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+        return ctx;
+    }();
+    return context;
+}
+
+PangoFontDescription* describe(const Font& font) {
+    PangoFontDescription* fd = pango_font_description_new();
+    pango_font_description_set_family(fd, kTextFamily);
+    // Points as the phone means them: absolute sizes, not 96-dpi points.
+    pango_font_description_set_absolute_size(fd, std::max(font.pointSize, 0.0) * PANGO_SCALE);
+    PangoWeight weight = PANGO_WEIGHT_NORMAL;
+    switch (font.weight) {
+        case FontWeight::Regular: weight = PANGO_WEIGHT_NORMAL; break;
+        case FontWeight::Medium: weight = PANGO_WEIGHT_MEDIUM; break;
+        case FontWeight::Semibold: weight = PANGO_WEIGHT_SEMIBOLD; break;
+        case FontWeight::Bold: weight = PANGO_WEIGHT_BOLD; break;
+    }
+    pango_font_description_set_weight(fd, weight);
+    return fd;
+}
+
+guint16 channel(double c) { return guint16(std::lround(std::clamp(c, 0.0, 1.0) * 65535)); }
+
+void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
+    attr->start_index = start;
+    attr->end_index = end;
+    pango_attr_list_insert(list, attr);
+}
+
+double toPoints(int units) { return double(units) / PANGO_SCALE; }
+
+}  // namespace
+
+struct TextLayout::Impl {
+    PangoLayout* layout = nullptr;
+    std::vector<PangoLayoutLine*> lines;  // the kept ones, referenced
+    ~Impl() {
+        for (auto* line : lines) pango_layout_line_unref(line);
+        if (layout) g_object_unref(layout);
+    }
+};
+
+FontMetrics fontMetrics(const Font& font) {
+    std::lock_guard lock(textMutex());
+    static std::map<std::pair<double, int>, FontMetrics> cache;
+    auto key = std::pair{font.pointSize, int(font.weight)};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    PangoFontDescription* fd = describe(font);
+    PangoFontMetrics* m = pango_context_get_metrics(sharedContext(), fd, nullptr);
+    FontMetrics out;
+    out.ascender = toPoints(pango_font_metrics_get_ascent(m));
+    out.descender = toPoints(pango_font_metrics_get_descent(m));
+    pango_font_metrics_unref(m);
+    // Cap and x height from the ink of "H" and "x", and the line height as laid out.
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    pango_layout_set_font_description(layout, fd);
+    PangoRectangle ink, logical;
+    pango_layout_set_text(layout, "H", -1);
+    pango_layout_get_extents(layout, &ink, &logical);
+    out.capHeight = toPoints(ink.height);
+    out.lineHeight = toPoints(logical.height);
+    pango_layout_set_text(layout, "x", -1);
+    pango_layout_get_extents(layout, &ink, nullptr);
+    out.xHeight = toPoints(ink.height);
+    g_object_unref(layout);
+    pango_font_description_free(fd);
+    cache[key] = out;
+    return out;
+}
+
+TextLayout::TextLayout(const AttributedString& text, const TextAttributes& defaults, double width, int maxLines)
+    : impl_(std::make_unique<Impl>()) {
+    if (text.empty()) return;
+    std::lock_guard lock(textMutex());
+
+    const TextAttributes first = text.attributesAt(0);
+    const ParagraphStyle style = first.paragraphStyle.value_or(defaults.paragraphStyle.value_or(ParagraphStyle{}));
+    const Font baseFont = defaults.font.value_or(kDefaultFont);
+    const Color baseColor = defaults.color.value_or(kDefaultTextColor);
+
+    std::string utf8;
+    PangoAttrList* attrs = pango_attr_list_new();
+    for (const auto& run : text.runs()) {
+        gchar* valid = g_utf8_make_valid(run.text.c_str(), gssize(run.text.size()));
+        const guint start = guint(utf8.size());
+        utf8 += valid;
+        g_free(valid);
+        const guint end = guint(utf8.size());
+        PangoFontDescription* fd = describe(run.font.value_or(baseFont));
+        insert(attrs, pango_attr_font_desc_new(fd), start, end);
+        pango_font_description_free(fd);
+        const Color c = run.color.value_or(baseColor);
+        insert(attrs, pango_attr_foreground_new(channel(c.r), channel(c.g), channel(c.b)), start, end);
+        insert(attrs, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.a))), start, end);
+        if (run.underline || defaults.underline) {
+            insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+        }
+        if (run.strikethrough || defaults.strikethrough) {
+            insert(attrs, pango_attr_strikethrough_new(TRUE), start, end);
+        }
+    }
+
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    impl_->layout = layout;
+    PangoFontDescription* baseFd = describe(baseFont);
+    pango_layout_set_font_description(layout, baseFd);
+    pango_font_description_free(baseFd);
+    pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    const bool bounded = width > 0;
+    if (bounded) pango_layout_set_width(layout, int(std::floor(width * PANGO_SCALE)));
+    switch (style.alignment) {
+        case TextAlignment::Natural:
+        case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+    }
+    // Long words break inside when they do not fit, as the phone does.
+    pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    switch (style.lineBreakMode) {
+        case LineBreakMode::TruncateHead: ellipsize = PANGO_ELLIPSIZE_START; break;
+        case LineBreakMode::TruncateMiddle: ellipsize = PANGO_ELLIPSIZE_MIDDLE; break;
+        case LineBreakMode::TruncateTail: ellipsize = PANGO_ELLIPSIZE_END; break;
+        default: break;
+    }
+    // Unlimited lines wrap without ellipsis; a limit ellipsises the last kept line.
+    if (bounded && ellipsize != PANGO_ELLIPSIZE_NONE && maxLines > 0) {
+        pango_layout_set_ellipsize(layout, ellipsize);
+        pango_layout_set_height(layout, -maxLines);
+    }
+
+    // Place the kept lines ourselves: line-height multiple, line spacing and paragraph spacing.
+    const int total = pango_layout_get_line_count(layout);
+    const int keep = maxLines > 0 ? std::min(total, maxLines) : total;
+    truncated_ = keep < total || pango_layout_is_ellipsized(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    double y = 0, widest = 0, bottom = 0;
+    for (int i = 0; i < keep; ++i) {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const double natural = toPoints(logical.height);
+        const double ascent = toPoints(pango_layout_iter_get_baseline(iter) - logical.y);
+        const double height = style.lineHeightMultiple > 0 ? natural * style.lineHeightMultiple : natural;
+        if (i > 0) {
+            y += style.lineSpacing;
+            if (line->is_paragraph_start) y += style.paragraphSpacing;
+        }
+        // Extra height from the multiple goes above the glyphs.
+        lines_.push_back({{toPoints(logical.x), y, toPoints(logical.width), height}, y + height - (natural - ascent)});
+        impl_->lines.push_back(pango_layout_line_ref(line));
+        widest = std::max(widest, toPoints(logical.width));
+        y += height;
+        bottom = y;
+        pango_layout_iter_next_line(iter);
+    }
+    pango_layout_iter_free(iter);
+    // Alignment offsets are relative to the width; an unbounded layout aligns within its widest line.
+    if (!bounded) {
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        for (auto& line : lines_) line.rect.origin.x -= toPoints(logical.x);
+    }
+    size_ = {widest, bottom};
+}
+
+TextLayout::~TextLayout() {
+    if (!impl_) return;
+    std::lock_guard lock(textMutex());
+    impl_.reset();
+}
+
+TextLayout::TextLayout(TextLayout&& other) noexcept = default;
+
+TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
+    std::lock_guard lock(textMutex());
+    std::swap(impl_, other.impl_);
+    lines_ = std::move(other.lines_);
+    size_ = other.size_;
+    truncated_ = other.truncated_;
+    return *this;
+}
+
+void TextLayout::draw(Canvas& canvas, Point origin) const {
+    if (!impl_ || impl_->lines.empty()) return;
+    std::lock_guard lock(textMutex());
+    cairo_t* cr = canvas.cairo();
+    cairo_save(cr);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        cairo_move_to(cr, origin.x + lines_[i].rect.origin.x, origin.y + lines_[i].baseline);
+        pango_cairo_show_layout_line(cr, impl_->lines[i]);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace gfx
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its font cache through offsets the leak checker cannot follow, so every process
+// that sets text would report it as lost at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

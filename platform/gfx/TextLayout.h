@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/Geometry.h"
+
+namespace gfx {
+
+class Canvas;
+
+struct FontMetrics {
+    double ascender = 0;
+    double descender = 0;  // positive, below the baseline
+    double lineHeight = 0;
+    double capHeight = 0;
+    double xHeight = 0;
+};
+FontMetrics fontMetrics(const Font& font);
+
+// The family every text is set in, headless and on screen alike.
+inline constexpr const char* kTextFamily = "Noto Sans CJK SC";
+// Text colour and font where neither the run nor the caller's defaults give one.
+inline constexpr Color kDefaultTextColor = Color::black();
+inline constexpr Font kDefaultFont = Font::systemFont(17);
+
+// Styled text laid out in points: wrapped at a width (0 or less: only at line feeds), at most
+// maxLines lines (0: all), the paragraph style of the first character for the whole text.
+// Measuring and drawing read the same lines, so what is measured is what is drawn.
+class TextLayout {
+public:
+    struct Line {
+        Rect rect;  // the line's box in layout coordinates, alignment applied
+        double baseline = 0;
+    };
+
+    TextLayout(const AttributedString& text, const TextAttributes& defaults = {}, double width = 0, int maxLines = 0);
+    ~TextLayout();
+    TextLayout(TextLayout&&) noexcept;
+    TextLayout& operator=(TextLayout&&) noexcept;
+
+    // Widest line by the total height; zero for an empty text.
+    Size size() const { return size_; }
+    const std::vector<Line>& lines() const { return lines_; }
+    int lineCount() const { return int(lines_.size()); }
+    // True when lines were cut by maxLines or a truncation.
+    bool isTruncated() const { return truncated_; }
+
+    // Draws with the layout's top-left corner at the origin.
+    void draw(Canvas& canvas, Point origin) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::vector<Line> lines_;
+    Size size_;
+    bool truncated_ = false;
+};
+
+}  // namespace gfx

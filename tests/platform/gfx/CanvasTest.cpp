@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "platform/gfx/Canvas.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using gfx::Canvas;
+using gfx::Color;
+using gfx::Image;
+using gfx::Path;
+using gfx::Rect;
+
+class CanvasTest : public testsupport::TestEnvironment {};
+
+// The colour at a point (in points) of a canvas image.
+Color at(const Image& image, double x, double y) {
+    return image.pixelAt(int(x * image.scale()), int(y * image.scale()));
+}
+
+void expectColor(Color actual, Color expected, const char* where) {
+    const double tolerance = 3.0 / 255;
+    EXPECT_TRUE(std::abs(actual.r - expected.r) < tolerance && std::abs(actual.g - expected.g) < tolerance &&
+                std::abs(actual.b - expected.b) < tolerance && std::abs(actual.a - expected.a) < tolerance)
+        << where << ": " << actual.description() << " expected " << expected.description();
+}
+
+TEST_F(CanvasTest, SceneWithRoundedClipAndBorderHasExpectedPixels) {
+    Canvas canvas({100, 100}, 2);
+    EXPECT_EQ(canvas.pixelWidth(), 200);
+    canvas.fill(Rect{0, 0, 100, 100}, Color::white());
+    const Rect card{10, 10, 80, 60};
+    canvas.save();
+    canvas.clip(Path::roundedRect(card, 20));
+    canvas.fill(card, Color::red());
+    canvas.restore();
+    canvas.stroke(Path::roundedRect(card.insetBy(1, 1), 19), Color::blue(), 2);
+    // A half-transparent layer of black over the white margin.
+    canvas.beginTransparencyLayer(0.5);
+    canvas.fill(Rect{0, 80, 100, 20}, Color::black());
+    canvas.endTransparencyLayer();
+    const Image image = canvas.makeImage();
+
+    struct Probe {
+        double x, y;
+        Color expected;
+        const char* where;
+    };
+    const Probe probes[] = {
+        {50, 40, Color::red(), "inside the card"},
+        {12, 12, Color::white(), "cut corner"},
+        {87, 67, Color::white(), "cut opposite corner"},
+        {50, 10.5, Color::blue(), "top border"},
+        {10.5, 40, Color::blue(), "left border"},
+        {50, 13, Color::red(), "just inside the border"},
+        {95, 40, Color::white(), "outside the card"},
+        {50, 90, Color::rgb255(128, 128, 128), "half-transparent layer"},
+    };
+    for (const auto& p : probes) expectColor(at(image, p.x, p.y), p.expected, p.where);
+}
+
+TEST_F(CanvasTest, FillRulesDecideWhetherNestedShapesLeaveAHole) {
+    Path nested = Path::rect({0, 0, 40, 40});
+    nested.addRect({10, 10, 20, 20});
+    for (auto [rule, hole] : {std::pair{gfx::FillRule::EvenOdd, Color::clear()}, {gfx::FillRule::NonZero, Color::red()}}) {
+        Canvas canvas({40, 40});
+        canvas.fill(nested, Color::red(), rule);
+        const Image image = canvas.makeImage();
+        expectColor(at(image, 5, 5), Color::red(), "ring");
+        expectColor(at(image, 20, 20), hole, "middle");
+    }
+}
+
+TEST_F(CanvasTest, TransformsMoveAndTurnWhatIsDrawn) {
+    Canvas canvas({40, 40}, 2);
+    canvas.translate(40, 0);
+    canvas.rotate(std::numbers::pi / 2);  // x now runs down, y runs left
+    canvas.fill(Rect{0, 0, 30, 10}, Color::green());
+    const Image image = canvas.makeImage();
+    expectColor(at(image, 35, 25), Color::green(), "turned bar");
+    expectColor(at(image, 5, 5), Color::clear(), "where it would be unturned");
+    EXPECT_EQ(canvas.transform().tx, 40);
+}
+
+TEST_F(CanvasTest, CapInsetsKeepCornersAndStretchTheMiddle) {
+    // A 6 × 6 picture: a 2-point red frame around a green middle.
+    Image source(6, 6);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const bool frame = x < 2 || y < 2 || x >= 4 || y >= 4;
+            source.setPixel(x, y, frame ? Color::red() : Color::green());
+        }
+    }
+    Canvas canvas({60, 20});
+    canvas.drawImage(source, {0, 0, 60, 20}, gfx::EdgeInsets{2, 2, 2, 2});
+    const Image image = canvas.makeImage();
+    expectColor(at(image, 1, 1), Color::red(), "corner");
+    expectColor(at(image, 58, 18), Color::red(), "far corner");
+    expectColor(at(image, 30, 1), Color::red(), "stretched top edge");
+    expectColor(at(image, 30, 10), Color::green(), "stretched middle");
+    expectColor(at(image, 3, 10), Color::green(), "middle right after the cap");
+}
+
+TEST_F(CanvasTest, DrawingAfterMakeImageDoesNotReachTheImage) {
+    Canvas canvas({4, 4});
+    canvas.fill(Rect{0, 0, 4, 4}, Color::red());
+    const Image first = canvas.makeImage();
+    canvas.fill(Rect{0, 0, 4, 4}, Color::blue());
+    expectColor(first.pixelAt(0, 0), Color::red(), "kept");
+    expectColor(canvas.makeImage().pixelAt(0, 0), Color::blue(), "new");
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/TextLayout.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using gfx::AttributedString;
+using gfx::Font;
+using gfx::ParagraphStyle;
+using gfx::TextAttributes;
+using gfx::TextLayout;
+
+class TextLayoutTest : public testsupport::TestEnvironment {};
+
+struct Ink {
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    bool empty() const { return maxX < minX; }
+};
+
+// Bounds in points of every pixel that is not white.
+Ink inkOf(const gfx::Image& image) {
+    Ink ink;
+    const double s = image.scale();
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const gfx::Color c = image.pixelAt(x, y);
+            if (c.r > 0.8 && c.g > 0.8 && c.b > 0.8) continue;
+            ink.minX = std::min(ink.minX, x / s), ink.maxX = std::max(ink.maxX, (x + 1) / s);
+            ink.minY = std::min(ink.minY, y / s), ink.maxY = std::max(ink.maxY, (y + 1) / s);
+        }
+    }
+    return ink;
+}
+
+TextAttributes attributes(double size, double lineSpacing = 0) {
+    ParagraphStyle style;
+    style.lineSpacing = lineSpacing;
+    return {Font::systemFont(size), gfx::Color::black(), style};
+}
+
+TEST_F(TextLayoutTest, MeasuredBoxHoldsTheDrawnInk) {
+    struct Case {
+        const char* name;
+        const char* text;
+        double width;
+        double lineSpacing;
+        int minLines;
+    };
+    const Case cases[] = {
+        {"latin one line", "Hello, world", 0, 0, 1},
+        {"cjk one line", "你好，世界", 0, 0, 1},
+        {"latin wrapped", "The quick brown fox jumps over the lazy dog", 90, 0, 3},
+        {"cjk wrapped", "分享文章赚取收益每天都有新内容", 70, 0, 3},
+        {"wrapped with line spacing", "分享文章 share articles 赚取收益 and earn", 80, 10, 3},
+    };
+    const double margin = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout layout(AttributedString(c.text, attributes(16, c.lineSpacing)), {}, c.width);
+        const gfx::Size size = layout.size();
+        EXPECT_GE(layout.lineCount(), c.minLines);
+        if (c.width > 0) {
+            EXPECT_LE(size.width, c.width);
+        }
+
+        gfx::Canvas canvas({size.width + 2 * margin, size.height + 2 * margin}, 2);
+        canvas.fill(gfx::Rect{0, 0, canvas.size().width, canvas.size().height}, gfx::Color::white());
+        layout.draw(canvas, {margin, margin});
+        const Ink ink = inkOf(canvas.makeImage());
+        ASSERT_FALSE(ink.empty());
+        // Inside the measured box (half a point of anti-aliasing aside) ...
+        EXPECT_GE(ink.minX, margin - 0.5);
+        EXPECT_GE(ink.minY, margin - 0.5);
+        EXPECT_LE(ink.maxX, margin + size.width + 0.5);
+        EXPECT_LE(ink.maxY, margin + size.height + 0.5);
+        // ... and filling it: the box is not a loose guess.
+        EXPECT_GT(ink.maxX - ink.minX, size.width - 8);
+        EXPECT_GT(ink.maxY - ink.minY, size.height - 16 * 0.7);
+    }
+}
+
+TEST_F(TextLayoutTest, CjkTextIsSetInTheFullWidthFace) {
+    // Five ideographs (the comma included) are five ems wide.
+    const TextLayout cjk(AttributedString("你好，世界", attributes(20)));
+    EXPECT_NEAR(cjk.size().width, 100, 1);
+    const TextLayout narrow(AttributedString("iiiii", attributes(20)));
+    const TextLayout wide(AttributedString("WWWWW", attributes(20)));
+    EXPECT_LT(narrow.size().width, wide.size().width);
+}
+
+TEST_F(TextLayoutTest, LineSpacingAndMultipleGrowTheHeight) {
+    const char* text = "第一行\n第二行\n第三行";
+    const double plain = TextLayout(AttributedString(text, attributes(15))).size().height;
+    const double spaced = TextLayout(AttributedString(text, attributes(15, 10))).size().height;
+    EXPECT_NEAR(spaced - plain, 20, 0.01);
+
+    TextAttributes doubled = attributes(15);
+    doubled.paragraphStyle->lineHeightMultiple = 2;
+    EXPECT_NEAR(TextLayout(AttributedString(text, doubled)).size().height, 2 * plain, 0.01);
+    EXPECT_NEAR(plain, 3 * gfx::fontMetrics(Font::systemFont(15)).lineHeight, 0.01);
+}
+
+TEST_F(TextLayoutTest, MaxLinesCutsAndTruncates) {
+    TextAttributes tail = attributes(15);
+    tail.paragraphStyle->lineBreakMode = gfx::LineBreakMode::TruncateTail;
+    const AttributedString text("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", tail);
+    const TextLayout all(text, {}, 100);
+    const TextLayout two(text, {}, 100, 2);
+    EXPECT_GT(all.lineCount(), 2);
+    EXPECT_FALSE(all.isTruncated());
+    EXPECT_EQ(two.lineCount(), 2);
+    EXPECT_TRUE(two.isTruncated());
+    EXPECT_NEAR(two.size().height, 2 * gfx::fontMetrics(Font::systemFont(15)).lineHeight, 0.01);
+}
+
+TEST_F(TextLayoutTest, StyledRunsTakeTheirOwnFontAndColour) {
+    AttributedString styled;
+    styled.append({"佣金￥", Font::systemFont(12), gfx::Color::red()});
+    styled.append({"18", Font::systemFont(18), gfx::Color::blue()});
+    const TextLayout layout(styled);
+    EXPECT_GT(layout.size().height, gfx::fontMetrics(Font::systemFont(12)).lineHeight);
+
+    gfx::Canvas canvas(layout.size(), 2);
+    layout.draw(canvas, {0, 0});
+    const gfx::Image image = canvas.makeImage();
+    bool red = false, blue = false;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const gfx::Color c = image.pixelAt(x, y);
+            if (c.a > 0.9 && c.r > 0.9 && c.b < 0.1) red = true;
+            if (c.a > 0.9 && c.b > 0.9 && c.r < 0.1) blue = true;
+        }
+    }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(blue);
+}
+
+TEST_F(TextLayoutTest, EmptyTextHasNoSize) {
+    const TextLayout layout{AttributedString()};
+    EXPECT_EQ(layout.size(), gfx::Size{});
+    EXPECT_EQ(layout.lineCount(), 0);
+}
+
+TEST_F(TextLayoutTest, FontMetricsAreOrdered) {
+    const auto m = gfx::fontMetrics(Font::systemFont(20));
+    EXPECT_GT(m.capHeight, m.xHeight);
+    EXPECT_GT(m.ascender, m.capHeight);
+    EXPECT_GE(m.lineHeight, m.ascender + m.descender - 0.01);
+    EXPECT_LT(gfx::fontMetrics(Font::systemFont(10)).lineHeight, m.lineHeight);
+}
+
+}  // namespace
