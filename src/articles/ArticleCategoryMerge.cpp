@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tvk {
+
 namespace {
 
 constexpr size_t kFirstRunSelectedCount = 10;
@@ -47,3 +49,5 @@ ArticleCategoryNames mergeArticleCategoryNames(const std::vector<std::string>& r
     if (hot != merged.selected.end()) std::iter_swap(merged.selected.begin(), hot);
     return merged;
 }
+
+}  // namespace tvk

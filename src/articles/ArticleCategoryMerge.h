@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace tvk {
+
 // The member's two channel-name lists: the channels of the channel bar and the ones set aside.
 struct ArticleCategoryNames {
     std::vector<std::string> selected;
@@ -17,3 +19,5 @@ struct ArticleCategoryNames {
 // to the front of the selected list by a swap. A selected list left empty starts over as on a first run.
 ArticleCategoryNames mergeArticleCategoryNames(const std::vector<std::string>& replyNames,
                                                const ArticleCategoryNames& current);
+
+}  // namespace tvk

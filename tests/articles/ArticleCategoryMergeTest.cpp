@@ -8,6 +8,8 @@
 
 namespace {
 
+using tvk::ArticleCategoryNames;
+using tvk::mergeArticleCategoryNames;
 using Names = std::vector<std::string>;
 
 class ArticleCategoryMergeTest : public testsupport::TestEnvironment {};

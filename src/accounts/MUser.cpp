@@ -1,0 +1,38 @@
+#include "accounts/MUser.h"
+
+#include "accounts/MUserStatic.h"
+#include "platform/base/NotificationCenter.h"
+
+namespace tvk {
+
+const void* MUser::classObject() {
+    static const char tag = 0;
+    return &tag;
+}
+
+std::shared_ptr<const PBUser> MUser::currentUser() {
+    auto login = MUserStatic::instance()->loginResponse();
+    if (!login) return nullptr;
+    // Shares the login's lifetime, so the record stays valid while the caller holds it.
+    return std::shared_ptr<const PBUser>(login, &login->user());
+}
+
+std::optional<std::string> MUser::currentToken() {
+    auto login = MUserStatic::instance()->loginResponse();
+    if (!login) return std::nullopt;
+    return login->token();
+}
+
+std::optional<std::string> MUser::userLoginAccount() { return MUserStatic::instance()->userLoginAccount(); }
+
+void MUser::setCurrentUser(const PBUser& user) {
+    auto store = MUserStatic::instance();
+    if (auto login = store->loginResponse()) {
+        auto replaced = std::make_shared<PBUserLoginResponse>(*login);
+        *replaced->mutable_user() = user;
+        store->setLoginResponse(std::move(replaced));
+    }
+    base::NotificationCenter::defaultCenter().post(UserDidGetUserInfoNotificationKey, classObject());
+}
+
+}  // namespace tvk
