@@ -1,0 +1,314 @@
+#include "platform/net/URLConnection.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/net/URLError.h"
+
+namespace net {
+
+struct URLConnection::Event {
+    enum class Kind { Response, Data, Finished, Failed } kind;
+    URLResponse response;
+    base::Bytes data;
+    base::Error error;
+};
+
+// The libcurl side of one exchange. The easy handle is touched only by the network thread while it is
+// in the multi handle; the flags below are what the main thread shares with it.
+struct URLConnection::Transfer {
+    Transfer(const URLRequest& request, std::weak_ptr<URLConnection> owner);
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    void post(Event event) const {
+        base::dispatchMain([owner = owner, event = std::move(event)] {
+            if (auto connection = owner.lock()) connection->handle(event);
+        });
+    }
+    void touch() { lastActivity.store(base::now()); }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onData(char* data, size_t size, size_t count, void* self);
+    static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+
+    const std::weak_ptr<URLConnection> owner;
+    const std::string url;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    base::Bytes body;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::atomic<bool> cancelled{false};
+    std::atomic<base::TimeInterval> lastActivity{0};
+    // Network thread only.
+    URLResponse response;
+    curl_off_t downloaded = 0;
+    curl_off_t uploaded = 0;
+};
+
+namespace {
+
+std::string trimmed(std::string s) {
+    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+    return s;
+}
+
+std::string lowercased(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// One thread runs every exchange through a curl multi handle; it lives for the whole process.
+class NetworkThread {
+public:
+    static NetworkThread& shared() {
+        static NetworkThread* thread = new NetworkThread();  // never destroyed: exchanges may end at exit
+        return *thread;
+    }
+
+    void add(std::shared_ptr<URLConnection::Transfer> transfer) {
+        std::lock_guard lock(mutex_);
+        toAdd_.push_back(std::move(transfer));
+        curl_multi_wakeup(multi_);
+    }
+
+    void remove(std::shared_ptr<URLConnection::Transfer> transfer) {
+        std::lock_guard lock(mutex_);
+        toRemove_.push_back(std::move(transfer));
+        curl_multi_wakeup(multi_);
+    }
+
+private:
+    NetworkThread() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        std::thread([this] { loop(); }).detach();
+    }
+
+    void loop() {
+        for (;;) {
+            std::vector<std::shared_ptr<URLConnection::Transfer>> adding, removing;
+            {
+                std::lock_guard lock(mutex_);
+                adding.swap(toAdd_);
+                removing.swap(toRemove_);
+            }
+            for (auto& t : adding) {
+                if (t->cancelled.load()) continue;
+                curl_multi_add_handle(multi_, t->easy);
+                active_[t->easy] = t;
+            }
+            for (auto& t : removing) detach(t->easy);
+
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int pending = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &pending)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                auto it = active_.find(message->easy_handle);
+                if (it == active_.end()) continue;
+                auto transfer = it->second;
+                const CURLcode result = message->data.result;
+                detach(transfer->easy);
+                if (!transfer->cancelled.load()) finished(*transfer, result);
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void detach(CURL* easy) {
+        auto it = active_.find(easy);
+        if (it == active_.end()) return;
+        curl_multi_remove_handle(multi_, easy);
+        active_.erase(it);
+    }
+
+    static void finished(const URLConnection::Transfer& transfer, CURLcode result) {
+        URLConnection::Event event;
+        if (result == CURLE_OK) {
+            event.kind = URLConnection::Event::Kind::Finished;
+        } else {
+            long osErrno = 0;
+            curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
+            const std::string text = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
+            event.kind = URLConnection::Event::Kind::Failed;
+            event.error = makeURLError(urlErrorCodeForTransfer(result, osErrno), transfer.url, text);
+        }
+        transfer.post(std::move(event));
+    }
+
+    CURLM* multi_ = nullptr;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<URLConnection::Transfer>> toAdd_;
+    std::vector<std::shared_ptr<URLConnection::Transfer>> toRemove_;
+    std::map<CURL*, std::shared_ptr<URLConnection::Transfer>> active_;
+};
+
+}  // namespace
+
+URLConnection::Transfer::Transfer(const URLRequest& request, std::weak_ptr<URLConnection> owner)
+    : owner(std::move(owner)), url(request.url) {
+    easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    if (request.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    } else if (request.method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    if (request.body) {
+        body = *request.body;
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    }
+    for (const auto& [name, value] : request.headers) {
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    }
+    // libcurl would otherwise ask larger POST bodies to wait for "100 Continue".
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    touch();
+}
+
+URLConnection::Transfer::~Transfer() {
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+}
+
+size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto& t = *static_cast<Transfer*>(self);
+    const size_t length = size * count;
+    t.touch();
+    const std::string line = trimmed(std::string(data, length));
+    if (line.rfind("HTTP/", 0) == 0) {
+        t.response = URLResponse();
+        t.response.url = t.url;
+        const auto space = line.find(' ');
+        if (space != std::string::npos) t.response.statusCode = std::atoi(line.c_str() + space + 1);
+    } else if (line.empty()) {
+        // The end of a header block; an interim "1xx" block is followed by the real one.
+        if (t.response.statusCode >= 200) {
+            auto it = t.response.headers.find("content-length");
+            if (it != t.response.headers.end()) t.response.expectedContentLength = std::atoll(it->second.c_str());
+            t.post(Event{Event::Kind::Response, t.response, {}, {}});
+        }
+    } else if (const auto colon = line.find(':'); colon != std::string::npos) {
+        t.response.headers[lowercased(trimmed(line.substr(0, colon)))] = trimmed(line.substr(colon + 1));
+    }
+    return t.cancelled.load() ? 0 : length;
+}
+
+size_t URLConnection::Transfer::onData(char* data, size_t size, size_t count, void* self) {
+    auto& t = *static_cast<Transfer*>(self);
+    const size_t length = size * count;
+    if (t.cancelled.load()) return 0;
+    t.touch();
+    t.post(Event{Event::Kind::Data, {}, base::Bytes(data, length), {}});
+    return length;
+}
+
+int URLConnection::Transfer::onProgress(void* self, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
+    auto& t = *static_cast<Transfer*>(self);
+    if (dlNow != t.downloaded || ulNow != t.uploaded) {
+        t.downloaded = dlNow;
+        t.uploaded = ulNow;
+        t.touch();
+    }
+    return t.cancelled.load() ? 1 : 0;
+}
+
+std::shared_ptr<URLConnection> URLConnection::start(URLRequest request,
+                                                    std::shared_ptr<URLConnectionDelegate> delegate) {
+    std::shared_ptr<URLConnection> connection(new URLConnection(std::move(request), std::move(delegate)));
+    connection->begin();
+    return connection;
+}
+
+URLConnection::URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate)
+    : request_(std::move(request)), delegate_(std::move(delegate)) {}
+
+URLConnection::~URLConnection() {
+    if (state_ == State::Running) end();
+}
+
+void URLConnection::begin() {
+    transfer_ = std::make_shared<Transfer>(request_, weak_from_this());
+    NetworkThread::shared().add(transfer_);
+    if (request_.timeoutInterval > 0) scheduleIdleCheck(request_.timeoutInterval);
+}
+
+void URLConnection::cancel() {
+    if (state_ != State::Running) return;
+    end();
+    delegate_.reset();
+}
+
+void URLConnection::end() {
+    state_ = State::Ended;
+    base::RunLoop::main().cancel(idleCheck_);
+    transfer_->cancelled.store(true);
+    NetworkThread::shared().remove(transfer_);
+}
+
+void URLConnection::handle(const Event& event) {
+    if (state_ != State::Running) return;
+    auto self = shared_from_this();
+    switch (event.kind) {
+        case Event::Kind::Response:
+            if (auto delegate = delegate_) delegate->connectionDidReceiveResponse(*this, event.response);
+            break;
+        case Event::Kind::Data:
+            if (auto delegate = delegate_) delegate->connectionDidReceiveData(*this, event.data);
+            break;
+        case Event::Kind::Finished:
+        case Event::Kind::Failed: {
+            end();
+            auto delegate = std::move(delegate_);
+            if (!delegate) break;
+            if (event.kind == Event::Kind::Finished) {
+                delegate->connectionDidFinishLoading(*this);
+            } else {
+                delegate->connectionDidFailWithError(*this, event.error);
+            }
+            break;
+        }
+    }
+}
+
+// The time-out counts on the main loop's clock from the last byte moved, so a stalled exchange fails
+// while a slow but moving one goes on.
+void URLConnection::scheduleIdleCheck(base::TimeInterval delay) {
+    idleCheck_ = base::RunLoop::main().postAfter(delay, [weak = weak_from_this()] {
+        if (auto connection = weak.lock()) connection->checkIdle();
+    });
+}
+
+void URLConnection::checkIdle() {
+    if (state_ != State::Running) return;
+    const base::TimeInterval idle = base::now() - transfer_->lastActivity.load();
+    if (idle < request_.timeoutInterval) {
+        scheduleIdleCheck(request_.timeoutInterval - idle);
+        return;
+    }
+    handle(Event{Event::Kind::Failed, {}, {}, makeURLError(kURLErrorTimedOut, request_.url, "The request timed out.")});
+}
+
+}  // namespace net

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/base/Error.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Types.h"
+#include "platform/net/URLRequest.h"
+#include "platform/net/URLResponse.h"
+
+namespace net {
+
+class URLConnection;
+
+// Events of one exchange, on the main thread, in order: responses and data, then either the finish
+// or the failure.
+class URLConnectionDelegate {
+public:
+    virtual ~URLConnectionDelegate() = default;
+    virtual void connectionDidReceiveResponse(URLConnection& connection, const URLResponse& response) {}
+    virtual void connectionDidReceiveData(URLConnection& connection, const base::Bytes& data) {}
+    virtual void connectionDidFinishLoading(URLConnection& connection) {}
+    virtual void connectionDidFailWithError(URLConnection& connection, const base::Error& error) {}
+};
+
+// One HTTP exchange, run by libcurl on the network thread. Created, started and cancelled on the main
+// thread. While it runs it holds its delegate; after the end or cancel() it lets the delegate go and
+// no event follows. A POST never sends "Expect: 100-continue".
+class URLConnection : public std::enable_shared_from_this<URLConnection> {
+public:
+    static std::shared_ptr<URLConnection> start(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
+    ~URLConnection();
+
+    void cancel();
+    bool isRunning() const { return state_ == State::Running; }
+    const URLRequest& request() const { return request_; }
+
+    struct Transfer;
+    struct Event;
+
+private:
+    enum class State { Running, Ended };
+
+    URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
+    void begin();
+    void handle(const Event& event);
+    void scheduleIdleCheck(base::TimeInterval delay);
+    void checkIdle();
+    void end();
+
+    URLRequest request_;
+    std::shared_ptr<URLConnectionDelegate> delegate_;
+    std::shared_ptr<Transfer> transfer_;
+    State state_ = State::Running;
+    base::RunLoop::TaskId idleCheck_ = 0;
+};
+
+}  // namespace net

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+namespace net {
+
+struct URLRequest {
+    std::string url;
+    std::string method = "GET";
+    // Nothing sends no body; an empty body is still a body.
+    std::optional<base::Bytes> body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Idle time-out on the main loop's clock: the exchange fails when nothing moves for this long.
+    base::TimeInterval timeoutInterval = 60;
+};
+
+}  // namespace net

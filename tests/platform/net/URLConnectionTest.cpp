@@ -1,0 +1,180 @@
+#include "platform/net/URLConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/URLError.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+using net::URLConnection;
+using testsupport::Reply;
+
+// Writes down every event of one exchange.
+struct Recorder : net::URLConnectionDelegate {
+    std::vector<std::string> events;
+    std::optional<net::URLResponse> response;
+    base::Bytes data;
+    std::optional<base::Error> error;
+    std::function<void(URLConnection&)> afterResponse;
+
+    void connectionDidReceiveResponse(URLConnection& c, const net::URLResponse& r) override {
+        events.push_back("response");
+        response = r;
+        if (afterResponse) afterResponse(c);
+    }
+    void connectionDidReceiveData(URLConnection&, const base::Bytes& d) override {
+        if (events.empty() || events.back() != "data") events.push_back("data");
+        data += d;
+    }
+    void connectionDidFinishLoading(URLConnection&) override { events.push_back("finish"); }
+    void connectionDidFailWithError(URLConnection&, const base::Error& e) override {
+        events.push_back("fail");
+        error = e;
+    }
+    bool ended() const { return !events.empty() && (events.back() == "finish" || events.back() == "fail"); }
+};
+
+net::URLRequest post(const std::string& url, std::optional<base::Bytes> body, double timeout = 15) {
+    net::URLRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.body = std::move(body);
+    request.timeoutInterval = timeout;
+    return request;
+}
+
+class URLConnectionTest : public testsupport::TestEnvironment {
+protected:
+    testsupport::TestServer server;
+};
+
+TEST_F(URLConnectionTest, PostsTheBodyWithoutExpectAndReportsResponseDataAndFinishInOrder) {
+    // Large enough that libcurl would ask for "100 Continue" on its own.
+    const base::Bytes body(200 * 1024, 'x');
+    server.answer("upload", Reply::raw("the answer"));
+    auto recorder = std::make_shared<Recorder>();
+    auto connection = URLConnection::start(post(server.url("upload"), body), recorder);
+
+    ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "data", "finish"}));
+    EXPECT_EQ(recorder->response->statusCode, 200);
+    EXPECT_EQ(recorder->response->expectedContentLength, 10);
+    EXPECT_EQ(recorder->data, "the answer");
+    EXPECT_FALSE(connection->isRunning());
+
+    const auto requests = server.recordedRequests("upload");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, body);
+    EXPECT_EQ(requests[0].headers.count("expect"), 0u);
+}
+
+TEST_F(URLConnectionTest, AnErrorStatusIsAnAnswerLikeAnyOther) {
+    server.answer("broken", Reply::raw("body of 500", 500));
+    auto recorder = std::make_shared<Recorder>();
+    auto connection = URLConnection::start(post(server.url("broken"), base::Bytes()), recorder);
+
+    ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
+    EXPECT_EQ(recorder->events.back(), "finish");
+    EXPECT_EQ(recorder->response->statusCode, 500);
+    EXPECT_EQ(recorder->data, "body of 500");
+}
+
+TEST_F(URLConnectionTest, TransportFailuresCarryThePlatformCodes) {
+    testsupport::ClosedPort closed;
+    server.answer("drop", Reply::dropped());
+    struct Case {
+        std::string url;
+        int64_t code;
+    };
+    const std::vector<Case> cases = {
+        {closed.baseUrl() + "x", net::kURLErrorCannotConnectToHost},
+        {server.url("drop"), net::kURLErrorNetworkConnectionLost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto recorder = std::make_shared<Recorder>();
+        auto connection = URLConnection::start(post(c.url, base::Bytes("a")), recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
+        ASSERT_TRUE(recorder->error);
+        EXPECT_EQ(recorder->error->domain, net::kURLErrorDomain);
+        EXPECT_EQ(recorder->error->code, c.code);
+        EXPECT_EQ(*recorder->error->userInfo[base::key(net::kURLErrorFailingURLKey)].text(), c.url);
+    }
+}
+
+TEST_F(URLConnectionTest, AStalledExchangeTimesOutOnTheLoopClock) {
+    testsupport::SilentServer silent;
+    auto recorder = std::make_shared<Recorder>();
+    auto connection = URLConnection::start(post(silent.baseUrl() + "x", base::Bytes("a")), recorder);
+
+    runFor(14.9);
+    EXPECT_TRUE(recorder->events.empty());
+    EXPECT_TRUE(connection->isRunning());
+    runFor(0.1);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"fail"}));
+    EXPECT_EQ(recorder->error->domain, net::kURLErrorDomain);
+    EXPECT_EQ(recorder->error->code, net::kURLErrorTimedOut);
+}
+
+TEST_F(URLConnectionTest, NoEventFollowsCancelAndTheDelegateIsLetGo) {
+    server.answer("held", Reply::raw("late").held());
+    server.answer("quick", Reply::raw("answer"));
+
+    auto heldRecorder = std::make_shared<Recorder>();
+    std::weak_ptr<Recorder> weakHeld = heldRecorder;
+    auto held = URLConnection::start(post(server.url("held"), base::Bytes("a")), heldRecorder);
+    // Cancelled from inside its first event, while the rest of the answer is already on its way.
+    auto inResponse = std::make_shared<Recorder>();
+    inResponse->afterResponse = [](URLConnection& c) { c.cancel(); };
+    auto cancelledInResponse = URLConnection::start(post(server.url("quick"), base::Bytes("b")), inResponse);
+
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("held") == 1 && !inResponse->events.empty(); }));
+    held->cancel();
+    heldRecorder.reset();
+    EXPECT_TRUE(weakHeld.expired());
+    EXPECT_FALSE(held->isRunning());
+    server.releaseAll();
+
+    // An exchange started after both ends only once everything the first two could still do is done.
+    auto later = std::make_shared<Recorder>();
+    auto connection = URLConnection::start(post(server.url("held"), base::Bytes("c")), later);
+    server.release("held");
+    ASSERT_TRUE(runUntil([&] { return later->ended(); }));
+    runUntilIdle();
+    EXPECT_EQ(inResponse->events, (std::vector<std::string>{"response"}));
+    EXPECT_EQ(later->data, "late");
+}
+
+TEST(URLErrorTest, LibcurlFailuresMapToThePlatformCodes) {
+    struct Case {
+        int curlCode;
+        long osErrno;
+        int64_t code;
+    };
+    const std::vector<Case> cases = {
+        {7, 111, net::kURLErrorCannotConnectToHost},    // refused
+        {7, 113, net::kURLErrorNotConnectedToInternet},  // no route to host
+        {7, 101, net::kURLErrorNotConnectedToInternet},  // network unreachable
+        {6, 0, net::kURLErrorCannotFindHost},
+        {28, 0, net::kURLErrorTimedOut},
+        {52, 0, net::kURLErrorNetworkConnectionLost},  // closed before any answer
+        {18, 0, net::kURLErrorNetworkConnectionLost},  // closed mid-answer
+        {56, 104, net::kURLErrorNetworkConnectionLost},
+        {3, 0, net::kURLErrorBadURL},
+        {1, 0, net::kURLErrorUnsupportedURL},
+        {27, 0, net::kURLErrorUnknown},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(net::urlErrorCodeForTransfer(c.curlCode, c.osErrno), c.code) << c.curlCode << "/" << c.osErrno;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "tests/support/TestServer.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "core/net/Base64.h"
+#include "core/net/DataEncrypt.h"
+
+namespace testsupport {
+namespace {
+
+constexpr const char* kApiBaseVariable = "TOVIKA_API_BASE_URL";
+
+std::string localUrl(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+bool isFramedIn64CharacterLines(const base::Bytes& body) {
+    if (body.empty()) return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = body.find("\r\n", start);
+        const size_t length = (end == std::string::npos ? body.size() : end) - start;
+        if (end == std::string::npos) return length >= 1 && length <= 64;
+        if (length != 64) return false;
+        start = end + 2;
+    }
+}
+
+std::optional<PBBaseParams> decodeEnvelope(const base::Bytes& body) {
+    std::string text = body;
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    const auto scrambled = base64DecodeStrict(text);
+    if (!scrambled) return std::nullopt;
+    const auto plain = decodeRandBytes(*scrambled);
+    if (!plain) return std::nullopt;
+    PBBaseParams envelope;
+    if (!envelope.ParsePartialFromString(*plain)) return std::nullopt;
+    return envelope;
+}
+
+// A TCP socket on 127.0.0.1 with a port of the system's choosing.
+int boundSocket(int& port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) throw std::runtime_error("socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(s);
+        throw std::runtime_error("bind");
+    }
+    port = ntohs(address.sin_port);
+    return s;
+}
+
+}  // namespace
+
+base::Bytes envelopeBody(int code, const std::string& message, const std::optional<base::Bytes>& data) {
+    PBBaseResponse response;
+    response.set_code(code);
+    response.set_message(message);
+    if (data) response.set_data_p(*data);
+    std::string serialized;
+    response.SerializePartialToString(&serialized);
+    std::string text = base64EncodedLines64(encodeRandBytes(serialized).value_or(""));
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    return text;
+}
+
+TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
+    // Enough workers for every held request a test keeps waiting, and one request per connection so
+    // that no idle kept-alive connection ties a worker up.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server_->set_keep_alive_max_count(1);
+    auto respond = [this](const httplib::Request& request, const base::Bytes& body, httplib::Response& response) {
+        std::multimap<std::string, std::string> headers;
+        for (const auto& [name, value] : request.headers) {
+            std::string lower = name;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            headers.emplace(lower, value);
+        }
+        const Reply reply = handle(RecordedRequest{request.path.substr(1), request.method, body, std::move(headers),
+                                                   isFramedIn64CharacterLines(body), decodeEnvelope(body)});
+        response.status = reply.status;
+        if (!reply.drop) {
+            response.set_content(reply.body, "text/plain");
+            return;
+        }
+        // Promise more than is sent, then give up: the client sees the connection close mid-answer.
+        const base::Bytes part = reply.body;
+        response.set_content_provider(part.size() + 1000, "text/plain",
+                                      [part](size_t, size_t, httplib::DataSink& sink) {
+                                          sink.write(part.data(), part.size());
+                                          return false;
+                                      });
+    };
+    // Bodies are read here rather than by the library, which caps form-encoded bodies (the content type
+    // a POST gets by default) at a few kilobytes.
+    server_->Post(".*", [respond](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& reader) {
+        base::Bytes body;
+        reader([&](const char* data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        respond(request, body, response);
+    });
+    server_->Get(".*", [respond](const httplib::Request& request, httplib::Response& response) {
+        respond(request, request.body, response);
+    });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("TestServer could not bind");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+
+    if (const char* previous = std::getenv(kApiBaseVariable)) previousApiBase_ = previous;
+    ::setenv(kApiBaseVariable, baseUrl().c_str(), 1);
+}
+
+TestServer::~TestServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
+    server_->stop();
+    thread_.join();
+    if (previousApiBase_) {
+        ::setenv(kApiBaseVariable, previousApiBase_->c_str(), 1);
+    } else {
+        ::unsetenv(kApiBaseVariable);
+    }
+}
+
+std::string TestServer::baseUrl() const { return localUrl(port_); }
+
+void TestServer::answer(const std::string& path, Reply reply) {
+    std::lock_guard lock(mutex_);
+    replies_[path] = std::move(reply);
+}
+
+Reply TestServer::handle(RecordedRequest request) {
+    const std::string path = request.path;
+    std::unique_lock lock(mutex_);
+    recorded_.push_back(std::move(request));
+    auto it = replies_.find(path);
+    Reply reply = it != replies_.end() ? it->second : Reply::raw("", 404);
+    if (!reply.hold) return reply;
+    ++held_[path];
+    released_.wait(lock, [&] { return stopping_ || releases_[path] > 0; });
+    if (releases_[path] > 0) --releases_[path];
+    --held_[path];
+    return reply;
+}
+
+std::vector<RecordedRequest> TestServer::recordedRequests(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    std::vector<RecordedRequest> result;
+    for (const auto& r : recorded_) {
+        if (r.path == path) result.push_back(r);
+    }
+    return result;
+}
+
+std::vector<PBBaseParams> TestServer::requests(const std::string& path) const {
+    std::vector<PBBaseParams> result;
+    for (const auto& r : recordedRequests(path)) {
+        if (r.envelope) result.push_back(*r.envelope);
+    }
+    return result;
+}
+
+size_t TestServer::requestCount(const std::string& path) const { return recordedRequests(path).size(); }
+
+size_t TestServer::totalRequestCount() const {
+    std::lock_guard lock(mutex_);
+    return recorded_.size();
+}
+
+size_t TestServer::heldCount(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = held_.find(path);
+    return it == held_.end() ? 0 : it->second;
+}
+
+void TestServer::release(const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_[path];
+    }
+    released_.notify_all();
+}
+
+void TestServer::releaseAll() {
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [path, count] : held_) releases_[path] += count;
+    }
+    released_.notify_all();
+}
+
+SilentServer::SilentServer() {
+    socket_ = boundSocket(port_);
+    // The kernel completes the handshakes of the backlog; nobody ever reads or answers.
+    ::listen(socket_, 64);
+}
+
+SilentServer::~SilentServer() { ::close(socket_); }
+
+std::string SilentServer::baseUrl() const { return localUrl(port_); }
+
+ClosedPort::ClosedPort() {
+    // Bound but not listening: the port stays ours and every connection attempt is refused.
+    socket_ = boundSocket(port_);
+}
+
+ClosedPort::~ClosedPort() { ::close(socket_); }
+
+std::string ClosedPort::baseUrl() const { return localUrl(port_); }
+
+}  // namespace testsupport

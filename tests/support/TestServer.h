@@ -1,0 +1,155 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/net/Reachability.h"
+#include "proto/Base.pb.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace testsupport {
+
+// One scripted answer of the TestServer.
+struct Reply {
+    int status = 200;
+    base::Bytes body;
+    // Send the headers and a part of the body, then close the connection.
+    bool drop = false;
+    // Keep the request waiting until the test calls TestServer::release().
+    bool hold = false;
+
+    static Reply raw(base::Bytes body, int status = 200) { return Reply{status, std::move(body)}; }
+    static Reply dropped() { return Reply{200, "partial answer", true}; }
+    Reply held() const {
+        Reply r = *this;
+        r.hold = true;
+        return r;
+    }
+    Reply withStatus(int s) const {
+        Reply r = *this;
+        r.status = s;
+        return r;
+    }
+};
+
+// An answer envelope as the API server sends it: serialised, scrambled, one line of Base64.
+base::Bytes envelopeBody(int code, const std::string& message, const std::optional<base::Bytes>& data = std::nullopt);
+inline Reply envelopeWith(int code, const std::string& message,
+                          const std::optional<base::Bytes>& data = std::nullopt) {
+    return Reply::raw(envelopeBody(code, message, data));
+}
+
+struct RecordedRequest {
+    std::string path;  // without the leading "/"
+    std::string method;
+    base::Bytes body;
+    std::multimap<std::string, std::string> headers;  // names in lower case
+    // The body is Base64 in lines of 64 characters with CR LF between them and none after the last.
+    bool framedIn64CharacterLines = false;
+    // The decoded request envelope; nothing when the body is not a framed, scrambled envelope.
+    std::optional<PBBaseParams> envelope;
+};
+
+// A real HTTP server on 127.0.0.1, on a free port, that decodes request envelopes, records them and
+// answers per path as scripted; a path without a script gets 404 with an empty body. While it lives it
+// is the API base (TOVIKA_API_BASE_URL: make it before the first request, a fixture member is best) and
+// the network counts as reachable.
+class TestServer {
+public:
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>/"
+    std::string baseUrl() const;
+    // The URL of an API path such as "article/getArticleList".
+    std::string url(const std::string& path) const { return baseUrl() + path; }
+
+    // The answer for every later request to the path, until changed.
+    void answer(const std::string& path, Reply reply);
+
+    std::vector<RecordedRequest> recordedRequests(const std::string& path) const;
+    // The decoded envelopes of the requests to the path, in arrival order.
+    std::vector<PBBaseParams> requests(const std::string& path) const;
+    // The request messages inside those envelopes.
+    template <class Message>
+    std::vector<Message> requestMessages(const std::string& path) const {
+        std::vector<Message> messages;
+        for (const auto& envelope : requests(path)) {
+            Message m;
+            m.ParsePartialFromString(envelope.data_p());
+            messages.push_back(std::move(m));
+        }
+        return messages;
+    }
+    size_t requestCount(const std::string& path) const;
+    size_t totalRequestCount() const;
+
+    // Held answers: how many wait now, and letting go of one (or all) of a path.
+    size_t heldCount(const std::string& path) const;
+    void release(const std::string& path);
+    void releaseAll();
+
+private:
+    // Records the request and picks its answer; a held answer waits here for its release.
+    Reply handle(RecordedRequest request);
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::optional<std::string> previousApiBase_;
+    net::ScopedReachabilityOverride reachable_{true};
+
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    std::map<std::string, Reply> replies_;
+    std::vector<RecordedRequest> recorded_;
+    std::map<std::string, size_t> held_;
+    std::map<std::string, size_t> releases_;
+    bool stopping_ = false;
+};
+
+// A server that accepts connections and never answers: for time-outs.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }
+    std::string baseUrl() const;
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens: connecting is refused.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return port_; }
+    std::string baseUrl() const;
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace testsupport
