@@ -42,7 +42,9 @@ bool keptAsIs(unsigned char c, bool first) {
 FileCache::FileCache(std::filesystem::path folder, std::optional<std::filesystem::perms> folderMode)
     : folder_(std::move(folder)), folderMode_(folderMode) {}
 
-FileCache FileCache::named(const std::string& name) { return FileCache(cachesDirectory() / fileNameForKey(name)); }
+FileCache FileCache::named(const std::string& name) {
+    return FileCache(cachesDirectory() / fileNameForKey(name));
+}
 
 std::string FileCache::fileNameForKey(const std::string& key) {
     // The empty key gets a name no other key can have.

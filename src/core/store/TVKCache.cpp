@@ -79,7 +79,8 @@ std::optional<base::Value> TVKCache::numberObjectForKey(const std::string& key, 
     auto value = objectForKey(key, type);
     if (!value) return std::nullopt;
     auto kind = value->kind();
-    if (kind != base::Value::Kind::Bool && kind != base::Value::Kind::Int && kind != base::Value::Kind::Double) {
+    if (kind != base::Value::Kind::Bool && kind != base::Value::Kind::Int &&
+        kind != base::Value::Kind::Double) {
         return std::nullopt;
     }
     return value;

@@ -160,7 +160,9 @@ TEST_F(TVKCacheTest, KeysAreDigestedAndNeverReachTheDisk) {
 }
 
 TEST_F(TVKCacheTest, NothingRemovesTheEntryInItsOwnStoreOnly) {
-    for (TVKCacheType type : kBothTypes) TVKCache::setObject(ValueArray{1, 2}, "UserReadArticleIdsCache_7", type);
+    for (TVKCacheType type : kBothTypes) {
+        TVKCache::setObject(ValueArray{1, 2}, "UserReadArticleIdsCache_7", type);
+    }
     TVKCache::setObject(nullptr, "UserReadArticleIdsCache_7", TVKCacheTypeFile);
     EXPECT_FALSE(TVKCache::objectForKey("UserReadArticleIdsCache_7", TVKCacheTypeFile));
     EXPECT_TRUE(TVKCache::arrayObjectForKey("UserReadArticleIdsCache_7", TVKCacheTypeKeychain));
@@ -203,6 +205,7 @@ TEST_F(TVKCacheTest, PackageDefaultsComeFromTheArchiveObject) {
           *base::binaryPropertyList(Value(ValueDict{{"object", Value::bytes(std::string("\x0a\x00", 2))}})));
     write("NoObject", *base::binaryPropertyList(Value(ValueDict{{"other", 1}})));
     write("Garbage", "not an archive");
+    write("../Outside", *base::binaryPropertyList(Value(ValueDict{{"object", 1}})));
     ::setenv("TOVIKA_RESOURCES", package.c_str(), 1);
     base::testing::resetAll();
 
@@ -212,7 +215,7 @@ TEST_F(TVKCacheTest, PackageDefaultsComeFromTheArchiveObject) {
     EXPECT_TRUE(*selected == names);
     EXPECT_TRUE(*TVKCache::archiverObjectForMainBundleWithKey("ArticleAllCategoryCache") ==
                 Value::bytes(std::string("\x0a\x00", 2)));
-    for (const char* name : {"ArticleUnselectedCategoryCache", "NoObject", "Garbage", "", "../package/Garbage"}) {
+    for (const char* name : {"ArticleUnselectedCategoryCache", "NoObject", "Garbage", "", "../Outside"}) {
         EXPECT_FALSE(TVKCache::archiverObjectForMainBundleWithKey(name)) << name;
     }
     base::testing::resetAll();

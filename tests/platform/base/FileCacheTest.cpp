@@ -74,7 +74,8 @@ TEST_F(FileCacheTest, BothStoresGiveBackEveryKindAsStored) {
     auto message = cache.objectForKey("message")->message();
     ASSERT_TRUE(message);
     EXPECT_EQ(message->GetTypeName(), "google.protobuf.FileDescriptorProto");
-    EXPECT_EQ(dynamic_cast<const google::protobuf::FileDescriptorProto&>(*message).message_type(0).name(), "M");
+    const auto& file = dynamic_cast<const google::protobuf::FileDescriptorProto&>(*message);
+    EXPECT_EQ(file.message_type(0).name(), "M");
 }
 
 TEST_F(FileCacheTest, EntriesAreReplacedRemovedAndSurviveANewStoreObject) {

@@ -43,8 +43,8 @@ TEST_F(VendorIdentifierTest, StablePerMachineAndVendor) {
     useBundleIdentifier("com.example.reader");
     auto id = base::identifierForVendor();
     ASSERT_TRUE(id);
-    EXPECT_TRUE(std::regex_match(*id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-8[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
-        << *id;
+    const std::regex uuid("[0-9A-F]{8}-[0-9A-F]{4}-8[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    EXPECT_TRUE(std::regex_match(*id, uuid)) << *id;
     EXPECT_EQ(base::identifierForVendor(), id);
 
     useBundleIdentifier("com.example.notes");
