@@ -31,7 +31,8 @@ std::optional<bool> hasIPv4DefaultRoute() {
     while (std::getline(file, line)) {
         std::istringstream fields(line);
         std::string iface, destination, gateway, flags, refCount, use, metric, mask;
-        if (!(fields >> iface >> destination >> gateway >> flags >> refCount >> use >> metric >> mask)) continue;
+        if (!(fields >> iface >> destination >> gateway >> flags >> refCount >> use >> metric >> mask))
+            continue;
         const unsigned routeFlags = std::strtoul(flags.c_str(), nullptr, 16);
         if (destination == "00000000" && mask == "00000000" && (routeFlags & kRouteUp) &&
             !(routeFlags & kRouteReject)) {
@@ -49,13 +50,13 @@ std::optional<bool> hasIPv6DefaultRoute() {
     while (std::getline(file, line)) {
         std::istringstream fields(line);
         std::string destination, prefix, source, sourcePrefix, nextHop, metric, refCount, use, flags, iface;
-        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCount >> use >>
-              flags >> iface)) {
+        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCount >>
+              use >> flags >> iface)) {
             continue;
         }
         const unsigned routeFlags = std::strtoul(flags.c_str(), nullptr, 16);
-        if (destination == std::string(32, '0') && prefix == "00" && iface != "lo" && (routeFlags & kRouteUp) &&
-            !(routeFlags & kRouteReject)) {
+        if (destination == std::string(32, '0') && prefix == "00" && iface != "lo" &&
+            (routeFlags & kRouteUp) && !(routeFlags & kRouteReject)) {
             return true;
         }
     }

@@ -38,7 +38,8 @@ struct URLConnection::Transfer {
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onData(char* data, size_t size, size_t count, void* self);
-    static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+    static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                          curl_off_t ulNow);
 
     const std::weak_ptr<URLConnection> owner;
     const std::string url;
@@ -207,7 +208,8 @@ size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, 
         // The end of a header block; an interim "1xx" block is followed by the real one.
         if (t.response.statusCode >= 200) {
             auto it = t.response.headers.find("content-length");
-            if (it != t.response.headers.end()) t.response.expectedContentLength = std::atoll(it->second.c_str());
+            if (it != t.response.headers.end())
+                t.response.expectedContentLength = std::atoll(it->second.c_str());
             t.post(Event{Event::Kind::Response, t.response, {}, {}});
         }
     } else if (const auto colon = line.find(':'); colon != std::string::npos) {
@@ -225,7 +227,8 @@ size_t URLConnection::Transfer::onData(char* data, size_t size, size_t count, vo
     return length;
 }
 
-int URLConnection::Transfer::onProgress(void* self, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
+int URLConnection::Transfer::onProgress(void* self, curl_off_t, curl_off_t dlNow, curl_off_t,
+                                        curl_off_t ulNow) {
     auto& t = *static_cast<Transfer*>(self);
     if (dlNow != t.downloaded || ulNow != t.uploaded) {
         t.downloaded = dlNow;
@@ -308,7 +311,10 @@ void URLConnection::checkIdle() {
         scheduleIdleCheck(request_.timeoutInterval - idle);
         return;
     }
-    handle(Event{Event::Kind::Failed, {}, {}, makeURLError(kURLErrorTimedOut, request_.url, "The request timed out.")});
+    handle(Event{Event::Kind::Failed,
+                 {},
+                 {},
+                 makeURLError(kURLErrorTimedOut, request_.url, "The request timed out.")});
 }
 
 }  // namespace net

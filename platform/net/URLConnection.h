@@ -28,7 +28,8 @@ public:
 // no event follows. A POST never sends "Expect: 100-continue".
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
 public:
-    static std::shared_ptr<URLConnection> start(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
+    static std::shared_ptr<URLConnection> start(URLRequest request,
+                                                std::shared_ptr<URLConnectionDelegate> delegate);
     ~URLConnection();
 
     void cancel();

@@ -35,7 +35,8 @@ bool isFramedIn64CharacterLines(const base::Bytes& body) {
 
 std::optional<PBBaseParams> decodeEnvelope(const base::Bytes& body) {
     std::string text = body;
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
+               text.end());
     const auto scrambled = base64DecodeStrict(text);
     if (!scrambled) return std::nullopt;
     const auto plain = decodeRandBytes(*scrambled);
@@ -73,7 +74,8 @@ base::Bytes envelopeBody(int code, const std::string& message, const std::option
     std::string serialized;
     response.SerializePartialToString(&serialized);
     std::string text = base64EncodedLines64(encodeRandBytes(serialized).value_or(""));
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
+               text.end());
     return text;
 }
 
@@ -82,15 +84,18 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
     // that no idle kept-alive connection ties a worker up.
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_->set_keep_alive_max_count(1);
-    auto respond = [this](const httplib::Request& request, const base::Bytes& body, httplib::Response& response) {
+    auto respond = [this](const httplib::Request& request, const base::Bytes& body,
+                          httplib::Response& response) {
         std::multimap<std::string, std::string> headers;
         for (const auto& [name, value] : request.headers) {
             std::string lower = name;
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             headers.emplace(lower, value);
         }
-        const Reply reply = handle(RecordedRequest{request.path.substr(1), request.method, body, std::move(headers),
-                                                   isFramedIn64CharacterLines(body), decodeEnvelope(body)});
+        const Reply reply =
+            handle(RecordedRequest{request.path.substr(1), request.method, body, std::move(headers),
+                                   isFramedIn64CharacterLines(body), decodeEnvelope(body)});
         response.status = reply.status;
         if (!reply.drop) {
             response.set_content(reply.body, "text/plain");

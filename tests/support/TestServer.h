@@ -44,7 +44,8 @@ struct Reply {
 };
 
 // An answer envelope as the API server sends it: serialised, scrambled, one line of Base64.
-base::Bytes envelopeBody(int code, const std::string& message, const std::optional<base::Bytes>& data = std::nullopt);
+base::Bytes envelopeBody(int code, const std::string& message,
+                         const std::optional<base::Bytes>& data = std::nullopt);
 inline Reply envelopeWith(int code, const std::string& message,
                           const std::optional<base::Bytes>& data = std::nullopt) {
     return Reply::raw(envelopeBody(code, message, data));

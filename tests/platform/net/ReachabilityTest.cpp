@@ -1,7 +1,6 @@
-#include "platform/net/Reachability.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/net/Reachability.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

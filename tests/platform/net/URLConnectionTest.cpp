@@ -1,5 +1,3 @@
-#include "platform/net/URLConnection.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/URLConnection.h"
 #include "platform/net/URLError.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
@@ -160,20 +159,18 @@ TEST(URLErrorTest, LibcurlFailuresMapToThePlatformCodes) {
         int64_t code;
     };
     const std::vector<Case> cases = {
-        {7, 111, net::kURLErrorCannotConnectToHost},    // refused
+        {7, 111, net::kURLErrorCannotConnectToHost},     // refused
         {7, 113, net::kURLErrorNotConnectedToInternet},  // no route to host
         {7, 101, net::kURLErrorNotConnectedToInternet},  // network unreachable
-        {6, 0, net::kURLErrorCannotFindHost},
-        {28, 0, net::kURLErrorTimedOut},
+        {6, 0, net::kURLErrorCannotFindHost},           {28, 0, net::kURLErrorTimedOut},
         {52, 0, net::kURLErrorNetworkConnectionLost},  // closed before any answer
         {18, 0, net::kURLErrorNetworkConnectionLost},  // closed mid-answer
-        {56, 104, net::kURLErrorNetworkConnectionLost},
-        {3, 0, net::kURLErrorBadURL},
-        {1, 0, net::kURLErrorUnsupportedURL},
-        {27, 0, net::kURLErrorUnknown},
+        {56, 104, net::kURLErrorNetworkConnectionLost}, {3, 0, net::kURLErrorBadURL},
+        {1, 0, net::kURLErrorUnsupportedURL},           {27, 0, net::kURLErrorUnknown},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(net::urlErrorCodeForTransfer(c.curlCode, c.osErrno), c.code) << c.curlCode << "/" << c.osErrno;
+        EXPECT_EQ(net::urlErrorCodeForTransfer(c.curlCode, c.osErrno), c.code)
+            << c.curlCode << "/" << c.osErrno;
     }
 }
 
