@@ -1,14 +1,10 @@
 #include "accounts/MUser.h"
 
 #include "accounts/MUserStatic.h"
+#include "core/util/StrongObjects.h"
 #include "platform/base/NotificationCenter.h"
 
 namespace tvk {
-
-const void* MUser::classObject() {
-    static const char tag = 0;
-    return &tag;
-}
 
 std::shared_ptr<const PBUser> MUser::currentUser() {
     auto login = MUserStatic::instance()->loginResponse();
@@ -32,7 +28,7 @@ void MUser::setCurrentUser(const PBUser& user) {
         *replaced->mutable_user() = user;
         store->setLoginResponse(std::move(replaced));
     }
-    base::NotificationCenter::defaultCenter().post(UserDidGetUserInfoNotificationKey, classObject());
+    base::NotificationCenter::defaultCenter().post(UserDidGetUserInfoNotificationKey, &classOwner<MUser>());
 }
 
 }  // namespace tvk

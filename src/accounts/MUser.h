@@ -8,16 +8,13 @@
 
 namespace tvk {
 
-// Posted after every change of the stored member record, with MUser::classObject() as sender.
+// Posted after every change of the stored member record, with classOwner<MUser>() as sender.
 inline constexpr const char* UserDidGetUserInfoNotificationKey = "UserDidGetUserInfoNotificationKey";
 
 // The user model. Every area reads the current member here and replaces the record only through
 // setCurrentUser.
 class MUser {
   public:
-    // Stands for the class where a sender or an owner is asked for.
-    static const void* classObject();
-
     // The member of the stored login; nothing when logged out. The record is never changed in place:
     // a holder keeps the record it read even after a replacement.
     static std::shared_ptr<const PBUser> currentUser();

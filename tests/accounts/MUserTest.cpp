@@ -6,6 +6,7 @@
 #include "accounts/MUser.h"
 #include "accounts/MUserStatic.h"
 #include "core/store/TVKCache.h"
+#include "core/util/StrongObjects.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Testing.h"
 #include "tests/support/TestEnvironment.h"
@@ -82,7 +83,7 @@ TEST_F(MUserTest, SetCurrentUserReplacesTheRecordStoresItAndNotifies) {
     EXPECT_FLOAT_EQ(before->balance(), 12.5f) << "a holder keeps the record it read";
     EXPECT_FLOAT_EQ(MUser::currentUser()->balance(), 3.0f);
     EXPECT_EQ(MUser::currentToken(), "token-42");
-    EXPECT_EQ(userInfoSenders, (std::vector<const void*>{MUser::classObject()}));
+    EXPECT_EQ(userInfoSenders, (std::vector<const void*>{&tvk::classOwner<MUser>()}));
 
     restart();
     EXPECT_FLOAT_EQ(MUser::currentUser()->balance(), 3.0f);
