@@ -1,0 +1,83 @@
+#include "core/store/MXSqliteObject.h"
+
+#include "core/store/MXSqlite.h"
+
+namespace tvk {
+
+std::vector<MXField> MXSqliteObject::fields() const {
+    const MXRecordClass& cls = objectClass();
+    std::vector<MXField> fields = *cls.fields();
+    for (auto& field : fields) {
+        if (const MXProperty* property = cls.property(field.name)) field.value = property->get(*this);
+    }
+    return fields;
+}
+
+std::optional<MXField> MXSqliteObject::fieldWithName(const std::string& name) const {
+    for (auto& field : fields()) {
+        if (field.name == name) return field;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> MXSqliteObject::typeWithFieldName(const std::string& name) const {
+    auto field = objectClass().fieldWithName(name);
+    return field ? std::optional(field->type) : std::nullopt;
+}
+
+MXTable MXSqliteObject::table() const {
+    const auto& key = objectClass().keyField();
+    return MXTable{objectClass().clsName(), key ? fieldWithName(*key) : std::nullopt, fields()};
+}
+
+int64_t MXSqliteObject::save() { return saveExclude({}); }
+
+int64_t MXSqliteObject::saveExclude(const std::vector<std::string>& names) {
+    MXTable table = this->table();
+    if (!names.empty()) table = table.cloneWithExcludeFields(names);
+    idx_ = MXSqlite::objInstance()->save(table);
+    return idx_;
+}
+
+bool MXSqliteObject::freshWithKeyField() {
+    const auto& key = objectClass().keyField();
+    return key && freshWithField(*key);
+}
+
+bool MXSqliteObject::freshWithIdx() { return idx_ >= 1 && freshWithField("idx"); }
+
+bool MXSqliteObject::freshWithField(const std::string& name) {
+    const MXProperty* property = objectClass().property(name);
+    if (!property) return false;
+    const base::Value value = property->get(*this);
+    if (value.isNull()) return false;
+    const std::string condition =
+        MXCondition::conditionStringWithConditions({MXCondition::whereKeyEqualTo(name, value)});
+    auto rows = MXSqlite::objInstance()->fresh(table(), condition);
+    if (!rows) return false;
+    setValueWithFields(rows->front());
+    return true;
+}
+
+void MXSqliteObject::setValueWithFields(const std::vector<MXField>& row) {
+    const MXRecordClass& cls = objectClass();
+    for (const auto& field : row) {
+        if (field.value.isNull()) continue;
+        if (const MXProperty* property = cls.property(field.name)) property->set(*this, field.value);
+    }
+}
+
+bool MXSqliteObject::deleteRecord() {
+    const MXRecordClass& cls = objectClass();
+    if (!cls.hasKey()) {
+        return cls.deleteWithConditionString(
+            MXCondition::conditionStringWithConditions({MXCondition::whereKeyEqualTo("idx", idx_)}));
+    }
+    const base::Value key = cls.property(*cls.keyField())->get(*this);
+    // Without a key value there is no row of this record to match.
+    if (key.isNull()) return false;
+    return cls.deleteWithConditionString(
+        MXCondition::conditionStringWithConditions({MXCondition::whereKeyEqualTo(*cls.keyField(), key)}));
+}
+
+}  // namespace tvk
