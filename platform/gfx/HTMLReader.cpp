@@ -1,0 +1,163 @@
+#include "platform/gfx/HTMLReader.h"
+
+#include <gumbo.h>
+
+#include <strings.h>
+
+#include <memory>
+
+namespace gfx {
+namespace {
+
+struct Style {
+    bool bold = false;
+    Color color;
+};
+
+class Builder {
+public:
+    explicit Builder(const HTMLReaderOptions& options) : options_(options) {
+        paragraph_.lineHeightMultiple = options.lineHeightMultiple;
+    }
+
+    void visit(const GumboNode* node, Style style) {
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) return text(node->v.text.text, style);
+        if (node->type == GUMBO_NODE_WHITESPACE) return text(" ", style);
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) return;
+
+        const GumboTag tag = node->type == GUMBO_NODE_ELEMENT ? node->v.element.tag : GUMBO_TAG_HTML;
+        switch (tag) {
+            case GUMBO_TAG_SCRIPT:
+            case GUMBO_TAG_STYLE:
+            case GUMBO_TAG_HEAD:
+            case GUMBO_TAG_TITLE:
+            case GUMBO_TAG_NOSCRIPT:
+            case GUMBO_TAG_TEMPLATE:
+            case GUMBO_TAG_IFRAME:
+            case GUMBO_TAG_IMG: return;
+            case GUMBO_TAG_BR: return lineBreak(style);
+            case GUMBO_TAG_B:
+            case GUMBO_TAG_STRONG: style.bold = true; break;
+            case GUMBO_TAG_H1:
+            case GUMBO_TAG_H2:
+            case GUMBO_TAG_H3:
+            case GUMBO_TAG_H4:
+            case GUMBO_TAG_H5:
+            case GUMBO_TAG_H6: style.bold = true; break;
+            case GUMBO_TAG_FONT:
+                if (const GumboAttribute* color = gumbo_get_attribute(&node->v.element.attributes, "color")) {
+                    if (auto c = parseColor(color->value)) style.color = *c;
+                }
+                break;
+            default: break;
+        }
+        const bool block = isBlock(tag);
+        if (block) endLine(style);
+        const GumboVector& children =
+            node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) visit(static_cast<const GumboNode*>(children.data[i]), style);
+        if (block) endLine(style);
+    }
+
+    AttributedString finish() {
+        // No trailing space or line breaks from the last block.
+        while (!runs_.empty() && (runs_.back().text.back() == '\n' || runs_.back().text.back() == ' ')) {
+            runs_.back().text.pop_back();
+            if (runs_.back().text.empty()) runs_.pop_back();
+        }
+        return AttributedString(std::move(runs_));
+    }
+
+private:
+    static bool isBlock(GumboTag tag) {
+        switch (tag) {
+            case GUMBO_TAG_P:
+            case GUMBO_TAG_DIV:
+            case GUMBO_TAG_LI:
+            case GUMBO_TAG_UL:
+            case GUMBO_TAG_OL:
+            case GUMBO_TAG_TR:
+            case GUMBO_TAG_TABLE:
+            case GUMBO_TAG_BLOCKQUOTE:
+            case GUMBO_TAG_H1:
+            case GUMBO_TAG_H2:
+            case GUMBO_TAG_H3:
+            case GUMBO_TAG_H4:
+            case GUMBO_TAG_H5:
+            case GUMBO_TAG_H6: return true;
+            default: return false;
+        }
+    }
+
+    static std::optional<Color> parseColor(const char* value) {
+        struct Named {
+            const char* name;
+            Color color;
+        };
+        static const Named named[] = {{"black", Color::black()}, {"white", Color::white()}, {"red", Color::red()},
+                                      {"green", Color::rgb255(0, 128, 0)}, {"blue", Color::blue()},
+                                      {"gray", Color::rgb255(128, 128, 128)}, {"orange", Color::rgb255(255, 165, 0)}};
+        for (const auto& n : named) {
+            if (strcasecmp(n.name, value) == 0) return n.color;
+        }
+        return Color::fromHexString(value);
+    }
+
+    bool atLineStart() const { return runs_.empty() || runs_.back().text.back() == '\n'; }
+
+    void text(const char* utf8, const Style& style) {
+        std::string out;
+        for (const char* p = utf8; *p; ++p) {
+            const bool space = *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f';
+            if (!space) {
+                out += *p;
+                continue;
+            }
+            // HTML collapses white space, and none starts a line.
+            const bool afterSpace = out.empty() ? (atLineStart() || runs_.back().text.back() == ' ') : out.back() == ' ';
+            if (!afterSpace) out += ' ';
+        }
+        append(out, style);
+    }
+
+    void lineBreak(const Style& style) {
+        // A space before a break would only widen the line.
+        if (!runs_.empty() && runs_.back().text.back() == ' ') {
+            runs_.back().text.pop_back();
+            if (runs_.back().text.empty()) runs_.pop_back();
+        }
+        append("\n", style);
+    }
+
+    void endLine(const Style& style) {
+        if (!atLineStart()) lineBreak(style);
+    }
+
+    void append(const std::string& text, const Style& style) {
+        if (text.empty()) return;
+        const Font font = Font::systemFont(options_.defaultFontSize, style.bold ? FontWeight::Bold : FontWeight::Regular);
+        if (!runs_.empty() && runs_.back().font == font && runs_.back().color == style.color) {
+            runs_.back().text += text;
+            return;
+        }
+        runs_.push_back({text, font, style.color, paragraph_});
+    }
+
+    const HTMLReaderOptions& options_;
+    ParagraphStyle paragraph_;
+    std::vector<TextRun> runs_;
+};
+
+}  // namespace
+
+AttributedString attributedStringFromHTML(const std::string& html, const HTMLReaderOptions& options) {
+    std::unique_ptr<GumboOutput, void (*)(GumboOutput*)> output(
+        gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()),
+        [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
+    if (!output) return {};
+    Builder builder(options);
+    builder.visit(output->document, Style{false, options.defaultTextColor});
+    return builder.finish();
+}
+
+}  // namespace gfx
