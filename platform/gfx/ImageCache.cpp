@@ -1,0 +1,103 @@
+#include "platform/gfx/ImageCache.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Testing.h"
+#include "platform/gfx/ImageCodec.h"
+
+namespace gfx {
+namespace {
+
+size_t bytesOf(const Image& image) { return size_t(image.pixelWidth()) * image.pixelHeight() * 4; }
+
+}  // namespace
+
+ImageCache& ImageCache::shared() { return *base::sharedInstance<ImageCache>(); }
+
+ImageCache::ImageCache() : folder_(base::cachesDirectory() / "ImageCache") {}
+
+std::string ImageCache::fileNameForKey(const std::string& key) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr);
+    std::string hex;
+    char byte[3];
+    for (unsigned i = 0; i < length; ++i) {
+        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
+        hex += byte;
+    }
+    return hex;
+}
+
+void ImageCache::storeInMemory(const Image& image, const std::string& key) {
+    if (image.isNull()) return;
+    if (auto it = memory_.find(key); it != memory_.end()) {
+        memoryBytes_ -= bytesOf(it->second.image);
+        uses_.erase(it->second.use);
+        memory_.erase(it);
+    }
+    uses_.push_front(key);
+    memory_[key] = {image, uses_.begin()};
+    memoryBytes_ += bytesOf(image);
+    while (memoryBytes_ > kMemoryLimit && uses_.size() > 1) {
+        auto last = memory_.find(uses_.back());
+        memoryBytes_ -= bytesOf(last->second.image);
+        memory_.erase(last);
+        uses_.pop_back();
+    }
+}
+
+void ImageCache::storeImage(const Image& image, const std::string& key, const std::optional<base::Bytes>& data) {
+    if (image.isNull()) return;
+    storeInMemory(image, key);
+    const std::optional<base::Bytes> bytes = data ? data : encodePNG(image);
+    if (!bytes) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    base::writeFileAtomically(pathForKey(key), *bytes);
+}
+
+std::optional<Image> ImageCache::imageFromMemory(const std::string& key) {
+    auto it = memory_.find(key);
+    if (it == memory_.end()) return std::nullopt;
+    uses_.splice(uses_.begin(), uses_, it->second.use);
+    return it->second.image;
+}
+
+std::optional<base::Bytes> ImageCache::dataFromDisk(const std::string& key) const {
+    return base::readWholeFile(pathForKey(key));
+}
+
+std::optional<Image> ImageCache::imageFromDisk(const std::string& key) {
+    auto data = dataFromDisk(key);
+    if (!data) return std::nullopt;
+    auto image = decodeImage(*data);
+    if (image) storeInMemory(*image, key);
+    return image;
+}
+
+uint64_t ImageCache::diskSize() const {
+    uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+    }
+    return total;
+}
+
+void ImageCache::clearMemory() {
+    memory_.clear();
+    uses_.clear();
+    memoryBytes_ = 0;
+}
+
+void ImageCache::clearDisk() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+}  // namespace gfx

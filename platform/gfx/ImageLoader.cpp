@@ -1,0 +1,136 @@
+#include "platform/gfx/ImageLoader.h"
+
+#include "platform/base/AtomicFile.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Testing.h"
+#include "platform/gfx/ImageCache.h"
+#include "platform/gfx/ImageCodec.h"
+#include "platform/net/URLConnection.h"
+
+namespace gfx {
+
+// Collects one download's bytes and hands the decoded picture back to the loader.
+struct ImageLoader::Download : net::URLConnectionDelegate {
+    std::weak_ptr<ImageLoader> loader;
+    std::string url;
+    int status = 0;
+    base::Bytes data;
+
+    void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override {
+        status = response.statusCode;
+    }
+    void connectionDidReceiveData(net::URLConnection&, const base::Bytes& bytes) override { data += bytes; }
+    void connectionDidFinishLoading(net::URLConnection&) override {
+        auto owner = loader.lock();
+        if (!owner) return;
+        std::optional<Image> image;
+        if (status >= 200 && status < 300) image = decodeImage(data);
+        if (image) ImageCache::shared().storeImage(*image, url, data);
+        owner->finishDownload(url, image);
+    }
+    void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
+        if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
+    }
+};
+
+ImageLoader& ImageLoader::shared() { return *base::sharedInstance<ImageLoader>(); }
+
+ImageLoader::~ImageLoader() {
+    for (auto& [url, connection] : downloads_) connection->cancel();
+}
+
+ImageLoader::RequestId ImageLoader::loadImage(const std::string& url, Completion completion) {
+    return loadImage(nullptr, url, std::move(completion));
+}
+
+ImageLoader::RequestId ImageLoader::loadImage(const void* owner, const std::string& url, Completion completion) {
+    if (owner) cancelRequestsOf(owner);
+    const RequestId id = nextId_++;
+    requests_[id] = {url, owner, std::move(completion)};
+    if (owner) owners_[owner] = id;
+
+    std::weak_ptr<ImageLoader> weak = weak_from_this();
+    if (auto image = ImageCache::shared().imageFromMemory(url)) {
+        base::dispatchMain([weak, id, image] {
+            if (auto self = weak.lock()) self->finish(id, image);
+        });
+    } else {
+        lookUpDisk(id, url);
+    }
+    return id;
+}
+
+void ImageLoader::lookUpDisk(RequestId id, const std::string& url) {
+    std::weak_ptr<ImageLoader> weak = weak_from_this();
+    const auto path = ImageCache::shared().pathForKey(url);
+    // Reading and decoding off the main thread; the cache itself is only touched back on it.
+    base::DispatchQueue::global()->async([weak, id, url, path] {
+        std::optional<Image> image;
+        if (auto data = base::readWholeFile(path)) image = decodeImage(*data);
+        base::dispatchMain([weak, id, url, image] {
+            auto self = weak.lock();
+            if (!self || !self->requests_.count(id)) return;
+            if (image) {
+                ImageCache::shared().storeInMemory(*image, url);
+                self->finish(id, image);
+            } else {
+                self->download(url);
+            }
+        });
+    });
+}
+
+void ImageLoader::download(const std::string& url) {
+    if (downloads_.count(url)) return;
+    auto delegate = std::make_shared<Download>();
+    delegate->loader = weak_from_this();
+    delegate->url = url;
+    net::URLRequest request;
+    request.url = url;
+    downloads_[url] = net::URLConnection::start(std::move(request), delegate);
+}
+
+void ImageLoader::finish(RequestId id, std::optional<Image> image) {
+    auto it = requests_.find(id);
+    if (it == requests_.end()) return;
+    Request request = std::move(it->second);
+    requests_.erase(it);
+    if (request.owner) owners_.erase(request.owner);
+    if (request.completion) request.completion(std::move(image));
+}
+
+void ImageLoader::finishDownload(const std::string& url, std::optional<Image> image) {
+    // Called from the connection's own event: let it go once that has returned.
+    if (auto d = downloads_.find(url); d != downloads_.end()) {
+        base::dispatchMain([connection = std::move(d->second)] {});
+        downloads_.erase(d);
+    }
+    std::vector<RequestId> waiting;
+    for (const auto& [id, request] : requests_) {
+        if (request.url == url) waiting.push_back(id);
+    }
+    for (RequestId id : waiting) finish(id, image);
+}
+
+void ImageLoader::cancel(RequestId id) {
+    auto it = requests_.find(id);
+    if (it == requests_.end()) return;
+    const std::string url = it->second.url;
+    if (it->second.owner) owners_.erase(it->second.owner);
+    requests_.erase(it);
+    // The last one waiting for a download takes it down with it.
+    for (const auto& [other, request] : requests_) {
+        if (request.url == url) return;
+    }
+    if (auto d = downloads_.find(url); d != downloads_.end()) {
+        d->second->cancel();
+        downloads_.erase(d);
+    }
+}
+
+void ImageLoader::cancelRequestsOf(const void* owner) {
+    if (auto it = owners_.find(owner); it != owners_.end()) cancel(it->second);
+}
+
+}  // namespace gfx

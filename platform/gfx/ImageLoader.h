@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Image.h"
+
+namespace net {
+class URLConnection;
+}
+
+namespace gfx {
+
+// Images by address through the shared cache: memory first, then disk, then a download through
+// the URL connection (one download per address however many wait for it). Completions run later
+// on the main thread, never inside the call; a cancelled request never completes. Main thread only.
+class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
+public:
+    using Completion = std::function<void(std::optional<Image>)>;
+    using RequestId = uint64_t;
+
+    static ImageLoader& shared();
+    ~ImageLoader();
+
+    RequestId loadImage(const std::string& url, Completion completion);
+    // For one owner (a view) at a time: a new request cancels the owner's earlier one.
+    RequestId loadImage(const void* owner, const std::string& url, Completion completion);
+    void cancel(RequestId id);
+    void cancelRequestsOf(const void* owner);
+
+    size_t pendingCount() const { return requests_.size(); }
+
+private:
+    struct Request {
+        std::string url;
+        const void* owner = nullptr;
+        Completion completion;
+    };
+    struct Download;
+
+    void lookUpDisk(RequestId id, const std::string& url);
+    void download(const std::string& url);
+    void finish(RequestId id, std::optional<Image> image);
+    void finishDownload(const std::string& url, std::optional<Image> image);
+
+    RequestId nextId_ = 1;
+    std::map<RequestId, Request> requests_;
+    std::map<const void*, RequestId> owners_;
+    std::map<std::string, std::shared_ptr<net::URLConnection>> downloads_;
+};
+
+}  // namespace gfx

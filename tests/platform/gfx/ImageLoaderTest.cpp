@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/gfx/ImageCache.h"
+#include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/ImageLoader.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+using gfx::Image;
+using gfx::ImageCache;
+using gfx::ImageLoader;
+using testsupport::Reply;
+
+class ImageLoaderTest : public testsupport::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        Image picture(3, 2);
+        picture.setPixel(0, 0, gfx::Color::red());
+        png_ = *gfx::encodePNG(picture);
+        server_ = std::make_unique<testsupport::TestServer>();
+        server_->answer("pic/a.png", Reply::raw(png_));
+    }
+    void TearDown() override {
+        server_.reset();
+        TestEnvironment::TearDown();
+    }
+
+    // Loads and pumps until the completion ran; what it received.
+    std::optional<Image> load(const std::string& url) {
+        bool done = false;
+        std::optional<Image> result;
+        ImageLoader::shared().loadImage(url, [&](std::optional<Image> image) {
+            done = true;
+            result = std::move(image);
+        });
+        EXPECT_FALSE(done) << "completions come later, not inside the call";
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return result;
+    }
+
+    base::Bytes png_;
+    std::unique_ptr<testsupport::TestServer> server_;
+};
+
+TEST_F(ImageLoaderTest, SecondRequestComesFromMemoryThenFromDisk) {
+    const std::string url = server_->url("pic/a.png");
+    auto first = load(url);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pixelAt(0, 0), gfx::Color::red());
+    EXPECT_EQ(server_->requestCount("pic/a.png"), 1u);
+
+    EXPECT_TRUE(load(url));
+    EXPECT_EQ(server_->requestCount("pic/a.png"), 1u);
+    EXPECT_TRUE(ImageCache::shared().imageFromMemory(url));
+
+    ImageCache::shared().clearMemory();
+    auto fromDisk = load(url);
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->pixelAt(0, 0), gfx::Color::red());
+    EXPECT_EQ(server_->requestCount("pic/a.png"), 1u);
+}
+
+TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestAndCanBeCleared) {
+    const std::string url = server_->url("pic/a.png");
+    ASSERT_TRUE(load(url));
+    const auto& folder = ImageCache::shared().folder();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], ImageCache::fileNameForKey(url));
+    EXPECT_EQ(names[0].size(), 64u);
+    EXPECT_NE(ImageCache::fileNameForKey(url), ImageCache::fileNameForKey(url + "?"));
+    // The original bytes are kept.
+    EXPECT_EQ(ImageCache::shared().dataFromDisk(url), png_);
+    EXPECT_EQ(ImageCache::shared().diskSize(), png_.size());
+
+    ImageCache::shared().clearDisk();
+    EXPECT_EQ(ImageCache::shared().diskSize(), 0u);
+    EXPECT_FALSE(ImageCache::shared().imageFromDisk(url));
+}
+
+TEST_F(ImageLoaderTest, FailuresCompleteWithNothingAndStoreNothing) {
+    server_->answer("pic/text", Reply::raw("not a picture"));
+    server_->answer("pic/error.png", Reply::raw(png_, 500));
+    const std::string cases[] = {"pic/missing.png", "pic/text", "pic/error.png"};
+    for (const auto& path : cases) {
+        EXPECT_FALSE(load(server_->url(path))) << path;
+        EXPECT_FALSE(ImageCache::shared().imageFromDisk(server_->url(path))) << path;
+    }
+    testsupport::ClosedPort closed;
+    EXPECT_FALSE(load(closed.baseUrl() + "a.png"));
+}
+
+TEST_F(ImageLoaderTest, ANewRequestOfTheSameOwnerCancelsTheEarlierOne) {
+    server_->answer("pic/slow.png", Reply::raw(png_).held());
+    int owner = 0;
+    bool slowDone = false, fastDone = false;
+    ImageLoader::shared().loadImage(&owner, server_->url("pic/slow.png"), [&](auto) { slowDone = true; });
+    ASSERT_TRUE(runUntil([&] { return server_->heldCount("pic/slow.png") == 1; }));
+    ImageLoader::shared().loadImage(&owner, server_->url("pic/a.png"), [&](auto image) { fastDone = image.has_value(); });
+    ASSERT_TRUE(runUntil([&] { return fastDone; }));
+    server_->releaseAll();
+    runFor(1);
+    EXPECT_FALSE(slowDone);
+    EXPECT_EQ(ImageLoader::shared().pendingCount(), 0u);
+}
+
+TEST_F(ImageLoaderTest, RequestsForOneAddressShareOneDownload) {
+    server_->answer("pic/slow.png", Reply::raw(png_).held());
+    int done = 0;
+    for (int i = 0; i < 3; ++i) {
+        ImageLoader::shared().loadImage(server_->url("pic/slow.png"), [&](auto image) { done += image.has_value(); });
+    }
+    ASSERT_TRUE(runUntil([&] { return server_->heldCount("pic/slow.png") == 1; }));
+    server_->releaseAll();
+    ASSERT_TRUE(runUntil([&] { return done == 3; }));
+    EXPECT_EQ(server_->requestCount("pic/slow.png"), 1u);
+}
+
+}  // namespace
