@@ -4,6 +4,12 @@
 
 namespace tvk {
 
+void MXSqliteObject::dispatchSave(base::Task work) {
+    // Never destroyed, like the global queue: work may still be queued when the process exits.
+    static auto* queue = new base::SerialQueue("MXSqliteObject.save");
+    queue->async(std::move(work));
+}
+
 std::vector<MXField> MXSqliteObject::fields() const {
     const MXRecordClass& cls = objectClass();
     std::vector<MXField> fields = *cls.fields();

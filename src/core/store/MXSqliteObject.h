@@ -48,6 +48,11 @@ class MXSqliteObject {
     // Deletes this record's row, matched by key when the class has one, else by idx.
     bool deleteRecord();
 
+  protected:
+    // Record lists are saved on one background queue, in the order they were handed over, so a record
+    // saved twice in quick succession keeps its later values.
+    static void dispatchSave(base::Task work);
+
   private:
     int64_t idx_ = 0;
 };
@@ -84,7 +89,7 @@ class MXSqliteRecord : public MXSqliteObject {
         save(std::move(records), {}, std::move(completion));
     }
     static void save(Records records, std::vector<std::string> exclude, base::Task completion) {
-        base::dispatchGlobal(
+        dispatchSave(
             [records = std::move(records), exclude = std::move(exclude), completion = std::move(completion)] {
                 for (const auto& record : records) record->saveExclude(exclude);
                 if (completion) base::dispatchMain(completion);

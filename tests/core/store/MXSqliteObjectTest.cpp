@@ -237,6 +237,20 @@ TEST_F(MXSqliteObjectTest, ListSavesAndQueriesAnswerOnTheMainQueue) {
     EXPECT_EQ(*values, (base::ValueArray{"b", "a"}));
 }
 
+TEST_F(MXSqliteObjectTest, ListSavesKeepTheirOrder) {
+    Sample::Records first;
+    for (int i = 0; i < 30; ++i) first.push_back(sample("n" + std::to_string(i), i));
+    first.push_back(sample("a", 1));
+    int done = 0;
+    Sample::save(first, [&] { ++done; });
+    Sample::save({sample("a", 2)}, [&] { ++done; });  // the later values must win
+    ASSERT_TRUE(runUntil([&] { return done == 2; }));
+    Sample a;
+    a.setCode("a");
+    ASSERT_TRUE(a.freshWithKeyField());
+    EXPECT_EQ(a.rank(), 2);
+}
+
 TEST_F(MXSqliteObjectTest, ColumnListIsMadeOnceWhenThreadsAskTogether) {
     constexpr int kThreads = 8;
     std::latch start(kThreads);
