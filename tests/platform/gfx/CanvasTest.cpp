@@ -2,7 +2,11 @@
 
 #include <numbers>
 
+#include "platform/base/AtomicFile.h"
+
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -59,6 +63,22 @@ TEST_F(CanvasTest, SceneWithRoundedClipAndBorderHasExpectedPixels) {
         {50, 90, Color::rgb255(128, 128, 128), "half-transparent layer"},
     };
     for (const auto& p : probes) expectColor(at(image, p.x, p.y), p.expected, p.where);
+
+    // For a person to look at, and it reads back as drawn.
+    const auto path = gfx::writeScreenshot(image, "canvas-scene");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->parent_path(), gfx::screenshotFolder());
+    const auto back = gfx::decodeImage(*base::readWholeFile(*path));
+    ASSERT_TRUE(back);
+    expectColor(at(back->withScale(2), 50, 40), Color::red(), "screenshot");
+}
+
+TEST_F(CanvasTest, ScreenshotNamesStayInTheirFolder) {
+    const auto path = gfx::writeScreenshot(Image::withColor(Color::red()), "../../etc/x");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->parent_path(), gfx::screenshotFolder());
+    EXPECT_EQ(path->filename(), "_._.._etc_x.png");
+    EXPECT_FALSE(gfx::writeScreenshot(Image::withColor(Color::red()), ""));
 }
 
 TEST_F(CanvasTest, FillRulesDecideWhetherNestedShapesLeaveAHole) {

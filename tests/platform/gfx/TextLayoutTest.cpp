@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -68,7 +69,9 @@ TEST_F(TextLayoutTest, MeasuredBoxHoldsTheDrawnInk) {
         gfx::Canvas canvas({size.width + 2 * margin, size.height + 2 * margin}, 2);
         canvas.fill(gfx::Rect{0, 0, canvas.size().width, canvas.size().height}, gfx::Color::white());
         layout.draw(canvas, {margin, margin});
-        const Ink ink = inkOf(canvas.makeImage());
+        const gfx::Image drawn = canvas.makeImage();
+        gfx::writeScreenshot(drawn, std::string("text-") + c.name);
+        const Ink ink = inkOf(drawn);
         ASSERT_FALSE(ink.empty());
         // Inside the measured box (half a point of anti-aliasing aside) ...
         EXPECT_GE(ink.minX, margin - 0.5);
