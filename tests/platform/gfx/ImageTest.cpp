@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
+
 #include <string>
 #include <vector>
 
@@ -220,6 +222,70 @@ TEST_F(ImageTest, BrokenOrUnknownDataDecodesToNothing) {
     }
     EXPECT_FALSE(gfx::encodePNG(Image{}));
     EXPECT_FALSE(gfx::encodeJPEG(Image{}, 1));
+}
+
+}  // namespace
+
+namespace {
+
+int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    static_cast<base::Bytes*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size_t(length));
+    return length;
+}
+
+struct GifFrame {
+    int left, width;
+    std::vector<GifPixelType> line;
+    int delay;
+    int disposal;
+    int transparent;
+};
+
+// A one-row animated GIF over the palette red, green, blue, black.
+base::Bytes makeGif(int width, const std::vector<GifFrame>& frames) {
+    base::Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendBytes, &error);
+    EGifSetGifVersion(gif, true);
+    const GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifPutScreenDesc(gif, width, 1, 8, 0, map);
+    for (const auto& f : frames) {
+        GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent};
+        GifByteType extension[4];
+        const size_t length = EGifGCBToExtension(&gcb, extension);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension);
+        EGifPutImageDesc(gif, f.left, 0, f.width, 1, false, nullptr);
+        std::vector<GifPixelType> line = f.line;
+        EGifPutLine(gif, line.data(), f.width);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+TEST_F(ImageTest, GifFramesAreComposedWithTransparencyAndDisposal) {
+    const base::Bytes gif = makeGif(3, {
+                                           {0, 3, {0, 1, 0}, 20, DISPOSAL_UNSPECIFIED, NO_TRANSPARENT_COLOR},
+                                           // Index 3 is see-through here: the red below stays.
+                                           {1, 2, {2, 3}, 0, DISPOSE_BACKGROUND, 3},
+                                           // The frame before cleared its own rectangle.
+                                           {0, 1, {1}, 5, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR},
+                                       });
+    EXPECT_EQ(gfx::detectImageFormat(gif), gfx::ImageFormat::GIF);
+    const auto frames = gfx::decodeImageFrames(gif, 2);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(toGrid(frames[0].image), "ABA");
+    EXPECT_EQ(toGrid(frames[1].image), "ACA");
+    EXPECT_EQ(frames[2].image.pixelAt(0, 0), letterColor('B'));
+    EXPECT_EQ(frames[2].image.pixelAt(1, 0), Color::clear());
+    EXPECT_EQ(frames[2].image.pixelAt(2, 0), Color::clear());
+    EXPECT_DOUBLE_EQ(frames[0].duration, 0.2);
+    EXPECT_DOUBLE_EQ(frames[1].duration, 0.1);  // no delay given
+    EXPECT_DOUBLE_EQ(frames[2].duration, 0.05);
+    EXPECT_EQ(frames[0].image.scale(), 2);
+    // The still decoder gives the first frame.
+    EXPECT_EQ(toGrid(*gfx::decodeImage(gif)), "ABA");
 }
 
 }  // namespace
