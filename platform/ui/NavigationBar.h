@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/BarItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+enum class BarStyle { Default, Black };
+
+// The bar across the top of a navigation controller: the top screen's title and items, and the
+// platform's back button while the top screen sets no left items. Its bottom hairline is a subview
+// of its background view, so it can be hidden.
+class NavigationBar : public View {
+public:
+    static constexpr double kHeight = 44;
+    static constexpr const char* kDefaultBackTitle = "返回";
+
+    explicit NavigationBar(const gfx::Rect& frame = {});
+
+    BarStyle barStyle() const { return barStyle_; }
+    void setBarStyle(BarStyle style) { barStyle_ = style; }
+    const std::optional<gfx::Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<gfx::Color> color) { barTintColor_ = std::move(color); }
+    const BarItemTextAttributes& titleTextAttributes() const { return titleAttributes_; }
+    void setTitleTextAttributes(BarItemTextAttributes attributes) { titleAttributes_ = std::move(attributes); }
+    bool isTranslucent() const { return translucent_; }
+    void setTranslucent(bool translucent) { translucent_ = translucent; }
+
+    const std::shared_ptr<View>& backgroundView() const { return background_; }
+    const std::shared_ptr<View>& hairlineView() const { return hairline_; }
+    bool isHairlineHidden() const { return hairline_->isHidden(); }
+
+    // --- Items, bottom to top (set by the navigation controller)
+    const std::vector<NavigationItem*>& items() const { return items_; }
+    void setItems(std::vector<NavigationItem*> items) { items_ = std::move(items); }
+    NavigationItem* topItem() const { return items_.empty() ? nullptr : items_.back(); }
+    NavigationItem* backItem() const { return items_.size() < 2 ? nullptr : items_[items_.size() - 2]; }
+
+    // What the bar shows now.
+    std::string displayedTitle() const { return topItem() ? topItem()->title() : std::string(); }
+    bool showsBackButton() const;
+    std::string backButtonTitle() const;
+
+    // The member's taps.
+    std::function<void()> onBackButton;
+    bool tapBackButton();
+
+    void layoutSubviews() override;
+
+private:
+    BarStyle barStyle_ = BarStyle::Default;
+    std::optional<gfx::Color> barTintColor_;
+    BarItemTextAttributes titleAttributes_;
+    bool translucent_ = true;
+    std::shared_ptr<View> background_;
+    std::shared_ptr<View> hairline_;
+    std::vector<NavigationItem*> items_;
+};
+
+}  // namespace ui

@@ -1,0 +1,372 @@
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+
+namespace ui {
+
+namespace {
+
+// A release faster than this (points per second) decides an interactive pop by its direction alone.
+constexpr double kPopFlickSpeed = 300;
+
+}  // namespace
+
+NavigationController::NavigationController() {
+    bar_->onBackButton = [this] { popViewController(true); };
+    edgePan_->setEdges(ScreenEdgePanGestureRecognizer::EdgeLeft);
+    edgePan_->addTarget(this, [this](GestureRecognizer& g) { handleNavigationTransition(g); });
+    edgePan_->shouldBegin = [this](GestureRecognizer&) { return stack_.size() >= 2 && !pending_ && !interactive_; };
+}
+
+std::shared_ptr<NavigationController> NavigationController::make(std::shared_ptr<ViewController> root) {
+    auto nav = std::make_shared<NavigationController>();
+    nav->setRootViewController(root);
+    return nav;
+}
+
+void NavigationController::setRootViewController(const std::shared_ptr<ViewController>& root) {
+    if (!root || !stack_.empty()) return;
+    adopt(root);
+    stack_.push_back({root, false});
+    stackDidChange();
+}
+
+void NavigationController::loadView() {
+    ViewController::loadView();
+    auto v = view();
+    gfx::Rect b = v->bounds();
+    bar_->setFrame({0, 20, b.size.width, NavigationBar::kHeight});
+    bar_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    v->addSubview(bar_);
+    v->addGestureRecognizer(edgePan_);
+}
+
+void NavigationController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    if (auto top = topViewController()) placeView(top, false);
+}
+
+std::vector<ViewController*> NavigationController::appearanceChildren() const {
+    if (stack_.empty()) return {};
+    return {stack_.back().controller.get()};
+}
+
+// --- The stack
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::viewControllers() const {
+    std::vector<std::shared_ptr<ViewController>> list;
+    for (auto& e : stack_) list.push_back(e.controller);
+    return list;
+}
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+    return stack_.empty() ? nullptr : stack_.back().controller;
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+    auto top = topViewController();
+    if (!top) return nullptr;
+    if (auto presented = top->presentedViewController()) return presented;
+    return top;
+}
+
+bool NavigationController::hidesBottomBar() const {
+    return std::any_of(stack_.begin(), stack_.end(), [](const Entry& e) { return e.hidesBottomBar; });
+}
+
+bool NavigationController::isOnScreen() const {
+    return appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+}
+
+void NavigationController::adopt(const std::shared_ptr<ViewController>& controller) {
+    addChildViewController(controller);
+}
+
+void NavigationController::placeView(const std::shared_ptr<ViewController>& controller, bool belowTop) {
+    if (!isViewLoaded()) return;
+    auto container = view();
+    auto v = controller->view();
+    v->setFrame(container->bounds());
+    v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    auto top = topViewController();
+    View* above = bar_.get();
+    if (belowTop && top && top != controller && top->isViewLoaded() && top->view()->superview() == container.get()) {
+        above = top->view().get();
+    }
+    container->insertSubviewBelow(v, above);
+}
+
+void NavigationController::stackDidChange() {
+    std::vector<NavigationItem*> items;
+    for (auto& e : stack_) items.push_back(&e.controller->navigationItem());
+    bar_->setItems(std::move(items));
+    if (auto tabs = tabBarController()) tabs->updateTabBarVisibility();
+}
+
+void NavigationController::finishPendingTransition() {
+    if (!pending_) return;
+    base::RunLoop::main().cancel(pending_);
+    pending_ = 0;
+    auto finish = std::move(pendingFinish_);
+    pendingFinish_ = nullptr;
+    if (finish) finish();
+}
+
+void NavigationController::transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
+                                      bool animated, std::vector<std::shared_ptr<ViewController>> leaving) {
+    bool onScreen = isOnScreen();
+    animated = animated && onScreen && View::areAnimationsEnabled();
+    bool changes = to && from != to;
+    if (auto d = delegate.lock(); d && to) d->willShowViewController(*this, *to, animated);
+    if (onScreen && changes) {
+        if (from) from->beginAppearanceTransition(false, animated);
+        to->beginAppearanceTransition(true, animated);
+    }
+    auto self = std::static_pointer_cast<NavigationController>(sharedController());
+    auto finish = [self, from, to, animated, onScreen, changes, leaving] {
+        // Only the top screen's view stays in the container.
+        auto top = self->topViewController();
+        if (self->isViewLoaded()) {
+            View* container = self->view().get();
+            for (auto& c : self->childViewControllers()) {
+                if (c != top && c->isViewLoaded() && c->view()->superview() == container) c->view()->removeFromSuperview();
+            }
+            for (auto& c : leaving) {
+                if (c->isViewLoaded() && c->view()->superview() == container) c->view()->removeFromSuperview();
+            }
+        }
+        if (onScreen && changes) {
+            if (from) from->endAppearanceTransition();
+            to->endAppearanceTransition();
+        }
+        for (auto& c : leaving) {
+            if (c->parentViewController() == self.get()) c->removeFromParentViewController();
+        }
+        if (auto d = self->delegate.lock(); d && to) d->didShowViewController(*self, *to, animated);
+    };
+    if (!animated) {
+        finish();
+        return;
+    }
+    pendingFinish_ = std::move(finish);
+    pending_ = base::RunLoop::main().postAfter(kTransitionDuration, [self] {
+        self->pending_ = 0;
+        auto run = std::move(self->pendingFinish_);
+        self->pendingFinish_ = nullptr;
+        if (run) run();
+    });
+}
+
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+    if (!controller || interactive_) return;
+    if (std::any_of(stack_.begin(), stack_.end(), [&](const Entry& e) { return e.controller == controller; })) return;
+    finishPendingTransition();
+    auto from = topViewController();
+    bool hides = !stack_.empty() && (controller->hidesBottomBarWhenPushed() ||
+                                     std::any_of(stack_.begin(), stack_.end(), [](const Entry& e) {
+                                         return e.controller->hidesBottomBarWhenPushed();
+                                     }));
+    adopt(controller);
+    stack_.push_back({controller, hides});
+    // The pushed screen loads now, inside the stack, so view-did-load hooks see where it is.
+    auto v = controller->view();
+    placeView(controller, false);
+    if (animated && from && isOnScreen() && View::areAnimationsEnabled()) {
+        gfx::Rect frame = v->frame();
+        View::performWithoutAnimation([&] { v->setFrame(frame.offset(frame.width(), 0)); });
+        View::animateWithDuration(kTransitionDuration, [&] { v->setFrame(frame); });
+    }
+    stackDidChange();
+    transition(from, controller, animated, {});
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+    if (stack_.size() < 2 || interactive_) return nullptr;
+    finishPendingTransition();
+    auto from = stack_.back().controller;
+    stack_.pop_back();
+    auto to = topViewController();
+    placeView(to, true);
+    if (animated && isOnScreen() && View::areAnimationsEnabled() && from->isViewLoaded()) {
+        auto v = from->view();
+        gfx::Rect frame = v->frame();
+        View::animateWithDuration(kTransitionDuration, [&] { v->setFrame(frame.offset(frame.width(), 0)); });
+    }
+    stackDidChange();
+    transition(from, to, animated, {from});
+    return from;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated) {
+    if (stack_.empty()) return {};
+    return popToViewController(stack_.front().controller.get(), animated);
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(const ViewController* controller,
+                                                                                       bool animated) {
+    auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Entry& e) { return e.controller.get() == controller; });
+    if (it == stack_.end() || it + 1 == stack_.end() || interactive_) return {};
+    finishPendingTransition();
+    auto from = topViewController();
+    std::vector<std::shared_ptr<ViewController>> popped;
+    for (auto p = it + 1; p != stack_.end(); ++p) popped.push_back(p->controller);
+    stack_.erase(it + 1, stack_.end());
+    auto to = topViewController();
+    placeView(to, true);
+    stackDidChange();
+    transition(from, to, animated, popped);
+    return popped;
+}
+
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+                                              bool animated) {
+    if (interactive_) return;
+    finishPendingTransition();
+    std::vector<std::shared_ptr<ViewController>> list;
+    for (auto& c : controllers) {
+        if (c && std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+    }
+    auto from = topViewController();
+    std::vector<std::shared_ptr<ViewController>> leaving;
+    for (auto& e : stack_) {
+        if (std::find(list.begin(), list.end(), e.controller) == list.end()) leaving.push_back(e.controller);
+    }
+    stack_.clear();
+    bool anyFlag = false;
+    for (auto& c : list) {
+        bool hides = !stack_.empty() && (anyFlag || c->hidesBottomBarWhenPushed());
+        anyFlag = anyFlag || c->hidesBottomBarWhenPushed();
+        adopt(c);
+        stack_.push_back({c, hides});
+    }
+    auto to = topViewController();
+    if (to && to != from) placeView(to, false);
+    stackDidChange();
+    transition(from, to, animated, leaving);
+}
+
+// --- The bar
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    if (bar_->isHidden() == hidden) return;
+    if (animated && View::areAnimationsEnabled()) {
+        // The model is final at once; the presentation fades.
+        bar_->setAlpha(hidden ? 1 : 0);
+        bar_->setHidden(false);
+        View::animateWithDuration(kTransitionDuration, [&] { bar_->setAlpha(hidden ? 0 : 1); });
+    }
+    bar_->setAlpha(1);
+    bar_->setHidden(hidden);
+}
+
+// --- Interactive pop
+
+bool NavigationController::beginInteractivePop() {
+    if (stack_.size() < 2 || pending_ || interactive_) return false;
+    auto from = stack_.back().controller;
+    auto to = stack_[stack_.size() - 2].controller;
+    placeView(to, true);
+    if (isOnScreen()) {
+        from->beginAppearanceTransition(false, true);
+        to->beginAppearanceTransition(true, true);
+    }
+    interactive_ = Interactive{from, to, 0};
+    return true;
+}
+
+void NavigationController::updateInteractivePop(double percent) {
+    if (!interactive_) return;
+    interactive_->percent = std::clamp(percent, 0.0, 1.0);
+    if (interactive_->from->isViewLoaded() && isViewLoaded()) {
+        auto v = interactive_->from->view();
+        gfx::Rect b = view()->bounds();
+        v->setFrame({b.size.width * interactive_->percent, 0, b.size.width, b.size.height});
+    }
+}
+
+void NavigationController::finishInteractivePop() {
+    if (!interactive_) return;
+    Interactive run = *interactive_;
+    interactive_.reset();
+    bool onScreen = isOnScreen();
+    stack_.pop_back();
+    stackDidChange();
+    auto self = std::static_pointer_cast<NavigationController>(sharedController());
+    pendingFinish_ = [self, run, onScreen] {
+        if (run.from->isViewLoaded()) run.from->view()->removeFromSuperview();
+        if (onScreen) {
+            run.from->endAppearanceTransition();
+            run.to->endAppearanceTransition();
+        }
+        if (run.from->parentViewController() == self.get()) run.from->removeFromParentViewController();
+        if (auto d = self->delegate.lock()) d->didShowViewController(*self, *run.to, true);
+    };
+    pending_ = base::RunLoop::main().postAfter((1 - run.percent) * kTransitionDuration, [self] {
+        self->pending_ = 0;
+        auto finish = std::move(self->pendingFinish_);
+        self->pendingFinish_ = nullptr;
+        if (finish) finish();
+    });
+}
+
+void NavigationController::cancelInteractivePop() {
+    if (!interactive_) return;
+    Interactive run = *interactive_;
+    interactive_.reset();
+    bool onScreen = isOnScreen();
+    // The top screen comes back: it hears will-appear again, the one below will-disappear.
+    if (onScreen) {
+        run.to->beginAppearanceTransition(false, true);
+        run.from->beginAppearanceTransition(true, true);
+    }
+    auto self = std::static_pointer_cast<NavigationController>(sharedController());
+    pendingFinish_ = [self, run, onScreen] {
+        if (self->isViewLoaded()) {
+            if (run.from->isViewLoaded()) run.from->view()->setFrame(self->view()->bounds());
+            if (run.to->isViewLoaded()) run.to->view()->removeFromSuperview();
+        }
+        if (onScreen) {
+            run.to->endAppearanceTransition();
+            run.from->endAppearanceTransition();
+        }
+    };
+    pending_ = base::RunLoop::main().postAfter(run.percent * kTransitionDuration, [self] {
+        self->pending_ = 0;
+        auto finish = std::move(self->pendingFinish_);
+        self->pendingFinish_ = nullptr;
+        if (finish) finish();
+    });
+}
+
+void NavigationController::handleNavigationTransition(GestureRecognizer& recognizer) {
+    auto* pan = dynamic_cast<PanGestureRecognizer*>(&recognizer);
+    if (!pan) return;
+    double width = isViewLoaded() ? view()->bounds().size.width : Screen::main().bounds().size.width;
+    const View* in = isViewLoaded() ? view().get() : nullptr;
+    switch (pan->state()) {
+        case GestureState::Began:
+            beginInteractivePop();
+            break;
+        case GestureState::Changed:
+            if (width > 0) updateInteractivePop(pan->translationInView(in).x / width);
+            break;
+        case GestureState::Ended: {
+            double v = pan->velocityInView(in).x;
+            bool finish = v > kPopFlickSpeed || (interactivePopPercent() > 0.5 && v > -kPopFlickSpeed);
+            if (finish) {
+                finishInteractivePop();
+            } else {
+                cancelInteractivePop();
+            }
+            break;
+        }
+        default:
+            cancelInteractivePop();
+            break;
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/base/RunLoop.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+class NavigationController;
+
+class NavigationControllerDelegate {
+public:
+    virtual ~NavigationControllerDelegate() = default;
+    virtual void willShowViewController(NavigationController& nav, ViewController& vc, bool animated) {}
+    virtual void didShowViewController(NavigationController& nav, ViewController& vc, bool animated) {}
+};
+
+// A stack of screens under a navigation bar. While the controller is on screen, every change of the
+// top screen runs the appearance calls in the platform's order: the old top's will-disappear, the new
+// top's will-appear, then (after the transition when animated) did-disappear and did-appear.
+class NavigationController : public ViewController {
+public:
+    static std::shared_ptr<NavigationController> make(std::shared_ptr<ViewController> root = nullptr);
+    NavigationController();
+    // A root for a controller made without one (subclasses).
+    void setRootViewController(const std::shared_ptr<ViewController>& root);
+
+    std::weak_ptr<NavigationControllerDelegate> delegate;
+
+    // --- The stack
+    std::vector<std::shared_ptr<ViewController>> viewControllers() const;
+    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
+    // A controller already on the stack is not pushed again.
+    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    // Nothing is popped from a stack of one.
+    std::shared_ptr<ViewController> popViewController(bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller, bool animated);
+    std::shared_ptr<ViewController> topViewController() const;
+    // What the member sees: what the top presents, else the top.
+    std::shared_ptr<ViewController> visibleViewController() const;
+    // Whether a push or pop is still animating.
+    bool isTransitioning() const { return pending_ != 0; }
+
+    // --- The bar
+    NavigationBar& navigationBar() { return *bar_; }
+    bool isNavigationBarHidden() const { return bar_->isHidden(); }
+    void setNavigationBarHidden(bool hidden, bool animated);
+
+    // --- Interactive pop, percent driven
+    // The platform's edge swipe; any other pan may drive the same transition through
+    // handleNavigationTransition.
+    ScreenEdgePanGestureRecognizer& interactivePopGestureRecognizer() { return *edgePan_; }
+    void handleNavigationTransition(GestureRecognizer& pan);
+    bool beginInteractivePop();
+    // 0 (nothing moved) .. 1 (the top screen is gone to the right).
+    void updateInteractivePop(double percent);
+    void finishInteractivePop();
+    void cancelInteractivePop();
+    bool isInteractivePopRunning() const { return interactive_.has_value(); }
+    double interactivePopPercent() const { return interactive_ ? interactive_->percent : 0; }
+
+    // The tab bar hides while a screen on this stack was pushed with hidesBottomBarWhenPushed set on it
+    // or on a screen already on the stack at that moment.
+    bool hidesBottomBar() const;
+
+    void loadView() override;
+    void viewDidLoad() override;
+
+protected:
+    std::vector<ViewController*> appearanceChildren() const override;
+
+private:
+    struct Entry {
+        std::shared_ptr<ViewController> controller;
+        bool hidesBottomBar = false;
+    };
+    struct Interactive {
+        std::shared_ptr<ViewController> from;
+        std::shared_ptr<ViewController> to;
+        double percent = 0;
+    };
+
+    bool isOnScreen() const;
+    void adopt(const std::shared_ptr<ViewController>& controller);
+    void placeView(const std::shared_ptr<ViewController>& controller, bool belowTop);
+    void stackDidChange();
+    void finishPendingTransition();
+    // From one top to another; `leaving` controllers leave the containment once it ends.
+    void transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to, bool animated,
+                    std::vector<std::shared_ptr<ViewController>> leaving);
+
+    std::vector<Entry> stack_;
+    std::shared_ptr<NavigationBar> bar_ = std::make_shared<NavigationBar>();
+    std::shared_ptr<ScreenEdgePanGestureRecognizer> edgePan_ = ScreenEdgePanGestureRecognizer::make();
+    base::RunLoop::TaskId pending_ = 0;
+    std::function<void()> pendingFinish_;
+    std::optional<Interactive> interactive_;
+};
+
+}  // namespace ui
