@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "articles/ArticleCategoryMerge.h"
+#include "core/util/StrongObjects.h"
+#include "platform/base/Error.h"
+#include "proto/Article.pb.h"
+
+namespace tvk {
+
+// ArticleRankType: the ranking's period, the index of the ranking screen's tab.
+enum ArticleRankType : long {
+    ArticleRankTypeDay = 0,
+    ArticleRankTypeWeek = 1,
+    ArticleRankTypeMonth = 2,
+};
+
+// The article model. Request operations run on a fresh MArticle that the caller keeps alive until the
+// completion has run; freeing it first cancels the request and no completion runs. Every completion
+// runs on the main thread, at most once. Cache readers and the favourite state are class operations.
+class MArticle : public MXObject {
+  public:
+    // Articles are parsed afresh for every answer and never changed afterwards.
+    using Articles = std::vector<std::shared_ptr<const PBArticle>>;
+    using CategoriesCompletion =
+        std::function<void(std::optional<ArticleCategoryNames> names, std::optional<base::Error> error)>;
+    using ArticlesCompletion =
+        std::function<void(std::optional<Articles> articles, std::optional<base::Error> error)>;
+    using ArticleCompletion =
+        std::function<void(std::shared_ptr<const PBArticle> article, std::optional<base::Error> error)>;
+
+    // Channels: merges a non-empty answer into the member's two channel-name lists and hands them over.
+    // An empty answer changes nothing and hands over neither lists nor an error.
+    void getArticleCategorys(CategoriesCompletion completion);
+    // Articles of a channel older than lastArticleTime, or the newest with 0; only the newest page is
+    // cached.
+    void getArticlesWithCategoryId(int32_t cid, int32_t lastArticleTime, ArticlesCompletion completion);
+    // An answer without an article (id below 1) is the parse error, and nothing is mirrored.
+    void getArticleWithId(int32_t aid, ArticleCompletion completion);
+    void getArticleRankWithType(long type, ArticlesCompletion completion);
+    // The member's favourites, on the user queue with the login info; their ids join the favourite ids.
+    static void getUserFavoriteArticles(ArticlesCompletion completion);
+
+    // The last answers kept in the cache; empty when nothing is stored or it does not parse.
+    static Articles articleListCacheWithCateIndex(int32_t cid);
+    static Articles articleRankListCacheWithType(long type);
+    static Articles userFavoriteArticlesCache();
+
+    static std::string articleListKeyWithIdx(int32_t cid);
+    static std::string articleRankKeyWithType(long type);
+    // Of the current member (uid 0 when logged out), formed anew for each use.
+    static std::string userFavoriteArticlesKey();
+
+    // The first channel of that name, or nothing.
+    static std::shared_ptr<const PBArticleCategory> categoryWithName(const std::string& name);
+    static bool userDidFavoriteArticle(int32_t aid);
+    static bool didReadArticle(int32_t aid);
+    static void readArticle(int32_t aid);
+    // Drops the member's favourite and read ids from memory; at every change of member.
+    static void clearUserArticleMemCaches();
+
+    // The article page's address: the marker that the page is shown inside the app, added as a query.
+    static std::string articleAppShowURLWithURL(const std::string& url);
+};
+
+}  // namespace tvk
