@@ -13,6 +13,12 @@
 namespace gfx {
 namespace {
 
+// Outside data may claim any size: refuse pictures larger than this many pixels (256 MB of
+// pixels) instead of failing to allocate them, and stop an animation's frames at four times it.
+constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
+
+bool tooLarge(uint64_t width, uint64_t height) { return width * height > kMaxPixels; }
+
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (a == 0) return 0;
     auto pm = [a](uint8_t c) { return uint32_t((c * a + 127) / 255); };
@@ -40,6 +46,10 @@ std::optional<Image> decodePNG(const base::Bytes& data, double scale) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
+    if (tooLarge(png.width, png.height)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
     png.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
@@ -110,6 +120,10 @@ bool decodeJpegInto(const base::Bytes& data, JpegPixels* out) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
     jpeg_read_header(&cinfo, TRUE);
+    if (tooLarge(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);
@@ -212,13 +226,13 @@ std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale) {
     // A truncated file still yields the frames read so far.
     DGifSlurp(gif);
     const int W = gif->SWidth, H = gif->SHeight;
-    if (W <= 0 || H <= 0 || gif->ImageCount <= 0) return {};
+    if (W <= 0 || H <= 0 || gif->ImageCount <= 0 || tooLarge(W, H)) return {};
 
     std::vector<uint32_t> canvas(size_t(W) * H, 0);
     std::vector<ImageFrame> frames;
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& frame = gif->SavedImages[i];
-        if (!frame.RasterBits) break;
+        if (!frame.RasterBits || uint64_t(W) * H * (frames.size() + 1) > 4 * kMaxPixels) break;
         GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
         DGifSavedExtensionToGCB(gif, i, &gcb);
         const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;

@@ -242,14 +242,14 @@ struct GifFrame {
 };
 
 // A one-row animated GIF over the palette red, green, blue, black.
-base::Bytes makeGif(int width, const std::vector<GifFrame>& frames) {
+base::Bytes makeGif(int width, const std::vector<GifFrame>& frames, int screenHeight = 1) {
     base::Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendBytes, &error);
     EGifSetGifVersion(gif, true);
     const GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
     ColorMapObject* map = GifMakeMapObject(4, colors);
-    EGifPutScreenDesc(gif, width, 1, 8, 0, map);
+    EGifPutScreenDesc(gif, width, screenHeight, 8, 0, map);
     for (const auto& f : frames) {
         GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent};
         GifByteType extension[4];
@@ -286,6 +286,13 @@ TEST_F(ImageTest, GifFramesAreComposedWithTransparencyAndDisposal) {
     EXPECT_EQ(frames[0].image.scale(), 2);
     // The still decoder gives the first frame.
     EXPECT_EQ(toGrid(*gfx::decodeImage(gif)), "ABA");
+}
+
+TEST_F(ImageTest, PicturesClaimingAHugeSizeAreRefused) {
+    // 65535 × 65535 pixels would be 17 GB.
+    const base::Bytes gif = makeGif(65535, {{0, 1, {0}, 0, DISPOSAL_UNSPECIFIED, NO_TRANSPARENT_COLOR}}, 65535);
+    EXPECT_TRUE(gfx::decodeImageFrames(gif).empty());
+    EXPECT_FALSE(gfx::decodeImage(gif));
 }
 
 }  // namespace
