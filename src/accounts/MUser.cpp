@@ -28,7 +28,7 @@ void MUser::setCurrentUser(const PBUser& user) {
         *replaced->mutable_user() = user;
         store->setLoginResponse(std::move(replaced));
     }
-    base::NotificationCenter::defaultCenter().post(UserDidGetUserInfoNotificationKey, &classOwner<MUser>());
+    base::NotificationCenter::defaultCenter().post(kUserDidGetUserInfoNotificationKey, &classOwner<MUser>());
 }
 
 }  // namespace tvk

@@ -9,7 +9,7 @@
 namespace tvk {
 
 // Posted after every change of the stored member record, with classOwner<MUser>() as sender.
-inline constexpr const char* UserDidGetUserInfoNotificationKey = "UserDidGetUserInfoNotificationKey";
+inline constexpr const char* kUserDidGetUserInfoNotificationKey = "UserDidGetUserInfoNotificationKey";
 
 // The user model. Every area reads the current member here and replaces the record only through
 // setCurrentUser.
@@ -22,7 +22,7 @@ class MUser {
     // The phone number last used to log in or register.
     static std::optional<std::string> userLoginAccount();
     // Makes the record the member of the stored login, stores the login again and posts
-    // UserDidGetUserInfoNotificationKey. Logged out, nothing is stored but the notification still goes.
+    // kUserDidGetUserInfoNotificationKey. Logged out, nothing is stored but the notification still goes.
     static void setCurrentUser(const PBUser& user);
 };
 

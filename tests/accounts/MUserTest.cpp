@@ -33,7 +33,7 @@ class MUserTest : public testsupport::TestEnvironment {
 
     std::vector<const void*> userInfoSenders;
     base::Observation userInfoObservation = base::NotificationCenter::defaultCenter().addObserver(
-        tvk::UserDidGetUserInfoNotificationKey, nullptr,
+        tvk::kUserDidGetUserInfoNotificationKey, nullptr,
         [this](const base::Notification& n) { userInfoSenders.push_back(n.object); });
 };
 
