@@ -48,6 +48,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
     tabBar_->setItems(std::move(items));
     selected_ = std::min(selected_, controllers_.empty() ? size_t{0} : controllers_.size() - 1);
     auto now = selectedViewController();
+    if (now && isViewLoaded()) now->view();
     if (onScreen && old != now) {
         if (old) old->beginAppearanceTransition(false, false);
         if (now) now->beginAppearanceTransition(true, false);
@@ -77,6 +78,8 @@ void TabBarController::select(size_t index) {
     bool onScreen = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
     auto old = selectedViewController();
     auto now = controllers_[index];
+    // The view loads before the screen hears that it will appear.
+    if (isViewLoaded()) now->view();
     if (onScreen) {
         old->beginAppearanceTransition(false, false);
         now->beginAppearanceTransition(true, false);

@@ -1,0 +1,289 @@
+#include "platform/ui/NavigationController.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Log = std::vector<std::string>;
+
+class Screen : public ui::ViewController {
+public:
+    Screen(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        log_.push_back(name_ + " didLoad");
+    }
+    void viewWillAppear(bool) override { log_.push_back(name_ + " willAppear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + " didAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
+
+private:
+    std::string name_;
+    Log& log_;
+};
+
+class NavigationControllerTest : public testsupport::TestEnvironment {
+protected:
+    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log); }
+
+    // Puts a controller into a window and on screen, then forgets what that logged.
+    void show(const std::shared_ptr<ui::ViewController>& controller) {
+        window = ui::Window::make();
+        window->setRootViewController(controller);
+        controller->beginAppearanceTransition(true, false);
+        controller->endAppearanceTransition();
+        log.clear();
+    }
+
+    Log log;
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(NavigationControllerTest, PushAndPopRunTheAppearanceCallsInOrder) {
+    auto a = screen("A");
+    auto nav = ui::NavigationController::make(a);
+    show(nav);
+
+    auto b = screen("B");
+    nav->pushViewController(b, true);
+    EXPECT_THAT(log, ElementsAre("B didLoad", "A willDisappear", "B willAppear"));
+    EXPECT_EQ(nav->topViewController(), b);
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_THAT(log, ElementsAre("B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"));
+    EXPECT_FALSE(a->view()->superview()) << "only the top screen's view stays";
+
+    log.clear();
+    EXPECT_EQ(nav->popViewController(true), b);
+    EXPECT_THAT(log, ElementsAre("B willDisappear", "A willAppear"));
+    EXPECT_EQ(b->navigationController(), nav) << "a popped screen leaves the stack when the transition ends";
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_THAT(log, ElementsAre("B willDisappear", "A willAppear", "B didDisappear", "A didAppear"));
+    EXPECT_EQ(b->navigationController(), nullptr);
+    EXPECT_EQ(a->view()->superview(), nav->view().get());
+
+    EXPECT_EQ(nav->popViewController(false), nullptr) << "the root stays";
+}
+
+TEST_F(NavigationControllerTest, UnanimatedChangesAreImmediate) {
+    auto a = screen("A");
+    auto nav = ui::NavigationController::make(a);
+    show(nav);
+    auto b = screen("B");
+    auto c = screen("C");
+    nav->setViewControllers({a, b, c}, false);
+    EXPECT_THAT(log, ElementsAre("C didLoad", "A willDisappear", "C willAppear", "A didDisappear", "C didAppear"));
+    EXPECT_FALSE(b->isViewLoaded()) << "a screen under the top loads when it is shown";
+
+    log.clear();
+    auto popped = nav->popToRootViewController(false);
+    EXPECT_THAT(popped, ElementsAre(b, c));
+    EXPECT_THAT(log, ElementsAre("C willDisappear", "A willAppear", "C didDisappear", "A didAppear"));
+    EXPECT_THAT(nav->viewControllers(), ElementsAre(a));
+}
+
+TEST_F(NavigationControllerTest, CancelledInteractivePopShowsTheTopScreenAgain) {
+    auto a = screen("A");
+    auto b = screen("B");
+    auto nav = ui::NavigationController::make(a);
+    show(nav);
+    nav->pushViewController(b, false);
+    log.clear();
+
+    ASSERT_TRUE(nav->beginInteractivePop());
+    nav->updateInteractivePop(0.3);
+    EXPECT_THAT(log, ElementsAre("B willDisappear", "A willAppear"));
+    nav->cancelInteractivePop();
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_THAT(log, ElementsAre("B willDisappear", "A willAppear", "A willDisappear", "B willAppear",
+                                 "A didDisappear", "B didAppear"));
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_EQ(b->view()->frame().origin.x, 0);
+    EXPECT_FALSE(a->view()->superview());
+
+    log.clear();
+    ASSERT_TRUE(nav->beginInteractivePop());
+    nav->updateInteractivePop(0.8);
+    nav->finishInteractivePop();
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_THAT(log, ElementsAre("B willDisappear", "A willAppear", "B didDisappear", "A didAppear"));
+    EXPECT_THAT(nav->viewControllers(), ElementsAre(a));
+    EXPECT_FALSE(nav->beginInteractivePop()) << "nothing to pop back to";
+}
+
+TEST_F(NavigationControllerTest, ScreenEdgePanDrivesThePop) {
+    auto a = screen("A");
+    auto b = screen("B");
+    auto nav = ui::NavigationController::make(a);
+    show(nav);
+    nav->pushViewController(b, false);
+    log.clear();
+
+    // A short swipe from the left edge is cancelled on release; a long one pops.
+    struct Swipe {
+        double to;
+        size_t stack;
+    };
+    for (Swipe s : {Swipe{100, 2}, Swipe{300, 1}}) {
+        auto touch = window->beginTouch({5, 300});
+        for (double x = 5; x <= s.to; x += 5) {
+            runFor(0.05);
+            window->moveTouch(touch, {x, 300});
+        }
+        runFor(0.2);
+        window->endTouch(touch);
+        runFor(1);
+        EXPECT_EQ(nav->viewControllers().size(), s.stack) << "swipe to " << s.to;
+        EXPECT_FALSE(nav->isInteractivePopRunning());
+    }
+}
+
+TEST_F(NavigationControllerTest, ViewDidLoadHookSeesTheStack) {
+    struct Seen {
+        std::string title;
+        size_t depth;
+    };
+    std::vector<Seen> seen;
+    ui::ViewController::setViewDidLoadHook([&](ui::ViewController& vc) {
+        auto nav = vc.navigationController();
+        seen.push_back({vc.title(), nav ? nav->viewControllers().size() : 0});
+        if (nav && nav->viewControllers().front().get() != &vc) {
+            vc.navigationItem().setLeftBarButtonItem(
+                ui::BarButtonItem::withTitle("back", ui::BarButtonItemStyle::Plain, nullptr));
+        }
+    });
+    auto a = screen("A");
+    a->setTitle("A");
+    auto nav = ui::NavigationController::make(a);
+    show(nav);
+    auto b = screen("B");
+    b->setTitle("B");
+    nav->pushViewController(b, false);
+    ui::ViewController::setViewDidLoadHook(nullptr);
+
+    ASSERT_EQ(seen.size(), 3u);  // the navigation controller itself, then A, then B
+    EXPECT_EQ(seen[1].title, "A");
+    EXPECT_EQ(seen[2].title, "B");
+    EXPECT_EQ(seen[2].depth, 2u);
+    EXPECT_FALSE(nav->navigationBar().showsBackButton()) << "left items replace the platform's back item";
+    b->navigationItem().setLeftBarButtonItems({});
+    EXPECT_TRUE(nav->navigationBar().showsBackButton());
+    EXPECT_EQ(nav->navigationBar().backButtonTitle(), "A");
+    EXPECT_TRUE(nav->navigationBar().tapBackButton());
+    EXPECT_THAT(nav->viewControllers(), ElementsAre(a));
+}
+
+TEST_F(NavigationControllerTest, ModalFlowIsDismissedWholeFromADeepScreen) {
+    auto home = screen("Home");
+    auto main = ui::NavigationController::make(home);
+    show(main);
+
+    auto login = screen("Login");
+    auto flow = ui::NavigationController::make(login);
+    bool presented = false;
+    EXPECT_TRUE(home->presentViewController(flow, true, [&] { presented = true; }));
+    EXPECT_EQ(main->presentedViewController(), flow) << "the outermost controller presents";
+    EXPECT_EQ(flow->view()->superview(), window.get());
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_TRUE(presented);
+    EXPECT_THAT(log, ElementsAre("Login didLoad", "Home willDisappear", "Login willAppear", "Home didDisappear",
+                                 "Login didAppear"));
+    EXPECT_FALSE(home->presentViewController(screen("Other"), false)) << "one presentation at a time";
+
+    auto reg = screen("Register");
+    auto bind = screen("Bind");
+    flow->pushViewController(reg, false);
+    flow->pushViewController(bind, false);
+    EXPECT_EQ(bind->presentingViewController(), main);
+    log.clear();
+
+    bool dismissed = false;
+    bind->dismissViewController(true, [&] { dismissed = true; });
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_TRUE(dismissed);
+    EXPECT_THAT(log, ElementsAre("Bind willDisappear", "Home willAppear", "Bind didDisappear", "Home didAppear"));
+    EXPECT_EQ(main->presentedViewController(), nullptr);
+    EXPECT_EQ(flow->presentingViewController(), nullptr);
+    EXPECT_FALSE(flow->view()->superview());
+}
+
+TEST_F(NavigationControllerTest, TabBarHidesWhileAPushedScreenAskedForIt) {
+    auto home = screen("Home");
+    auto homeNav = ui::NavigationController::make(home);
+    auto other = screen("Other");
+    auto otherNav = ui::NavigationController::make(other);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({homeNav, otherNav});
+    show(tabs);
+    ui::TabBar& bar = tabs->tabBar();
+
+    // A screen that marks itself before the push, then clears the mark.
+    home->setHidesBottomBarWhenPushed(true);
+    auto detail = screen("Detail");
+    homeNav->pushViewController(detail, false);
+    home->setHidesBottomBarWhenPushed(false);
+    EXPECT_TRUE(bar.isHidden());
+    auto deeper = screen("Deeper");
+    homeNav->pushViewController(deeper, false);
+    EXPECT_TRUE(bar.isHidden());
+    homeNav->popViewController(false);
+    EXPECT_TRUE(bar.isHidden()) << "the screen under the top was still pushed hiding the bar";
+    homeNav->popViewController(false);
+    EXPECT_FALSE(bar.isHidden()) << "back on the tab's root";
+
+    // A screen pushed with its own flag.
+    auto rank = screen("Rank");
+    rank->setHidesBottomBarWhenPushed(true);
+    homeNav->pushViewController(rank, false);
+    EXPECT_TRUE(bar.isHidden());
+    // Another tab without pushed screens shows the bar.
+    tabs->setSelectedIndex(1);
+    EXPECT_FALSE(bar.isHidden());
+    tabs->setSelectedIndex(0);
+    EXPECT_TRUE(bar.isHidden());
+
+    // A plain push keeps the bar.
+    tabs->setSelectedIndex(1);
+    otherNav->pushViewController(screen("Plain"), false);
+    EXPECT_FALSE(bar.isHidden());
+}
+
+class TabDelegate : public ui::TabBarControllerDelegate {
+public:
+    std::vector<ui::ViewController*> selected;
+    void didSelectViewController(ui::TabBarController&, ui::ViewController& vc) override { selected.push_back(&vc); }
+};
+
+TEST_F(NavigationControllerTest, TabDelegateHearsOnlyTaps) {
+    auto a = screen("A");
+    auto b = screen("B");
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({a, b});
+    auto delegate = std::make_shared<TabDelegate>();
+    tabs->delegate = delegate;
+    show(tabs);
+
+    tabs->setSelectedIndex(1);
+    EXPECT_THAT(delegate->selected, IsEmpty());
+    EXPECT_THAT(log, ElementsAre("B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"));
+    log.clear();
+    EXPECT_TRUE(tabs->tabBar().tapItem(0));
+    EXPECT_THAT(delegate->selected, ElementsAre(a.get()));
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    tabs->tabBar().tapItem(0);
+    EXPECT_THAT(delegate->selected, ElementsAre(a.get(), a.get())) << "a tap on the selected tab is told too";
+    EXPECT_THAT(log, ElementsAre("B willDisappear", "A willAppear", "B didDisappear", "A didAppear"));
+}
+
+}  // namespace
