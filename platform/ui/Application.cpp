@@ -1,0 +1,79 @@
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/Testing.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+namespace {
+
+// The scheme of a URL in lower case; empty when there is none.
+std::string schemeOf(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    for (char c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+    }
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme;
+}
+
+}  // namespace
+
+Application& Application::shared() {
+    static Application* app = [] {
+        auto* a = new Application();
+        base::testing::registerReset([a] { *a = Application(); });
+        return a;
+    }();
+    return *app;
+}
+
+bool Application::launch(const base::Value& launchOptions) {
+    bool ok = delegate_ ? delegate_->didFinishLaunching(launchOptions) : true;
+    state_ = ApplicationState::Active;
+    if (delegate_) delegate_->didBecomeActive();
+    base::NotificationCenter::defaultCenter().post(kDidBecomeActiveNotification, this);
+    return ok;
+}
+
+void Application::enterBackground() {
+    if (state_ == ApplicationState::Background) return;
+    auto& center = base::NotificationCenter::defaultCenter();
+    if (delegate_) delegate_->willResignActive();
+    center.post(kWillResignActiveNotification, this);
+    state_ = ApplicationState::Background;
+    if (delegate_) delegate_->didEnterBackground();
+    center.post(kDidEnterBackgroundNotification, this);
+}
+
+void Application::enterForeground() {
+    if (state_ != ApplicationState::Background) return;
+    auto& center = base::NotificationCenter::defaultCenter();
+    if (delegate_) delegate_->willEnterForeground();
+    center.post(kWillEnterForegroundNotification, this);
+    state_ = ApplicationState::Active;
+    if (delegate_) delegate_->didBecomeActive();
+    center.post(kDidBecomeActiveNotification, this);
+}
+
+bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication) {
+    return delegate_ && delegate_->openURL(url, sourceApplication);
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+    std::string scheme = schemeOf(url);
+    return !scheme.empty() && installed_.count(scheme) > 0;
+}
+
+bool Application::openURL(const std::string& url) {
+    if (!canOpenURL(url)) return false;
+    opened_.push_back(url);
+    return true;
+}
+
+}  // namespace ui

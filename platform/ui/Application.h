@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/Value.h"
+
+namespace ui {
+
+class Window;
+
+enum class ApplicationState { Active, Inactive, Background };
+enum class StatusBarStyle { Default, LightContent };
+
+// The application's delegate: the life-cycle calls the platform makes.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool didFinishLaunching(const base::Value& launchOptions) { return true; }
+    virtual void didBecomeActive() {}
+    virtual void willResignActive() {}
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    // Another app opened this one with a URL; true when handled.
+    virtual bool openURL(const std::string& url, const std::string& sourceApplication) { return false; }
+    virtual std::shared_ptr<Window> window() const { return nullptr; }
+};
+
+// The running application: its delegate, key window, state, status bar and the URLs it opens.
+// Other apps are a table of URL schemes that are "installed" (the desktop host and tests set it).
+class Application {
+public:
+    static constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+    static constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+    static constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+    static constexpr const char* kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+
+    static Application& shared();
+
+    const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+    void setKeyWindow(std::weak_ptr<Window> window) { keyWindow_ = std::move(window); }
+
+    ApplicationState applicationState() const { return state_; }
+
+    // Life cycle, driven by the host: launch (then active), background, foreground, a URL from outside.
+    bool launch(const base::Value& launchOptions = {});
+    void enterBackground();
+    void enterForeground();
+    bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
+
+    // Opening another app: only a URL whose scheme is installed opens; it is recorded.
+    bool canOpenURL(const std::string& url) const;
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return opened_; }
+    void setInstalledSchemes(std::set<std::string> schemes) { installed_ = std::move(schemes); }
+    const std::set<std::string>& installedSchemes() const { return installed_; }
+
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
+    void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_ = visible; }
+    int applicationIconBadgeNumber() const { return badge_; }
+    void setApplicationIconBadgeNumber(int badge) { badge_ = badge; }
+
+private:
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    std::weak_ptr<Window> keyWindow_;
+    ApplicationState state_ = ApplicationState::Inactive;
+    std::set<std::string> installed_{"http", "https"};
+    std::vector<std::string> opened_;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool statusBarHidden_ = false;
+    bool networkActivity_ = false;
+    int badge_ = 0;
+};
+
+}  // namespace ui

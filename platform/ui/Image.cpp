@@ -1,0 +1,124 @@
+#include "platform/ui/Image.h"
+
+#include <png.h>
+
+#include <map>
+
+#include "platform/base/Bundle.h"
+#include "platform/base/Testing.h"
+#include "platform/ui/Screen.h"
+
+namespace ui {
+namespace {
+
+struct ImageRegistry {
+    Image::Decoder decoder;
+    std::map<std::string, std::optional<Image>> named;
+};
+
+ImageRegistry& registry() {
+    static ImageRegistry* r = [] {
+        auto* reg = new ImageRegistry();
+        // The decoder is installed once per run; tests start with an empty cache of named images.
+        base::testing::registerReset([reg] { reg->named.clear(); });
+        return reg;
+    }();
+    return *r;
+}
+
+// Pixel size of a PNG file from its header, for when no decoder is installed.
+std::optional<gfx::Size> pngPixelSize(const std::filesystem::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+    gfx::Size size{double(image.width), double(image.height)};
+    png_image_free(&image);
+    return size;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+std::optional<Image> Image::loadNamed(const std::string& name) {
+    const auto& bundle = base::Bundle::main();
+    std::string stem = endsWith(name, ".png") ? name.substr(0, name.size() - 4) : name;
+    std::vector<std::pair<std::string, double>> candidates;
+    if (Screen::main().scale() >= 3) candidates.push_back({stem + "@3x.png", 3});
+    candidates.push_back({stem + "@2x.png", 2});
+    candidates.push_back({stem + "@3x.png", 3});
+    candidates.push_back({stem + ".png", 1});
+    candidates.push_back({name, 1});  // other file types by their full name
+    for (auto& [file, scale] : candidates) {
+        auto path = bundle.pathForResource(file);
+        if (!path) continue;
+        Image image;
+        gfx::Size pixelSize;
+        if (auto& decode = registry().decoder) {
+            auto decoded = decode(*path);
+            if (!decoded) continue;
+            image = Image(decoded->withScale(scale));
+            pixelSize = {double(decoded->pixelWidth()), double(decoded->pixelHeight())};
+        } else {
+            auto size = pngPixelSize(*path);
+            if (!size) continue;
+            pixelSize = *size;
+        }
+        Image result = image;
+        result.name_ = stem;
+        result.scale_ = scale;
+        result.size_ = {pixelSize.width / scale, pixelSize.height / scale};
+        if (!result.pixels_.isNull()) result.size_ = result.pixels_.size();
+        return result;
+    }
+    return std::nullopt;
+}
+
+Image::Image(gfx::Image pixels) : size_(pixels.size()), scale_(pixels.scale()), pixels_(std::move(pixels)) {}
+
+std::optional<Image> Image::imageNamed(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    auto& cache = registry().named;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    auto image = loadNamed(name);
+    cache[name] = image;
+    return image;
+}
+
+void Image::setDecoder(Decoder decoder) {
+    registry().decoder = std::move(decoder);
+    registry().named.clear();
+}
+
+Image Image::animatedImage(std::vector<Image> frames, base::TimeInterval duration) {
+    Image image = frames.empty() ? Image() : frames.front();
+    image.frames_ = std::move(frames);
+    image.duration_ = duration;
+    return image;
+}
+
+Image Image::resizableImageWithCapInsets(const gfx::EdgeInsets& capInsets, ResizingMode mode) const {
+    Image copy = *this;
+    copy.resizable_ = true;
+    copy.capInsets_ = capInsets;
+    copy.resizingMode_ = mode;
+    return copy;
+}
+
+Image Image::stretchableImage(double leftCapWidth, double topCapHeight) const {
+    // The older call keeps one middle point stretchable: right = width - left - 1.
+    double right = leftCapWidth > 0 ? size_.width - leftCapWidth - 1 : 0;
+    double bottom = topCapHeight > 0 ? size_.height - topCapHeight - 1 : 0;
+    return resizableImageWithCapInsets({topCapHeight, leftCapWidth, bottom, right});
+}
+
+Image Image::imageWithRenderingMode(RenderingMode mode) const {
+    Image copy = *this;
+    copy.renderingMode_ = mode;
+    return copy;
+}
+
+}  // namespace ui

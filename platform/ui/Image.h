@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/Image.h"
+
+namespace ui {
+
+// An image as a value: its pixels (shared between copies), its size in points and scale, and how
+// it stretches and tints. Animated images carry their frames and the time for one round.
+class Image {
+public:
+    enum class ResizingMode { Tile, Stretch };
+    enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+    using Decoder = std::function<std::optional<gfx::Image>(const std::filesystem::path& file)>;
+
+    Image() = default;
+    explicit Image(gfx::Image pixels);
+
+    // An image of the application package by name, with or without ".png"; the file for the
+    // screen's scale ("@2x") is preferred. Nothing when the package has no such image.
+    static std::optional<Image> imageNamed(const std::string& name);
+    // The graphics layer installs the decoder of image files; without one only PNG sizes are read.
+    static void setDecoder(Decoder decoder);
+
+    static Image animatedImage(std::vector<Image> frames, base::TimeInterval duration);
+
+    const std::string& name() const { return name_; }
+    gfx::Size size() const { return size_; }
+    double scale() const { return scale_; }
+    // Empty until a decoder delivered them.
+    const gfx::Image& pixels() const { return pixels_; }
+
+    Image resizableImageWithCapInsets(const gfx::EdgeInsets& capInsets,
+                                      ResizingMode mode = ResizingMode::Stretch) const;
+    // Stretchable with caps = left and top, as the older platform call made it.
+    Image stretchableImage(double leftCapWidth, double topCapHeight) const;
+    bool isResizable() const { return resizable_; }
+    const gfx::EdgeInsets& capInsets() const { return capInsets_; }
+    ResizingMode resizingMode() const { return resizingMode_; }
+
+    Image imageWithRenderingMode(RenderingMode mode) const;
+    RenderingMode renderingMode() const { return renderingMode_; }
+
+    const std::vector<Image>& images() const { return frames_; }
+    base::TimeInterval duration() const { return duration_; }
+
+private:
+    static std::optional<Image> loadNamed(const std::string& name);
+
+    std::string name_;
+    gfx::Size size_;
+    double scale_ = 1;
+    gfx::Image pixels_;
+    bool resizable_ = false;
+    gfx::EdgeInsets capInsets_;
+    ResizingMode resizingMode_ = ResizingMode::Stretch;
+    RenderingMode renderingMode_ = RenderingMode::Automatic;
+    std::vector<Image> frames_;
+    base::TimeInterval duration_ = 0;
+};
+
+}  // namespace ui

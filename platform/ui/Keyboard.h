@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/Types.h"
+#include "platform/gfx/Geometry.h"
+
+namespace ui {
+
+// The simulated keyboard. It shows while the first responder takes text and posts the platform's
+// notifications: will-change-frame and will-show when it comes up, will-change-frame and will-hide when
+// it goes, and the matching did- notifications once the slide is over. User info carries the begin and
+// end frames in screen coordinates (dictionaries with x, y, width, height), the duration and the curve.
+class Keyboard {
+public:
+    static constexpr const char* kWillShowNotification = "UIKeyboardWillShowNotification";
+    static constexpr const char* kDidShowNotification = "UIKeyboardDidShowNotification";
+    static constexpr const char* kWillHideNotification = "UIKeyboardWillHideNotification";
+    static constexpr const char* kDidHideNotification = "UIKeyboardDidHideNotification";
+    static constexpr const char* kWillChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
+    static constexpr const char* kDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
+    static constexpr const char* kFrameBeginKey = "UIKeyboardFrameBeginUserInfoKey";
+    static constexpr const char* kFrameEndKey = "UIKeyboardFrameEndUserInfoKey";
+    static constexpr const char* kAnimationDurationKey = "UIKeyboardAnimationDurationUserInfoKey";
+    static constexpr const char* kAnimationCurveKey = "UIKeyboardAnimationCurveUserInfoKey";
+
+    static constexpr double kHeight = 216;
+    static constexpr base::TimeInterval kAnimationDuration = 0.25;
+
+    static bool isVisible();
+    // Where the keyboard is (below the screen while hidden).
+    static gfx::Rect frame();
+
+    // Readers of the user info.
+    static gfx::Rect endFrame(const base::Notification& notification);
+    static gfx::Rect beginFrame(const base::Notification& notification);
+    static base::TimeInterval animationDuration(const base::Notification& notification);
+
+    // Rect <-> user-info value.
+    static base::Value rectValue(const gfx::Rect& rect);
+    static gfx::Rect rectFromValue(const base::Value& value);
+
+    // The responder layer calls this after every change of the first responder.
+    static void firstResponderChanged();
+};
+
+}  // namespace ui

@@ -1,0 +1,70 @@
+#include "platform/ui/Label.h"
+
+#include <algorithm>
+
+#include "platform/ui/TextMeasurer.h"
+
+namespace ui {
+
+Label::Label(const gfx::Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+
+void Label::setText(std::string text) {
+    text_ = std::move(text);
+    attributedText_.reset();
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(std::optional<gfx::AttributedString> text) {
+    attributedText_ = std::move(text);
+    text_ = attributedText_ ? attributedText_->string() : std::string();
+    setNeedsDisplay();
+}
+
+gfx::AttributedString Label::displayedText() const {
+    gfx::TextAttributes base;
+    base.font = font_;
+    base.color = textColor_;
+    gfx::ParagraphStyle style;
+    style.alignment = alignment_;
+    style.lineBreakMode = lineBreakMode_;
+    base.paragraphStyle = style;
+    if (!attributedText_) return gfx::AttributedString(text_, base);
+    // The label's own values fill what the runs leave unset.
+    std::vector<gfx::TextRun> runs;
+    for (auto run : attributedText_->runs()) {
+        if (!run.font) run.font = font_;
+        if (!run.color) run.color = textColor_;
+        if (!run.paragraphStyle) run.paragraphStyle = style;
+        runs.push_back(std::move(run));
+    }
+    return gfx::AttributedString(std::move(runs));
+}
+
+void Label::setFont(const gfx::Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines) { numberOfLines_ = std::max(0, lines); }
+
+void Label::setContentInsets(const gfx::EdgeInsets& insets) {
+    contentInsets_ = insets;
+    setNeedsDisplay();
+}
+
+gfx::Rect Label::textRectForBounds(const gfx::Rect& bounds, int numberOfLines) const {
+    gfx::Rect inner = bounds.inset(contentInsets_);
+    gfx::Size measured = measureText(displayedText(), std::max(0.0, inner.width()), numberOfLines);
+    return {inner.origin.x, inner.origin.y, std::min(measured.width, std::max(0.0, inner.width())),
+            std::min(measured.height, std::max(0.0, inner.height()))};
+}
+
+gfx::Size Label::sizeThatFits(const gfx::Size& size) const {
+    const auto& in = contentInsets_;
+    // A single line never wraps; more lines wrap at the offered width.
+    double maxWidth = numberOfLines_ == 1 || size.width <= 0 ? 0 : std::max(1.0, size.width - in.left - in.right);
+    gfx::Size measured = measureText(displayedText(), maxWidth, numberOfLines_);
+    return {measured.width + in.left + in.right, measured.height + in.top + in.bottom};
+}
+
+}  // namespace ui

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/Font.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextInput.h"
+
+namespace ui {
+
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, EmailAddress, DecimalPad };
+enum class ReturnKeyType { Default, Go, Next, Done, Send, Search };
+
+// One line of editable text. A tap makes it first responder (the keyboard shows); typing changes
+// the text and sends EditingChanged and the text-did-change notification; setText does neither.
+class TextField : public Control, public TextInput {
+public:
+    static constexpr const char* kTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+    static constexpr const char* kTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+    static constexpr const char* kTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+    static std::shared_ptr<TextField> make(const gfx::Rect& frame = {}) { return std::make_shared<TextField>(frame); }
+    explicit TextField(const gfx::Rect& frame = {});
+
+    const std::string& text() const { return buffer_.text(); }
+    void setText(std::string text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+    const std::optional<gfx::AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
+    void setAttributedPlaceholder(std::optional<gfx::AttributedString> p);
+    // What a drawing pass shows: the text (bullets when secure), or the placeholder while empty.
+    std::string shownText() const;
+
+    const gfx::Font& font() const { return font_; }
+    void setFont(const gfx::Font& font) { font_ = font; }
+    const gfx::Color& textColor() const { return textColor_; }
+    void setTextColor(const gfx::Color& color) { textColor_ = color; }
+    gfx::TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(gfx::TextAlignment alignment) { alignment_ = alignment; }
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool secure) { secure_ = secure; }
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; }
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
+    void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
+
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> view);
+    TextFieldViewMode leftViewMode() const { return leftViewMode_; }
+    void setLeftViewMode(TextFieldViewMode mode);
+    const std::shared_ptr<View>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<View> view);
+    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(TextFieldViewMode mode);
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode mode);
+    // The clear button, shown by its mode while there is text; tapping it empties the field.
+    const std::shared_ptr<Button>& clearButton() const { return clearButton_; }
+
+    bool isEditing() const { return isFirstResponder(); }
+
+    // The delegate, as plain callbacks; unset ones allow.
+    std::function<bool(TextField&)> shouldBeginEditing;
+    std::function<void(TextField&)> didBeginEditing;
+    std::function<bool(TextField&)> shouldEndEditing;
+    std::function<void(TextField&)> didEndEditing;
+    std::function<bool(TextField&, TextRange range, const std::string& replacement)> shouldChangeCharacters;
+    std::function<bool(TextField&)> shouldClear;
+    std::function<bool(TextField&)> shouldReturn;
+
+    // Responder
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void touchesEnded(const Touches& touches) override;
+
+    // TextInput
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return !text().empty(); }
+    void setMarkedText(const std::string& text) override;
+    void unmarkText() override { buffer_.unmark(); }
+    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
+    void insertReturn() override;
+
+    void layoutSubviews() override;
+
+private:
+    bool shows(TextFieldViewMode mode) const;
+    void textDidChange();
+    void clearTapped();
+
+    TextBuffer buffer_;
+    std::string placeholder_;
+    std::optional<gfx::AttributedString> attributedPlaceholder_;
+    gfx::Font font_ = gfx::Font::systemFont(17);
+    gfx::Color textColor_ = gfx::Color::black();
+    gfx::TextAlignment alignment_ = gfx::TextAlignment::Natural;
+    bool secure_ = false;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    bool clearsOnBeginEditing_ = false;
+    std::shared_ptr<View> leftView_;
+    TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<View> rightView_;
+    TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<Button> clearButton_;
+};
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "platform/ui/View.h"
+#include "platform/ui/ViewControllerBase.h"
+
+namespace ui {
+
+// The root of a view tree on the screen. It routes touches: each touch goes to the recognisers of the
+// views from the touched one up, deepest first, and to the touched view unless a recogniser took it.
+// Windows are visible from the start.
+class Window : public View {
+public:
+    static std::shared_ptr<Window> make();
+    static std::shared_ptr<Window> make(const gfx::Rect& frame);
+    explicit Window(const gfx::Rect& frame);
+
+    // Setting the root loads its view and fills the window with it; the old root is let go.
+    const std::shared_ptr<ViewControllerBase>& rootViewController() const { return root_; }
+    void setRootViewController(std::shared_ptr<ViewControllerBase> controller);
+
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+
+    // Touch input in window coordinates (the hosts and the test driver call these).
+    using TouchId = uint64_t;
+    TouchId beginTouch(const gfx::Point& location);
+    void moveTouch(TouchId touch, const gfx::Point& location);
+    void endTouch(TouchId touch);
+    void cancelTouch(TouchId touch);
+    size_t activeTouchCount() const { return touches_.size(); }
+
+private:
+    void dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase);
+    void finishTouch(const std::shared_ptr<Touch>& touch);
+
+    std::shared_ptr<ViewControllerBase> root_;
+    std::map<TouchId, std::shared_ptr<Touch>> touches_;
+    TouchId nextTouch_ = 1;
+};
+
+}  // namespace ui

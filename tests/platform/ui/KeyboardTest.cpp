@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using ui::Keyboard;
+
+struct Heard {
+    std::string name;
+    gfx::Rect end;
+    double duration;
+};
+
+class KeyboardTest : public testsupport::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        window = ui::Window::make();
+        driver = std::make_unique<ui::Driver>(window);
+        first = ui::TextField::make({10, 10, 200, 30});
+        second = ui::TextField::make({10, 50, 200, 30});
+        window->addSubview(first);
+        window->addSubview(second);
+        for (const char* n : {Keyboard::kWillShowNotification, Keyboard::kWillHideNotification,
+                              Keyboard::kWillChangeFrameNotification, Keyboard::kDidShowNotification,
+                              Keyboard::kDidHideNotification}) {
+            observations.push_back(base::NotificationCenter::defaultCenter().addObserver(
+                n, nullptr, [this](const base::Notification& note) {
+                    heard.push_back({note.name, Keyboard::endFrame(note), Keyboard::animationDuration(note)});
+                }));
+        }
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto& h : heard) out.push_back(h.name);
+        return out;
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<ui::Driver> driver;
+    std::shared_ptr<ui::TextField> first, second;
+    std::vector<base::Observation> observations;
+    std::vector<Heard> heard;
+};
+
+TEST_F(KeyboardTest, ShowsWhenATextFieldBecomesFirstResponderAndHidesWhenItResigns) {
+    EXPECT_TRUE(driver->tap(first.get()));
+    EXPECT_TRUE(first->isFirstResponder());
+    EXPECT_EQ(names(), (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification",
+                                                 "UIKeyboardWillShowNotification"}));
+    EXPECT_EQ(heard.back().end, (gfx::Rect{0, 451, 375, 216}));
+    EXPECT_EQ(heard.back().duration, 0.25);
+    runFor(0.25);
+    EXPECT_EQ(names().back(), "UIKeyboardDidShowNotification");
+
+    heard.clear();
+    EXPECT_TRUE(first->resignFirstResponder());
+    EXPECT_EQ(names(), (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification",
+                                                 "UIKeyboardWillHideNotification"}));
+    EXPECT_EQ(heard.back().end.origin.y, 667);
+    EXPECT_FALSE(Keyboard::isVisible());
+}
+
+TEST_F(KeyboardTest, MovingTheFocusBetweenFieldsKeepsTheKeyboardUp) {
+    std::vector<std::string> events;
+    first->didEndEditing = [&](ui::TextField&) { events.push_back("first ended"); };
+    second->didBeginEditing = [&](ui::TextField&) { events.push_back("second began"); };
+    first->becomeFirstResponder();
+    heard.clear();
+    EXPECT_TRUE(second->becomeFirstResponder());
+    EXPECT_FALSE(first->isFirstResponder());
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"first ended", "second began"}));
+
+    // A field that refuses to end editing keeps the focus.
+    second->shouldEndEditing = [](ui::TextField&) { return false; };
+    EXPECT_FALSE(first->becomeFirstResponder());
+    EXPECT_TRUE(second->isFirstResponder());
+    // Ending editing by force overrides the refusal and takes the keyboard down.
+    EXPECT_TRUE(window->endEditing(true));
+    EXPECT_EQ(ui::Responder::firstResponder(), nullptr);
+    EXPECT_EQ(names().back(), "UIKeyboardWillHideNotification");
+}
+
+TEST_F(KeyboardTest, AFieldOffScreenOrLeavingTheScreenHasNoKeyboard) {
+    auto loose = ui::TextField::make();
+    EXPECT_FALSE(loose->becomeFirstResponder());
+    EXPECT_TRUE(heard.empty());
+
+    first->becomeFirstResponder();
+    first->removeFromSuperview();
+    EXPECT_FALSE(first->isFirstResponder());
+    EXPECT_EQ(names().back(), "UIKeyboardWillHideNotification");
+}
+
+TEST_F(KeyboardTest, ATextViewTakesTheKeyboardLikeAField) {
+    auto textView = ui::TextView::make({0, 100, 300, 100});
+    window->addSubview(textView);
+    driver->tap(textView.get());
+    EXPECT_EQ(names().back(), "UIKeyboardWillShowNotification");
+    driver->typeText("一");
+    driver->pressReturn();
+    driver->typeText("二");
+    EXPECT_EQ(textView->text(), "一\n二");
+    textView->setEditable(false);
+    EXPECT_EQ(names().back(), "UIKeyboardWillHideNotification");
+}
+
+class TextFieldTest : public KeyboardTest {};
+
+TEST_F(TextFieldTest, TypingSendsEditingChangedAndTheNotificationButSetTextDoesNot) {
+    int changed = 0, notified = 0;
+    struct Counter {
+        int* n;
+        void changed() { ++*n; }
+    } counter{&changed};
+    first->addTarget(&counter, &Counter::changed, ui::ControlEventEditingChanged);
+    auto observation = base::NotificationCenter::defaultCenter().addObserver(
+        ui::TextField::kTextDidChangeNotification, first.get(), [&](const base::Notification&) { ++notified; });
+    driver->tap(first.get());
+    driver->typeText("ab");
+    driver->typeText("好");
+    EXPECT_EQ(first->text(), "ab好");
+    driver->deleteBackward();
+    EXPECT_EQ(first->text(), "ab");
+    first->setText("xyz");
+    EXPECT_EQ(changed, 3);
+    EXPECT_EQ(notified, 3);
+}
+
+TEST_F(TextFieldTest, TheDelegateCanRefuseAChangeAndSeesTheRange) {
+    std::vector<std::pair<ui::TextRange, std::string>> asked;
+    first->shouldChangeCharacters = [&](ui::TextField& f, ui::TextRange r, const std::string& s) {
+        asked.push_back({r, s});
+        return f.text().size() + s.size() <= 3;
+    };
+    driver->tap(first.get());
+    driver->typeText("ab");
+    driver->typeText("cd");
+    EXPECT_EQ(first->text(), "ab");
+    driver->deleteBackward();
+    EXPECT_EQ(first->text(), "a");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1].first, (ui::TextRange{2, 0}));
+    EXPECT_EQ(asked[2].first, (ui::TextRange{1, 1}));
+    EXPECT_EQ(asked[2].second, "");
+}
+
+TEST_F(TextFieldTest, ComposingTextIsMarkedUntilCommitted) {
+    driver->tap(first.get());
+    driver->typeText("a");
+    first->setMarkedText("ni");
+    EXPECT_EQ(first->text(), "ani");
+    EXPECT_EQ(first->markedTextRange(), (ui::TextRange{1, 2}));
+    first->setMarkedText("nih");
+    first->deleteBackward();
+    EXPECT_EQ(first->text(), "ani");
+    first->insertText("你");  // the input method replaces the composition with its choice
+    EXPECT_EQ(first->text(), "a你");
+    EXPECT_FALSE(first->markedTextRange());
+}
+
+TEST_F(TextFieldTest, ClearButtonPlaceholderSecureEntryAndReturn) {
+    first->setPlaceholder("请输入手机号");
+    first->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    EXPECT_EQ(driver->findByText("请输入手机号"), first.get());
+    driver->tap(first.get());
+    driver->typeText("138");
+    window->layoutIfNeeded();
+    ASSERT_FALSE(first->clearButton()->isHidden());
+    driver->tap(first->clearButton().get());
+    EXPECT_EQ(first->text(), "");
+    EXPECT_TRUE(first->isFirstResponder());
+
+    first->setSecureTextEntry(true);
+    driver->typeText("pw好");
+    EXPECT_EQ(first->shownText(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+
+    // Return ends editing only when something listens for it.
+    driver->pressReturn();
+    EXPECT_TRUE(first->isFirstResponder());
+    first->addTarget(+[](ui::Control&) {}, ui::ControlEventEditingDidEndOnExit);
+    driver->pressReturn();
+    EXPECT_FALSE(first->isFirstResponder());
+}
+
+}  // namespace
