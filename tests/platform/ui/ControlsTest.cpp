@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextMeasurer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+class ControlsTest : public testsupport::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        window = ui::Window::make();
+        driver = std::make_unique<ui::Driver>(window);
+    }
+    void TearDown() override {
+        ui::setTextMeasurer(nullptr);
+        TestEnvironment::TearDown();
+    }
+    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<ui::Driver> driver;
+};
+
+TEST_F(ControlsTest, ButtonShowsEachStatesValueAndFallsBackToNormal) {
+    auto button = ui::Button::make({0, 0, 100, 40});
+    button->setTitle("关注", ui::ControlStateNormal);
+    button->setTitle("已关注", ui::ControlStateSelected);
+    button->setTitleColor(gfx::Color::red(), ui::ControlStateNormal);
+    button->setTitleColor(gfx::Color::gray(), ui::ControlStateDisabled);
+    struct Case {
+        bool selected, enabled, highlighted;
+        const char* title;
+        gfx::Color color;
+    };
+    const Case cases[] = {
+        {false, true, false, "关注", gfx::Color::red()},
+        {true, true, false, "已关注", gfx::Color::red()},
+        {false, false, false, "关注", gfx::Color::gray()},
+        {false, true, true, "关注", gfx::Color::red()},
+        {true, false, false, "关注", gfx::Color::red()},  // selected and disabled: no value of its own
+    };
+    for (const auto& c : cases) {
+        button->setSelected(c.selected);
+        button->setEnabled(c.enabled);
+        button->setHighlighted(c.highlighted);
+        EXPECT_EQ(button->currentTitle(), c.title);
+        EXPECT_EQ(button->titleLabel()->text(), c.title);
+        EXPECT_EQ(button->currentTitleColor(), c.color);
+    }
+}
+
+TEST_F(ControlsTest, LabelSizesToItsTextWithItsInsetsThroughTheMeasuringHook) {
+    auto label = ui::Label::make({0, 0, 50, 10});
+    label->setText("abcd");
+    label->setFont(gfx::Font::systemFont(10));
+    // The estimate: 5 points per ASCII character, 12 per line.
+    EXPECT_EQ(label->sizeThatFits({0, 0}), (gfx::Size{20, 12}));
+    label->setContentInsets({5, 5, 5, 5});
+    EXPECT_EQ(label->sizeThatFits({0, 0}), (gfx::Size{30, 22}));
+    EXPECT_EQ(label->textRectForBounds(label->bounds(), 1).origin, (gfx::Point{5, 5}));
+    label->setContentInsets({});
+
+    label->setNumberOfLines(0);
+    label->setText("中文字体测试");
+    EXPECT_EQ(label->sizeThatFits({30, 0}), (gfx::Size{30, 24}));  // two lines of three
+
+    double askedWidth = -1;
+    ui::setTextMeasurer([&](const gfx::AttributedString& text, double maxWidth, int lines) {
+        askedWidth = maxWidth;
+        return gfx::Size{7, 9};
+    });
+    label->sizeToFit();
+    EXPECT_EQ(label->frame().size, (gfx::Size{7, 9}));
+    EXPECT_EQ(askedWidth, 50);
+}
+
+TEST_F(ControlsTest, SliderSegmentsAndPagesSendValueChangedOnlyForTheMembersTouches) {
+    int changes = 0;
+    struct Counter {
+        int* n;
+        void changed() { ++*n; }
+    } counter{&changes};
+
+    auto slider = ui::Slider::make({0, 0, 200, 30});
+    slider->addTarget(&counter, &Counter::changed, ui::ControlEventValueChanged);
+    window->addSubview(slider);
+    slider->setValue(0.5);
+    EXPECT_EQ(changes, 0);
+    driver->drag({100, 15}, {150, 15}, 5);
+    EXPECT_DOUBLE_EQ(slider->value(), 0.75);
+    EXPECT_EQ(changes, 5);
+
+    changes = 0;
+    auto segments = ui::SegmentedControl::make({"小", "中", "大"}, {0, 50, 300, 30});
+    segments->addTarget(&counter, &Counter::changed, ui::ControlEventValueChanged);
+    window->addSubview(segments);
+    segments->setSelectedSegmentIndex(1);
+    driver->tapAt({250, 60});
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+    driver->tapAt({250, 60});
+    EXPECT_EQ(changes, 1);
+
+    changes = 0;
+    auto pages = ui::PageControl::make({0, 100, 100, 37});
+    pages->setNumberOfPages(3);
+    pages->addTarget(&counter, &Counter::changed, ui::ControlEventValueChanged);
+    window->addSubview(pages);
+    driver->tapAt({90, 110});
+    driver->tapAt({90, 110});
+    driver->tapAt({90, 110});
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ControlsTest, ActivityIndicatorHidesWhenStopped) {
+    auto spinner = ui::ActivityIndicatorView::make(ui::ActivityIndicatorStyle::Gray);
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    runFor(0.25);
+    EXPECT_NEAR(spinner->rotation(), M_PI / 2, 1e-3);
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
+}
+
+}  // namespace
