@@ -1,0 +1,214 @@
+#include "platform/ui/ViewRenderer.h"
+
+#include <algorithm>
+
+#include "platform/base/AtomicFile.h"
+#include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/Screenshot.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasurer.h"
+
+namespace ui {
+namespace {
+
+gfx::Canvas*& current() {
+    thread_local gfx::Canvas* canvas = nullptr;
+    return canvas;
+}
+
+// The platform's placeholder grey.
+constexpr gfx::Color kPlaceholderColor = gfx::Color::white(0.7, 1);
+
+// Where a picture of `size` goes in `bounds` for a content mode.
+gfx::Rect placeImage(gfx::Size size, const gfx::Rect& bounds, ContentMode mode) {
+    const double bw = bounds.width(), bh = bounds.height();
+    if (size.width <= 0 || size.height <= 0) return bounds;
+    auto at = [&](double fx, double fy) {
+        return gfx::Rect{bounds.minX() + (bw - size.width) * fx, bounds.minY() + (bh - size.height) * fy, size.width,
+                         size.height};
+    };
+    switch (mode) {
+        case ContentMode::ScaleToFill:
+        case ContentMode::Redraw: return bounds;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            const double sx = bw / size.width, sy = bh / size.height;
+            const double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            const double w = size.width * s, h = size.height * s;
+            return {bounds.minX() + (bw - w) / 2, bounds.minY() + (bh - h) / 2, w, h};
+        }
+        case ContentMode::Center: return at(0.5, 0.5);
+        case ContentMode::Top: return at(0.5, 0);
+        case ContentMode::Bottom: return at(0.5, 1);
+        case ContentMode::Left: return at(0, 0.5);
+        case ContentMode::Right: return at(1, 0.5);
+        case ContentMode::TopLeft: return at(0, 0);
+        case ContentMode::TopRight: return at(1, 0);
+        case ContentMode::BottomLeft: return at(0, 1);
+        case ContentMode::BottomRight: return at(1, 1);
+    }
+    return bounds;
+}
+
+void drawPicture(gfx::Canvas& canvas, const Image& image, const gfx::Rect& rect) {
+    const gfx::Image& pixels = image.pixels();
+    if (pixels.isNull()) return;
+    if (image.isResizable()) {
+        canvas.drawImage(pixels, rect, image.capInsets());
+    } else {
+        canvas.drawImage(pixels, rect);
+    }
+}
+
+// Text vertically centred in a rectangle, as labels and fields show it.
+void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text, const gfx::TextAttributes& defaults,
+                     const gfx::Rect& rect, int lines) {
+    if (text.empty() || rect.width() <= 0) return;
+    const gfx::TextLayout layout(text, defaults, rect.width(), lines);
+    canvas.save();
+    canvas.clip(rect);
+    layout.draw(canvas, {rect.minX(), rect.minY() + (rect.height() - layout.size().height) / 2});
+    canvas.restore();
+}
+
+void drawLabel(gfx::Canvas& canvas, const Label& label) {
+    const gfx::Rect inner = label.bounds().inset(label.contentInsets());
+    gfx::AttributedString text = label.displayedText();
+    if (label.isHighlighted() && label.highlightedTextColor()) {
+        text.addAttributes({std::nullopt, *label.highlightedTextColor()});
+    }
+    gfx::TextAttributes defaults{label.font(), label.textColor()};
+    drawCentredText(canvas, text, defaults, inner, label.numberOfLines());
+}
+
+void drawTextField(gfx::Canvas& canvas, const TextField& field) {
+    const gfx::Rect b = field.bounds();
+    if (field.borderStyle() == TextBorderStyle::RoundedRect || field.borderStyle() == TextBorderStyle::Bezel) {
+        canvas.fill(gfx::Path::roundedRect(b, 5), gfx::Color::white());
+        canvas.stroke(gfx::Path::roundedRect(b.insetBy(0.25, 0.25), 5), gfx::Color::white(0.8, 1), 0.5);
+    } else if (field.borderStyle() == TextBorderStyle::Line) {
+        canvas.stroke(gfx::Path::rect(b.insetBy(0.5, 0.5)), gfx::Color::black(), 1);
+    }
+    // Between the left view and the clear button or right view, when they show.
+    double left = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
+    double right = b.width() - left;
+    if (const auto& v = field.leftView(); v && !v->isHidden() && v->superview() == &field) {
+        left = std::max(left, v->frame().maxX());
+    }
+    const View* trailing[] = {field.clearButton().get(), field.rightView().get()};
+    for (const View* v : trailing) {
+        if (v && !v->isHidden() && v->superview() == &field) right = std::min(right, v->frame().minX());
+    }
+    const gfx::Rect rect{b.minX() + left, b.minY(), right - left, b.height()};
+    gfx::ParagraphStyle style;
+    style.alignment = field.textAlignment();
+    style.lineBreakMode = gfx::LineBreakMode::Clip;
+    if (field.text().empty()) {
+        gfx::AttributedString placeholder =
+            field.attributedPlaceholder() ? *field.attributedPlaceholder()
+                                          : gfx::AttributedString(field.placeholder(), {std::nullopt, kPlaceholderColor});
+        drawCentredText(canvas, placeholder, {field.font(), kPlaceholderColor, style}, rect, 1);
+    } else {
+        drawCentredText(canvas, gfx::AttributedString(field.shownText()), {field.font(), field.textColor(), style},
+                        rect, 1);
+    }
+}
+
+// What the view kind draws of itself, under its subviews, in bounds coordinates.
+void drawOwnContent(gfx::Canvas& canvas, const View& view) {
+    if (auto* label = dynamic_cast<const Label*>(&view)) {
+        drawLabel(canvas, *label);
+    } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        if (auto image = imageView->displayedImage()) {
+            drawPicture(canvas, *image, placeImage(image->size(), view.bounds(), view.contentMode()));
+        }
+    } else if (auto* button = dynamic_cast<const Button*>(&view)) {
+        // Title and image are subviews; the background image fills the bounds below them.
+        if (auto background = button->currentBackgroundImage()) drawPicture(canvas, *background, view.bounds());
+    } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
+        drawTextField(canvas, *field);
+    }
+    gfx::Canvas* previous = current();
+    current() = &canvas;
+    const_cast<View&>(view).drawRect(view.bounds());
+    current() = previous;
+}
+
+// The view's layer in a local space whose origin is the bounds' top-left corner.
+void drawLayer(gfx::Canvas& canvas, const View& view, const ViewPresentation& p) {
+    const Layer& layer = view.layer();
+    const gfx::Rect local{0, 0, p.bounds.width(), p.bounds.height()};
+    const gfx::Path shape = gfx::Path::roundedRect(local, layer.cornerRadius);
+    const bool layered = p.alpha < 1;
+    if (layered) canvas.beginTransparencyLayer(p.alpha);
+    canvas.save();
+    if (p.backgroundColor) canvas.fill(shape, *p.backgroundColor);
+    if (layer.masksToBounds) canvas.clip(shape);
+    canvas.translate(-p.bounds.origin.x, -p.bounds.origin.y);
+    if (layer.mask) canvas.clip(*layer.mask);
+    drawOwnContent(canvas, view);
+    for (const auto& child : view.subviews()) ViewRenderer::draw(canvas, *child);
+    canvas.restore();
+    // The border lies over the content and the children, inside the bounds.
+    if (layer.borderWidth > 0) {
+        const double w = layer.borderWidth;
+        canvas.stroke(gfx::Path::roundedRect(local.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius - w / 2)),
+                      layer.borderColor, w);
+    }
+    if (layered) canvas.endTransparencyLayer();
+}
+
+}  // namespace
+
+void ViewRenderer::draw(gfx::Canvas& canvas, const View& view) {
+    if (view.isHidden()) return;
+    const ViewPresentation p = view.presentation();
+    if (p.alpha <= 0) return;
+    canvas.save();
+    canvas.translate(p.center.x, p.center.y);
+    canvas.concat(p.transform);
+    canvas.translate(-p.bounds.width() / 2, -p.bounds.height() / 2);
+    drawLayer(canvas, view, p);
+    canvas.restore();
+}
+
+void ViewRenderer::drawContents(gfx::Canvas& canvas, const View& view) {
+    ViewPresentation p = view.presentation();
+    // A snapshot shows the view itself, whatever its own alpha; its children keep theirs.
+    p.alpha = 1;
+    drawLayer(canvas, view, p);
+}
+
+gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
+    view.layoutIfNeeded();
+    gfx::Canvas canvas(view.bounds().size, scale);
+    if (opaque) canvas.fill(gfx::Rect{{0, 0}, view.bounds().size}, gfx::Color::black());
+    drawContents(canvas, view);
+    return canvas.makeImage();
+}
+
+gfx::Image ViewRenderer::snapshot(View& view) { return snapshot(view, Screen::main().scale()); }
+
+gfx::Canvas* ViewRenderer::currentCanvas() { return current(); }
+
+void ViewRenderer::installGraphics() {
+    setTextMeasurer([](const gfx::AttributedString& text, double maxWidth, int numberOfLines) {
+        return gfx::TextLayout(text, {}, maxWidth, numberOfLines).size();
+    });
+    Image::setDecoder([](const std::filesystem::path& file) -> std::optional<gfx::Image> {
+        auto data = base::readWholeFile(file);
+        if (!data) return std::nullopt;
+        return gfx::decodeImage(*data);
+    });
+}
+
+std::optional<std::filesystem::path> writeScreenshot(View& view, const std::string& name) {
+    return gfx::writeScreenshot(ViewRenderer::snapshot(view), name);
+}
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
+
+namespace ui {
+
+class View;
+
+// Draws view trees with the graphics layer: each view's presentation values (running animations
+// included), background, corner radius, mask, clipping, alpha, its own content (labels, image views,
+// buttons' background images, text fields with their placeholder, drawRect) and subviews, then its
+// border on top, as layers composite.
+class ViewRenderer {
+public:
+    // Draws the view where it sits in its superview's bounds coordinates on the canvas.
+    static void draw(gfx::Canvas& canvas, const View& view);
+    // Draws the view's own bounds (its frame and transform left out) at the canvas origin.
+    static void drawContents(gfx::Canvas& canvas, const View& view);
+
+    // The view and its subtree as an image of its bounds size, after a pending layout.
+    static gfx::Image snapshot(View& view, double scale, bool opaque = false);
+    // At the main screen's scale; a window snapshot for the popup background.
+    static gfx::Image snapshot(View& view);
+
+    // The canvas a drawRect override draws into; only set while a drawing pass runs.
+    static gfx::Canvas* currentCanvas();
+
+    // Real text metrics and image decoding for the view layer's measuring and image hooks.
+    static void installGraphics();
+};
+
+// Renders the view to <name>.png under the build folder's screenshots, for a person to look at.
+std::optional<std::filesystem::path> writeScreenshot(View& view, const std::string& name);
+
+}  // namespace ui

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/ImageCodec.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using gfx::Color;
+using ui::View;
+using ui::ViewRenderer;
+
+class ViewRendererTest : public testsupport::TestEnvironment {
+protected:
+    std::shared_ptr<View> root_ = View::make({0, 0, 100, 100});
+
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        root_->setBackgroundColor(Color::white());
+    }
+    gfx::Image snapshot() { return ViewRenderer::snapshot(*root_, 2); }
+};
+
+Color at(const gfx::Image& image, double x, double y) {
+    return image.pixelAt(int(x * image.scale()), int(y * image.scale()));
+}
+
+void expectColor(Color actual, Color expected, const char* where) {
+    const double tolerance = 3.0 / 255;
+    EXPECT_TRUE(std::abs(actual.r - expected.r) < tolerance && std::abs(actual.g - expected.g) < tolerance &&
+                std::abs(actual.b - expected.b) < tolerance && std::abs(actual.a - expected.a) < tolerance)
+        << where << ": " << actual.description() << " expected " << expected.description();
+}
+
+bool isDark(Color c) { return c.a > 0.5 && c.r < 0.5 && c.g < 0.5 && c.b < 0.5; }
+
+// Bounds in points of the pixels the predicate picks, or nothing.
+std::optional<gfx::Rect> inkBounds(const gfx::Image& image, const std::function<bool(Color)>& pick) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            if (!pick(image.pixelAt(x, y))) continue;
+            x0 = std::min(x0, x / image.scale()), x1 = std::max(x1, (x + 1) / image.scale());
+            y0 = std::min(y0, y / image.scale()), y1 = std::max(y1, (y + 1) / image.scale());
+        }
+    }
+    if (x1 < 0) return std::nullopt;
+    return gfx::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST_F(ViewRendererTest, SceneOfBackgroundsCornersBordersClippingAndAlpha) {
+    auto card = View::make({10, 10, 80, 60});
+    card->setBackgroundColor(Color::red());
+    card->layer().cornerRadius = 20;
+    card->layer().borderWidth = 2;
+    card->layer().borderColor = Color::blue();
+    card->setClipsToBounds(true);
+    auto overflowing = View::make({60, 40, 40, 40});
+    overflowing->setBackgroundColor(Color::green());
+    card->addSubview(overflowing);
+    auto shade = View::make({0, 80, 100, 20});
+    shade->setBackgroundColor(Color::black());
+    shade->setAlpha(0.5);
+    auto hidden = View::make({0, 0, 100, 100});
+    hidden->setBackgroundColor(Color::black());
+    hidden->setHidden(true);
+    // Not clipping: its child shows outside it.
+    auto loose = View::make({90, 0, 5, 5});
+    auto outside = View::make({0, 5, 5, 3});
+    outside->setBackgroundColor(Color::green());
+    loose->addSubview(outside);
+    for (const auto& v : {card, shade, hidden, loose}) root_->addSubview(v);
+
+    const gfx::Image image = snapshot();
+    EXPECT_EQ(image.pixelWidth(), 200);
+    struct Probe {
+        double x, y;
+        Color expected;
+        const char* where;
+    };
+    const Probe probes[] = {
+        {40, 40, Color::red(), "card"},
+        {12, 12, Color::white(), "cut corner"},
+        {40, 10.5, Color::blue(), "border"},
+        {80, 60, Color::green(), "child inside the card"},
+        {72, 69.2, Color::blue(), "border over the child"},
+        {85, 75, Color::white(), "child clipped by the card"},
+        {50, 90, Color::rgb255(128, 128, 128), "half-transparent shade"},
+        {92, 6, Color::green(), "child of a view that does not clip"},
+    };
+    for (const auto& p : probes) expectColor(at(image, p.x, p.y), p.expected, p.where);
+    ui::writeScreenshot(*root_, "view-scene");
+}
+
+TEST_F(ViewRendererTest, RunningAnimationsDrawTheirPresentationValues) {
+    auto box = View::make({0, 0, 20, 20});
+    box->setBackgroundColor(Color::red());
+    root_->addSubview(box);
+    View::animateWithDuration(1, [&] { box->setFrame({80, 0, 20, 20}); });
+    runFor(0.5);
+    const gfx::Image middle = snapshot();
+    const auto red = inkBounds(middle, [](Color c) { return c.r > 0.9 && c.g < 0.1; });
+    ASSERT_TRUE(red);
+    EXPECT_GT(red->minX(), 0);
+    EXPECT_LT(red->minX(), 80);
+    EXPECT_NEAR(red->width(), 20, 0.5);
+    runFor(1);
+    expectColor(at(snapshot(), 90, 10), Color::red(), "at the end");
+}
+
+TEST_F(ViewRendererTest, LabelTextIsDrawnInsideItsBoundsAndAligned) {
+    auto label = ui::Label::make({10, 20, 80, 30});
+    label->setText("分享");
+    label->setFont(gfx::Font::systemFont(16));
+    label->setTextAlignment(gfx::TextAlignment::Center);
+    root_->addSubview(label);
+    const auto ink = inkBounds(snapshot(), isDark);
+    ASSERT_TRUE(ink);
+    EXPECT_TRUE((gfx::Rect{10, 20, 80, 30}).contains(*ink));
+    // Centred both ways: equal margins within a point.
+    EXPECT_NEAR(ink->minX() - 10, 90 - ink->maxX(), 1.0);
+    EXPECT_NEAR(ink->minY() - 20, 50 - ink->maxY(), 2.0);
+}
+
+TEST_F(ViewRendererTest, TextFieldShowsPlaceholderInGreyUntilItHasText) {
+    auto field = ui::TextField::make({10, 10, 80, 30});
+    field->setPlaceholder("请输入");
+    root_->addSubview(field);
+    auto greyInk = [](Color c) { return c.a > 0.9 && c.r < 0.85 && std::abs(c.r - c.b) < 0.02 && c.r > 0.6; };
+    EXPECT_TRUE(inkBounds(snapshot(), greyInk));
+    EXPECT_FALSE(inkBounds(snapshot(), isDark));
+
+    field->setText("abc");
+    const auto ink = inkBounds(snapshot(), isDark);
+    ASSERT_TRUE(ink);
+    EXPECT_TRUE((gfx::Rect{10, 10, 80, 30}).contains(*ink));
+}
+
+TEST_F(ViewRendererTest, ImageViewsPlaceTheirPictureByContentMode) {
+    gfx::Image pixels(4, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) pixels.setPixel(x, y, Color::red());
+    }
+    auto imageView = ui::ImageView::make({0, 0, 40, 40});
+    imageView->setImage(ui::Image(pixels));
+    imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    root_->addSubview(imageView);
+    const auto red = inkBounds(snapshot(), [](Color c) { return c.r > 0.9 && c.g < 0.1; });
+    ASSERT_TRUE(red);
+    EXPECT_NEAR(red->minY(), 10, 0.5);
+    EXPECT_NEAR(red->height(), 20, 0.5);
+    EXPECT_NEAR(red->width(), 40, 0.5);
+}
+
+class Drawing : public View {
+public:
+    using View::View;
+    void drawRect(const gfx::Rect& rect) override {
+        if (auto* canvas = ViewRenderer::currentCanvas()) canvas->fill(gfx::Rect{0, 0, 5, 5}, Color::blue());
+    }
+};
+
+TEST_F(ViewRendererTest, DrawRectDrawsIntoTheCurrentCanvasInBoundsCoordinates) {
+    root_->addSubview(std::make_shared<Drawing>(gfx::Rect{50, 50, 10, 10}));
+    expectColor(at(snapshot(), 52, 52), Color::blue(), "drawn");
+    expectColor(at(snapshot(), 48, 48), Color::white(), "outside");
+    EXPECT_EQ(ViewRenderer::currentCanvas(), nullptr);
+}
+
+TEST_F(ViewRendererTest, WindowSnapshotIsAtScreenScale) {
+    auto window = ui::Window::make();
+    window->setBackgroundColor(Color::white());
+    const gfx::Image image = ViewRenderer::snapshot(*window);
+    EXPECT_EQ(image.pixelWidth(), 750);
+    EXPECT_EQ(image.pixelHeight(), 1334);
+    EXPECT_EQ(image.scale(), 2);
+}
+
+}  // namespace
