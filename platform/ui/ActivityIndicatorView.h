@@ -8,8 +8,9 @@ enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 
 // A spinner; it turns on the main loop's clock while animating and hides when stopped if told to.
 class ActivityIndicatorView : public View {
-public:
-    static std::shared_ptr<ActivityIndicatorView> make(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
+  public:
+    static std::shared_ptr<ActivityIndicatorView> make(
+        ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
     explicit ActivityIndicatorView(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
 
     ActivityIndicatorStyle style() const { return style_; }
@@ -27,7 +28,7 @@ public:
 
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
 
-private:
+  private:
     ActivityIndicatorStyle style_;
     gfx::Color color_;
     bool hidesWhenStopped_ = true;

@@ -97,7 +97,8 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
                          lerp(a->size.width, b.size.width, p), lerp(a->size.height, b.size.height, p)};
     }
     if (auto* a = std::get_if<double>(&from)) return lerp(*a, std::get<double>(to), p);
-    if (auto* a = std::get_if<gfx::AffineTransform>(&from)) return lerp(*a, std::get<gfx::AffineTransform>(to), p);
+    if (auto* a = std::get_if<gfx::AffineTransform>(&from))
+        return lerp(*a, std::get<gfx::AffineTransform>(to), p);
     // A colour from or to nothing fades through the clear version of the other.
     auto& ca = std::get<std::optional<gfx::Color>>(from);
     auto& cb = std::get<std::optional<gfx::Color>>(to);
@@ -119,7 +120,8 @@ AnimatedValue PropertyAnimation::valueAt(base::TimeInterval time, const Animated
     if (time >= s.end) return s.to;
     double span = s.end - s.begin;
     double t = span > 0 ? (time - s.begin) / span : 1;
-    double p = s.springDamping ? springProgress(*s.springDamping, s.springVelocity, span, t) : curveProgress(s.curve, t);
+    double p = s.springDamping ? springProgress(*s.springDamping, s.springVelocity, span, t)
+                               : curveProgress(s.curve, t);
     return interpolate(s.from, s.to, p);
 }
 
@@ -194,7 +196,7 @@ AnimationCurve curveFromOptions(AnimationOptions options) {
 }  // namespace
 
 class AnimationEngine {
-public:
+  public:
     static AnimatedValue model(const View& v, AnimatedProperty p) {
         switch (p) {
             case AnimatedProperty::Center:
@@ -280,8 +282,8 @@ public:
     }
 
     static void run(base::TimeInterval duration, base::TimeInterval delay, AnimationOptions options,
-                    std::optional<double> damping, double velocity, bool keyframes, const View::Animations& animations,
-                    View::Completion completion) {
+                    std::optional<double> damping, double velocity, bool keyframes,
+                    const View::Animations& animations, View::Completion completion) {
         auto& state = engine();
         bool animate = state.enabled && state.suppressed == 0 && duration > 0;
         Context c;
@@ -332,9 +334,10 @@ ViewPresentation View::presentation() const {
     p.center = std::get<gfx::Point>(AnimationEngine::presented(*this, AnimatedProperty::Center, now));
     p.bounds = std::get<gfx::Rect>(AnimationEngine::presented(*this, AnimatedProperty::Bounds, now));
     p.alpha = std::get<double>(AnimationEngine::presented(*this, AnimatedProperty::Alpha, now));
-    p.transform = std::get<gfx::AffineTransform>(AnimationEngine::presented(*this, AnimatedProperty::Transform, now));
-    p.backgroundColor =
-        std::get<std::optional<gfx::Color>>(AnimationEngine::presented(*this, AnimatedProperty::BackgroundColor, now));
+    p.transform =
+        std::get<gfx::AffineTransform>(AnimationEngine::presented(*this, AnimatedProperty::Transform, now));
+    p.backgroundColor = std::get<std::optional<gfx::Color>>(
+        AnimationEngine::presented(*this, AnimatedProperty::BackgroundColor, now));
     return p;
 }
 
@@ -346,11 +349,12 @@ bool View::hasRunningAnimations() const {
 void View::removeAllAnimations() { animations_.clear(); }
 
 void View::animateWithDuration(base::TimeInterval duration, Animations animations, Completion completion) {
-    AnimationEngine::run(duration, 0, AnimationOptionNone, std::nullopt, 0, false, animations, std::move(completion));
+    AnimationEngine::run(duration, 0, AnimationOptionNone, std::nullopt, 0, false, animations,
+                         std::move(completion));
 }
 
-void View::animateWithDuration(base::TimeInterval duration, base::TimeInterval delay, AnimationOptions options,
-                               Animations animations, Completion completion) {
+void View::animateWithDuration(base::TimeInterval duration, base::TimeInterval delay,
+                               AnimationOptions options, Animations animations, Completion completion) {
     AnimationEngine::run(duration, delay, options, std::nullopt, 0, false, animations, std::move(completion));
 }
 
@@ -362,11 +366,13 @@ void View::animateWithDuration(base::TimeInterval duration, base::TimeInterval d
 }
 
 void View::animateKeyframesWithDuration(base::TimeInterval duration, base::TimeInterval delay,
-                                        AnimationOptions options, Animations animations, Completion completion) {
+                                        AnimationOptions options, Animations animations,
+                                        Completion completion) {
     AnimationEngine::run(duration, delay, options, std::nullopt, 0, true, animations, std::move(completion));
 }
 
-void View::addKeyframeWithRelativeStartTime(double relativeStart, double relativeDuration, Animations animations) {
+void View::addKeyframeWithRelativeStartTime(double relativeStart, double relativeDuration,
+                                            Animations animations) {
     AnimationEngine::keyframe(relativeStart, relativeDuration, animations);
 }
 

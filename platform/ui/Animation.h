@@ -31,7 +31,8 @@ double curveProgress(AnimationCurve curve, double t);
 double springProgress(double dampingRatio, double initialVelocity, double duration, double t);
 
 enum class AnimatedProperty { Center, Bounds, Alpha, Transform, BackgroundColor };
-using AnimatedValue = std::variant<gfx::Point, gfx::Rect, double, gfx::AffineTransform, std::optional<gfx::Color>>;
+using AnimatedValue =
+    std::variant<gfx::Point, gfx::Rect, double, gfx::AffineTransform, std::optional<gfx::Color>>;
 
 // One stretch of a property's presentation: from -> to between two clock times.
 struct AnimationSegment {
@@ -72,7 +73,7 @@ struct ViewPresentation {
 // Groups the animations started between begin and commit; the completion runs when the last of them
 // has ended (at once, on the next loop turn, when there were none). Transactions nest.
 class Transaction {
-public:
+  public:
     static void begin();
     static void setCompletionBlock(std::function<void()> completion);
     static void commit();

@@ -16,7 +16,7 @@ enum class StatusBarStyle { Default, LightContent };
 
 // The application's delegate: the life-cycle calls the platform makes.
 class ApplicationDelegate {
-public:
+  public:
     virtual ~ApplicationDelegate() = default;
     virtual bool didFinishLaunching(const base::Value& launchOptions) { return true; }
     virtual void didBecomeActive() {}
@@ -31,11 +31,13 @@ public:
 // The running application: its delegate, key window, state, status bar and the URLs it opens.
 // Other apps are a table of URL schemes that are "installed" (the desktop host and tests set it).
 class Application {
-public:
+  public:
     static constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
     static constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-    static constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-    static constexpr const char* kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+    static constexpr const char* kDidEnterBackgroundNotification =
+        "UIApplicationDidEnterBackgroundNotification";
+    static constexpr const char* kWillEnterForegroundNotification =
+        "UIApplicationWillEnterForegroundNotification";
 
     static Application& shared();
 
@@ -69,7 +71,7 @@ public:
     int applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(int badge) { badge_ = badge; }
 
-private:
+  private:
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::weak_ptr<Window> keyWindow_;
     ApplicationState state_ = ApplicationState::Inactive;

@@ -56,7 +56,9 @@ void Button::setTitleColor(std::optional<gfx::Color> color, ControlState state) 
     updateContent();
 }
 
-std::optional<gfx::Color> Button::titleColorForState(ControlState state) const { return lookup(titleColors_, state); }
+std::optional<gfx::Color> Button::titleColorForState(ControlState state) const {
+    return lookup(titleColors_, state);
+}
 
 gfx::Color Button::currentTitleColor() const {
     if (auto c = titleColorForState(state())) return *c;
@@ -191,7 +193,8 @@ gfx::Size Button::sizeThatFits(const gfx::Size& size) const {
     gfx::Size image = imageView_->image() ? imageView_->image()->size() : gfx::Size{};
     gfx::Size title = titleSize();
     const auto& c = contentEdgeInsets_;
-    return {image.width + title.width + c.left + c.right, std::max(image.height, title.height) + c.top + c.bottom};
+    return {image.width + title.width + c.left + c.right,
+            std::max(image.height, title.height) + c.top + c.bottom};
 }
 
 }  // namespace ui

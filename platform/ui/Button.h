@@ -19,7 +19,7 @@ enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
 // A control with a title, an image and a background image per state. A state without a value of its
 // own shows the normal state's. The title label and image view are subviews that layout fills in.
 class Button : public Control {
-public:
+  public:
     static std::shared_ptr<Button> make(ButtonType type = ButtonType::Custom);
     static std::shared_ptr<Button> make(const gfx::Rect& frame, ButtonType type = ButtonType::Custom);
     explicit Button(const gfx::Rect& frame = {}, ButtonType type = ButtonType::Custom);
@@ -66,7 +66,7 @@ public:
     void layoutSubviews() override;
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
 
-private:
+  private:
     template <class T>
     static std::optional<T> lookup(const std::map<ControlState, T>& values, ControlState state) {
         auto it = values.find(state);

@@ -22,7 +22,8 @@ void Control::removeTarget(const void* target, ControlEvents events) {
 }
 
 size_t Control::actionCount(ControlEvents events) const {
-    return size_t(std::count_if(entries_.begin(), entries_.end(), [&](auto& e) { return (e.events & events) != 0; }));
+    return size_t(
+        std::count_if(entries_.begin(), entries_.end(), [&](auto& e) { return (e.events & events) != 0; }));
 }
 
 void Control::sendActionsForControlEvents(ControlEvents events) {
@@ -64,7 +65,8 @@ void Control::touchesMoved(const Touches& touches) {
     touchInside_ = inside;
     setHighlighted(inside);
     if (tracking_) tracking_ = continueTracking(p);
-    if (inside != wasInside) sendActionsForControlEvents(inside ? ControlEventTouchDragEnter : ControlEventTouchDragExit);
+    if (inside != wasInside)
+        sendActionsForControlEvents(inside ? ControlEventTouchDragEnter : ControlEventTouchDragExit);
     sendActionsForControlEvents(inside ? ControlEventTouchDragInside : ControlEventTouchDragOutside);
 }
 

@@ -41,7 +41,7 @@ inline constexpr ControlState ControlStateSelected = 1 << 2;
 // its target (or a plain function); the target is not kept alive, so it removes itself when it goes
 // unless it owns the control. Adding the same target, action and events again changes nothing.
 class Control : public View {
-public:
+  public:
     using View::View;
 
     template <class T>
@@ -78,14 +78,14 @@ public:
     void touchesEnded(const Touches& touches) override;
     void touchesCancelled(const Touches& touches) override;
 
-protected:
+  protected:
     // Tracking hooks in the control's coordinates; a subclass (slider, segments) reads the point.
     virtual bool beginTracking(const gfx::Point& point) { return true; }
     virtual bool continueTracking(const gfx::Point& point) { return true; }
     virtual void endTracking(const gfx::Point& point) {}
     virtual void cancelTracking() {}
 
-private:
+  private:
     struct Entry {
         const void* target;
         std::pair<std::type_index, std::string> action;

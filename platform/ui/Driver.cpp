@@ -12,7 +12,8 @@ namespace ui {
 std::optional<std::string> Driver::shownText(const View& view) {
     if (auto* label = dynamic_cast<const Label*>(&view)) return label->text();
     if (auto* button = dynamic_cast<const Button*>(&view)) return button->currentTitle();
-    if (auto* field = dynamic_cast<const TextField*>(&view)) return field->text().empty() ? field->placeholder() : field->text();
+    if (auto* field = dynamic_cast<const TextField*>(&view))
+        return field->text().empty() ? field->placeholder() : field->text();
     if (auto* textView = dynamic_cast<const TextView*>(&view)) return textView->text();
     return std::nullopt;
 }

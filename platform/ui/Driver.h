@@ -14,7 +14,7 @@ namespace ui {
 // text, tag or class, tap it, drag, type into the first responder, and move the main loop's clock.
 // Finders and touches lay the window out first and skip hidden views.
 class Driver {
-public:
+  public:
     explicit Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
 
     Window& window() const { return *window_; }
@@ -51,7 +51,8 @@ public:
     void tapAt(const gfx::Point& point);
     void longPress(const View* view, base::TimeInterval duration = 1.0);
     // Down at `from`, moves in equal steps to `to` (each step takes stepTime on the clock), up.
-    void drag(const gfx::Point& from, const gfx::Point& to, int steps = 10, base::TimeInterval stepTime = 0.016);
+    void drag(const gfx::Point& from, const gfx::Point& to, int steps = 10,
+              base::TimeInterval stepTime = 0.016);
     Window::TouchId touchDown(const gfx::Point& point);
     void touchMove(Window::TouchId touch, const gfx::Point& point);
     void touchUp(Window::TouchId touch);
@@ -67,7 +68,7 @@ public:
     // Runs the main loop for that long on its clock (due tasks, timers, animation ends).
     void pump(base::TimeInterval seconds = 0);
 
-private:
+  private:
     void collect(View* view, std::vector<View*>& out) const;
 
     std::shared_ptr<Window> window_;

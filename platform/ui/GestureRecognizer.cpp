@@ -60,7 +60,8 @@ std::vector<std::shared_ptr<GestureRecognizer>> GestureRecognizer::competitors()
     std::vector<std::shared_ptr<GestureRecognizer>> result;
     for (auto& touch : touches_) {
         for (auto& r : touch->recognizers_) {
-            if (r.get() != this && std::find(result.begin(), result.end(), r) == result.end()) result.push_back(r);
+            if (r.get() != this && std::find(result.begin(), result.end(), r) == result.end())
+                result.push_back(r);
         }
     }
     return result;
@@ -84,15 +85,17 @@ bool GestureRecognizer::mayBegin() {
 }
 
 void GestureRecognizer::setState(GestureState state) {
-    auto keep = shared_from_this();
-    bool starting = state_ == GestureState::Possible && (state == GestureState::Began || state == GestureState::Ended);
+    auto keep = weak_from_this().lock();  // a target may drop the last other reference
+    bool starting =
+        state_ == GestureState::Possible && (state == GestureState::Began || state == GestureState::Ended);
     if (starting) {
         if (!mayBegin()) {
             state_ = GestureState::Failed;
             return;
         }
         for (auto& other : competitors()) {
-            if (other->state_ == GestureState::Possible && !canShareWith(*other)) other->state_ = GestureState::Failed;
+            if (other->state_ == GestureState::Possible && !canShareWith(*other))
+                other->state_ = GestureState::Failed;
         }
         if (cancelsTouchesInView_) {
             for (auto& touch : Touches(touches_)) {

@@ -20,7 +20,7 @@ enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
 // the first recogniser to begin wins the touch: the others fail unless a delegate lets them share it,
 // and the touched view gets touchesCancelled when cancelsTouchesInView is set.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
-public:
+  public:
     using Action = std::function<void(GestureRecognizer&)>;
 
     virtual ~GestureRecognizer();
@@ -54,7 +54,7 @@ public:
     // Back to Possible after a gesture; subclasses drop their own state and call the base.
     virtual void reset();
 
-protected:
+  protected:
     GestureRecognizer() = default;
     // Moving to Began, or Ended from Possible, first asks the view and the delegate and checks that no
     // other recogniser holds these touches; when that fails the state becomes Failed instead.
@@ -63,7 +63,7 @@ protected:
     // Centroid of the current touches in window coordinates.
     gfx::Point centroidInWindow() const;
 
-private:
+  private:
     friend class View;
     friend class Window;
     bool mayBegin();

@@ -15,7 +15,7 @@ namespace ui {
 // An image as a value: its pixels (shared between copies), its size in points and scale, and how
 // it stretches and tints. Animated images carry their frames and the time for one round.
 class Image {
-public:
+  public:
     enum class ResizingMode { Tile, Stretch };
     enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
     using Decoder = std::function<std::optional<gfx::Image>(const std::filesystem::path& file)>;
@@ -51,7 +51,7 @@ public:
     const std::vector<Image>& images() const { return frames_; }
     base::TimeInterval duration() const { return duration_; }
 
-private:
+  private:
     static std::optional<Image> loadNamed(const std::string& name);
 
     std::string name_;

@@ -41,7 +41,8 @@ bool ImageView::isAnimating() const {
     return base::now() - *animationStart_ < repeatCount_ * animationDuration();
 }
 
-std::optional<size_t> ImageView::frameIndex(size_t count, base::TimeInterval round, base::TimeInterval since) const {
+std::optional<size_t> ImageView::frameIndex(size_t count, base::TimeInterval round,
+                                            base::TimeInterval since) const {
     if (count == 0) return std::nullopt;
     if (round <= 0) return 0;
     double elapsed = base::now() - since;
@@ -50,13 +51,16 @@ std::optional<size_t> ImageView::frameIndex(size_t count, base::TimeInterval rou
 }
 
 std::optional<Image> ImageView::displayedImage() const {
-    if (isAnimating()) return animationImages_[*frameIndex(animationImages_.size(), animationDuration(), *animationStart_)];
+    if (isAnimating())
+        return animationImages_[*frameIndex(animationImages_.size(), animationDuration(), *animationStart_)];
     const auto& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
     if (!shown || shown->images().empty()) return shown;
     const auto& frames = shown->images();
     return frames[*frameIndex(frames.size(), shown->duration(), shownSince_)];
 }
 
-gfx::Size ImageView::sizeThatFits(const gfx::Size& size) const { return image_ ? image_->size() : gfx::Size{}; }
+gfx::Size ImageView::sizeThatFits(const gfx::Size& size) const {
+    return image_ ? image_->size() : gfx::Size{};
+}
 
 }  // namespace ui

@@ -10,8 +10,10 @@ namespace ui {
 
 // Shows an image by its content mode, or cycles through animation images on the main loop's clock.
 class ImageView : public View {
-public:
-    static std::shared_ptr<ImageView> make(const gfx::Rect& frame = {}) { return std::make_shared<ImageView>(frame); }
+  public:
+    static std::shared_ptr<ImageView> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<ImageView>(frame);
+    }
     // Sized to the image.
     static std::shared_ptr<ImageView> make(const Image& image);
     explicit ImageView(const gfx::Rect& frame = {});
@@ -41,7 +43,7 @@ public:
 
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
 
-private:
+  private:
     std::optional<size_t> frameIndex(size_t count, base::TimeInterval round, base::TimeInterval since) const;
 
     std::optional<Image> image_;

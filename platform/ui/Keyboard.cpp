@@ -53,7 +53,9 @@ gfx::Rect Keyboard::rectFromValue(const base::Value& v) {
     return {num("x"), num("y"), num("width"), num("height")};
 }
 
-gfx::Rect Keyboard::endFrame(const base::Notification& n) { return rectFromValue(n.userInfo[base::key(kFrameEndKey)]); }
+gfx::Rect Keyboard::endFrame(const base::Notification& n) {
+    return rectFromValue(n.userInfo[base::key(kFrameEndKey)]);
+}
 
 gfx::Rect Keyboard::beginFrame(const base::Notification& n) {
     return rectFromValue(n.userInfo[base::key(kFrameBeginKey)]);

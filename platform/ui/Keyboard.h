@@ -11,7 +11,7 @@ namespace ui {
 // it goes, and the matching did- notifications once the slide is over. User info carries the begin and
 // end frames in screen coordinates (dictionaries with x, y, width, height), the duration and the curve.
 class Keyboard {
-public:
+  public:
     static constexpr const char* kWillShowNotification = "UIKeyboardWillShowNotification";
     static constexpr const char* kDidShowNotification = "UIKeyboardDidShowNotification";
     static constexpr const char* kWillHideNotification = "UIKeyboardWillHideNotification";

@@ -62,7 +62,8 @@ gfx::Rect Label::textRectForBounds(const gfx::Rect& bounds, int numberOfLines) c
 gfx::Size Label::sizeThatFits(const gfx::Size& size) const {
     const auto& in = contentInsets_;
     // A single line never wraps; more lines wrap at the offered width.
-    double maxWidth = numberOfLines_ == 1 || size.width <= 0 ? 0 : std::max(1.0, size.width - in.left - in.right);
+    double maxWidth =
+        numberOfLines_ == 1 || size.width <= 0 ? 0 : std::max(1.0, size.width - in.left - in.right);
     gfx::Size measured = measureText(displayedText(), maxWidth, numberOfLines_);
     return {measured.width + in.left + in.right, measured.height + in.top + in.bottom};
 }

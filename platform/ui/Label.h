@@ -14,7 +14,7 @@ namespace ui {
 // its own runs (the label's values fill what a run leaves unset). Content insets pad the text on
 // every side, in drawing and in measuring.
 class Label : public View {
-public:
+  public:
     static std::shared_ptr<Label> make(const gfx::Rect& frame = {}) { return std::make_shared<Label>(frame); }
     explicit Label(const gfx::Rect& frame = {});
 
@@ -31,7 +31,9 @@ public:
     const gfx::Color& textColor() const { return textColor_; }
     void setTextColor(const gfx::Color& color) { textColor_ = color; }
     const std::optional<gfx::Color>& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(std::optional<gfx::Color> color) { highlightedTextColor_ = std::move(color); }
+    void setHighlightedTextColor(std::optional<gfx::Color> color) {
+        highlightedTextColor_ = std::move(color);
+    }
     gfx::TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(gfx::TextAlignment alignment) { alignment_ = alignment; }
     // 0: as many as the text needs.
@@ -57,7 +59,7 @@ public:
     virtual void drawTextInRect(const gfx::Rect& rect) {}
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
 
-private:
+  private:
     std::string text_;
     std::optional<gfx::AttributedString> attributedText_;
     gfx::Font font_ = gfx::Font::systemFont(17);

@@ -9,7 +9,7 @@ class View;
 // A size or edge rule laid out in code: frames are still set in layoutSubviews, which reads the constant.
 // Changing the constant asks the owning view for a layout pass.
 class LayoutConstraint {
-public:
+  public:
     enum class Attribute { Left, Right, Top, Bottom, Leading, Trailing, Width, Height, CenterX, CenterY };
 
     static std::shared_ptr<LayoutConstraint> make(Attribute attribute, double constant) {
@@ -23,7 +23,7 @@ public:
     // The view that holds the constraint.
     std::shared_ptr<View> view() const { return view_.lock(); }
 
-private:
+  private:
     friend class View;
     Attribute attribute_;
     double constant_;

@@ -23,7 +23,8 @@ void LongPressGestureRecognizer::touchesBegan(const Touches& touches) {
         auto self = std::static_pointer_cast<LongPressGestureRecognizer>(weak.lock());
         if (!self) return;
         self->timer_ = 0;
-        if (self->state() == GestureState::Possible && self->numberOfTouches() > 0) self->setState(GestureState::Began);
+        if (self->state() == GestureState::Possible && self->numberOfTouches() > 0)
+            self->setState(GestureState::Began);
     });
 }
 
@@ -33,7 +34,8 @@ void LongPressGestureRecognizer::touchesMoved(const Touches& touches) {
         return;
     }
     gfx::Point p = centroidInWindow();
-    if (state() == GestureState::Possible && std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement_) {
+    if (state() == GestureState::Possible &&
+        std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement_) {
         cancelTimer();
         setState(GestureState::Failed);
     }

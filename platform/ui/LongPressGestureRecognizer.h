@@ -8,7 +8,7 @@ namespace ui {
 // Begins once a finger has rested for the minimum duration (on the main loop's clock) without moving
 // further than allowed; then reports Changed on every move and Ended when the finger lifts.
 class LongPressGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static std::shared_ptr<LongPressGestureRecognizer> make() {
         return std::make_shared<LongPressGestureRecognizer>();
     }
@@ -25,7 +25,7 @@ public:
     void touchesCancelled(const Touches& touches) override;
     void reset() override;
 
-private:
+  private:
     void cancelTimer();
 
     base::TimeInterval minimumPressDuration_ = 0.5;

@@ -16,13 +16,14 @@ class Responder;
 // the builder sets. Loading runs awakeFromNib on every view the builder made, after the builder is
 // done; builders do not call it themselves.
 class Nib {
-public:
+  public:
     using Builder = std::function<std::vector<std::shared_ptr<View>>(Responder* owner)>;
 
     static void registerNib(const std::string& name, Builder builder);
     static bool contains(const std::string& name);
     // The top-level views; none when nothing is registered under the name.
-    static std::vector<std::shared_ptr<View>> instantiate(const std::string& name, Responder* owner = nullptr);
+    static std::vector<std::shared_ptr<View>> instantiate(const std::string& name,
+                                                          Responder* owner = nullptr);
 
     // The first top-level view of type T from the file of that name.
     template <class T>

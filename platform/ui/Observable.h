@@ -8,20 +8,20 @@ namespace ui {
 
 // Keeps one observer registered; dropping it unregisters.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::shared_ptr<void> entry) : entry_(std::move(entry)) {}
     void reset() { entry_.reset(); }
     explicit operator bool() const { return static_cast<bool>(entry_); }
 
-private:
+  private:
     std::shared_ptr<void> entry_;
 };
 
 // A value whose observers hear each change (setting an equal value is not a change).
 template <class T>
 class Observable {
-public:
+  public:
     using Observer = std::function<void(const T& value)>;
 
     Observable() = default;
@@ -46,7 +46,7 @@ public:
         return Subscription(entry);
     }
 
-private:
+  private:
     T value_{};
     std::vector<std::weak_ptr<Observer>> observers_;
 };

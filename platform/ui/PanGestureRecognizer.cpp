@@ -30,7 +30,9 @@ void PanGestureRecognizer::setTranslation(const gfx::Point& translation, const V
     start_ = {p.x - inWindow.x, p.y - inWindow.y};
 }
 
-gfx::Point PanGestureRecognizer::velocityInView(const View* view) const { return vectorInView(velocity_, view); }
+gfx::Point PanGestureRecognizer::velocityInView(const View* view) const {
+    return vectorInView(velocity_, view);
+}
 
 void PanGestureRecognizer::touchesBegan(const Touches& touches) {
     if (numberOfTouches() > touches.size()) return;  // a further finger joins the gesture under way

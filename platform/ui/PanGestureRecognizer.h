@@ -7,7 +7,7 @@ namespace ui {
 // Begins once the finger has moved far enough, then reports Changed on every move and Ended at lift-off.
 // Translation and velocity are in the coordinates of the view asked about.
 class PanGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static std::shared_ptr<PanGestureRecognizer> make() { return std::make_shared<PanGestureRecognizer>(); }
     static constexpr double kHysteresis = 10;
 
@@ -22,11 +22,11 @@ public:
     void touchesCancelled(const Touches& touches) override;
     void reset() override;
 
-protected:
+  protected:
     // Where the gesture started, in window coordinates.
     gfx::Point startInWindow() const { return start_; }
 
-private:
+  private:
     gfx::Point vectorInView(const gfx::Point& windowVector, const View* view) const;
 
     gfx::Point start_;
@@ -37,7 +37,7 @@ private:
 
 // A pan that starts only near the given edges of the window (the back swipe).
 class ScreenEdgePanGestureRecognizer : public PanGestureRecognizer {
-public:
+  public:
     enum Edge : unsigned { EdgeTop = 1, EdgeLeft = 2, EdgeBottom = 4, EdgeRight = 8 };
     static constexpr double kEdgeWidth = 20;
     static std::shared_ptr<ScreenEdgePanGestureRecognizer> make() {
@@ -49,7 +49,7 @@ public:
 
     void touchesBegan(const Touches& touches) override;
 
-private:
+  private:
     unsigned edges_ = 0;
 };
 

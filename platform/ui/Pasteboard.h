@@ -9,7 +9,7 @@ namespace ui {
 
 // The general pasteboard: one text or one image (setting one clears the other).
 class Pasteboard {
-public:
+  public:
     static Pasteboard& general();
 
     const std::optional<std::string>& string() const { return string_; }
@@ -17,7 +17,7 @@ public:
     const std::optional<Image>& image() const { return image_; }
     void setImage(std::optional<Image> image);
 
-private:
+  private:
     std::optional<std::string> string_;
     std::optional<Image> image_;
 };

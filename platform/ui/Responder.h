@@ -9,7 +9,7 @@ namespace ui {
 // Something that takes touches and can hold the keyboard focus. Touches that a responder does not
 // handle travel to its next responder (a view's superview, or the controller that owns the view).
 class Responder : public std::enable_shared_from_this<Responder> {
-public:
+  public:
     virtual ~Responder();
 
     virtual Responder* nextResponder() const { return nullptr; }
@@ -28,7 +28,7 @@ public:
 
     static std::shared_ptr<Responder> firstResponder();
 
-protected:
+  protected:
     Responder() = default;
 };
 

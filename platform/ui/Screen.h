@@ -6,7 +6,7 @@ namespace ui {
 
 // The device screen: 375 × 667 points at scale 2 unless a test sets otherwise.
 class Screen {
-public:
+  public:
     static Screen& main();
 
     const gfx::Rect& bounds() const { return bounds_; }
@@ -17,7 +17,7 @@ public:
     double brightness() const { return brightness_; }
     void setBrightness(double brightness);
 
-private:
+  private:
     gfx::Rect bounds_{0, 0, 375, 667};
     double scale_ = 2;
     double brightness_ = 0.5;

@@ -4,7 +4,8 @@
 
 namespace ui {
 
-std::shared_ptr<SegmentedControl> SegmentedControl::make(std::vector<std::string> items, const gfx::Rect& frame) {
+std::shared_ptr<SegmentedControl> SegmentedControl::make(std::vector<std::string> items,
+                                                         const gfx::Rect& frame) {
     return std::make_shared<SegmentedControl>(std::move(items), frame);
 }
 

@@ -10,9 +10,10 @@ namespace ui {
 // Equal-width segments with titles; a tap selects one and sends ValueChanged (a tap on the selected
 // one sends nothing). Selecting in code sends nothing.
 class SegmentedControl : public Control {
-public:
+  public:
     static constexpr int kNoSegment = -1;
-    static std::shared_ptr<SegmentedControl> make(std::vector<std::string> items, const gfx::Rect& frame = {});
+    static std::shared_ptr<SegmentedControl> make(std::vector<std::string> items,
+                                                  const gfx::Rect& frame = {});
     explicit SegmentedControl(std::vector<std::string> items, const gfx::Rect& frame = {});
 
     size_t numberOfSegments() const { return titles_.size(); }
@@ -28,10 +29,10 @@ public:
     // The segment under a point in the control's coordinates.
     int segmentAt(const gfx::Point& point) const;
 
-protected:
+  protected:
     void endTracking(const gfx::Point& point) override;
 
-private:
+  private:
     std::vector<std::string> titles_;
     int selected_ = kNoSegment;
     bool momentary_ = false;

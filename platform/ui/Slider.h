@@ -10,8 +10,10 @@ namespace ui {
 // A value between a minimum and a maximum, set by dragging along the track; ValueChanged while it moves
 // (or once at release when not continuous). Setting the value in code sends nothing.
 class Slider : public Control {
-public:
-    static std::shared_ptr<Slider> make(const gfx::Rect& frame = {}) { return std::make_shared<Slider>(frame); }
+  public:
+    static std::shared_ptr<Slider> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<Slider>(frame);
+    }
     using Control::Control;
 
     double value() const { return value_; }
@@ -30,12 +32,12 @@ public:
     const std::optional<Image>& thumbImage() const { return thumbImage_; }
     void setThumbImage(std::optional<Image> image) { thumbImage_ = std::move(image); }
 
-protected:
+  protected:
     bool beginTracking(const gfx::Point& point) override;
     bool continueTracking(const gfx::Point& point) override;
     void endTracking(const gfx::Point& point) override;
 
-private:
+  private:
     void trackTo(const gfx::Point& point);
 
     double value_ = 0;

@@ -6,7 +6,7 @@ namespace ui {
 
 // A single-finger tap: recognised when the finger lifts without having moved more than a few points.
 class TapGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static std::shared_ptr<TapGestureRecognizer> make() { return std::make_shared<TapGestureRecognizer>(); }
     static constexpr double kAllowableMovement = 10;
 
@@ -15,7 +15,7 @@ public:
     void touchesEnded(const Touches& touches) override;
     void touchesCancelled(const Touches& touches) override;
 
-private:
+  private:
     gfx::Point start_;
 };
 

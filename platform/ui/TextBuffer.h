@@ -9,7 +9,7 @@ namespace ui {
 
 // The text of an input with its composing (marked) part; the caret stays at the end.
 class TextBuffer {
-public:
+  public:
     const std::string& text() const { return text_; }
     const std::optional<TextRange>& marked() const { return marked_; }
     void set(std::string text);
@@ -24,7 +24,7 @@ public:
     void mark(TextRange range, const std::string& composing);
     void unmark() { marked_.reset(); }
 
-private:
+  private:
     std::string text_;
     std::optional<TextRange> marked_;
 };

@@ -15,25 +15,39 @@ namespace ui {
 
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
-enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, EmailAddress, DecimalPad };
+enum class KeyboardType {
+    Default,
+    ASCIICapable,
+    NumbersAndPunctuation,
+    URL,
+    NumberPad,
+    PhonePad,
+    EmailAddress,
+    DecimalPad
+};
 enum class ReturnKeyType { Default, Go, Next, Done, Send, Search };
 
 // One line of editable text. A tap makes it first responder (the keyboard shows); typing changes
 // the text and sends EditingChanged and the text-did-change notification; setText does neither.
 class TextField : public Control, public TextInput {
-public:
-    static constexpr const char* kTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+  public:
+    static constexpr const char* kTextDidBeginEditingNotification =
+        "UITextFieldTextDidBeginEditingNotification";
     static constexpr const char* kTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
     static constexpr const char* kTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
-    static std::shared_ptr<TextField> make(const gfx::Rect& frame = {}) { return std::make_shared<TextField>(frame); }
+    static std::shared_ptr<TextField> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<TextField>(frame);
+    }
     explicit TextField(const gfx::Rect& frame = {});
 
     const std::string& text() const { return buffer_.text(); }
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
-    const std::optional<gfx::AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
+    const std::optional<gfx::AttributedString>& attributedPlaceholder() const {
+        return attributedPlaceholder_;
+    }
     void setAttributedPlaceholder(std::optional<gfx::AttributedString> p);
     // What a drawing pass shows: the text (bullets when secure), or the placeholder while empty.
     std::string shownText() const;
@@ -96,7 +110,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     bool shows(TextFieldViewMode mode) const;
     void textDidChange();
     void clearTapped();

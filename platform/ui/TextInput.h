@@ -14,7 +14,7 @@ struct TextRange {
 
 // What the keyboard types into: the first responder, when it takes text.
 class TextInput {
-public:
+  public:
     virtual ~TextInput() = default;
     virtual void insertText(const std::string& text) = 0;
     // Removes the last character.

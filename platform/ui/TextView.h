@@ -14,12 +14,15 @@ namespace ui {
 
 // Several lines of text, editable unless told otherwise; a tap starts editing.
 class TextView : public View, public TextInput {
-public:
-    static constexpr const char* kTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
+  public:
+    static constexpr const char* kTextDidBeginEditingNotification =
+        "UITextViewTextDidBeginEditingNotification";
     static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
     static constexpr const char* kTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
 
-    static std::shared_ptr<TextView> make(const gfx::Rect& frame = {}) { return std::make_shared<TextView>(frame); }
+    static std::shared_ptr<TextView> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<TextView>(frame);
+    }
     explicit TextView(const gfx::Rect& frame = {}) : View(frame) {}
 
     const std::string& text() const { return buffer_.text(); }
@@ -66,7 +69,7 @@ public:
     // The text's laid-out size at the offered width, with the container inset.
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
 
-private:
+  private:
     void textDidChange();
 
     TextBuffer buffer_;

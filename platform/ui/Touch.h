@@ -17,7 +17,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
 // One finger on the screen, from touch-down to lift-off. The window keeps it while it lasts.
 class Touch {
-public:
+  public:
     uint64_t identifier() const { return id_; }
     TouchPhase phase() const { return phase_; }
     base::TimeInterval timestamp() const { return timestamp_; }
@@ -32,7 +32,7 @@ public:
     gfx::Point previousLocationInView(const View* view) const;
     gfx::Point locationInWindow() const { return location_; }
 
-private:
+  private:
     friend class Window;
     friend class GestureRecognizer;
     uint64_t id_ = 0;

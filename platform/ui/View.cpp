@@ -20,7 +20,8 @@ View::~View() {
 // --- Geometry
 
 gfx::Rect View::frame() const {
-    gfx::Rect local{-bounds_.size.width / 2, -bounds_.size.height / 2, bounds_.size.width, bounds_.size.height};
+    gfx::Rect local{-bounds_.size.width / 2, -bounds_.size.height / 2, bounds_.size.width,
+                    bounds_.size.height};
     if (transform_.isIdentity()) return local.offset(center_.x, center_.y);
     gfx::AffineTransform t = transform_;
     t.tx = 0;
@@ -72,8 +73,8 @@ namespace {
 
 // One axis of autoresizing: the flexible parts among (leading margin, length, trailing margin) share the
 // change of the superview's length in proportion to their lengths, or equally when those are all zero.
-void resizeAxis(double& origin, double& length, double oldSuper, double newSuper, bool flexLead, bool flexLength,
-                bool flexTrail) {
+void resizeAxis(double& origin, double& length, double oldSuper, double newSuper, bool flexLead,
+                bool flexLength, bool flexTrail) {
     double delta = newSuper - oldSuper;
     if (delta == 0 || !(flexLead || flexLength || flexTrail)) return;
     double lead = origin;
@@ -96,8 +97,8 @@ void View::resizeWithOldSuperviewSize(const gfx::Size& oldSize) {
     gfx::Rect f = frame();
     double x = f.origin.x, y = f.origin.y, w = f.size.width, h = f.size.height;
     unsigned m = autoresizingMask_;
-    resizeAxis(x, w, oldSize.width, newSize.width, m & AutoresizingFlexibleLeftMargin, m & AutoresizingFlexibleWidth,
-               m & AutoresizingFlexibleRightMargin);
+    resizeAxis(x, w, oldSize.width, newSize.width, m & AutoresizingFlexibleLeftMargin,
+               m & AutoresizingFlexibleWidth, m & AutoresizingFlexibleRightMargin);
     resizeAxis(y, h, oldSize.height, newSize.height, m & AutoresizingFlexibleTopMargin,
                m & AutoresizingFlexibleHeight, m & AutoresizingFlexibleBottomMargin);
     setFrame({x, y, w, h});
@@ -258,14 +259,16 @@ void View::removeConstraint(const LayoutConstraint* constraint) {
 // --- Coordinates
 
 gfx::Point View::toSuperview(const gfx::Point& p) const {
-    gfx::Point local{p.x - (bounds_.origin.x + bounds_.size.width / 2), p.y - (bounds_.origin.y + bounds_.size.height / 2)};
+    gfx::Point local{p.x - (bounds_.origin.x + bounds_.size.width / 2),
+                     p.y - (bounds_.origin.y + bounds_.size.height / 2)};
     gfx::Point turned = transform_.apply(local);
     return {turned.x + center_.x, turned.y + center_.y};
 }
 
 gfx::Point View::fromSuperview(const gfx::Point& p) const {
     gfx::Point local = transform_.inverted().apply(gfx::Point{p.x - center_.x, p.y - center_.y});
-    return {local.x + bounds_.origin.x + bounds_.size.width / 2, local.y + bounds_.origin.y + bounds_.size.height / 2};
+    return {local.x + bounds_.origin.x + bounds_.size.width / 2,
+            local.y + bounds_.origin.y + bounds_.size.height / 2};
 }
 
 gfx::Point View::toRoot(gfx::Point point) const {
@@ -293,21 +296,23 @@ gfx::Point View::convertPointFromView(const gfx::Point& point, const View* view)
 
 gfx::Rect View::convertRectToView(const gfx::Rect& rect, const View* view) const {
     gfx::Rect r = rect.standardized();
-    gfx::Point p[4] = {convertPointToView({r.minX(), r.minY()}, view), convertPointToView({r.maxX(), r.minY()}, view),
-                       convertPointToView({r.minX(), r.maxY()}, view), convertPointToView({r.maxX(), r.maxY()}, view)};
+    gfx::Point p[4] = {
+        convertPointToView({r.minX(), r.minY()}, view), convertPointToView({r.maxX(), r.minY()}, view),
+        convertPointToView({r.minX(), r.maxY()}, view), convertPointToView({r.maxX(), r.maxY()}, view)};
     double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    for (auto& q : p)
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
 gfx::Rect View::convertRectFromView(const gfx::Rect& rect, const View* view) const {
     gfx::Rect r = rect.standardized();
-    gfx::Point p[4] = {convertPointFromView({r.minX(), r.minY()}, view),
-                       convertPointFromView({r.maxX(), r.minY()}, view),
-                       convertPointFromView({r.minX(), r.maxY()}, view),
-                       convertPointFromView({r.maxX(), r.maxY()}, view)};
+    gfx::Point p[4] = {
+        convertPointFromView({r.minX(), r.minY()}, view), convertPointFromView({r.maxX(), r.minY()}, view),
+        convertPointFromView({r.minX(), r.maxY()}, view), convertPointFromView({r.maxX(), r.maxY()}, view)};
     double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    for (auto& q : p)
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -354,7 +359,8 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
-    auto it = std::find_if(recognizers_.begin(), recognizers_.end(), [&](auto& r) { return r.get() == recognizer; });
+    auto it = std::find_if(recognizers_.begin(), recognizers_.end(),
+                           [&](auto& r) { return r.get() == recognizer; });
     if (it == recognizers_.end()) return;
     auto keep = *it;
     recognizers_.erase(it);

@@ -67,7 +67,7 @@ struct Layer {
 // A rectangle on screen with children. Views are shared; the superview is held weakly.
 // Geometry follows the platform: the frame is derived from the centre, the bounds size and the transform.
 class View : public Responder {
-public:
+  public:
     static std::shared_ptr<View> make(const gfx::Rect& frame = {}) { return std::make_shared<View>(frame); }
     explicit View(const gfx::Rect& frame = {});
     ~View() override;
@@ -197,13 +197,15 @@ public:
     using Completion = std::function<void(bool finished)>;
     static void animateWithDuration(base::TimeInterval duration, Animations animations,
                                     Completion completion = nullptr);
-    static void animateWithDuration(base::TimeInterval duration, base::TimeInterval delay, AnimationOptions options,
-                                    Animations animations, Completion completion = nullptr);
-    // A spring: damping ratio 0..1 and initial velocity in full distances per second.
-    static void animateWithDuration(base::TimeInterval duration, base::TimeInterval delay, double dampingRatio,
-                                    double initialVelocity, AnimationOptions options, Animations animations,
+    static void animateWithDuration(base::TimeInterval duration, base::TimeInterval delay,
+                                    AnimationOptions options, Animations animations,
                                     Completion completion = nullptr);
-    // Keyframes: inside `animations`, addKeyframeWithRelativeStartTime places each step on 0..1 of the duration.
+    // A spring: damping ratio 0..1 and initial velocity in full distances per second.
+    static void animateWithDuration(base::TimeInterval duration, base::TimeInterval delay,
+                                    double dampingRatio, double initialVelocity, AnimationOptions options,
+                                    Animations animations, Completion completion = nullptr);
+    // Keyframes: inside `animations`, addKeyframeWithRelativeStartTime places each step on 0..1 of the
+    // duration.
     static void animateKeyframesWithDuration(base::TimeInterval duration, base::TimeInterval delay,
                                              AnimationOptions options, Animations animations,
                                              Completion completion = nullptr);
@@ -216,11 +218,11 @@ public:
     void removeAllAnimations();
     bool hasRunningAnimations() const;
 
-protected:
+  protected:
     // Lets a subclass veto its own size change reaching its children (scroll views adjust offsets).
     virtual void boundsSizeDidChange(const gfx::Size& oldSize);
 
-private:
+  private:
     friend class AnimationEngine;
     void detachSubview(View* child);
     void attachSubview(const std::shared_ptr<View>& view, size_t index);

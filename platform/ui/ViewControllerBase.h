@@ -10,7 +10,7 @@ class View;
 
 // What a window needs of its root view controller; the controller layer derives from this.
 class ViewControllerBase : public Responder {
-public:
+  public:
     // The controller's view, made on first ask.
     virtual std::shared_ptr<View> view() = 0;
     virtual bool isViewLoaded() const = 0;

@@ -104,7 +104,8 @@ void Window::dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase) {
     for (auto& r : recognizers) {
         if (phase == TouchPhase::Began) r->trackTouch(touch);
         GestureState s = r->state();
-        if (!r->isEnabled() || s == GestureState::Failed || s == GestureState::Ended || s == GestureState::Cancelled) {
+        if (!r->isEnabled() || s == GestureState::Failed || s == GestureState::Ended ||
+            s == GestureState::Cancelled) {
             continue;
         }
         switch (phase) {

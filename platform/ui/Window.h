@@ -12,7 +12,7 @@ namespace ui {
 // views from the touched one up, deepest first, and to the touched view unless a recogniser took it.
 // Windows are visible from the start.
 class Window : public View {
-public:
+  public:
     static std::shared_ptr<Window> make();
     static std::shared_ptr<Window> make(const gfx::Rect& frame);
     explicit Window(const gfx::Rect& frame);
@@ -33,7 +33,7 @@ public:
     void cancelTouch(TouchId touch);
     size_t activeTouchCount() const { return touches_.size(); }
 
-private:
+  private:
     void dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase);
     void finishTouch(const std::shared_ptr<Touch>& touch);
 

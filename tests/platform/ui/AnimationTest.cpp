@@ -14,7 +14,11 @@ TEST_F(AnimationTest, TheModelChangesAtOnceWhileThePresentationMovesOnTheClock) 
     auto v = View::make({0, 0, 100, 100});
     bool done = false;
     View::animateWithDuration(
-        1.0, 0, ui::AnimationOptionCurveLinear, [&] { v->setFrame({100, 0, 100, 100}); v->setAlpha(0); },
+        1.0, 0, ui::AnimationOptionCurveLinear,
+        [&] {
+            v->setFrame({100, 0, 100, 100});
+            v->setAlpha(0);
+        },
         [&](bool finished) { done = finished; });
     EXPECT_EQ(v->frame().origin.x, 100);
     EXPECT_EQ(v->alpha(), 0);
@@ -34,7 +38,8 @@ TEST_F(AnimationTest, TheModelChangesAtOnceWhileThePresentationMovesOnTheClock) 
 TEST_F(AnimationTest, EachCompletionRunsAtItsOwnEndWhenAnimationsSupersedeEachOther) {
     auto v = View::make({0, 0, 10, 10});
     std::vector<std::string> order;
-    View::animateWithDuration(1.0, [&] { v->setAlpha(0); }, [&](bool) { order.push_back("long"); });
+    View::animateWithDuration(
+        1.0, [&] { v->setAlpha(0); }, [&](bool) { order.push_back("long"); });
     runFor(0.2);
     // Takes over the same property from where it is seen now.
     double seen = v->presentation().alpha;
@@ -72,7 +77,8 @@ TEST_F(AnimationTest, WithAnimationsOffChangesAreImmediateAndCompletionsRunOnThe
     auto v = View::make();
     View::setAnimationsEnabled(false);
     bool done = false;
-    View::animateWithDuration(5.0, [&] { v->setAlpha(0.2); }, [&](bool) { done = true; });
+    View::animateWithDuration(
+        5.0, [&] { v->setAlpha(0.2); }, [&](bool) { done = true; });
     EXPECT_FALSE(done);  // never inside the call
     EXPECT_EQ(v->presentation().alpha, 0.2);
     runUntilIdle();
@@ -104,7 +110,10 @@ TEST_F(AnimationTest, ASpringSettlesOnItsTargetAtTheEnd) {
     auto v = View::make({0, 0, 10, 10});
     bool done = false;
     View::animateWithDuration(
-        0.5, 0, 0.8, 0.5, ui::AnimationOptionCurveLinear, [&] { v->setCenter({205, 5}); },
+        0.5, 0, 0.8, 0.5, ui::AnimationOptionCurveLinear,
+        [&] {
+            v->setCenter({205, 5});
+        },
         [&](bool) { done = true; });
     runFor(0.25);
     double x = v->presentation().center.x;
@@ -130,7 +139,8 @@ TEST_F(AnimationTest, ATransactionCompletesAfterItsLastAnimation) {
     std::vector<std::string> order;
     ui::Transaction::begin();
     ui::Transaction::setCompletionBlock([&] { order.push_back("transaction"); });
-    View::animateWithDuration(0.3, [&] { v->setAlpha(0); }, [&](bool) { order.push_back("animation"); });
+    View::animateWithDuration(
+        0.3, [&] { v->setAlpha(0); }, [&](bool) { order.push_back("animation"); });
     ui::Transaction::commit();
     runFor(0.29);
     EXPECT_TRUE(order.empty());

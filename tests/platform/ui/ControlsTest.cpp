@@ -13,7 +13,7 @@
 namespace {
 
 class ControlsTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         window = ui::Window::make();
@@ -39,10 +39,8 @@ TEST_F(ControlsTest, ButtonShowsEachStatesValueAndFallsBackToNormal) {
         gfx::Color color;
     };
     const Case cases[] = {
-        {false, true, false, "关注", gfx::Color::red()},
-        {true, true, false, "已关注", gfx::Color::red()},
-        {false, false, false, "关注", gfx::Color::gray()},
-        {false, true, true, "关注", gfx::Color::red()},
+        {false, true, false, "关注", gfx::Color::red()},   {true, true, false, "已关注", gfx::Color::red()},
+        {false, false, false, "关注", gfx::Color::gray()}, {false, true, true, "关注", gfx::Color::red()},
         {true, false, false, "关注", gfx::Color::red()},  // selected and disabled: no value of its own
     };
     for (const auto& c : cases) {

@@ -37,7 +37,7 @@ void record(ui::GestureRecognizer& r, Log& log) {
 }
 
 class GestureTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         window = ui::Window::make();
@@ -139,7 +139,9 @@ TEST_F(GestureTest, AnInnerPanWinsOverAnOuterPanUnlessItRefuses) {
     EXPECT_TRUE(outerLog.empty());
 
     // Refusing near the left edge leaves the gesture to the outer pan.
-    innerPan->shouldBegin = [&](ui::GestureRecognizer& g) { return g.locationInView(inner.get()).x >= 44 + 10; };
+    innerPan->shouldBegin = [&](ui::GestureRecognizer& g) {
+        return g.locationInView(inner.get()).x >= 44 + 10;
+    };
     innerLog.clear();
     driver->drag({30, 100}, {200, 100});
     EXPECT_TRUE(innerLog.empty());

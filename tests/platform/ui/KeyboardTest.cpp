@@ -19,7 +19,7 @@ struct Heard {
 };
 
 class KeyboardTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         window = ui::Window::make();
@@ -123,7 +123,8 @@ TEST_F(TextFieldTest, TypingSendsEditingChangedAndTheNotificationButSetTextDoesN
     } counter{&changed};
     first->addTarget(&counter, &Counter::changed, ui::ControlEventEditingChanged);
     auto observation = base::NotificationCenter::defaultCenter().addObserver(
-        ui::TextField::kTextDidChangeNotification, first.get(), [&](const base::Notification&) { ++notified; });
+        ui::TextField::kTextDidChangeNotification, first.get(),
+        [&](const base::Notification&) { ++notified; });
     driver->tap(first.get());
     driver->typeText("ab");
     driver->typeText("好");
@@ -186,7 +187,8 @@ TEST_F(TextFieldTest, ClearButtonPlaceholderSecureEntryAndReturn) {
     // Return ends editing only when something listens for it.
     driver->pressReturn();
     EXPECT_TRUE(first->isFirstResponder());
-    first->addTarget(+[](ui::Control&) {}, ui::ControlEventEditingDidEndOnExit);
+    first->addTarget(
+        +[](ui::Control&) {}, ui::ControlEventEditingDidEndOnExit);
     driver->pressReturn();
     EXPECT_FALSE(first->isFirstResponder());
 }

@@ -24,7 +24,7 @@ void writePng(const std::filesystem::path& file, int width, int height) {
 }
 
 class ResourcesTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         package = home() / "package";

@@ -27,7 +27,7 @@ struct Target {
 };
 
 class TouchTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         window = ui::Window::make();

@@ -9,14 +9,14 @@ namespace {
 
 // The least a root controller does: make its view when asked.
 class FakeController : public ui::ViewControllerBase {
-public:
+  public:
     std::shared_ptr<ui::View> view() override {
         if (!view_) view_ = ui::View::make({0, 0, 10, 10});
         return view_;
     }
     bool isViewLoaded() const override { return view_ != nullptr; }
 
-private:
+  private:
     std::shared_ptr<ui::View> view_;
 };
 
