@@ -14,7 +14,11 @@ struct Unit {
 
 Unit unitAt(const std::string& s, size_t i) {
     auto lead = static_cast<unsigned char>(s[i]);
-    size_t bytes = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    size_t bytes = lead < 0x80           ? 1
+                   : (lead >> 5) == 0x6  ? 2
+                   : (lead >> 4) == 0xE  ? 3
+                   : (lead >> 3) == 0x1E ? 4
+                                         : 1;
     if (i + bytes > s.size()) return {1, 1};
     for (size_t k = 1; k < bytes; ++k) {
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return {1, 1};

@@ -55,7 +55,7 @@ struct TextRun {
 // Styled text as a list of runs. Positions and lengths count UTF-16 units, as the platform's
 // styled texts do, so a Chinese character is 1 and an emoji outside the basic plane is 2.
 class AttributedString {
-public:
+  public:
     AttributedString() = default;
     explicit AttributedString(std::string text, const TextAttributes& attributes = {});
     explicit AttributedString(std::vector<TextRun> runs);
@@ -77,7 +77,7 @@ public:
 
     bool operator==(const AttributedString&) const = default;
 
-private:
+  private:
     std::vector<TextRun> runs_;
 };
 

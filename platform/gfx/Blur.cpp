@@ -92,7 +92,8 @@ void saturate(Image& image, double s) {
     uint32_t* p = image.mutablePixels();
     for (size_t i = 0; i < size_t(image.pixelWidth()) * image.pixelHeight(); ++i) {
         const int32_t a = int32_t(p[i] >> 24);
-        const int32_t rgb[3] = {int32_t((p[i] >> 16) & 0xFF), int32_t((p[i] >> 8) & 0xFF), int32_t(p[i] & 0xFF)};
+        const int32_t rgb[3] = {int32_t((p[i] >> 16) & 0xFF), int32_t((p[i] >> 8) & 0xFF),
+                                int32_t(p[i] & 0xFF)};
         uint32_t out = p[i] & 0xFF000000u;
         for (int c = 0; c < 3; ++c) {
             // Premultiplied channels stay within the alpha.

@@ -15,10 +15,18 @@ void addPath(cairo_t* cr, const Path& path) {
     for (const auto& e : path.elements()) {
         const Point* p = e.points;
         switch (e.verb) {
-            case Path::Verb::MoveTo: cairo_move_to(cr, p[0].x, p[0].y); break;
-            case Path::Verb::LineTo: cairo_line_to(cr, p[0].x, p[0].y); break;
-            case Path::Verb::CurveTo: cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
-            case Path::Verb::Close: cairo_close_path(cr); break;
+            case Path::Verb::MoveTo:
+                cairo_move_to(cr, p[0].x, p[0].y);
+                break;
+            case Path::Verb::LineTo:
+                cairo_line_to(cr, p[0].x, p[0].y);
+                break;
+            case Path::Verb::CurveTo:
+                cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                break;
+            case Path::Verb::Close:
+                cairo_close_path(cr);
+                break;
         }
     }
 }
@@ -65,8 +73,9 @@ Canvas::Canvas(Size size, double scale)
     static uint32_t dummy = 0;
     unsigned char* data = image_.isNull() ? reinterpret_cast<unsigned char*>(&dummy)
                                           : reinterpret_cast<unsigned char*>(image_.mutablePixels());
-    surface_ = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image_.pixelWidth(),
-                                                   image_.pixelHeight(), image_.isNull() ? 4 : image_.stride());
+    surface_ =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image_.pixelWidth(),
+                                            image_.pixelHeight(), image_.isNull() ? 4 : image_.stride());
     cr_ = cairo_create(surface_);
     cairo_scale(cr_, scale_, scale_);
 }
@@ -157,7 +166,8 @@ void Canvas::drawImage(const Image& source, const Rect& rect, const EdgeInsets& 
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
                 // Each part on its own, so smoothing at its edges does not pull in its neighbours.
-                const Image part = crop(image, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]});
+                const Image part =
+                    crop(image, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]});
                 if (part.isNull()) continue;
                 cairo_surface_t* partSurface = sourceSurface(part);
                 paintPart(cr_, partSurface, {0, 0, double(part.pixelWidth()), double(part.pixelHeight())},

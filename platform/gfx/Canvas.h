@@ -15,7 +15,7 @@ namespace gfx {
 // A drawing surface in points over a premultiplied ARGB pixel buffer of size × scale pixels,
 // transparent at first. Coordinates grow right and down from the top-left corner.
 class Canvas {
-public:
+  public:
     Canvas(Size size, double scale = 1);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -58,7 +58,7 @@ public:
     // For the drawing code of this library (text); not for callers.
     cairo_t* cairo() { return cr_; }
 
-private:
+  private:
     Size size_;
     double scale_;
     Image image_;

@@ -1,7 +1,7 @@
 #include "platform/gfx/Color.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 

@@ -16,7 +16,9 @@ struct Color {
     static constexpr Color rgb(double r, double g, double b) { return {r, g, b, 1}; }
     static constexpr Color rgba(double r, double g, double b, double a) { return {r, g, b, a}; }
     // Components as bytes 0..255, alpha 0..1.
-    static constexpr Color rgb255(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+    static constexpr Color rgb255(int r, int g, int b, double a = 1) {
+        return {r / 255.0, g / 255.0, b / 255.0, a};
+    }
     static constexpr Color white(double w, double a) { return {w, w, w, a}; }
 
     static constexpr Color clear() { return {0, 0, 0, 0}; }

@@ -83,7 +83,9 @@ struct Rect {
                 s.size.height - e.top - e.bottom};
     }
     Rect insetBy(double dx, double dy) const { return inset({dy, dx, dy, dx}); }
-    Rect offset(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    Rect offset(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
 
     bool operator==(const Rect&) const = default;
 };
@@ -105,8 +107,8 @@ struct AffineTransform {
     // This transform first, then `then`.
     AffineTransform concat(const AffineTransform& then) const {
         const AffineTransform& t = then;
-        return {a * t.a + b * t.c,       a * t.b + b * t.d,       c * t.a + d * t.c,
-                c * t.b + d * t.d,       tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+        return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+                c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
     }
     // The step applied before this transform, in the order drawing code composes them
     // (move, then turn, then scale reads top to bottom).

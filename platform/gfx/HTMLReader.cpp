@@ -1,7 +1,6 @@
 #include "platform/gfx/HTMLReader.h"
 
 #include <gumbo.h>
-
 #include <strings.h>
 
 #include <memory>
@@ -15,13 +14,14 @@ struct Style {
 };
 
 class Builder {
-public:
+  public:
     explicit Builder(const HTMLReaderOptions& options) : options_(options) {
         paragraph_.lineHeightMultiple = options.lineHeightMultiple;
     }
 
     void visit(const GumboNode* node, Style style) {
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) return text(node->v.text.text, style);
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA)
+            return text(node->v.text.text, style);
         if (node->type == GUMBO_NODE_WHITESPACE) return text(" ", style);
         if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) return;
 
@@ -34,28 +34,36 @@ public:
             case GUMBO_TAG_NOSCRIPT:
             case GUMBO_TAG_TEMPLATE:
             case GUMBO_TAG_IFRAME:
-            case GUMBO_TAG_IMG: return;
-            case GUMBO_TAG_BR: return lineBreak(style);
+            case GUMBO_TAG_IMG:
+                return;
+            case GUMBO_TAG_BR:
+                return lineBreak(style);
             case GUMBO_TAG_B:
-            case GUMBO_TAG_STRONG: style.bold = true; break;
+            case GUMBO_TAG_STRONG:
+                style.bold = true;
+                break;
             case GUMBO_TAG_H1:
             case GUMBO_TAG_H2:
             case GUMBO_TAG_H3:
             case GUMBO_TAG_H4:
             case GUMBO_TAG_H5:
-            case GUMBO_TAG_H6: style.bold = true; break;
+            case GUMBO_TAG_H6:
+                style.bold = true;
+                break;
             case GUMBO_TAG_FONT:
                 if (const GumboAttribute* color = gumbo_get_attribute(&node->v.element.attributes, "color")) {
                     if (auto c = parseColor(color->value)) style.color = *c;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         const bool block = isBlock(tag);
         if (block) endLine(style);
         const GumboVector& children =
             node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) visit(static_cast<const GumboNode*>(children.data[i]), style);
+        for (unsigned i = 0; i < children.length; ++i)
+            visit(static_cast<const GumboNode*>(children.data[i]), style);
         if (block) endLine(style);
     }
 
@@ -68,7 +76,7 @@ public:
         return AttributedString(std::move(runs_));
     }
 
-private:
+  private:
     static bool isBlock(GumboTag tag) {
         switch (tag) {
             case GUMBO_TAG_P:
@@ -84,8 +92,10 @@ private:
             case GUMBO_TAG_H3:
             case GUMBO_TAG_H4:
             case GUMBO_TAG_H5:
-            case GUMBO_TAG_H6: return true;
-            default: return false;
+            case GUMBO_TAG_H6:
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -94,9 +104,13 @@ private:
             const char* name;
             Color color;
         };
-        static const Named named[] = {{"black", Color::black()}, {"white", Color::white()}, {"red", Color::red()},
-                                      {"green", Color::rgb255(0, 128, 0)}, {"blue", Color::blue()},
-                                      {"gray", Color::rgb255(128, 128, 128)}, {"orange", Color::rgb255(255, 165, 0)}};
+        static const Named named[] = {{"black", Color::black()},
+                                      {"white", Color::white()},
+                                      {"red", Color::red()},
+                                      {"green", Color::rgb255(0, 128, 0)},
+                                      {"blue", Color::blue()},
+                                      {"gray", Color::rgb255(128, 128, 128)},
+                                      {"orange", Color::rgb255(255, 165, 0)}};
         for (const auto& n : named) {
             if (strcasecmp(n.name, value) == 0) return n.color;
         }
@@ -114,7 +128,8 @@ private:
                 continue;
             }
             // HTML collapses white space, and none starts a line.
-            const bool afterSpace = out.empty() ? (atLineStart() || runs_.back().text.back() == ' ') : out.back() == ' ';
+            const bool afterSpace =
+                out.empty() ? (atLineStart() || runs_.back().text.back() == ' ') : out.back() == ' ';
             if (!afterSpace) out += ' ';
         }
         append(out, style);
@@ -135,7 +150,8 @@ private:
 
     void append(const std::string& text, const Style& style) {
         if (text.empty()) return;
-        const Font font = Font::systemFont(options_.defaultFontSize, style.bold ? FontWeight::Bold : FontWeight::Regular);
+        const Font font =
+            Font::systemFont(options_.defaultFontSize, style.bold ? FontWeight::Bold : FontWeight::Regular);
         if (!runs_.empty() && runs_.back().font == font && runs_.back().color == style.color) {
             runs_.back().text += text;
             return;

@@ -9,8 +9,8 @@ namespace gfx {
 namespace {
 
 bool swapsSides(ImageOrientation o) {
-    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
-           o == ImageOrientation::RightMirrored;
+    return o == ImageOrientation::Left || o == ImageOrientation::Right ||
+           o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
 }
 
 uint8_t toByte(double c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); }
@@ -101,14 +101,29 @@ Image fixOrientation(const Image& image) {
             // The stored pixel that shows at (x, y) once upright.
             int sx = x, sy = y;
             switch (o) {
-                case O::Up: break;
-                case O::UpMirrored: sx = w - 1 - x; break;
-                case O::Down: sx = w - 1 - x, sy = h - 1 - y; break;
-                case O::DownMirrored: sy = h - 1 - y; break;
-                case O::LeftMirrored: sx = y, sy = x; break;
-                case O::Right: sx = y, sy = h - 1 - x; break;
-                case O::RightMirrored: sx = w - 1 - y, sy = h - 1 - x; break;
-                case O::Left: sx = w - 1 - y, sy = x; break;
+                case O::Up:
+                    break;
+                case O::UpMirrored:
+                    sx = w - 1 - x;
+                    break;
+                case O::Down:
+                    sx = w - 1 - x, sy = h - 1 - y;
+                    break;
+                case O::DownMirrored:
+                    sy = h - 1 - y;
+                    break;
+                case O::LeftMirrored:
+                    sx = y, sy = x;
+                    break;
+                case O::Right:
+                    sx = y, sy = h - 1 - x;
+                    break;
+                case O::RightMirrored:
+                    sx = w - 1 - y, sy = h - 1 - x;
+                    break;
+                case O::Left:
+                    sx = w - 1 - y, sy = x;
+                    break;
             }
             dst[static_cast<size_t>(y) * ow + x] = src[static_cast<size_t>(sy) * w + sx];
         }

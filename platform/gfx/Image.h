@@ -16,10 +16,11 @@ enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, L
 // with the scale (pixels per point) and the orientation they are shown with. Copies share the
 // pixels until one of them writes.
 class Image {
-public:
+  public:
     Image() = default;
     // Transparent pixels.
-    Image(int pixelWidth, int pixelHeight, double scale = 1, ImageOrientation orientation = ImageOrientation::Up);
+    Image(int pixelWidth, int pixelHeight, double scale = 1,
+          ImageOrientation orientation = ImageOrientation::Up);
 
     // A 1 × 1 image of the colour.
     static Image withColor(Color color);
@@ -45,7 +46,7 @@ public:
     void setPixel(int x, int y, Color color);
     bool hasAlpha() const;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1;

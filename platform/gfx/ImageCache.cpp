@@ -51,7 +51,8 @@ void ImageCache::storeInMemory(const Image& image, const std::string& key) {
     }
 }
 
-void ImageCache::storeImage(const Image& image, const std::string& key, const std::optional<base::Bytes>& data) {
+void ImageCache::storeImage(const Image& image, const std::string& key,
+                            const std::optional<base::Bytes>& data) {
     if (image.isNull()) return;
     storeInMemory(image, key);
     const std::optional<base::Bytes> bytes = data ? data : encodePNG(image);

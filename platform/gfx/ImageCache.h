@@ -15,7 +15,7 @@ namespace gfx {
 // Images by key (an address text) in memory and on disk. Disk files are named by a digest of
 // the key, never by the key, under the caches folder. Main thread only.
 class ImageCache {
-public:
+  public:
     static ImageCache& shared();
     // Memory holds up to this many bytes of pixels; the least recently used go first.
     static constexpr size_t kMemoryLimit = 64u << 20;
@@ -23,7 +23,8 @@ public:
     ImageCache();
 
     // Both caches; the disk keeps the original bytes when given, else a PNG.
-    void storeImage(const Image& image, const std::string& key, const std::optional<base::Bytes>& data = std::nullopt);
+    void storeImage(const Image& image, const std::string& key,
+                    const std::optional<base::Bytes>& data = std::nullopt);
     std::optional<Image> imageFromMemory(const std::string& key);
     // Reads and decodes the file; a hit also fills memory.
     std::optional<Image> imageFromDisk(const std::string& key);
@@ -39,7 +40,7 @@ public:
     static std::string fileNameForKey(const std::string& key);
     std::filesystem::path pathForKey(const std::string& key) const { return folder_ / fileNameForKey(key); }
 
-private:
+  private:
     struct Entry {
         Image image;
         std::list<std::string>::iterator use;

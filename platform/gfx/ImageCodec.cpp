@@ -31,7 +31,9 @@ std::vector<uint8_t> straightRGBA(const Image& image) {
     const uint32_t* p = image.pixels();
     for (size_t i = 0; i < out.size() / 4; ++i) {
         const uint32_t a = p[i] >> 24;
-        auto un = [a](uint32_t c) { return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+        auto un = [a](uint32_t c) {
+            return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+        };
         out[i * 4] = un((p[i] >> 16) & 0xFF);
         out[i * 4 + 1] = un((p[i] >> 8) & 0xFF);
         out[i * 4 + 2] = un(p[i] & 0xFF);
@@ -87,14 +89,22 @@ ImageOrientation exifOrientation(const base::Bytes& data) {
     exif_data_unref(exif);
     using O = ImageOrientation;
     switch (value) {
-        case 2: return O::UpMirrored;
-        case 3: return O::Down;
-        case 4: return O::DownMirrored;
-        case 5: return O::LeftMirrored;
-        case 6: return O::Right;
-        case 7: return O::RightMirrored;
-        case 8: return O::Left;
-        default: return O::Up;
+        case 2:
+            return O::UpMirrored;
+        case 3:
+            return O::Down;
+        case 4:
+            return O::DownMirrored;
+        case 5:
+            return O::LeftMirrored;
+        case 6:
+            return O::Right;
+        case 7:
+            return O::RightMirrored;
+        case 8:
+            return O::Left;
+        default:
+            return O::Up;
     }
 }
 
@@ -140,7 +150,8 @@ bool decodeJpegInto(const base::Bytes& data, JpegPixels* out) {
             uint8_t r = p[0], g = p[1], b = p[2];
             if (cmyk) {
                 // Adobe writes CMYK inverted: each stored byte is already 255 - ink.
-                r = uint8_t(p[0] * p[3] / 255), g = uint8_t(p[1] * p[3] / 255), b = uint8_t(p[2] * p[3] / 255);
+                r = uint8_t(p[0] * p[3] / 255), g = uint8_t(p[1] * p[3] / 255),
+                b = uint8_t(p[2] * p[3] / 255);
             }
             out->pixels[y * out->width + x] = pack(r, g, b, 255);
         }
@@ -152,7 +163,8 @@ bool decodeJpegInto(const base::Bytes& data, JpegPixels* out) {
 
 std::optional<Image> decodeJPEG(const base::Bytes& data, double scale) {
     auto decoded = std::make_unique<JpegPixels>();
-    if (!decodeJpegInto(data, decoded.get()) || decoded->width <= 0 || decoded->height <= 0) return std::nullopt;
+    if (!decodeJpegInto(data, decoded.get()) || decoded->width <= 0 || decoded->height <= 0)
+        return std::nullopt;
     Image image(decoded->width, decoded->height, scale, exifOrientation(data));
     std::copy(decoded->pixels.begin(), decoded->pixels.end(), image.mutablePixels());
     return image;
@@ -236,7 +248,8 @@ std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale) {
         GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
         DGifSavedExtensionToGCB(gif, i, &gcb);
         const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-        const std::vector<uint32_t> before = gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<uint32_t>{};
+        const std::vector<uint32_t> before =
+            gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<uint32_t>{};
         const GifImageDesc& d = frame.ImageDesc;
         for (int y = 0; y < d.Height; ++y) {
             for (int x = 0; x < d.Width; ++x) {
@@ -254,7 +267,8 @@ std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale) {
         frames.push_back({image, gcb.DelayTime > 0 ? gcb.DelayTime / 100.0 : 0.1});
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
             for (int y = std::max(0, d.Top); y < std::min(H, d.Top + d.Height); ++y) {
-                for (int x = std::max(0, d.Left); x < std::min(W, d.Left + d.Width); ++x) canvas[size_t(y) * W + x] = 0;
+                for (int x = std::max(0, d.Left); x < std::min(W, d.Left + d.Width); ++x)
+                    canvas[size_t(y) * W + x] = 0;
             }
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
             canvas = before;
@@ -274,14 +288,17 @@ ImageFormat detectImageFormat(const base::Bytes& data) {
 
 std::optional<Image> decodeImage(const base::Bytes& data, double scale) {
     switch (detectImageFormat(data)) {
-        case ImageFormat::PNG: return decodePNG(data, scale);
-        case ImageFormat::JPEG: return decodeJPEG(data, scale);
+        case ImageFormat::PNG:
+            return decodePNG(data, scale);
+        case ImageFormat::JPEG:
+            return decodeJPEG(data, scale);
         case ImageFormat::GIF: {
             auto frames = decodeGIF(data, scale);
             if (frames.empty()) return std::nullopt;
             return frames.front().image;
         }
-        case ImageFormat::Unknown: return std::nullopt;
+        case ImageFormat::Unknown:
+            return std::nullopt;
     }
     return std::nullopt;
 }

@@ -44,7 +44,8 @@ ImageLoader::RequestId ImageLoader::loadImage(const std::string& url, Completion
     return loadImage(nullptr, url, std::move(completion));
 }
 
-ImageLoader::RequestId ImageLoader::loadImage(const void* owner, const std::string& url, Completion completion) {
+ImageLoader::RequestId ImageLoader::loadImage(const void* owner, const std::string& url,
+                                              Completion completion) {
     if (owner) cancelRequestsOf(owner);
     const RequestId id = nextId_++;
     requests_[id] = {url, owner, std::move(completion)};

@@ -20,7 +20,7 @@ namespace gfx {
 // the URL connection (one download per address however many wait for it). Completions run later
 // on the main thread, never inside the call; a cancelled request never completes. Main thread only.
 class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
-public:
+  public:
     using Completion = std::function<void(std::optional<Image>)>;
     using RequestId = uint64_t;
 
@@ -35,7 +35,7 @@ public:
 
     size_t pendingCount() const { return requests_.size(); }
 
-private:
+  private:
     struct Request {
         std::string url;
         const void* owner = nullptr;

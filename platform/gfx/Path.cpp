@@ -79,8 +79,8 @@ void Path::addPath(const Path& other) {
 bool Path::operator==(const Path& other) const {
     return std::equal(elements_.begin(), elements_.end(), other.elements_.begin(), other.elements_.end(),
                       [](const Element& a, const Element& b) {
-                          return a.verb == b.verb && a.points[0] == b.points[0] && a.points[1] == b.points[1] &&
-                                 a.points[2] == b.points[2];
+                          return a.verb == b.verb && a.points[0] == b.points[0] &&
+                                 a.points[1] == b.points[1] && a.points[2] == b.points[2];
                       });
 }
 

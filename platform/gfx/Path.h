@@ -10,7 +10,7 @@ enum class FillRule { NonZero, EvenOdd };
 
 // A path in points, built from straight and cubic segments.
 class Path {
-public:
+  public:
     enum class Verb { MoveTo, LineTo, CurveTo, Close };
     struct Element {
         Verb verb;
@@ -35,7 +35,7 @@ public:
     const std::vector<Element>& elements() const { return elements_; }
     bool operator==(const Path& other) const;
 
-private:
+  private:
     std::vector<Element> elements_;
 };
 

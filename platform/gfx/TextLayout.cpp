@@ -44,10 +44,18 @@ PangoFontDescription* describe(const Font& font) {
     pango_font_description_set_absolute_size(fd, std::max(font.pointSize, 0.0) * PANGO_SCALE);
     PangoWeight weight = PANGO_WEIGHT_NORMAL;
     switch (font.weight) {
-        case FontWeight::Regular: weight = PANGO_WEIGHT_NORMAL; break;
-        case FontWeight::Medium: weight = PANGO_WEIGHT_MEDIUM; break;
-        case FontWeight::Semibold: weight = PANGO_WEIGHT_SEMIBOLD; break;
-        case FontWeight::Bold: weight = PANGO_WEIGHT_BOLD; break;
+        case FontWeight::Regular:
+            weight = PANGO_WEIGHT_NORMAL;
+            break;
+        case FontWeight::Medium:
+            weight = PANGO_WEIGHT_MEDIUM;
+            break;
+        case FontWeight::Semibold:
+            weight = PANGO_WEIGHT_SEMIBOLD;
+            break;
+        case FontWeight::Bold:
+            weight = PANGO_WEIGHT_BOLD;
+            break;
     }
     pango_font_description_set_weight(fd, weight);
     return fd;
@@ -103,13 +111,15 @@ FontMetrics fontMetrics(const Font& font) {
     return out;
 }
 
-TextLayout::TextLayout(const AttributedString& text, const TextAttributes& defaults, double width, int maxLines)
+TextLayout::TextLayout(const AttributedString& text, const TextAttributes& defaults, double width,
+                       int maxLines)
     : impl_(std::make_unique<Impl>()) {
     if (text.empty()) return;
     std::lock_guard lock(textMutex());
 
     const TextAttributes first = text.attributesAt(0);
-    const ParagraphStyle style = first.paragraphStyle.value_or(defaults.paragraphStyle.value_or(ParagraphStyle{}));
+    const ParagraphStyle style =
+        first.paragraphStyle.value_or(defaults.paragraphStyle.value_or(ParagraphStyle{}));
     const Font baseFont = defaults.font.value_or(kDefaultFont);
     const Color baseColor = defaults.color.value_or(kDefaultTextColor);
 
@@ -148,19 +158,35 @@ TextLayout::TextLayout(const AttributedString& text, const TextAttributes& defau
     if (bounded) pango_layout_set_width(layout, int(std::floor(width * PANGO_SCALE)));
     switch (style.alignment) {
         case TextAlignment::Natural:
-        case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
-        case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-        case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-        case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+        case TextAlignment::Left:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+        case TextAlignment::Center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::Right:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+        case TextAlignment::Justified:
+            pango_layout_set_justify(layout, TRUE);
+            break;
     }
     // Long words break inside when they do not fit, as the phone does.
-    pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(
+        layout, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
     switch (style.lineBreakMode) {
-        case LineBreakMode::TruncateHead: ellipsize = PANGO_ELLIPSIZE_START; break;
-        case LineBreakMode::TruncateMiddle: ellipsize = PANGO_ELLIPSIZE_MIDDLE; break;
-        case LineBreakMode::TruncateTail: ellipsize = PANGO_ELLIPSIZE_END; break;
-        default: break;
+        case LineBreakMode::TruncateHead:
+            ellipsize = PANGO_ELLIPSIZE_START;
+            break;
+        case LineBreakMode::TruncateMiddle:
+            ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+            break;
+        case LineBreakMode::TruncateTail:
+            ellipsize = PANGO_ELLIPSIZE_END;
+            break;
+        default:
+            break;
     }
     // Unlimited lines wrap without ellipsis; a limit ellipsises the last kept line.
     if (bounded && ellipsize != PANGO_ELLIPSIZE_NONE && maxLines > 0) {
@@ -186,7 +212,8 @@ TextLayout::TextLayout(const AttributedString& text, const TextAttributes& defau
             if (line->is_paragraph_start) y += style.paragraphSpacing;
         }
         // Extra height from the multiple goes above the glyphs.
-        lines_.push_back({{toPoints(logical.x), y, toPoints(logical.width), height}, y + height - (natural - ascent)});
+        lines_.push_back(
+            {{toPoints(logical.x), y, toPoints(logical.width), height}, y + height - (natural - ascent)});
         impl_->lines.push_back(pango_layout_line_ref(line));
         widest = std::max(widest, toPoints(logical.width));
         y += height;

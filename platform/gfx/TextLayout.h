@@ -29,13 +29,14 @@ inline constexpr Font kDefaultFont = Font::systemFont(17);
 // maxLines lines (0: all), the paragraph style of the first character for the whole text.
 // Measuring and drawing read the same lines, so what is measured is what is drawn.
 class TextLayout {
-public:
+  public:
     struct Line {
         Rect rect;  // the line's box in layout coordinates, alignment applied
         double baseline = 0;
     };
 
-    TextLayout(const AttributedString& text, const TextAttributes& defaults = {}, double width = 0, int maxLines = 0);
+    TextLayout(const AttributedString& text, const TextAttributes& defaults = {}, double width = 0,
+               int maxLines = 0);
     ~TextLayout();
     TextLayout(TextLayout&&) noexcept;
     TextLayout& operator=(TextLayout&&) noexcept;
@@ -50,7 +51,7 @@ public:
     // Draws with the layout's top-left corner at the origin.
     void draw(Canvas& canvas, Point origin) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<Line> lines_;

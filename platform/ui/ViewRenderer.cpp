@@ -29,12 +29,13 @@ gfx::Rect placeImage(gfx::Size size, const gfx::Rect& bounds, ContentMode mode) 
     const double bw = bounds.width(), bh = bounds.height();
     if (size.width <= 0 || size.height <= 0) return bounds;
     auto at = [&](double fx, double fy) {
-        return gfx::Rect{bounds.minX() + (bw - size.width) * fx, bounds.minY() + (bh - size.height) * fy, size.width,
-                         size.height};
+        return gfx::Rect{bounds.minX() + (bw - size.width) * fx, bounds.minY() + (bh - size.height) * fy,
+                         size.width, size.height};
     };
     switch (mode) {
         case ContentMode::ScaleToFill:
-        case ContentMode::Redraw: return bounds;
+        case ContentMode::Redraw:
+            return bounds;
         case ContentMode::ScaleAspectFit:
         case ContentMode::ScaleAspectFill: {
             const double sx = bw / size.width, sy = bh / size.height;
@@ -42,15 +43,24 @@ gfx::Rect placeImage(gfx::Size size, const gfx::Rect& bounds, ContentMode mode) 
             const double w = size.width * s, h = size.height * s;
             return {bounds.minX() + (bw - w) / 2, bounds.minY() + (bh - h) / 2, w, h};
         }
-        case ContentMode::Center: return at(0.5, 0.5);
-        case ContentMode::Top: return at(0.5, 0);
-        case ContentMode::Bottom: return at(0.5, 1);
-        case ContentMode::Left: return at(0, 0.5);
-        case ContentMode::Right: return at(1, 0.5);
-        case ContentMode::TopLeft: return at(0, 0);
-        case ContentMode::TopRight: return at(1, 0);
-        case ContentMode::BottomLeft: return at(0, 1);
-        case ContentMode::BottomRight: return at(1, 1);
+        case ContentMode::Center:
+            return at(0.5, 0.5);
+        case ContentMode::Top:
+            return at(0.5, 0);
+        case ContentMode::Bottom:
+            return at(0.5, 1);
+        case ContentMode::Left:
+            return at(0, 0.5);
+        case ContentMode::Right:
+            return at(1, 0.5);
+        case ContentMode::TopLeft:
+            return at(0, 0);
+        case ContentMode::TopRight:
+            return at(1, 0);
+        case ContentMode::BottomLeft:
+            return at(0, 1);
+        case ContentMode::BottomRight:
+            return at(1, 1);
     }
     return bounds;
 }
@@ -66,8 +76,8 @@ void drawPicture(gfx::Canvas& canvas, const Image& image, const gfx::Rect& rect)
 }
 
 // Text vertically centred in a rectangle, as labels and fields show it.
-void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text, const gfx::TextAttributes& defaults,
-                     const gfx::Rect& rect, int lines) {
+void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text,
+                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines) {
     if (text.empty() || rect.width() <= 0) return;
     const gfx::TextLayout layout(text, defaults, rect.width(), lines);
     canvas.save();
@@ -88,7 +98,8 @@ void drawLabel(gfx::Canvas& canvas, const Label& label) {
 
 void drawTextField(gfx::Canvas& canvas, const TextField& field) {
     const gfx::Rect b = field.bounds();
-    if (field.borderStyle() == TextBorderStyle::RoundedRect || field.borderStyle() == TextBorderStyle::Bezel) {
+    if (field.borderStyle() == TextBorderStyle::RoundedRect ||
+        field.borderStyle() == TextBorderStyle::Bezel) {
         canvas.fill(gfx::Path::roundedRect(b, 5), gfx::Color::white());
         canvas.stroke(gfx::Path::roundedRect(b.insetBy(0.25, 0.25), 5), gfx::Color::white(0.8, 1), 0.5);
     } else if (field.borderStyle() == TextBorderStyle::Line) {
@@ -110,12 +121,13 @@ void drawTextField(gfx::Canvas& canvas, const TextField& field) {
     style.lineBreakMode = gfx::LineBreakMode::Clip;
     if (field.text().empty()) {
         gfx::AttributedString placeholder =
-            field.attributedPlaceholder() ? *field.attributedPlaceholder()
-                                          : gfx::AttributedString(field.placeholder(), {std::nullopt, kPlaceholderColor});
+            field.attributedPlaceholder()
+                ? *field.attributedPlaceholder()
+                : gfx::AttributedString(field.placeholder(), {std::nullopt, kPlaceholderColor});
         drawCentredText(canvas, placeholder, {field.font(), kPlaceholderColor, style}, rect, 1);
     } else {
-        drawCentredText(canvas, gfx::AttributedString(field.shownText()), {field.font(), field.textColor(), style},
-                        rect, 1);
+        drawCentredText(canvas, gfx::AttributedString(field.shownText()),
+                        {field.font(), field.textColor(), style}, rect, 1);
     }
 }
 
@@ -129,7 +141,8 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
         }
     } else if (auto* button = dynamic_cast<const Button*>(&view)) {
         // Title and image are subviews; the background image fills the bounds below them.
-        if (auto background = button->currentBackgroundImage()) drawPicture(canvas, *background, view.bounds());
+        if (auto background = button->currentBackgroundImage())
+            drawPicture(canvas, *background, view.bounds());
     } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
         drawTextField(canvas, *field);
     }
@@ -157,8 +170,9 @@ void drawLayer(gfx::Canvas& canvas, const View& view, const ViewPresentation& p)
     // The border lies over the content and the children, inside the bounds.
     if (layer.borderWidth > 0) {
         const double w = layer.borderWidth;
-        canvas.stroke(gfx::Path::roundedRect(local.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius - w / 2)),
-                      layer.borderColor, w);
+        canvas.stroke(
+            gfx::Path::roundedRect(local.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius - w / 2)),
+            layer.borderColor, w);
     }
     if (layered) canvas.endTransparencyLayer();
 }

@@ -16,7 +16,7 @@ class View;
 // buttons' background images, text fields with their placeholder, drawRect) and subviews, then its
 // border on top, as layers composite.
 class ViewRenderer {
-public:
+  public:
     // Draws the view where it sits in its superview's bounds coordinates on the canvas.
     static void draw(gfx::Canvas& canvas, const View& view);
     // Draws the view's own bounds (its frame and transform left out) at the canvas origin.

@@ -5,13 +5,15 @@
 
 #include "platform/gfx/TextLayout.h"
 
-gfx::Size mx_textSizeWithAttributes(const std::string& text, const gfx::TextAttributes& attributes, double width) {
+gfx::Size mx_textSizeWithAttributes(const std::string& text, const gfx::TextAttributes& attributes,
+                                    double width) {
     const double W = width > 0 ? width : std::numeric_limits<double>::infinity();
     double widest = 0, height = 0;
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const gfx::Size size = gfx::TextLayout(gfx::AttributedString(line, attributes)).size();
         // A line exactly as wide as W counts as two rows.
         const double rows = std::floor(size.width / W) + 1;

@@ -7,7 +7,7 @@
 namespace {
 
 class TextSizeTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     const gfx::TextAttributes attributes{gfx::Font::systemFont(15)};
 
     gfx::Size oneLine(const std::string& text) const {

@@ -3,7 +3,6 @@
 #include <numbers>
 
 #include "platform/base/AtomicFile.h"
-
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/Screenshot.h"
@@ -84,7 +83,8 @@ TEST_F(CanvasTest, ScreenshotNamesStayInTheirFolder) {
 TEST_F(CanvasTest, FillRulesDecideWhetherNestedShapesLeaveAHole) {
     Path nested = Path::rect({0, 0, 40, 40});
     nested.addRect({10, 10, 20, 20});
-    for (auto [rule, hole] : {std::pair{gfx::FillRule::EvenOdd, Color::clear()}, {gfx::FillRule::NonZero, Color::red()}}) {
+    for (auto [rule, hole] :
+         {std::pair{gfx::FillRule::EvenOdd, Color::clear()}, {gfx::FillRule::NonZero, Color::red()}}) {
         Canvas canvas({40, 40});
         canvas.fill(nested, Color::red(), rule);
         const Image image = canvas.makeImage();

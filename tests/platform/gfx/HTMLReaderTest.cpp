@@ -9,7 +9,7 @@ using gfx::Color;
 using gfx::HTMLReaderOptions;
 
 class HTMLReaderTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     const HTMLReaderOptions options{15, *Color::fromHexString("#666666"), 2};
 };
 
@@ -27,11 +27,13 @@ TEST_F(HTMLReaderTest, BlocksAndBreaksBecomeLines) {
         {"无", "无"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(attributedStringFromHTML(c.html, options).string(), c.text) << c.html;
+    for (const auto& c : cases)
+        EXPECT_EQ(attributedStringFromHTML(c.html, options).string(), c.text) << c.html;
 }
 
 TEST_F(HTMLReaderTest, DefaultsApplyAndMarkupOverridesThem) {
-    const auto styled = attributedStringFromHTML("plain <b>bold</b> <font color=\"#FF8000\">orange</font>", options);
+    const auto styled =
+        attributedStringFromHTML("plain <b>bold</b> <font color=\"#FF8000\">orange</font>", options);
     ASSERT_EQ(styled.string(), "plain bold orange");
     const auto plain = styled.attributesAt(0);
     EXPECT_EQ(plain.font, gfx::Font::systemFont(15));

@@ -16,7 +16,7 @@ using gfx::ImageLoader;
 using testsupport::Reply;
 
 class ImageLoaderTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         Image picture(3, 2);
@@ -70,7 +70,8 @@ TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestAndCanBeCleared) {
     ASSERT_TRUE(load(url));
     const auto& folder = ImageCache::shared().folder();
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0], ImageCache::fileNameForKey(url));
     EXPECT_EQ(names[0].size(), 64u);
@@ -102,7 +103,8 @@ TEST_F(ImageLoaderTest, ANewRequestOfTheSameOwnerCancelsTheEarlierOne) {
     bool slowDone = false, fastDone = false;
     ImageLoader::shared().loadImage(&owner, server_->url("pic/slow.png"), [&](auto) { slowDone = true; });
     ASSERT_TRUE(runUntil([&] { return server_->heldCount("pic/slow.png") == 1; }));
-    ImageLoader::shared().loadImage(&owner, server_->url("pic/a.png"), [&](auto image) { fastDone = image.has_value(); });
+    ImageLoader::shared().loadImage(&owner, server_->url("pic/a.png"),
+                                    [&](auto image) { fastDone = image.has_value(); });
     ASSERT_TRUE(runUntil([&] { return fastDone; }));
     server_->releaseAll();
     runFor(1);
@@ -114,7 +116,8 @@ TEST_F(ImageLoaderTest, RequestsForOneAddressShareOneDownload) {
     server_->answer("pic/slow.png", Reply::raw(png_).held());
     int done = 0;
     for (int i = 0; i < 3; ++i) {
-        ImageLoader::shared().loadImage(server_->url("pic/slow.png"), [&](auto image) { done += image.has_value(); });
+        ImageLoader::shared().loadImage(server_->url("pic/slow.png"),
+                                        [&](auto image) { done += image.has_value(); });
     }
     ASSERT_TRUE(runUntil([&] { return server_->heldCount("pic/slow.png") == 1; }));
     server_->releaseAll();

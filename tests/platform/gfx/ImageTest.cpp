@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -19,13 +18,20 @@ class ImageTest : public testsupport::TestEnvironment {};
 // Six distinct colours, one per letter, so a grid of letters describes an image.
 Color letterColor(char c) {
     switch (c) {
-        case 'A': return Color::rgb255(255, 0, 0);
-        case 'B': return Color::rgb255(0, 255, 0);
-        case 'C': return Color::rgb255(0, 0, 255);
-        case 'D': return Color::rgb255(255, 255, 0);
-        case 'E': return Color::rgb255(0, 255, 255);
-        case 'F': return Color::rgb255(255, 0, 255);
-        default: return Color::clear();
+        case 'A':
+            return Color::rgb255(255, 0, 0);
+        case 'B':
+            return Color::rgb255(0, 255, 0);
+        case 'C':
+            return Color::rgb255(0, 0, 255);
+        case 'D':
+            return Color::rgb255(255, 255, 0);
+        case 'E':
+            return Color::rgb255(0, 255, 255);
+        case 'F':
+            return Color::rgb255(255, 0, 255);
+        default:
+            return Color::clear();
     }
 }
 
@@ -65,10 +71,14 @@ TEST_F(ImageTest, OrientationFixesTurnEachOfTheEightUpright) {
         const char* upright;
     };
     const Case cases[] = {
-        {ImageOrientation::Up, "ABC/DEF"},           {ImageOrientation::UpMirrored, "CBA/FED"},
-        {ImageOrientation::Down, "FED/CBA"},         {ImageOrientation::DownMirrored, "DEF/ABC"},
-        {ImageOrientation::Right, "DA/EB/FC"},       {ImageOrientation::Left, "CF/BE/AD"},
-        {ImageOrientation::LeftMirrored, "AD/BE/CF"}, {ImageOrientation::RightMirrored, "FC/EB/DA"},
+        {ImageOrientation::Up, "ABC/DEF"},
+        {ImageOrientation::UpMirrored, "CBA/FED"},
+        {ImageOrientation::Down, "FED/CBA"},
+        {ImageOrientation::DownMirrored, "DEF/ABC"},
+        {ImageOrientation::Right, "DA/EB/FC"},
+        {ImageOrientation::Left, "CF/BE/AD"},
+        {ImageOrientation::LeftMirrored, "AD/BE/CF"},
+        {ImageOrientation::RightMirrored, "FC/EB/DA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.orientation));
@@ -290,7 +300,8 @@ TEST_F(ImageTest, GifFramesAreComposedWithTransparencyAndDisposal) {
 
 TEST_F(ImageTest, PicturesClaimingAHugeSizeAreRefused) {
     // 65535 × 65535 pixels would be 17 GB.
-    const base::Bytes gif = makeGif(65535, {{0, 1, {0}, 0, DISPOSAL_UNSPECIFIED, NO_TRANSPARENT_COLOR}}, 65535);
+    const base::Bytes gif =
+        makeGif(65535, {{0, 1, {0}, 0, DISPOSAL_UNSPECIFIED, NO_TRANSPARENT_COLOR}}, 65535);
     EXPECT_TRUE(gfx::decodeImageFrames(gif).empty());
     EXPECT_FALSE(gfx::decodeImage(gif));
 }

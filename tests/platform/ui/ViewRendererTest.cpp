@@ -15,7 +15,7 @@ using ui::View;
 using ui::ViewRenderer;
 
 class ViewRendererTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     std::shared_ptr<View> root_ = View::make({0, 0, 100, 100});
 
     void SetUp() override {
@@ -157,7 +157,7 @@ TEST_F(ViewRendererTest, ImageViewsPlaceTheirPictureByContentMode) {
 }
 
 class Drawing : public View {
-public:
+  public:
     using View::View;
     void drawRect(const gfx::Rect& rect) override {
         if (auto* canvas = ViewRenderer::currentCanvas()) canvas->fill(gfx::Rect{0, 0, 5, 5}, Color::blue());
