@@ -131,10 +131,14 @@ void drawTextField(gfx::Canvas& canvas, const TextField& field) {
     }
 }
 
-// What the view kind draws of itself, under its subviews, in bounds coordinates.
+// What the view kind draws of itself, under its subviews, in bounds coordinates; then the
+// subclass hooks (drawTextInRect, drawRect) draw into the current canvas.
 void drawOwnContent(gfx::Canvas& canvas, const View& view) {
+    gfx::Canvas* previous = current();
+    current() = &canvas;
     if (auto* label = dynamic_cast<const Label*>(&view)) {
         drawLabel(canvas, *label);
+        const_cast<Label*>(label)->drawTextInRect(label->bounds().inset(label->contentInsets()));
     } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
         if (auto image = imageView->displayedImage()) {
             drawPicture(canvas, *image, placeImage(image->size(), view.bounds(), view.contentMode()));
@@ -146,8 +150,6 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
     } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
         drawTextField(canvas, *field);
     }
-    gfx::Canvas* previous = current();
-    current() = &canvas;
     const_cast<View&>(view).drawRect(view.bounds());
     current() = previous;
 }
