@@ -10,6 +10,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasurer.h"
 
@@ -154,6 +156,21 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
     current() = previous;
 }
 
+// A hairline under each visible cell, inset as the table says, over the cells' content.
+void drawSeparators(gfx::Canvas& canvas, const View& view) {
+    auto* table = dynamic_cast<const TableView*>(&view);
+    if (!table || table->separatorStyle() != TableViewCellSeparatorStyle::SingleLine) return;
+    const double hairline = 1 / canvas.scale();
+    const gfx::EdgeInsets& inset = table->separatorInset();
+    for (const auto& cell : const_cast<TableView*>(table)->visibleCells()) {
+        if (cell->isHidden()) continue;
+        const gfx::Rect r = cell->convertRectToView(cell->bounds(), table);
+        canvas.fill(gfx::Rect{r.minX() + inset.left, r.maxY() - hairline,
+                              r.width() - inset.left - inset.right, hairline},
+                    table->separatorColor());
+    }
+}
+
 // The view's layer in a local space whose origin is the bounds' top-left corner.
 void drawLayer(gfx::Canvas& canvas, const View& view, const ViewPresentation& p) {
     const Layer& layer = view.layer();
@@ -168,6 +185,7 @@ void drawLayer(gfx::Canvas& canvas, const View& view, const ViewPresentation& p)
     if (layer.mask) canvas.clip(*layer.mask);
     drawOwnContent(canvas, view);
     for (const auto& child : view.subviews()) ViewRenderer::draw(canvas, *child);
+    drawSeparators(canvas, view);
     canvas.restore();
     // The border lies over the content and the children, inside the bounds.
     if (layer.borderWidth > 0) {

@@ -3,6 +3,8 @@
 #include "platform/gfx/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -178,6 +180,35 @@ TEST_F(ViewRendererTest, WindowSnapshotIsAtScreenScale) {
     EXPECT_EQ(image.pixelWidth(), 750);
     EXPECT_EQ(image.pixelHeight(), 1334);
     EXPECT_EQ(image.scale(), 2);
+}
+
+class ThreeRows : public ui::TableViewDataSource {
+public:
+    int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
+    int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath& ip) override {
+        return t.dequeueReusableCell("Cell", ip);
+    }
+};
+
+TEST_F(ViewRendererTest, TableSeparatorsLieUnderEachCellFromTheInset) {
+    auto rows = std::make_shared<ThreeRows>();
+    auto table = ui::TableView::make({0, 0, 100, 100});
+    table->registerCellClass<ui::TableViewCell>("Cell");
+    table->setRowHeight(30);
+    table->setSeparatorColor(Color::red());
+    table->setSeparatorInset({0, 15, 0, 0});
+    table->setDataSource(rows);
+    root_->addSubview(table);
+    table->reloadData();
+    const gfx::Image image = snapshot();
+    expectColor(at(image, 50, 29.75), Color::red(), "under the first row");
+    expectColor(at(image, 50, 89.75), Color::red(), "under the third row");
+    expectColor(at(image, 10, 29.75), Color::white(), "inside the left inset");
+    expectColor(at(image, 50, 15), Color::white(), "inside a row");
+
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    expectColor(at(snapshot(), 50, 29.75), Color::white(), "no separators");
 }
 
 }  // namespace
