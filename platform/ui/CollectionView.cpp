@@ -1,0 +1,323 @@
+#include "platform/ui/CollectionView.h"
+
+#include <cmath>
+
+#include "platform/ui/Nib.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kTapSlop = 10;
+
+}  // namespace
+
+CollectionView::CollectionView(const gfx::Rect& frame, CollectionViewFlowLayout layout)
+    : ScrollView(frame), layout_(std::move(layout)) {}
+
+void CollectionView::setCollectionViewLayout(CollectionViewFlowLayout layout) {
+    layout_ = std::move(layout);
+    reloadData();
+}
+
+void CollectionView::setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+    reloadData();
+}
+
+void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate) {
+    ScrollView::setDelegate(delegate);
+    delegate_ = std::move(delegate);
+    reloadData();
+}
+
+// --- Registration and reuse
+
+void CollectionView::registerCell(const std::string& reuseIdentifier, CellFactory factory) {
+    cellFactories_[reuseIdentifier] = std::move(factory);
+}
+
+void CollectionView::registerCellNib(const std::string& nibName) {
+    registerCell(nibName, [nibName] { return Nib::loadView<CollectionViewCell>(nibName); });
+}
+
+void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& reuseIdentifier,
+                                               SupplementaryFactory factory) {
+    supplementaryFactories_[{kind, reuseIdentifier}] = std::move(factory);
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier,
+                                                                        const IndexPath& indexPath) {
+    auto& pool = pool_[{"", reuseIdentifier}];
+    if (!pool.empty()) {
+        auto cell = std::static_pointer_cast<CollectionViewCell>(pool.back());
+        pool.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto it = cellFactories_.find(reuseIdentifier);
+    if (it == cellFactories_.end() || !it->second) return nullptr;
+    auto cell = it->second();
+    if (cell) cell->setReuseIdentifier(reuseIdentifier);
+    return cell;
+}
+
+std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(
+    const std::string& kind, const std::string& reuseIdentifier, const IndexPath& indexPath) {
+    auto& pool = pool_[{kind, reuseIdentifier}];
+    if (!pool.empty()) {
+        auto view = pool.back();
+        pool.pop_back();
+        view->prepareForReuse();
+        return view;
+    }
+    auto it = supplementaryFactories_.find({kind, reuseIdentifier});
+    if (it == supplementaryFactories_.end() || !it->second) return nullptr;
+    auto view = it->second();
+    if (view) view->setReuseIdentifier(reuseIdentifier);
+    return view;
+}
+
+void CollectionView::recycle(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind) {
+    view->removeFromSuperview();
+    if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) cell->setHighlighted(false);
+    if (!view->reuseIdentifier().empty()) pool_[{kind, view->reuseIdentifier()}].push_back(view);
+}
+
+void CollectionView::clearVisible() {
+    for (auto& [ip, cell] : visible_) recycle(cell, "");
+    visible_.clear();
+    for (auto& [key, view] : supplementary_) recycle(view, key.first);
+    supplementary_.clear();
+}
+
+// --- Loading and layout
+
+void CollectionView::reloadData() {
+    needsReload_ = true;
+    setNeedsLayout();
+}
+
+void CollectionView::ensureLoaded() {
+    // The lines depend on the width, so a new width lays the grid out again.
+    if (!needsReload_ && layoutWidth_ == bounds().size.width) return;
+    layoutWidth_ = bounds().size.width;
+    needsReload_ = false;
+    clearVisible();
+    auto* ds = dataSource();
+    auto* d = collectionDelegate();
+    int count = ds ? std::max(0, ds->numberOfSectionsInCollectionView(*this)) : 0;
+    std::vector<CollectionViewFlowLayout::SectionInput> input;
+    for (int s = 0; s < count; ++s) {
+        CollectionViewFlowLayout::SectionInput in;
+        int items = std::max(0, ds->numberOfItemsInSection(*this, s));
+        for (int i = 0; i < items; ++i) {
+            auto size = d ? d->sizeForItemAtIndexPath(*this, {s, i}) : std::nullopt;
+            in.itemSizes.push_back(size.value_or(layout_.itemSize));
+        }
+        auto inset = d ? d->insetForSectionAtIndex(*this, s) : std::nullopt;
+        in.inset = inset.value_or(layout_.sectionInset);
+        auto header = d ? d->referenceSizeForHeaderInSection(*this, s) : std::nullopt;
+        in.headerHeight = header.value_or(layout_.headerReferenceSize).height;
+        in.footerHeight = layout_.footerReferenceSize.height;
+        input.push_back(std::move(in));
+    }
+    double height = 0;
+    sections_ = CollectionViewFlowLayout::layout(bounds().size.width, input, layout_.minimumLineSpacing,
+                                                 layout_.minimumInteritemSpacing, &height);
+    setContentSize({bounds().size.width, height});
+    if (selected_ && !valid(*selected_)) selected_.reset();
+}
+
+bool CollectionView::valid(const IndexPath& ip) {
+    ensureLoaded();
+    return ip.section >= 0 && ip.section < static_cast<int>(sections_.size()) && ip.row >= 0 &&
+           ip.row < static_cast<int>(sections_[ip.section].items.size());
+}
+
+int CollectionView::numberOfSections() {
+    ensureLoaded();
+    return static_cast<int>(sections_.size());
+}
+
+int CollectionView::numberOfItemsInSection(int section) {
+    ensureLoaded();
+    if (section < 0 || section >= static_cast<int>(sections_.size())) return 0;
+    return static_cast<int>(sections_[section].items.size());
+}
+
+gfx::Rect CollectionView::frameForItemAtIndexPath(const IndexPath& ip) {
+    return valid(ip) ? sections_[ip.section].items[ip.row] : gfx::Rect{};
+}
+
+gfx::Rect CollectionView::frameForSupplementaryElement(const std::string& kind, int section) {
+    ensureLoaded();
+    if (section < 0 || section >= static_cast<int>(sections_.size())) return {};
+    return kind == kSectionHeader ? sections_[section].header : sections_[section].footer;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(const gfx::Point& point) {
+    ensureLoaded();
+    for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
+        for (int i = 0; i < static_cast<int>(sections_[s].items.size()); ++i) {
+            if (sections_[s].items[i].contains(point)) return IndexPath{s, i};
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) {
+    layoutIfNeeded();
+    auto it = visible_.find(ip);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() {
+    layoutIfNeeded();
+    std::vector<std::shared_ptr<CollectionViewCell>> cells;
+    for (auto& [ip, cell] : visible_) cells.push_back(cell);
+    return cells;
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
+    layoutIfNeeded();
+    std::vector<IndexPath> items;
+    for (auto& [ip, cell] : visible_) items.push_back(ip);
+    return items;
+}
+
+std::shared_ptr<CollectionReusableView> CollectionView::supplementaryView(const std::string& kind, int section) {
+    layoutIfNeeded();
+    auto it = supplementary_.find({kind, section});
+    return it == supplementary_.end() ? nullptr : it->second;
+}
+
+void CollectionView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    tile();
+}
+
+void CollectionView::tile() {
+    if (tiling_) return;
+    tiling_ = true;
+    ensureLoaded();
+    auto* ds = dataSource();
+    gfx::Rect shown = bounds();
+
+    std::map<IndexPath, gfx::Rect> items;
+    std::map<std::pair<std::string, int>, gfx::Rect> extras;
+    for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
+        const auto& sec = sections_[s];
+        if (sec.header.intersects(shown)) extras[{kSectionHeader, s}] = sec.header;
+        if (sec.footer.intersects(shown)) extras[{kSectionFooter, s}] = sec.footer;
+        for (int i = 0; i < static_cast<int>(sec.items.size()); ++i) {
+            if (sec.items[i].intersects(shown)) items[{s, i}] = sec.items[i];
+        }
+    }
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (items.count(it->first)) {
+            ++it;
+            continue;
+        }
+        recycle(it->second, "");
+        it = visible_.erase(it);
+    }
+    for (auto& [ip, rect] : items) {
+        auto found = visible_.find(ip);
+        if (found != visible_.end()) {
+            found->second->setFrame(rect);
+            continue;
+        }
+        auto cell = ds ? ds->cellForItemAtIndexPath(*this, ip) : nullptr;
+        if (!cell) continue;
+        cell->setFrame(rect);
+        cell->setSelected(selected_ == ip);
+        insertSubview(cell, 0);
+        visible_[ip] = cell;
+    }
+    for (auto it = supplementary_.begin(); it != supplementary_.end();) {
+        if (extras.count(it->first)) {
+            ++it;
+            continue;
+        }
+        recycle(it->second, it->first.first);
+        it = supplementary_.erase(it);
+    }
+    for (auto& [key, rect] : extras) {
+        auto found = supplementary_.find(key);
+        if (found != supplementary_.end()) {
+            found->second->setFrame(rect);
+            continue;
+        }
+        auto view = ds ? ds->viewForSupplementaryElement(*this, key.first, {key.second, 0}) : nullptr;
+        if (!view) continue;
+        view->setFrame(rect);
+        addSubview(view);
+        supplementary_[key] = view;
+    }
+    tiling_ = false;
+}
+
+// --- Selection
+
+std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
+    return selected_ ? std::vector<IndexPath>{*selected_} : std::vector<IndexPath>{};
+}
+
+void CollectionView::selectItem(const IndexPath& ip, bool animated) {
+    if (!valid(ip)) return;
+    if (selected_ && selected_ != ip) deselectItem(*selected_, animated);
+    selected_ = ip;
+    if (auto it = visible_.find(ip); it != visible_.end()) it->second->setSelected(true);
+}
+
+void CollectionView::deselectItem(const IndexPath& ip, bool animated) {
+    if (selected_ != ip) return;
+    selected_.reset();
+    if (auto it = visible_.find(ip); it != visible_.end()) it->second->setSelected(false);
+}
+
+void CollectionView::tapItem(const IndexPath& ip) {
+    if (!allowsSelection_ || !valid(ip)) return;
+    auto* d = collectionDelegate();
+    if (d && !d->shouldSelectItemAtIndexPath(*this, ip)) return;
+    if (selected_ && selected_ != ip) {
+        IndexPath previous = *selected_;
+        deselectItem(previous, false);
+        if (auto* dd = collectionDelegate()) dd->didDeselectItemAtIndexPath(*this, previous);
+    }
+    selectItem(ip, false);
+    if (auto* dd = collectionDelegate()) dd->didSelectItemAtIndexPath(*this, ip);
+}
+
+void CollectionView::touchesBegan(const Touches& touches) {
+    if (touches.size() != 1) return;
+    touchStart_ = touches.front()->locationInView(this);
+    touched_ = indexPathForItemAtPoint(touchStart_);
+    if (touched_ && allowsSelection_) {
+        if (auto cell = cellForItemAtIndexPath(*touched_)) cell->setHighlighted(true);
+    }
+}
+
+void CollectionView::touchesMoved(const Touches& touches) {
+    if (!touched_ || touches.empty()) return;
+    gfx::Point p = touches.front()->locationInView(this);
+    if (std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) <= kTapSlop) return;
+    touchesCancelled(touches);
+}
+
+void CollectionView::touchesEnded(const Touches& touches) {
+    if (!touched_) return;
+    IndexPath ip = *touched_;
+    touched_.reset();
+    if (auto cell = cellForItemAtIndexPath(ip)) cell->setHighlighted(false);
+    tapItem(ip);
+}
+
+void CollectionView::touchesCancelled(const Touches& touches) {
+    if (!touched_) return;
+    if (auto cell = cellForItemAtIndexPath(*touched_)) cell->setHighlighted(false);
+    touched_.reset();
+}
+
+}  // namespace ui

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+
+namespace ui {
+
+class CollectionView;
+
+class CollectionViewDataSource {
+public:
+    virtual ~CollectionViewDataSource() = default;
+    virtual int numberOfSectionsInCollectionView(CollectionView& view) { return 1; }
+    virtual int numberOfItemsInSection(CollectionView& view, int section) = 0;
+    virtual std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& view,
+                                                                       const IndexPath& indexPath) = 0;
+    // kind is CollectionView::kSectionHeader or kSectionFooter.
+    virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElement(CollectionView& view,
+                                                                               const std::string& kind,
+                                                                               const IndexPath& indexPath) {
+        return nullptr;
+    }
+};
+
+// The flow layout's questions come here too; nothing keeps the layout's own value.
+class CollectionViewDelegate : public ScrollViewDelegate {
+public:
+    virtual bool shouldSelectItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) { return true; }
+    virtual void didSelectItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) {}
+    virtual void didDeselectItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) {}
+    virtual std::optional<gfx::Size> sizeForItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) {
+        return {};
+    }
+    virtual std::optional<gfx::EdgeInsets> insetForSectionAtIndex(CollectionView& view, int section) { return {}; }
+    virtual std::optional<gfx::Size> referenceSizeForHeaderInSection(CollectionView& view, int section) {
+        return {};
+    }
+};
+
+// A grid of items under a vertical flow layout, read lazily like a table and tiled to what is visible.
+class CollectionView : public ScrollView {
+public:
+    static constexpr const char* kSectionHeader = "SectionHeader";
+    static constexpr const char* kSectionFooter = "SectionFooter";
+
+    static std::shared_ptr<CollectionView> make(const gfx::Rect& frame, CollectionViewFlowLayout layout) {
+        return std::make_shared<CollectionView>(frame, std::move(layout));
+    }
+    CollectionView(const gfx::Rect& frame, CollectionViewFlowLayout layout);
+
+    const CollectionViewFlowLayout& collectionViewLayout() const { return layout_; }
+    void setCollectionViewLayout(CollectionViewFlowLayout layout);
+    CollectionViewDataSource* dataSource() const { return dataSource_.lock().get(); }
+    void setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource);
+    CollectionViewDelegate* collectionDelegate() const { return delegate_.lock().get(); }
+    void setDelegate(std::weak_ptr<CollectionViewDelegate> delegate);
+
+    using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
+    using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>()>;
+    void registerCell(const std::string& reuseIdentifier, CellFactory factory);
+    template <class T>
+    void registerCellClass(const std::string& reuseIdentifier) {
+        registerCell(reuseIdentifier, [] { return std::make_shared<T>(); });
+    }
+    void registerCellNib(const std::string& nibName);
+    void registerSupplementaryView(const std::string& kind, const std::string& reuseIdentifier,
+                                  SupplementaryFactory factory);
+    // A waiting view or a new one from the registration; nothing when the identifier is not registered.
+    std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
+                                                           const IndexPath& indexPath);
+    std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const std::string& kind,
+                                                                            const std::string& reuseIdentifier,
+                                                                            const IndexPath& indexPath);
+
+    void reloadData();
+    int numberOfSections();
+    int numberOfItemsInSection(int section);
+    // The item's frame in content coordinates; empty for an item that does not exist.
+    gfx::Rect frameForItemAtIndexPath(const IndexPath& indexPath);
+    gfx::Rect frameForSupplementaryElement(const std::string& kind, int section);
+    std::optional<IndexPath> indexPathForItemAtPoint(const gfx::Point& point);
+    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& indexPath);
+    std::vector<std::shared_ptr<CollectionViewCell>> visibleCells();
+    std::vector<IndexPath> indexPathsForVisibleItems();
+    std::shared_ptr<CollectionReusableView> supplementaryView(const std::string& kind, int section);
+
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+    std::vector<IndexPath> indexPathsForSelectedItems() const;
+    void selectItem(const IndexPath& indexPath, bool animated);
+    void deselectItem(const IndexPath& indexPath, bool animated);
+
+    // The member's tap on an item.
+    void tapItem(const IndexPath& indexPath);
+
+    void layoutSubviews() override;
+    void touchesBegan(const Touches& touches) override;
+    void touchesMoved(const Touches& touches) override;
+    void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
+
+protected:
+    void contentOffsetDidChange() override { setNeedsLayout(); }
+
+private:
+    void ensureLoaded();
+    void tile();
+    void recycle(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind);
+    void clearVisible();
+    bool valid(const IndexPath& indexPath);
+
+    CollectionViewFlowLayout layout_;
+    std::weak_ptr<CollectionViewDataSource> dataSource_;
+    std::weak_ptr<CollectionViewDelegate> delegate_;
+    bool needsReload_ = true;
+    double layoutWidth_ = -1;
+    bool tiling_ = false;
+    std::vector<CollectionViewFlowLayout::Section> sections_;
+    std::map<std::string, CellFactory> cellFactories_;
+    std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
+    // Waiting views by kind ("" for cells) and reuse identifier.
+    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>> pool_;
+    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
+    std::map<std::pair<std::string, int>, std::shared_ptr<CollectionReusableView>> supplementary_;
+    bool allowsSelection_ = true;
+    std::optional<IndexPath> selected_;
+    std::optional<IndexPath> touched_;
+    gfx::Point touchStart_;
+};
+
+}  // namespace ui
