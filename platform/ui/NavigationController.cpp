@@ -125,7 +125,8 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
         if (from) from->beginAppearanceTransition(false, animated);
         to->beginAppearanceTransition(true, animated);
     }
-    auto self = std::static_pointer_cast<NavigationController>(sharedController());
+    // The stored finish must not own this controller; the posted task keeps it alive instead.
+    NavigationController* self = this;
     auto finish = [self, from, to, animated, onScreen, changes, leaving] {
         // Only the top screen's view stays in the container.
         auto top = self->topViewController();
@@ -143,7 +144,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
             to->endAppearanceTransition();
         }
         for (auto& c : leaving) {
-            if (c->parentViewController() == self.get()) c->removeFromParentViewController();
+            if (c->parentViewController() == self) c->removeFromParentViewController();
         }
         if (auto d = self->delegate.lock(); d && to) d->didShowViewController(*self, *to, animated);
     };
@@ -152,7 +153,12 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
         return;
     }
     pendingFinish_ = std::move(finish);
-    pending_ = base::RunLoop::main().postAfter(kTransitionDuration, [self] {
+    schedulePendingFinish(kTransitionDuration);
+}
+
+void NavigationController::schedulePendingFinish(base::TimeInterval after) {
+    auto self = std::static_pointer_cast<NavigationController>(sharedController());
+    pending_ = base::RunLoop::main().postAfter(after, [self] {
         self->pending_ = 0;
         auto run = std::move(self->pendingFinish_);
         self->pendingFinish_ = nullptr;
@@ -294,22 +300,17 @@ void NavigationController::finishInteractivePop() {
     bool onScreen = isOnScreen();
     stack_.pop_back();
     stackDidChange();
-    auto self = std::static_pointer_cast<NavigationController>(sharedController());
+    NavigationController* self = this;
     pendingFinish_ = [self, run, onScreen] {
         if (run.from->isViewLoaded()) run.from->view()->removeFromSuperview();
         if (onScreen) {
             run.from->endAppearanceTransition();
             run.to->endAppearanceTransition();
         }
-        if (run.from->parentViewController() == self.get()) run.from->removeFromParentViewController();
+        if (run.from->parentViewController() == self) run.from->removeFromParentViewController();
         if (auto d = self->delegate.lock()) d->didShowViewController(*self, *run.to, true);
     };
-    pending_ = base::RunLoop::main().postAfter((1 - run.percent) * kTransitionDuration, [self] {
-        self->pending_ = 0;
-        auto finish = std::move(self->pendingFinish_);
-        self->pendingFinish_ = nullptr;
-        if (finish) finish();
-    });
+    schedulePendingFinish((1 - run.percent) * kTransitionDuration);
 }
 
 void NavigationController::cancelInteractivePop() {
@@ -322,7 +323,7 @@ void NavigationController::cancelInteractivePop() {
         run.to->beginAppearanceTransition(false, true);
         run.from->beginAppearanceTransition(true, true);
     }
-    auto self = std::static_pointer_cast<NavigationController>(sharedController());
+    NavigationController* self = this;
     pendingFinish_ = [self, run, onScreen] {
         if (self->isViewLoaded()) {
             if (run.from->isViewLoaded()) run.from->view()->setFrame(self->view()->bounds());
@@ -333,12 +334,7 @@ void NavigationController::cancelInteractivePop() {
             run.from->endAppearanceTransition();
         }
     };
-    pending_ = base::RunLoop::main().postAfter(run.percent * kTransitionDuration, [self] {
-        self->pending_ = 0;
-        auto finish = std::move(self->pendingFinish_);
-        self->pendingFinish_ = nullptr;
-        if (finish) finish();
-    });
+    schedulePendingFinish(run.percent * kTransitionDuration);
 }
 
 void NavigationController::handleNavigationTransition(GestureRecognizer& recognizer) {

@@ -91,6 +91,7 @@ private:
     void placeView(const std::shared_ptr<ViewController>& controller, bool belowTop);
     void stackDidChange();
     void finishPendingTransition();
+    void schedulePendingFinish(base::TimeInterval after);
     // From one top to another; `leaving` controllers leave the containment once it ends.
     void transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to, bool animated,
                     std::vector<std::shared_ptr<ViewController>> leaving);

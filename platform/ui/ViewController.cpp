@@ -231,7 +231,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         View::animateWithDuration(kTransitionDuration, [&] { view->setFrame(frame.offset(0, frame.height())); });
     }
     if (!animated) {
-        finishDismissal(top, std::move(completion));
+        host->finishDismissal(top, std::move(completion));
         return;
     }
     host->transitioning_ = true;
