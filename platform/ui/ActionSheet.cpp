@@ -26,7 +26,8 @@ std::shared_ptr<ActionSheet> ActionSheet::make(std::string title, std::weak_ptr<
     auto sheet = std::make_shared<ActionSheet>();
     sheet->title_ = std::move(title);
     sheet->delegate_ = std::move(delegate);
-    if (destructiveButtonTitle) sheet->destructiveIndex_ = sheet->addButtonWithTitle(std::move(*destructiveButtonTitle));
+    if (destructiveButtonTitle)
+        sheet->destructiveIndex_ = sheet->addButtonWithTitle(std::move(*destructiveButtonTitle));
     for (auto& t : otherButtonTitles) sheet->addButtonWithTitle(std::move(t));
     if (cancelButtonTitle) sheet->cancelIndex_ = sheet->addButtonWithTitle(std::move(*cancelButtonTitle));
     return sheet;

@@ -11,7 +11,7 @@ class ActionSheet;
 class View;
 
 class ActionSheetDelegate {
-public:
+  public:
     virtual ~ActionSheetDelegate() = default;
     virtual void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) {}
     virtual void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) {}
@@ -20,7 +20,7 @@ public:
 // The system action sheet. Buttons in the platform's order: the destructive one (when given) first,
 // then the others, then the cancel button last. A shown sheet stays alive until a button closes it.
 class ActionSheet : public std::enable_shared_from_this<ActionSheet> {
-public:
+  public:
     static std::shared_ptr<ActionSheet> make(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
                                              std::optional<std::string> cancelButtonTitle,
                                              std::optional<std::string> destructiveButtonTitle,
@@ -55,7 +55,7 @@ public:
     static std::vector<std::shared_ptr<ActionSheet>> visibleSheets();
     static std::shared_ptr<ActionSheet> topSheet();
 
-private:
+  private:
     std::string title_;
     std::weak_ptr<ActionSheetDelegate> delegate_;
     std::vector<std::string> buttons_;

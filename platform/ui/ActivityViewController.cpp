@@ -53,6 +53,8 @@ void ActivityViewController::finish(std::optional<std::string> type, bool comple
     });
 }
 
-std::vector<std::shared_ptr<ActivityViewController>> ActivityViewController::presentedSheets() { return presented(); }
+std::vector<std::shared_ptr<ActivityViewController>> ActivityViewController::presentedSheets() {
+    return presented();
+}
 
 }  // namespace ui

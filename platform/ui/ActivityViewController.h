@@ -44,7 +44,7 @@ struct ActivityItem {
 // The system share sheet, presented modally. What the member picks in it is driven through
 // performActivity or cancel; either closes the sheet and tells the completion handler.
 class ActivityViewController : public ViewController {
-public:
+  public:
     explicit ActivityViewController(std::vector<ActivityItem> items) : items_(std::move(items)) {}
 
     const std::vector<ActivityItem>& activityItems() const { return items_; }
@@ -67,7 +67,7 @@ public:
 
     void viewWillAppear(bool animated) override;
 
-private:
+  private:
     void finish(std::optional<std::string> type, bool completed);
 
     std::vector<ActivityItem> items_;

@@ -10,7 +10,7 @@ namespace ui {
 class AlertView;
 
 class AlertViewDelegate {
-public:
+  public:
     virtual ~AlertViewDelegate() = default;
     virtual void alertViewClickedButtonAtIndex(AlertView& alert, int index) {}
     virtual void alertViewDidDismissWithButtonIndex(AlertView& alert, int index) {}
@@ -19,7 +19,7 @@ public:
 // The system alert: a title, a message and buttons. The cancel button comes first (index 0), the
 // others after it in order. A shown alert stays alive, and listed, until a button closes it.
 class AlertView : public std::enable_shared_from_this<AlertView> {
-public:
+  public:
     static std::shared_ptr<AlertView> make(std::string title, std::string message,
                                            std::weak_ptr<AlertViewDelegate> delegate,
                                            std::optional<std::string> cancelButtonTitle,
@@ -56,7 +56,7 @@ public:
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
     static std::shared_ptr<AlertView> topAlert();
 
-private:
+  private:
     std::string title_;
     std::string message_;
     std::weak_ptr<AlertViewDelegate> delegate_;

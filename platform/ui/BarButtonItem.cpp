@@ -2,7 +2,8 @@
 
 namespace ui {
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, BarButtonItemStyle style, Action action) {
+std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, BarButtonItemStyle style,
+                                                        Action action) {
     auto item = std::make_shared<BarButtonItem>();
     item->setTitle(std::move(title));
     item->style_ = style;
@@ -10,7 +11,8 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, BarBu
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withImage(Image image, BarButtonItemStyle style, Action action) {
+std::shared_ptr<BarButtonItem> BarButtonItem::withImage(Image image, BarButtonItemStyle style,
+                                                        Action action) {
     auto item = std::make_shared<BarButtonItem>();
     item->setImage(std::move(image));
     item->style_ = style;
@@ -40,7 +42,8 @@ std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(double width) {
 
 void BarButtonItem::tap() {
     if (!isEnabled() || customView_) return;
-    if (systemItem_ == BarButtonSystemItem::FixedSpace || systemItem_ == BarButtonSystemItem::FlexibleSpace) return;
+    if (systemItem_ == BarButtonSystemItem::FixedSpace || systemItem_ == BarButtonSystemItem::FlexibleSpace)
+        return;
     // The action may replace itself; run a copy.
     if (auto action = action_) action(*this);
 }

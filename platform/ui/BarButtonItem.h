@@ -39,10 +39,11 @@ enum class BarButtonSystemItem {
 // An item of a navigation bar or toolbar: a title, an image, a custom view or a system item, with an
 // action that can be replaced at any time (the item's "target and action").
 class BarButtonItem : public BarItem {
-public:
+  public:
     using Action = std::function<void(BarButtonItem&)>;
 
-    static std::shared_ptr<BarButtonItem> withTitle(std::string title, BarButtonItemStyle style, Action action);
+    static std::shared_ptr<BarButtonItem> withTitle(std::string title, BarButtonItemStyle style,
+                                                    Action action);
     static std::shared_ptr<BarButtonItem> withImage(Image image, BarButtonItemStyle style, Action action);
     static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
     static std::shared_ptr<BarButtonItem> withSystemItem(BarButtonSystemItem item, Action action = nullptr);
@@ -67,7 +68,7 @@ public:
     // The member's tap: runs the action of an enabled item. A custom view handles its own touches.
     void tap();
 
-private:
+  private:
     BarButtonItemStyle style_ = BarButtonItemStyle::Plain;
     std::optional<BarButtonSystemItem> systemItem_;
     std::shared_ptr<View> customView_;

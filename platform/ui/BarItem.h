@@ -21,7 +21,7 @@ struct BarItemTextAttributes {
 
 // What bar button items and tab bar items share: a title, an image and the title's look per state.
 class BarItem {
-public:
+  public:
     virtual ~BarItem() = default;
 
     const std::string& title() const { return title_; }
@@ -42,7 +42,7 @@ public:
         attributes_[state] = std::move(attributes);
     }
 
-private:
+  private:
     std::string title_;
     std::optional<Image> image_;
     bool enabled_ = true;

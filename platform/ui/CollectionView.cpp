@@ -186,7 +186,8 @@ std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
     return items;
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::supplementaryView(const std::string& kind, int section) {
+std::shared_ptr<CollectionReusableView> CollectionView::supplementaryView(const std::string& kind,
+                                                                          int section) {
     layoutIfNeeded();
     auto it = supplementary_.find({kind, section});
     return it == supplementary_.end() ? nullptr : it->second;

@@ -17,7 +17,7 @@ namespace ui {
 class CollectionView;
 
 class CollectionViewDataSource {
-public:
+  public:
     virtual ~CollectionViewDataSource() = default;
     virtual int numberOfSectionsInCollectionView(CollectionView& view) { return 1; }
     virtual int numberOfItemsInSection(CollectionView& view, int section) = 0;
@@ -25,22 +25,27 @@ public:
                                                                        const IndexPath& indexPath) = 0;
     // kind is CollectionView::kSectionHeader or kSectionFooter.
     virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElement(CollectionView& view,
-                                                                               const std::string& kind,
-                                                                               const IndexPath& indexPath) {
+                                                                                const std::string& kind,
+                                                                                const IndexPath& indexPath) {
         return nullptr;
     }
 };
 
 // The flow layout's questions come here too; nothing keeps the layout's own value.
 class CollectionViewDelegate : public ScrollViewDelegate {
-public:
-    virtual bool shouldSelectItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) { return true; }
+  public:
+    virtual bool shouldSelectItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) {
+        return true;
+    }
     virtual void didSelectItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) {}
     virtual void didDeselectItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) {}
-    virtual std::optional<gfx::Size> sizeForItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) {
+    virtual std::optional<gfx::Size> sizeForItemAtIndexPath(CollectionView& view,
+                                                            const IndexPath& indexPath) {
         return {};
     }
-    virtual std::optional<gfx::EdgeInsets> insetForSectionAtIndex(CollectionView& view, int section) { return {}; }
+    virtual std::optional<gfx::EdgeInsets> insetForSectionAtIndex(CollectionView& view, int section) {
+        return {};
+    }
     virtual std::optional<gfx::Size> referenceSizeForHeaderInSection(CollectionView& view, int section) {
         return {};
     }
@@ -48,7 +53,7 @@ public:
 
 // A grid of items under a vertical flow layout, read lazily like a table and tiled to what is visible.
 class CollectionView : public ScrollView {
-public:
+  public:
     static constexpr const char* kSectionHeader = "SectionHeader";
     static constexpr const char* kSectionFooter = "SectionFooter";
 
@@ -73,13 +78,12 @@ public:
     }
     void registerCellNib(const std::string& nibName);
     void registerSupplementaryView(const std::string& kind, const std::string& reuseIdentifier,
-                                  SupplementaryFactory factory);
+                                   SupplementaryFactory factory);
     // A waiting view or a new one from the registration; nothing when the identifier is not registered.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
-                                                           const IndexPath& indexPath);
-    std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const std::string& kind,
-                                                                            const std::string& reuseIdentifier,
-                                                                            const IndexPath& indexPath);
+                                                            const IndexPath& indexPath);
+    std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(
+        const std::string& kind, const std::string& reuseIdentifier, const IndexPath& indexPath);
 
     void reloadData();
     int numberOfSections();
@@ -108,10 +112,10 @@ public:
     void touchesEnded(const Touches& touches) override;
     void touchesCancelled(const Touches& touches) override;
 
-protected:
+  protected:
     void contentOffsetDidChange() override { setNeedsLayout(); }
 
-private:
+  private:
     void ensureLoaded();
     void tile();
     void recycle(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind);

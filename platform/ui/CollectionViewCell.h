@@ -9,20 +9,20 @@ namespace ui {
 
 // A reusable view of a collection view: an item cell or a header or footer.
 class CollectionReusableView : public View {
-public:
+  public:
     using View::View;
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     void setReuseIdentifier(std::string identifier) { reuseIdentifier_ = std::move(identifier); }
     virtual void prepareForReuse() {}
 
-private:
+  private:
     std::string reuseIdentifier_;
 };
 
 // An item of a collection view; subviews go into the content view.
 class CollectionViewCell : public CollectionReusableView {
-public:
+  public:
     explicit CollectionViewCell(const gfx::Rect& frame = {0, 0, 50, 50});
 
     const std::shared_ptr<View>& contentView() const { return contentView_; }
@@ -33,7 +33,7 @@ public:
 
     void layoutSubviews() override { contentView_->setFrame(bounds()); }
 
-private:
+  private:
     std::shared_ptr<View> contentView_;
     bool selected_ = false;
     bool highlighted_ = false;

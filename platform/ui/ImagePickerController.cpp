@@ -44,7 +44,9 @@ std::shared_ptr<ImagePickerController> ImagePickerController::make() {
     return picker;
 }
 
-bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) { return sources().available[type]; }
+bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
+    return sources().available[type];
+}
 
 void ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType type, bool available) {
     sources().available[type] = available;

@@ -19,7 +19,7 @@ struct PickedMedia {
 };
 
 class ImagePickerControllerDelegate {
-public:
+  public:
     virtual ~ImagePickerControllerDelegate() = default;
     virtual void didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media) {}
     // The default closes the picker, as the platform does for a delegate that does not answer.
@@ -30,7 +30,7 @@ public:
 // sets (the library by default, no camera). The picture comes from the host's supplier when it has
 // one, or from pickImage, which tests and hosts call.
 class ImagePickerController : public NavigationController {
-public:
+  public:
     static std::shared_ptr<ImagePickerController> make();
 
     static bool isSourceTypeAvailable(ImagePickerSourceType type);
@@ -52,7 +52,7 @@ public:
 
     void viewDidAppear(bool animated) override;
 
-private:
+  private:
     ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
 };

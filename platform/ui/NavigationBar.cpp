@@ -3,7 +3,7 @@
 namespace ui {
 
 NavigationBar::NavigationBar(const gfx::Rect& frame)
-    : View(frame), background_(View::make()), hairline_(View::make()) {
+    : View(frame), background_(ImageView::make()), hairline_(ImageView::make()) {
     background_->addSubview(hairline_);
     hairline_->setBackgroundColor(gfx::Color::black().withAlpha(0.3));
     addSubview(background_);

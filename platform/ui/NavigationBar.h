@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/BarItem.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
@@ -15,10 +16,11 @@ namespace ui {
 enum class BarStyle { Default, Black };
 
 // The bar across the top of a navigation controller: the top screen's title and items, and the
-// platform's back button while the top screen sets no left items. Its bottom hairline is a subview
-// of its background view, so it can be hidden.
+// platform's back button while the top screen sets no left items. As on the platform, the background
+// is an image view among the bar's subviews and the bottom hairline an image view inside it, so code
+// that walks the subviews can hide the hairline.
 class NavigationBar : public View {
-public:
+  public:
     static constexpr double kHeight = 44;
     static constexpr const char* kDefaultBackTitle = "返回";
 
@@ -29,12 +31,14 @@ public:
     const std::optional<gfx::Color>& barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<gfx::Color> color) { barTintColor_ = std::move(color); }
     const BarItemTextAttributes& titleTextAttributes() const { return titleAttributes_; }
-    void setTitleTextAttributes(BarItemTextAttributes attributes) { titleAttributes_ = std::move(attributes); }
+    void setTitleTextAttributes(BarItemTextAttributes attributes) {
+        titleAttributes_ = std::move(attributes);
+    }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent) { translucent_ = translucent; }
 
-    const std::shared_ptr<View>& backgroundView() const { return background_; }
-    const std::shared_ptr<View>& hairlineView() const { return hairline_; }
+    const std::shared_ptr<ImageView>& backgroundView() const { return background_; }
+    const std::shared_ptr<ImageView>& hairlineView() const { return hairline_; }
     bool isHairlineHidden() const { return hairline_->isHidden(); }
 
     // --- Items, bottom to top (set by the navigation controller)
@@ -54,13 +58,13 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     BarStyle barStyle_ = BarStyle::Default;
     std::optional<gfx::Color> barTintColor_;
     BarItemTextAttributes titleAttributes_;
     bool translucent_ = true;
-    std::shared_ptr<View> background_;
-    std::shared_ptr<View> hairline_;
+    std::shared_ptr<ImageView> background_;
+    std::shared_ptr<ImageView> hairline_;
     std::vector<NavigationItem*> items_;
 };
 

@@ -18,7 +18,9 @@ NavigationController::NavigationController() {
     bar_->onBackButton = [this] { popViewController(true); };
     edgePan_->setEdges(ScreenEdgePanGestureRecognizer::EdgeLeft);
     edgePan_->addTarget(this, [this](GestureRecognizer& g) { handleNavigationTransition(g); });
-    edgePan_->shouldBegin = [this](GestureRecognizer&) { return stack_.size() >= 2 && !pending_ && !interactive_; };
+    edgePan_->shouldBegin = [this](GestureRecognizer&) {
+        return stack_.size() >= 2 && !pending_ && !interactive_;
+    };
 }
 
 std::shared_ptr<NavigationController> NavigationController::make(std::shared_ptr<ViewController> root) {
@@ -93,7 +95,8 @@ void NavigationController::placeView(const std::shared_ptr<ViewController>& cont
     v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     auto top = topViewController();
     View* above = bar_.get();
-    if (belowTop && top && top != controller && top->isViewLoaded() && top->view()->superview() == container.get()) {
+    if (belowTop && top && top != controller && top->isViewLoaded() &&
+        top->view()->superview() == container.get()) {
         above = top->view().get();
     }
     container->insertSubviewBelow(v, above);
@@ -115,8 +118,9 @@ void NavigationController::finishPendingTransition() {
     if (finish) finish();
 }
 
-void NavigationController::transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
-                                      bool animated, std::vector<std::shared_ptr<ViewController>> leaving) {
+void NavigationController::transition(std::shared_ptr<ViewController> from,
+                                      std::shared_ptr<ViewController> to, bool animated,
+                                      std::vector<std::shared_ptr<ViewController>> leaving) {
     bool onScreen = isOnScreen();
     animated = animated && onScreen && View::areAnimationsEnabled();
     bool changes = to && from != to;
@@ -133,10 +137,12 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
         if (self->isViewLoaded()) {
             View* container = self->view().get();
             for (auto& c : self->childViewControllers()) {
-                if (c != top && c->isViewLoaded() && c->view()->superview() == container) c->view()->removeFromSuperview();
+                if (c != top && c->isViewLoaded() && c->view()->superview() == container)
+                    c->view()->removeFromSuperview();
             }
             for (auto& c : leaving) {
-                if (c->isViewLoaded() && c->view()->superview() == container) c->view()->removeFromSuperview();
+                if (c->isViewLoaded() && c->view()->superview() == container)
+                    c->view()->removeFromSuperview();
             }
         }
         if (onScreen && changes) {
@@ -166,9 +172,11 @@ void NavigationController::schedulePendingFinish(base::TimeInterval after) {
     });
 }
 
-void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller,
+                                              bool animated) {
     if (!controller || interactive_) return;
-    if (std::any_of(stack_.begin(), stack_.end(), [&](const Entry& e) { return e.controller == controller; })) return;
+    if (std::any_of(stack_.begin(), stack_.end(), [&](const Entry& e) { return e.controller == controller; }))
+        return;
     finishPendingTransition();
     auto from = topViewController();
     bool hides = !stack_.empty() && (controller->hidesBottomBarWhenPushed() ||
@@ -211,9 +219,10 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
     return popToViewController(stack_.front().controller.get(), animated);
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(const ViewController* controller,
-                                                                                       bool animated) {
-    auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Entry& e) { return e.controller.get() == controller; });
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
+    const ViewController* controller, bool animated) {
+    auto it = std::find_if(stack_.begin(), stack_.end(),
+                           [&](const Entry& e) { return e.controller.get() == controller; });
     if (it == stack_.end() || it + 1 == stack_.end() || interactive_) return {};
     finishPendingTransition();
     auto from = topViewController();

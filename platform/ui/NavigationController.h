@@ -14,7 +14,7 @@ namespace ui {
 class NavigationController;
 
 class NavigationControllerDelegate {
-public:
+  public:
     virtual ~NavigationControllerDelegate() = default;
     virtual void willShowViewController(NavigationController& nav, ViewController& vc, bool animated) {}
     virtual void didShowViewController(NavigationController& nav, ViewController& vc, bool animated) {}
@@ -24,7 +24,7 @@ public:
 // top screen runs the appearance calls in the platform's order: the old top's will-disappear, the new
 // top's will-appear, then (after the transition when animated) did-disappear and did-appear.
 class NavigationController : public ViewController {
-public:
+  public:
     static std::shared_ptr<NavigationController> make(std::shared_ptr<ViewController> root = nullptr);
     NavigationController();
     // A root for a controller made without one (subclasses).
@@ -40,7 +40,8 @@ public:
     // Nothing is popped from a stack of one.
     std::shared_ptr<ViewController> popViewController(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller, bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller,
+                                                                     bool animated);
     std::shared_ptr<ViewController> topViewController() const;
     // What the member sees: what the top presents, else the top.
     std::shared_ptr<ViewController> visibleViewController() const;
@@ -69,13 +70,18 @@ public:
     // or on a screen already on the stack at that moment.
     bool hidesBottomBar() const;
 
+    // From the bar, as on the platform: a black bar asks for light status bar text.
+    StatusBarStyle preferredStatusBarStyle() const override {
+        return bar_->barStyle() == BarStyle::Black ? StatusBarStyle::LightContent : StatusBarStyle::Default;
+    }
+
     void loadView() override;
     void viewDidLoad() override;
 
-protected:
+  protected:
     std::vector<ViewController*> appearanceChildren() const override;
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<ViewController> controller;
         bool hidesBottomBar = false;

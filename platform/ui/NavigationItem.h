@@ -11,7 +11,7 @@ namespace ui {
 // What a controller shows in a navigation bar while it is on top: its title (or a title view) and
 // its bar items. The platform's back item shows only while no left items are set.
 class NavigationItem {
-public:
+  public:
     using Items = std::vector<std::shared_ptr<BarButtonItem>>;
 
     const std::string& title() const { return title_; }
@@ -21,12 +21,16 @@ public:
 
     const Items& leftBarButtonItems() const { return left_; }
     void setLeftBarButtonItems(Items items) { left_ = std::move(items); }
-    std::shared_ptr<BarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
+    std::shared_ptr<BarButtonItem> leftBarButtonItem() const {
+        return left_.empty() ? nullptr : left_.front();
+    }
     void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item) { left_ = item ? Items{item} : Items{}; }
 
     const Items& rightBarButtonItems() const { return right_; }
     void setRightBarButtonItems(Items items) { right_ = std::move(items); }
-    std::shared_ptr<BarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
+    std::shared_ptr<BarButtonItem> rightBarButtonItem() const {
+        return right_.empty() ? nullptr : right_.front();
+    }
     void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item) { right_ = item ? Items{item} : Items{}; }
 
     // The item the next screen's back button shows for this one; nothing: this title.
@@ -35,7 +39,7 @@ public:
     bool hidesBackButton() const { return hidesBackButton_; }
     void setHidesBackButton(bool hides) { hidesBackButton_ = hides; }
 
-private:
+  private:
     std::string title_;
     std::shared_ptr<View> titleView_;
     Items left_;

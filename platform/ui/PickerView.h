@@ -11,14 +11,14 @@ namespace ui {
 class PickerView;
 
 class PickerViewDataSource {
-public:
+  public:
     virtual ~PickerViewDataSource() = default;
     virtual int numberOfComponentsInPickerView(PickerView& picker) = 0;
     virtual int numberOfRowsInComponent(PickerView& picker, int component) = 0;
 };
 
 class PickerViewDelegate {
-public:
+  public:
     virtual ~PickerViewDelegate() = default;
     virtual std::string titleForRow(PickerView& picker, int row, int component) { return {}; }
     // Only the member's turns, never a selection made in code.
@@ -28,10 +28,12 @@ public:
 // Spinning columns of rows. Counts are read when first needed and again on reload; a column keeps its
 // selected row through a reload while that row still exists, else it moves to the last one.
 class PickerView : public View {
-public:
+  public:
     static constexpr double kHeight = 216;
 
-    static std::shared_ptr<PickerView> make(const gfx::Rect& frame) { return std::make_shared<PickerView>(frame); }
+    static std::shared_ptr<PickerView> make(const gfx::Rect& frame) {
+        return std::make_shared<PickerView>(frame);
+    }
     using View::View;
 
     PickerViewDataSource* dataSource() const { return dataSource_.lock().get(); }
@@ -55,7 +57,7 @@ public:
     // The member turns a column to a row: it settles there and the delegate hears of it.
     void spinToRow(int row, int component);
 
-private:
+  private:
     void ensureLoaded();
 
     std::weak_ptr<PickerViewDataSource> dataSource_;

@@ -66,7 +66,8 @@ void ScrollView::setContentOffset(const gfx::Point& offset, bool animated) {
     }
     stopMotion();
     if (offset == contentOffset()) return;
-    startMotion(Motion::Animating, Path{contentOffset(), offset, base::now(), kScrollAnimationDuration, false, {}});
+    startMotion(Motion::Animating,
+                Path{contentOffset(), offset, base::now(), kScrollAnimationDuration, false, {}});
 }
 
 gfx::Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
@@ -294,7 +295,8 @@ bool ScrollView::scrollToTop() {
         if (auto* d = delegate()) d->scrollViewDidScrollToTop(*this);
         return true;
     }
-    startMotion(Motion::Animating, Path{contentOffset(), target, base::now(), kScrollAnimationDuration, false, {}});
+    startMotion(Motion::Animating,
+                Path{contentOffset(), target, base::now(), kScrollAnimationDuration, false, {}});
     scrollingToTop_ = true;
     return true;
 }

@@ -13,7 +13,7 @@ class ScrollView;
 
 // Every callback is optional; the defaults do nothing.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
 
     // On every change of the content offset, whatever moved it.
@@ -38,7 +38,7 @@ public:
 // beginDragging / dragBy / endDragging (or the shorthands below), and every motion runs on the main
 // loop's clock at 60 steps a second, so a test moves it with runFor.
 class ScrollView : public View {
-public:
+  public:
     static constexpr double kDecelerationRateNormal = 0.998;
     static constexpr double kDecelerationRateFast = 0.99;
     // How long an animated offset change, a page settling or a bounce back takes.
@@ -138,11 +138,11 @@ public:
     static void setGestureShouldBeginHook(GestureShouldBeginHook hook);
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
-protected:
+  protected:
     // For subclasses that follow the offset (tables and collections place their rows here).
     virtual void contentOffsetDidChange() {}
 
-private:
+  private:
     enum class Motion { None, Animating, Decelerating };
     struct Path {
         gfx::Point from;

@@ -11,7 +11,7 @@ namespace ui {
 
 // The row of tabs at the bottom of a tab bar controller. The tint colours the selected tab.
 class TabBar : public View {
-public:
+  public:
     static constexpr double kHeight = 49;
 
     using View::View;
@@ -26,13 +26,14 @@ public:
     // The member's tap on a tab (hidden bars take no taps).
     std::function<void(size_t)> onItemTapped;
     bool tapItem(size_t index) {
-        if (isHidden() || index >= items_.size() || !items_[index]->isEnabled() || !onItemTapped) return false;
+        if (isHidden() || index >= items_.size() || !items_[index]->isEnabled() || !onItemTapped)
+            return false;
         auto handler = onItemTapped;
         handler(index);
         return true;
     }
 
-private:
+  private:
     std::vector<TabBarItem*> items_;
     std::optional<size_t> selected_;
     std::optional<gfx::Color> barTintColor_;

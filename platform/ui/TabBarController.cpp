@@ -69,7 +69,8 @@ std::shared_ptr<ViewController> TabBarController::selectedViewController() const
 void TabBarController::setSelectedIndex(size_t index) { select(index); }
 
 void TabBarController::setSelectedViewController(const ViewController* controller) {
-    auto it = std::find_if(controllers_.begin(), controllers_.end(), [&](auto& c) { return c.get() == controller; });
+    auto it = std::find_if(controllers_.begin(), controllers_.end(),
+                           [&](auto& c) { return c.get() == controller; });
     if (it != controllers_.end()) setSelectedIndex(static_cast<size_t>(it - controllers_.begin()));
 }
 
@@ -104,7 +105,8 @@ void TabBarController::tapTab(size_t index) {
     if (d && !d->shouldSelectViewController(*this, *target)) return;
     if (index == selected_) {
         // The platform takes a navigation tab tapped again back to its root.
-        if (auto nav = std::dynamic_pointer_cast<NavigationController>(target)) nav->popToRootViewController(true);
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(target))
+            nav->popToRootViewController(true);
     } else {
         select(index);
     }

@@ -11,7 +11,7 @@ namespace ui {
 class TabBarController;
 
 class TabBarControllerDelegate {
-public:
+  public:
     virtual ~TabBarControllerDelegate() = default;
     virtual bool shouldSelectViewController(TabBarController& tabs, ViewController& vc) { return true; }
     // Only the member's taps, never a selection made in code.
@@ -21,7 +21,7 @@ public:
 // Tabs of controllers over a tab bar. The bar hides while the selected tab is a navigation
 // controller with a screen pushed to hide it.
 class TabBarController : public ViewController {
-public:
+  public:
     TabBarController();
 
     std::weak_ptr<TabBarControllerDelegate> delegate;
@@ -40,13 +40,17 @@ public:
     // Re-reads the hiding rule; navigation controllers call it when their stack changes.
     void updateTabBarVisibility();
 
+    ViewController* childViewControllerForStatusBarStyle() const override {
+        return selectedViewController().get();
+    }
+
     void loadView() override;
     void viewDidLoad() override;
 
-protected:
+  protected:
     std::vector<ViewController*> appearanceChildren() const override;
 
-private:
+  private:
     void select(size_t index);
     void placeSelectedView();
 

@@ -14,7 +14,8 @@ namespace ui {
 namespace {
 
 std::function<void(TableView&, const base::Error&)>& inconsistencyHandler() {
-    static std::function<void(TableView&, const base::Error&)> handler = [](TableView&, const base::Error& e) {
+    static std::function<void(TableView&, const base::Error&)> handler = [](TableView&,
+                                                                            const base::Error& e) {
         std::fprintf(stderr, "TableView: %s\n", e.failureReason.value_or(e.domain).c_str());
     };
     return handler;
@@ -134,7 +135,8 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
 void TableView::recycleSupplementary(const std::shared_ptr<View>& view) {
     view->removeFromSuperview();
     auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
-    if (reusable && !reusable->reuseIdentifier().empty()) headerPool_[reusable->reuseIdentifier()].push_back(reusable);
+    if (reusable && !reusable->reuseIdentifier().empty())
+        headerPool_[reusable->reuseIdentifier()].push_back(reusable);
 }
 
 void TableView::clearVisible() {
@@ -382,7 +384,9 @@ void TableView::tile() {
                 found->second->setFrame(rect);
                 continue;
             }
-            auto view = !d ? nullptr : header ? d->viewForHeaderInSection(*this, s) : d->viewForFooterInSection(*this, s);
+            auto view = !d       ? nullptr
+                        : header ? d->viewForHeaderInSection(*this, s)
+                                 : d->viewForFooterInSection(*this, s);
             if (!view) continue;
             view->setFrame(rect);
             addSubview(view);
@@ -422,7 +426,8 @@ void TableView::endUpdates() {
     applyBatch(batch, std::move(completions));
 }
 
-void TableView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion) {
+void TableView::performBatchUpdates(const std::function<void()>& updates,
+                                    std::function<void(bool)> completion) {
     beginUpdates();
     batchCompletions_.push_back(std::move(completion));
     if (updates) updates();
@@ -517,11 +522,17 @@ void TableView::applyBatch(const Batch& b, std::vector<std::function<void(bool)>
     // Sections: deletions (and reloads) by old index first, then insertions (and reloads) by new index.
     std::set<int> goneSections;
     for (int s : b.deletedSections) {
-        if (s < 0 || s >= oldSections) return fail(base::format("attempt to delete section %d, but there are only %d sections before the update", s, oldSections));
+        if (s < 0 || s >= oldSections)
+            return fail(
+                base::format("attempt to delete section %d, but there are only %d sections before the update",
+                             s, oldSections));
         goneSections.insert(s);
     }
     for (int s : b.reloadedSections) {
-        if (s < 0 || s >= oldSections) return fail(base::format("attempt to reload section %d, but there are only %d sections before the update", s, oldSections));
+        if (s < 0 || s >= oldSections)
+            return fail(
+                base::format("attempt to reload section %d, but there are only %d sections before the update",
+                             s, oldSections));
         goneSections.insert(s);
     }
     std::vector<std::optional<int>> sectionMap;
@@ -532,13 +543,18 @@ void TableView::applyBatch(const Batch& b, std::vector<std::function<void(bool)>
     newSectionIndexes.insert(newSectionIndexes.end(), b.reloadedSections.begin(), b.reloadedSections.end());
     std::sort(newSectionIndexes.begin(), newSectionIndexes.end());
     for (int s : newSectionIndexes) {
-        if (s < 0 || s > static_cast<int>(sectionMap.size())) return fail(base::format("attempt to insert section %d, but there are only %d sections after the update", s, newSections));
+        if (s < 0 || s > static_cast<int>(sectionMap.size()))
+            return fail(
+                base::format("attempt to insert section %d, but there are only %d sections after the update",
+                             s, newSections));
         sectionMap.insert(sectionMap.begin() + s, std::nullopt);
     }
     if (static_cast<int>(sectionMap.size()) != newSections) {
         return fail(base::format(
-            "Invalid update: invalid number of sections. The number of sections contained in the table view after "
-            "the update (%d) must be equal to the number of sections contained in the table view before the update "
+            "Invalid update: invalid number of sections. The number of sections contained in the table view "
+            "after "
+            "the update (%d) must be equal to the number of sections contained in the table view before the "
+            "update "
             "(%d), plus or minus the number of sections inserted or deleted (%d inserted, %d deleted).",
             newSections, oldSections, static_cast<int>(b.insertedSections.size()),
             static_cast<int>(b.deletedSections.size())));
@@ -547,15 +563,23 @@ void TableView::applyBatch(const Batch& b, std::vector<std::function<void(bool)>
     // Rows of each surviving section.
     std::set<IndexPath> goneRows, reloadedRows;
     for (auto& ip : b.deletedRows) {
-        if (!validOld(ip)) return fail(base::format("attempt to delete row %d from section %d which only contains %d rows before the update", ip.row, ip.section, ip.section >= 0 && ip.section < oldSections ? oldRows(ip.section) : 0));
+        if (!validOld(ip))
+            return fail(base::format(
+                "attempt to delete row %d from section %d which only contains %d rows before the update",
+                ip.row, ip.section, ip.section >= 0 && ip.section < oldSections ? oldRows(ip.section) : 0));
         goneRows.insert(ip);
     }
     for (auto& ip : b.reloadedRows) {
-        if (!validOld(ip)) return fail(base::format("attempt to reload row %d from section %d which only contains %d rows before the update", ip.row, ip.section, ip.section >= 0 && ip.section < oldSections ? oldRows(ip.section) : 0));
+        if (!validOld(ip))
+            return fail(base::format(
+                "attempt to reload row %d from section %d which only contains %d rows before the update",
+                ip.row, ip.section, ip.section >= 0 && ip.section < oldSections ? oldRows(ip.section) : 0));
         reloadedRows.insert(ip);
     }
     for (auto& [from, to] : b.movedRows) {
-        if (!validOld(from)) return fail(base::format("attempt to move row %d of section %d which does not exist", from.row, from.section));
+        if (!validOld(from))
+            return fail(base::format("attempt to move row %d of section %d which does not exist", from.row,
+                                     from.section));
         goneRows.insert(from);
     }
 
@@ -585,15 +609,22 @@ void TableView::applyBatch(const Batch& b, std::vector<std::function<void(bool)>
         }
         std::sort(arrivals.begin(), arrivals.end(), [](auto& a, auto& c) { return a.first < c.first; });
         for (auto& [row, old] : arrivals) {
-            if (row < 0 || row > static_cast<int>(list.size())) return fail(base::format("attempt to insert row %d into section %d, but there are only %d rows in section %d after the update", row, n, newCount, n));
+            if (row < 0 || row > static_cast<int>(list.size()))
+                return fail(
+                    base::format("attempt to insert row %d into section %d, but there are only %d rows in "
+                                 "section %d after the update",
+                                 row, n, newCount, n));
             list.insert(list.begin() + row, old);
         }
         if (static_cast<int>(list.size()) != newCount) {
             return fail(base::format(
-                "Invalid update: invalid number of rows in section %d. The number of rows contained in an existing "
-                "section after the update (%d) must be equal to the number of rows contained in that section before "
+                "Invalid update: invalid number of rows in section %d. The number of rows contained in an "
+                "existing "
+                "section after the update (%d) must be equal to the number of rows contained in that section "
+                "before "
                 "the update (%d), plus or minus the number of rows inserted or deleted from that section (%d "
-                "inserted, %d deleted) and plus or minus the number of rows moved into or out of that section (%d "
+                "inserted, %d deleted) and plus or minus the number of rows moved into or out of that "
+                "section (%d "
                 "moved in, %d moved out).",
                 n, newCount, oldRows(o), inserted, deleted, movedIn, movedOut));
         }
@@ -639,10 +670,12 @@ void TableView::applyBatch(const Batch& b, std::vector<std::function<void(bool)>
 
 // --- Selection
 
-void TableView::selectRow(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position) {
+void TableView::selectRow(const std::optional<IndexPath>& ip, bool animated,
+                          TableViewScrollPosition position) {
     ensureLoaded();
     if (selected_ && selected_ != ip) {
-        if (auto it = visible_.find(*selected_); it != visible_.end()) it->second->setSelected(false, animated);
+        if (auto it = visible_.find(*selected_); it != visible_.end())
+            it->second->setSelected(false, animated);
         selected_.reset();
     }
     if (!ip || ip->section < 0 || ip->section >= static_cast<int>(sections_.size()) || ip->row < 0 ||
@@ -667,7 +700,8 @@ void TableView::selectFromTouch(const IndexPath& ip) {
         return;
     }
     auto* d = tableDelegate();
-    std::optional<IndexPath> target = d ? d->willSelectRowAtIndexPath(*this, ip) : std::optional<IndexPath>(ip);
+    std::optional<IndexPath> target =
+        d ? d->willSelectRowAtIndexPath(*this, ip) : std::optional<IndexPath>(ip);
     if (!target) return;
     if (selected_ && selected_ != target) {
         IndexPath previous = *selected_;

@@ -24,22 +24,24 @@ enum class TableViewCellEditingStyle { None, Delete, Insert };
 enum class TableViewCellSeparatorStyle { None, SingleLine };
 
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     virtual int numberOfSectionsInTableView(TableView& table) { return 1; }
     virtual int numberOfRowsInSection(TableView& table, int section) = 0;
-    virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) = 0;
+    virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table,
+                                                                 const IndexPath& indexPath) = 0;
     virtual std::optional<std::string> titleForHeaderInSection(TableView& table, int section) { return {}; }
     virtual std::optional<std::string> titleForFooterInSection(TableView& table, int section) { return {}; }
     virtual bool canEditRowAtIndexPath(TableView& table, const IndexPath& indexPath) { return true; }
-    virtual void commitEditingStyle(TableView& table, TableViewCellEditingStyle style, const IndexPath& indexPath) {}
+    virtual void commitEditingStyle(TableView& table, TableViewCellEditingStyle style,
+                                    const IndexPath& indexPath) {}
 };
 
 // Heights answered with nothing take the table's own (rowHeight, sectionHeaderHeight...). A grouped
 // table reads a header or footer height of exactly 0 as "the default", as the platform does, so a
 // section that wants none answers a tiny height such as 0.01, which is honoured as given.
 class TableViewDelegate : public ScrollViewDelegate {
-public:
+  public:
     virtual std::optional<double> heightForRowAtIndexPath(TableView& table, const IndexPath& indexPath) {
         return {};
     }
@@ -58,7 +60,8 @@ public:
     virtual void didDeselectRowAtIndexPath(TableView& table, const IndexPath& indexPath) {}
 
     // Rows can be swiped for deletion only where this answers Delete.
-    virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& table, const IndexPath& indexPath) {
+    virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& table,
+                                                                    const IndexPath& indexPath) {
         return TableViewCellEditingStyle::None;
     }
     virtual std::optional<std::string> titleForDeleteConfirmationButton(TableView& table,
@@ -72,12 +75,13 @@ public:
 // platform checks them; a count that does not add up is reported as an error value (never undefined
 // behaviour) and the table then reloads everything from the data source.
 class TableView : public ScrollView {
-public:
+  public:
     static constexpr const char* kErrorDomain = "TableViewInconsistency";
     static constexpr const char* kDefaultDeleteTitle = "删除";
     static constexpr base::TimeInterval kRowAnimationDuration = 0.3;
 
-    static std::shared_ptr<TableView> make(const gfx::Rect& frame, TableViewStyle style = TableViewStyle::Plain) {
+    static std::shared_ptr<TableView> make(const gfx::Rect& frame,
+                                           TableViewStyle style = TableViewStyle::Plain) {
         return std::make_shared<TableView>(frame, style);
     }
     explicit TableView(const gfx::Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
@@ -125,7 +129,8 @@ public:
     // A waiting cell or a new one from the registration; nothing when the identifier is not registered.
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
                                                        const IndexPath& indexPath);
-    std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterView(const std::string& reuseIdentifier);
+    std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterView(
+        const std::string& reuseIdentifier);
 
     // --- Data
     void reloadData();
@@ -148,7 +153,8 @@ public:
     void beginUpdates();
     void endUpdates();
     // The completion runs when the batch's row animations have ended (finished false after an error).
-    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool finished)> completion);
+    void performBatchUpdates(const std::function<void()>& updates,
+                             std::function<void(bool finished)> completion);
     void insertRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
     void deleteRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
     void reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
@@ -166,7 +172,8 @@ public:
     void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
     // In code: no delegate calls.
-    void selectRow(const std::optional<IndexPath>& indexPath, bool animated, TableViewScrollPosition position);
+    void selectRow(const std::optional<IndexPath>& indexPath, bool animated,
+                   TableViewScrollPosition position);
     void deselectRow(const IndexPath& indexPath, bool animated);
 
     // --- Editing
@@ -196,10 +203,10 @@ public:
     void touchesEnded(const Touches& touches) override;
     void touchesCancelled(const Touches& touches) override;
 
-protected:
+  protected:
     void contentOffsetDidChange() override;
 
-private:
+  private:
     struct Section {
         int rows = 0;
         double header = 0;

@@ -14,7 +14,7 @@ enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclos
 // A row of a table view. Subviews go into the content view. Cells are reused: a cell that scrolls
 // out waits under its reuse identifier and hears prepareForReuse before it is handed out again.
 class TableViewCell : public View {
-public:
+  public:
     explicit TableViewCell(const gfx::Rect& frame = {0, 0, 320, 44});
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
@@ -42,7 +42,7 @@ public:
     virtual void prepareForReuse() {}
     void layoutSubviews() override;
 
-private:
+  private:
     friend class TableView;
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;

@@ -9,7 +9,7 @@ namespace ui {
 
 // A reusable section header or footer of a table view.
 class TableViewHeaderFooterView : public View {
-public:
+  public:
     explicit TableViewHeaderFooterView(const gfx::Rect& frame = {0, 0, 320, 44})
         : View(frame), contentView_(View::make(bounds())) {
         contentView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -22,7 +22,7 @@ public:
 
     virtual void prepareForReuse() {}
 
-private:
+  private:
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;
 };

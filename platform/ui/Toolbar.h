@@ -12,7 +12,7 @@ namespace ui {
 
 // A bar of items, left to right.
 class Toolbar : public View {
-public:
+  public:
     static constexpr double kHeight = 44;
 
     static std::shared_ptr<Toolbar> make(const gfx::Rect& frame) { return std::make_shared<Toolbar>(frame); }
@@ -36,7 +36,7 @@ public:
         return true;
     }
 
-private:
+  private:
     Items items_;
     BarStyle barStyle_ = BarStyle::Default;
     std::optional<gfx::Color> barTintColor_;

@@ -70,6 +70,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
 void ViewController::endAppearanceTransition() {
     if (appearance_ == Appearance::Appearing) {
         appearance_ = Appearance::Appeared;
+        setNeedsStatusBarAppearanceUpdate();
         viewDidAppear(appearanceAnimated_);
     } else if (appearance_ == Appearance::Disappearing) {
         appearance_ = Appearance::Disappeared;
@@ -78,6 +79,14 @@ void ViewController::endAppearanceTransition() {
         return;
     }
     for (auto* child : appearanceChildren()) child->endAppearanceTransition();
+}
+
+void ViewController::setNeedsStatusBarAppearanceUpdate() {
+    // The screen on top decides: the last one presented, then the child its containers name.
+    ViewController* c = outermost();
+    while (c->presented_) c = c->presented_.get();
+    while (auto* child = c->childViewControllerForStatusBarStyle()) c = child;
+    Application::shared().setStatusBarStyle(c->preferredStatusBarStyle());
 }
 
 // --- Identity on bars
@@ -228,22 +237,23 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     if (animated && top->isViewLoaded()) {
         auto view = top->view();
         gfx::Rect frame = view->frame();
-        View::animateWithDuration(kTransitionDuration, [&] { view->setFrame(frame.offset(0, frame.height())); });
+        View::animateWithDuration(kTransitionDuration,
+                                  [&] { view->setFrame(frame.offset(0, frame.height())); });
     }
     if (!animated) {
         host->finishDismissal(top, std::move(completion));
         return;
     }
     host->transitioning_ = true;
-    base::RunLoop::main().postAfter(kTransitionDuration, [host, top, completion = std::move(completion)]() mutable {
-        host->transitioning_ = false;
-        host->finishDismissal(top, std::move(completion));
-    });
+    base::RunLoop::main().postAfter(kTransitionDuration,
+                                    [host, top, completion = std::move(completion)]() mutable {
+                                        host->transitioning_ = false;
+                                        host->finishDismissal(top, std::move(completion));
+                                    });
 }
 
-void ViewController::finishDismissal(const std::shared_ptr<ViewController>& top, std::function<void()> completion) {
-    top->endAppearanceTransition();
-    endAppearanceTransition();
+void ViewController::finishDismissal(const std::shared_ptr<ViewController>& top,
+                                     std::function<void()> completion) {
     for (auto c = presented_; c;) {
         if (c->isViewLoaded()) c->view()->removeFromSuperview();
         auto next = c->presented_;
@@ -252,6 +262,8 @@ void ViewController::finishDismissal(const std::shared_ptr<ViewController>& top,
         c = next;
     }
     presented_.reset();
+    top->endAppearanceTransition();
+    endAppearanceTransition();
     if (completion) completion();
 }
 

@@ -19,7 +19,7 @@ class TabBarController;
 // A screen: it owns a view, made at full screen size the first time it is asked for, and hears the
 // appearance calls in the platform's order. Controllers are shared; parents hold children strongly.
 class ViewController : public ViewControllerBase {
-public:
+  public:
     // Push, pop and modal transitions take this long when animated.
     static constexpr base::TimeInterval kTransitionDuration = 0.35;
 
@@ -63,6 +63,10 @@ public:
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+    // A container that lets a child decide the status bar style answers that child.
+    virtual ViewController* childViewControllerForStatusBarStyle() const { return nullptr; }
+    // Applies the style of the controller on top of this one's tree (also done after every appearance).
+    void setNeedsStatusBarAppearanceUpdate();
     // Kept for screens that set it; insets are never adjusted automatically here.
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsInsets_ = adjusts; }
@@ -87,11 +91,11 @@ public:
     std::shared_ptr<ViewController> presentedViewController() const;
     std::shared_ptr<ViewController> presentingViewController() const;
 
-protected:
+  protected:
     // The children that appear and disappear with this controller.
     virtual std::vector<ViewController*> appearanceChildren() const { return {}; }
 
-private:
+  private:
     ViewController* outermost();
     void finishDismissal(const std::shared_ptr<ViewController>& presented, std::function<void()> completion);
 

@@ -1,8 +1,7 @@
-#include "platform/ui/AlertView.h"
-
 #include <gmock/gmock.h>
 
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/View.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -12,7 +11,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 class Answers : public ui::AlertViewDelegate, public ui::ActionSheetDelegate {
-public:
+  public:
     std::vector<std::string> heard;
     void alertViewClickedButtonAtIndex(ui::AlertView& a, int i) override {
         heard.push_back("clicked " + std::to_string(i) + " " + a.buttonTitleAtIndex(i));
@@ -26,7 +25,7 @@ public:
 };
 
 class AlertViewTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     std::shared_ptr<Answers> answers = std::make_shared<Answers>();
 };
 
@@ -89,7 +88,8 @@ TEST_F(AlertViewTest, ActionSheetOrderIsDestructiveOthersCancel) {
         EXPECT_EQ(sheet->shownInView(), view.get());
         answers->heard.clear();
         sheet->tapButton(static_cast<int>(c.order.size()) - 1);
-        EXPECT_THAT(answers->heard, ElementsAre("clicked " + std::to_string(c.order.size() - 1) + " " + c.order.back()));
+        EXPECT_THAT(answers->heard,
+                    ElementsAre("clicked " + std::to_string(c.order.size() - 1) + " " + c.order.back()));
         EXPECT_FALSE(sheet->isVisible());
     }
 }

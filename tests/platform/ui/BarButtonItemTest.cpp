@@ -1,7 +1,6 @@
-#include "platform/ui/BarButtonItem.h"
-
 #include <gmock/gmock.h>
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Toolbar.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -11,11 +10,13 @@ class BarButtonItemTest : public testsupport::TestEnvironment {};
 
 TEST_F(BarButtonItemTest, ToolbarItemsRunTheirCurrentAction) {
     std::vector<std::string> taps;
-    auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [&](auto&) { taps.push_back("cancel"); });
+    auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain,
+                                               [&](auto&) { taps.push_back("cancel"); });
     auto title = ui::BarButtonItem::withTitle("所在地", ui::BarButtonItemStyle::Plain, nullptr);
     title->setEnabled(false);
     auto space = ui::BarButtonItem::fixedSpace(20);
-    auto share = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Action, [&](auto&) { taps.push_back("share"); });
+    auto share = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Action,
+                                                   [&](auto&) { taps.push_back("share"); });
     auto toolbar = ui::Toolbar::make({0, 0, 320, ui::Toolbar::kHeight});
     toolbar->setItems({cancel, title, space, share});
 

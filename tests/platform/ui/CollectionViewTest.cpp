@@ -1,7 +1,6 @@
-#include "platform/ui/CollectionView.h"
-
 #include <gmock/gmock.h>
 
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -11,23 +10,26 @@ using ::testing::ElementsAre;
 using ui::IndexPath;
 
 class Items : public ui::CollectionViewDataSource, public ui::CollectionViewDelegate {
-public:
+  public:
     int count = 3;
     std::vector<IndexPath> selected;
     int numberOfItemsInSection(ui::CollectionView&, int) override { return count; }
-    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& v, const IndexPath& ip) override {
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& v,
+                                                                   const IndexPath& ip) override {
         return v.dequeueReusableCell("Cell", ip);
     }
     std::shared_ptr<ui::CollectionReusableView> viewForSupplementaryElement(ui::CollectionView& v,
-                                                                           const std::string& kind,
-                                                                           const IndexPath& ip) override {
+                                                                            const std::string& kind,
+                                                                            const IndexPath& ip) override {
         return v.dequeueReusableSupplementaryView(kind, "Header", ip);
     }
-    void didSelectItemAtIndexPath(ui::CollectionView&, const IndexPath& ip) override { selected.push_back(ip); }
+    void didSelectItemAtIndexPath(ui::CollectionView&, const IndexPath& ip) override {
+        selected.push_back(ip);
+    }
 };
 
 class CollectionViewTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     // The two-column grid of a 320-point wide screen: items half the width less 2.5, 5 apart.
     std::shared_ptr<ui::CollectionView> grid(double itemHeight) {
         ui::CollectionViewFlowLayout layout;
@@ -49,7 +51,8 @@ protected:
 
 TEST_F(CollectionViewTest, FlowLayoutFillsTwoColumns) {
     auto view = grid(210);
-    EXPECT_EQ(view->frameForSupplementaryElement(ui::CollectionView::kSectionHeader, 0), gfx::Rect(0, 0, 320, 20));
+    EXPECT_EQ(view->frameForSupplementaryElement(ui::CollectionView::kSectionHeader, 0),
+              gfx::Rect(0, 0, 320, 20));
     EXPECT_EQ(view->frameForItemAtIndexPath({0, 0}), gfx::Rect(0, 20, 157.5, 210));
     EXPECT_EQ(view->frameForItemAtIndexPath({0, 1}), gfx::Rect(162.5, 20, 157.5, 210));
     EXPECT_EQ(view->frameForItemAtIndexPath({0, 2}), gfx::Rect(0, 235, 157.5, 210));
@@ -66,7 +69,8 @@ TEST_F(CollectionViewTest, FlowLayoutFillsTwoColumns) {
     view->setCollectionViewLayout(layout);
     EXPECT_EQ(view->frameForItemAtIndexPath({0, 0}).origin, (gfx::Point{10, 10}));
     EXPECT_EQ(view->frameForItemAtIndexPath({0, 2}).origin, (gfx::Point{220, 10}));
-    EXPECT_EQ(view->frameForItemAtIndexPath({0, 3}).origin, (gfx::Point{10, 70})) << "the last line keeps left";
+    EXPECT_EQ(view->frameForItemAtIndexPath({0, 3}).origin, (gfx::Point{10, 70}))
+        << "the last line keeps left";
 }
 
 TEST_F(CollectionViewTest, OnlyVisibleItemsHaveCellsAndTapsSelect) {

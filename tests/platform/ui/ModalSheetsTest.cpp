@@ -10,7 +10,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class ModalSheetsTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         screen = std::make_shared<ui::ViewController>();
@@ -35,7 +35,8 @@ TEST_F(ModalSheetsTest, ShareSheetIsPresentedRecordedAndAnswered) {
     ASSERT_TRUE(screen->presentViewController(sheet, true));
     runFor(ui::ViewController::kTransitionDuration);
     ASSERT_EQ(ui::ActivityViewController::presentedSheets().size(), 1u);
-    EXPECT_EQ(ui::ActivityViewController::presentedSheets()[0]->activityItems()[0].text, "https://example.com/a");
+    EXPECT_EQ(ui::ActivityViewController::presentedSheets()[0]->activityItems()[0].text,
+              "https://example.com/a");
 
     EXPECT_FALSE(sheet->performActivity(ui::ActivityType::Mail)) << "excluded";
     EXPECT_TRUE(sheet->performActivity("com.example.share"));
@@ -47,7 +48,7 @@ TEST_F(ModalSheetsTest, ShareSheetIsPresentedRecordedAndAnswered) {
 }
 
 class PickerAnswers : public ui::ImagePickerControllerDelegate {
-public:
+  public:
     std::vector<gfx::Size> picked;
     void didFinishPickingMedia(ui::ImagePickerController& picker, const ui::PickedMedia& media) override {
         picked.push_back(media.originalImage.size());
@@ -74,11 +75,12 @@ TEST_F(ModalSheetsTest, ImagePickerSourcesAndPictures) {
 
     // A host supplies pictures itself once the picker shows; no picture means the member gave up.
     std::vector<ui::ImagePickerSourceType> asked;
-    ui::ImagePickerController::setImageSupplier([&](ui::ImagePickerSourceType source) -> std::optional<ui::Image> {
-        asked.push_back(source);
-        if (asked.size() == 1) return ui::Image(gfx::Image(10, 20));
-        return std::nullopt;
-    });
+    ui::ImagePickerController::setImageSupplier(
+        [&](ui::ImagePickerSourceType source) -> std::optional<ui::Image> {
+            asked.push_back(source);
+            if (asked.size() == 1) return ui::Image(gfx::Image(10, 20));
+            return std::nullopt;
+        });
     for (int i = 0; i < 2; ++i) {
         auto next = ui::ImagePickerController::make();
         next->pickerDelegate = answers;

@@ -1,10 +1,9 @@
-#include "platform/ui/NavigationController.h"
-
 #include <gmock/gmock.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -17,7 +16,7 @@ using ::testing::IsEmpty;
 using Log = std::vector<std::string>;
 
 class Screen : public ui::ViewController {
-public:
+  public:
     Screen(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
 
     void viewDidLoad() override {
@@ -29,13 +28,13 @@ public:
     void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
     void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
 
-private:
+  private:
     std::string name_;
     Log& log_;
 };
 
 class NavigationControllerTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log); }
 
     // Puts a controller into a window and on screen, then forgets what that logged.
@@ -61,7 +60,8 @@ TEST_F(NavigationControllerTest, PushAndPopRunTheAppearanceCallsInOrder) {
     EXPECT_THAT(log, ElementsAre("B didLoad", "A willDisappear", "B willAppear"));
     EXPECT_EQ(nav->topViewController(), b);
     runFor(ui::ViewController::kTransitionDuration);
-    EXPECT_THAT(log, ElementsAre("B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"));
+    EXPECT_THAT(log,
+                ElementsAre("B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"));
     EXPECT_FALSE(a->view()->superview()) << "only the top screen's view stays";
 
     log.clear();
@@ -83,7 +83,8 @@ TEST_F(NavigationControllerTest, UnanimatedChangesAreImmediate) {
     auto b = screen("B");
     auto c = screen("C");
     nav->setViewControllers({a, b, c}, false);
-    EXPECT_THAT(log, ElementsAre("C didLoad", "A willDisappear", "C willAppear", "A didDisappear", "C didAppear"));
+    EXPECT_THAT(log,
+                ElementsAre("C didLoad", "A willDisappear", "C willAppear", "A didDisappear", "C didAppear"));
     EXPECT_FALSE(b->isViewLoaded()) << "a screen under the top loads when it is shown";
 
     log.clear();
@@ -197,8 +198,8 @@ TEST_F(NavigationControllerTest, ModalFlowIsDismissedWholeFromADeepScreen) {
     EXPECT_EQ(flow->view()->superview(), window.get());
     runFor(ui::ViewController::kTransitionDuration);
     EXPECT_TRUE(presented);
-    EXPECT_THAT(log, ElementsAre("Login didLoad", "Home willDisappear", "Login willAppear", "Home didDisappear",
-                                 "Login didAppear"));
+    EXPECT_THAT(log, ElementsAre("Login didLoad", "Home willDisappear", "Login willAppear",
+                                 "Home didDisappear", "Login didAppear"));
     EXPECT_FALSE(home->presentViewController(screen("Other"), false)) << "one presentation at a time";
 
     auto reg = screen("Register");
@@ -212,7 +213,8 @@ TEST_F(NavigationControllerTest, ModalFlowIsDismissedWholeFromADeepScreen) {
     bind->dismissViewController(true, [&] { dismissed = true; });
     runFor(ui::ViewController::kTransitionDuration);
     EXPECT_TRUE(dismissed);
-    EXPECT_THAT(log, ElementsAre("Bind willDisappear", "Home willAppear", "Bind didDisappear", "Home didAppear"));
+    EXPECT_THAT(log,
+                ElementsAre("Bind willDisappear", "Home willAppear", "Bind didDisappear", "Home didAppear"));
     EXPECT_EQ(main->presentedViewController(), nullptr);
     EXPECT_EQ(flow->presentingViewController(), nullptr);
     EXPECT_FALSE(flow->view()->superview());
@@ -259,10 +261,38 @@ TEST_F(NavigationControllerTest, TabBarHidesWhileAPushedScreenAskedForIt) {
     EXPECT_FALSE(bar.isHidden());
 }
 
+class LightScreen : public Screen {
+  public:
+    using Screen::Screen;
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
+};
+
+TEST_F(NavigationControllerTest, StatusBarFollowsTheControllerOnTop) {
+    auto nav = ui::NavigationController::make(screen("Home"));
+    nav->navigationBar().setBarStyle(ui::BarStyle::Black);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({nav});
+    show(tabs);
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent) << "a black bar";
+
+    auto plain = ui::NavigationController::make(std::make_shared<LightScreen>("Login", log));
+    tabs->presentViewController(plain, false);
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::Default)
+        << "a navigation controller answers for its screens";
+    plain->dismissViewController(false);
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent);
+
+    auto light = std::make_shared<LightScreen>("Web", log);
+    tabs->presentViewController(light, false);
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent);
+}
+
 class TabDelegate : public ui::TabBarControllerDelegate {
-public:
+  public:
     std::vector<ui::ViewController*> selected;
-    void didSelectViewController(ui::TabBarController&, ui::ViewController& vc) override { selected.push_back(&vc); }
+    void didSelectViewController(ui::TabBarController&, ui::ViewController& vc) override {
+        selected.push_back(&vc);
+    }
 };
 
 TEST_F(NavigationControllerTest, TabDelegateHearsOnlyTaps) {
@@ -276,7 +306,8 @@ TEST_F(NavigationControllerTest, TabDelegateHearsOnlyTaps) {
 
     tabs->setSelectedIndex(1);
     EXPECT_THAT(delegate->selected, IsEmpty());
-    EXPECT_THAT(log, ElementsAre("B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"));
+    EXPECT_THAT(log,
+                ElementsAre("B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"));
     log.clear();
     EXPECT_TRUE(tabs->tabBar().tapItem(0));
     EXPECT_THAT(delegate->selected, ElementsAre(a.get()));

@@ -1,14 +1,13 @@
-#include "platform/ui/PickerView.h"
-
 #include <gmock/gmock.h>
 
+#include "platform/ui/PickerView.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 // Provinces and their cities: the second column follows the first, as a region picker's does.
 class Regions : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
-public:
+  public:
     std::vector<std::pair<std::string, std::vector<std::string>>> tree = {
         {"广东", {"广州", "深圳", "珠海"}}, {"北京", {"北京"}}, {"西藏", {}}};
     std::vector<std::string> heard;

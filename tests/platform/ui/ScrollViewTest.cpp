@@ -1,11 +1,10 @@
-#include "platform/ui/ScrollView.h"
-
 #include <gmock/gmock.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/ui/ScrollView.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -14,7 +13,7 @@ using ::testing::ElementsAre;
 
 // Writes down each delegate call; runs of did-scroll collapse into one entry.
 class Recorder : public ui::ScrollViewDelegate {
-public:
+  public:
     std::vector<std::string> calls;
     std::vector<gfx::Point> offsets;
     std::shared_ptr<ui::View> zoomView;
@@ -27,9 +26,13 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
         calls.push_back(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
     }
-    void scrollViewWillBeginDecelerating(ui::ScrollView&) override { calls.push_back("willBeginDecelerating"); }
+    void scrollViewWillBeginDecelerating(ui::ScrollView&) override {
+        calls.push_back("willBeginDecelerating");
+    }
     void scrollViewDidEndDecelerating(ui::ScrollView&) override { calls.push_back("didEndDecelerating"); }
-    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override { calls.push_back("didEndScrollingAnimation"); }
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override {
+        calls.push_back("didEndScrollingAnimation");
+    }
     void scrollViewDidScrollToTop(ui::ScrollView&) override { calls.push_back("didScrollToTop"); }
     ui::View* viewForZoomingInScrollView(ui::ScrollView&) override { return zoomView.get(); }
     void scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double scale) override {
@@ -38,7 +41,7 @@ public:
 };
 
 class ScrollViewTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         scroll = ui::ScrollView::make({0, 0, 320, 480});

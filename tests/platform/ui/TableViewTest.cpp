@@ -1,11 +1,10 @@
-#include "platform/ui/TableView.h"
-
 #include <gmock/gmock.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -15,7 +14,7 @@ using ::testing::ElementsAre;
 using ui::IndexPath;
 
 class TextCell : public ui::TableViewCell {
-public:
+  public:
     std::string text;
     int reuses = 0;
     void prepareForReuse() override { ++reuses; }
@@ -23,7 +22,7 @@ public:
 
 // A data source and delegate over sections of texts, writing down what the table asks.
 class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
+  public:
     std::vector<std::vector<std::string>> sections;
     std::map<int, double> headerHeights;
     std::map<int, double> footerHeights;
@@ -60,7 +59,8 @@ public:
     ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView&, const IndexPath&) override {
         return deletable ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
     }
-    void commitEditingStyle(ui::TableView& t, ui::TableViewCellEditingStyle style, const IndexPath& ip) override {
+    void commitEditingStyle(ui::TableView& t, ui::TableViewCellEditingStyle style,
+                            const IndexPath& ip) override {
         events.push_back("commit " + sections[ip.section][ip.row]);
         sections[ip.section].erase(sections[ip.section].begin() + ip.row);
         t.deleteRows({ip}, ui::TableViewRowAnimation::Left);
@@ -74,11 +74,12 @@ std::vector<std::string> texts(ui::TableView& table) {
 }
 
 class TableViewTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     void SetUp() override {
         TestEnvironment::SetUp();
         errors.clear();
-        ui::TableView::setInconsistencyHandler([this](ui::TableView&, const base::Error& e) { errors.push_back(e); });
+        ui::TableView::setInconsistencyHandler(
+            [this](ui::TableView&, const base::Error& e) { errors.push_back(e); });
         rows = std::make_shared<Rows>();
         rows->sections = {{"a", "b", "c"}, {"d", "e"}};
         table = ui::TableView::make({0, 0, 320, 480}, ui::TableViewStyle::Grouped);
@@ -123,7 +124,8 @@ TEST_F(TableViewTest, SectionHeightsIncludingTinyOnes) {
     rows->footerHeights = {{0, 0.1}};
     EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(0).height(), 0.01) << "a tiny height is honoured";
     EXPECT_DOUBLE_EQ(table->rectForFooterInSection(0).height(), 0.1);
-    EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(1).height(), 18) << "0 in a grouped table means the default";
+    EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(1).height(), 18)
+        << "0 in a grouped table means the default";
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({1, 0}).minY(), 0.01 + 3 * 44 + 0.1 + 18);
 
     auto plain = ui::TableView::make({0, 0, 320, 480});
@@ -156,7 +158,10 @@ TEST_F(TableViewTest, UpdatesThatDoNotAddUpAreReportedAndRecovered) {
         std::function<void()> update;
     };
     std::vector<Case> cases = {
-        {"delete without changing the data", [&] { table->deleteRows({{0, 1}}, ui::TableViewRowAnimation::Fade); }},
+        {"delete without changing the data",
+         [&] {
+             table->deleteRows({{0, 1}}, ui::TableViewRowAnimation::Fade);
+         }},
         {"delete a row that is not there",
          [&] {
              rows->sections[0].pop_back();
