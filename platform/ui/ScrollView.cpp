@@ -319,6 +319,13 @@ void ScrollView::setGestureShouldBeginHook(GestureShouldBeginHook hook) { gestur
 
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
     bool answer = View::gestureRecognizerShouldBegin(recognizer);
+    if (&recognizer == pan_.get() && answer) {
+        // A drag across the only direction this view scrolls in is left to an outer scroll view (a
+        // vertical list inside horizontal pages).
+        gfx::Point t = pan_->translationInView(this);
+        bool across = std::abs(t.x) > std::abs(t.y);
+        answer = across ? scrollsHorizontally() : scrollsVertically();
+    }
     if (auto& hook = gestureHook()) return hook(*this, recognizer, answer);
     return answer;
 }

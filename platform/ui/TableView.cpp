@@ -238,7 +238,7 @@ gfx::Rect TableView::rectForHeaderInSection(int section) {
 
 gfx::Rect TableView::rectForFooterInSection(int section) {
     gfx::Rect s = rectForSection(section);
-    if (s.isEmpty() && s.size.width == 0) return {};
+    if (section < 0 || section >= static_cast<int>(sections_.size())) return {};
     double h = sections_[section].footer;
     return {0, s.maxY() - h, s.size.width, h};
 }
@@ -816,8 +816,12 @@ void TableView::hideDeleteConfirmation() {
 // --- Scrolling
 
 void TableView::scrollToRow(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
+    ensureLoaded();
+    if (ip.section < 0 || ip.section >= static_cast<int>(sections_.size()) || ip.row < 0 ||
+        ip.row >= sections_[ip.section].rows) {
+        return;
+    }
     gfx::Rect rect = rectForRowAtIndexPath(ip);
-    if (rect.isEmpty() && rect.size.width == 0) return;
     const gfx::EdgeInsets& inset = contentInset();
     double height = bounds().size.height;
     double y = contentOffset().y;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -223,6 +224,51 @@ TEST_F(ScrollViewTest, StatusBarTapScrollsTheOnlyCandidate) {
     runFor(1);
     EXPECT_EQ(scroll->contentOffset().y, 0);
     EXPECT_EQ(recorder->calls.back(), "didScrollToTop");
+}
+
+}  // namespace
+
+namespace {
+
+class NestedScrollViewTest : public testsupport::TestEnvironment {};
+
+// Horizontal pages holding a vertical list, as the tabbed list screens have them: each drag goes to
+// the view that scrolls in its direction.
+TEST_F(NestedScrollViewTest, DragsGoToTheViewThatScrollsThatWay) {
+    auto window = ui::Window::make({0, 0, 320, 480});
+    auto pages = ui::ScrollView::make({0, 0, 320, 480});
+    pages->setPagingEnabled(true);
+    pages->setContentSize({320 * 3, 480});
+    auto list = ui::ScrollView::make({0, 0, 320, 480});
+    list->setContentSize({320, 2000});
+    pages->addSubview(list);
+    window->addSubview(pages);
+
+    auto swipe = [&](gfx::Point from, gfx::Point by) {
+        auto touch = window->beginTouch(from);
+        for (int i = 1; i <= 10; ++i) {
+            runFor(0.016);
+            window->moveTouch(touch, {from.x + by.x * i / 10, from.y + by.y * i / 10});
+        }
+        window->endTouch(touch);
+        runFor(1);
+    };
+    swipe({160, 400}, {0, -200});
+    EXPECT_GT(list->contentOffset().y, 100);
+    EXPECT_EQ(pages->contentOffset().x, 0);
+
+    swipe({300, 240}, {-200, 0});
+    EXPECT_EQ(pages->contentOffset().x, 320);
+
+    // An app may keep a strip at the left edge for another gesture.
+    ui::ScrollView::setGestureShouldBeginHook([](ui::ScrollView& s, ui::GestureRecognizer& g, bool answer) {
+        return answer && g.locationInView(&s).x - s.contentOffset().x >= 44;
+    });
+    swipe({20, 240}, {200, 0});
+    EXPECT_EQ(pages->contentOffset().x, 320) << "a drag from the strip is refused";
+    swipe({60, 240}, {200, 0});
+    ui::ScrollView::setGestureShouldBeginHook(nullptr);
+    EXPECT_EQ(pages->contentOffset().x, 0);
 }
 
 }  // namespace
