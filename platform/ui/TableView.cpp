@@ -139,6 +139,22 @@ void TableView::recycleSupplementary(const std::shared_ptr<View>& view) {
         headerPool_[reusable->reuseIdentifier()].push_back(reusable);
 }
 
+// A deleted row fades for the length of the row animation (a running transaction waits for it) and
+// only then goes back to the pool.
+void TableView::fadeOut(const std::shared_ptr<TableViewCell>& cell) {
+    std::weak_ptr<Responder> table = weak_from_this();
+    View::animateWithDuration(
+        kRowAnimationDuration, [&] { cell->setAlpha(0); },
+        [table, cell](bool) {
+            cell->setAlpha(1);
+            if (auto alive = std::static_pointer_cast<TableView>(table.lock())) {
+                alive->recycle(cell);
+            } else {
+                cell->removeFromSuperview();
+            }
+        });
+}
+
 void TableView::clearVisible() {
     for (auto& [ip, cell] : visible_) recycle(cell);
     visible_.clear();
@@ -637,13 +653,16 @@ void TableView::applyBatch(const Batch& b, std::vector<std::function<void(bool)>
     lastUpdateError_.reset();
     std::map<IndexPath, IndexPath> oldToNew;
     for (auto& [n, o] : newToOld) oldToNew[o] = n;
+    bool animated = b.animated && View::areAnimationsEnabled();
     std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
     for (auto& [ip, cell] : visible_) {
         auto it = oldToNew.find(ip);
-        if (it == oldToNew.end()) {
-            recycle(cell);
-        } else {
+        if (it != oldToNew.end()) {
             moved[it->second] = cell;
+        } else if (animated) {
+            fadeOut(cell);
+        } else {
+            recycle(cell);
         }
     }
     visible_ = std::move(moved);
@@ -665,7 +684,7 @@ void TableView::applyBatch(const Batch& b, std::vector<std::function<void(bool)>
     touched_.reset();
     querySections();
     setNeedsLayout();
-    finish(true, b.animated && View::areAnimationsEnabled() ? kRowAnimationDuration : 0);
+    finish(true, animated ? kRowAnimationDuration : 0);
 }
 
 // --- Selection

@@ -227,6 +227,7 @@ class TableView : public ScrollView {
     void positionSections();
     void tile();
     void recycle(const std::shared_ptr<TableViewCell>& cell);
+    void fadeOut(const std::shared_ptr<TableViewCell>& cell);
     void recycleSupplementary(const std::shared_ptr<View>& view);
     void clearVisible();
     void applyBatch(const Batch& batch, std::vector<std::function<void(bool)>> completions);

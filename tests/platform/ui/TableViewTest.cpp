@@ -223,6 +223,26 @@ TEST_F(TableViewTest, BatchCompletionRunsAfterTheDeleteAnimation) {
     EXPECT_EQ(rows->cellRequests, requests + 1);
 }
 
+TEST_F(TableViewTest, AnimatedDeleteHoldsAnEnclosingTransaction) {
+    table->layoutIfNeeded();
+    auto leaving = table->cellForRowAtIndexPath({0, 0});
+    bool done = false;
+    ui::Transaction::begin();
+    ui::Transaction::setCompletionBlock([&] { done = true; });
+    table->beginUpdates();
+    rows->sections[0].erase(rows->sections[0].begin());
+    table->deleteRows({{0, 0}}, ui::TableViewRowAnimation::Left);
+    table->endUpdates();
+    ui::Transaction::commit();
+    EXPECT_EQ(leaving->superview(), table.get()) << "the deleted row is still fading";
+    runFor(ui::TableView::kRowAnimationDuration - 0.01);
+    EXPECT_FALSE(done);
+    runFor(0.02);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(leaving->superview(), nullptr);
+    EXPECT_THAT(texts(*table), ElementsAre("b", "c", "d", "e"));
+}
+
 TEST_F(TableViewTest, SwipeToDeleteCommitsThroughTheDataSource) {
     table->layoutIfNeeded();
     EXPECT_FALSE(table->swipeToDelete({0, 1})) << "rows are not deletable unless the delegate says so";
