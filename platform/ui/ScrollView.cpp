@@ -124,9 +124,11 @@ void ScrollView::step() {
         finishMotion();
         return;
     }
+    // The delegate may free this view (its screen closed) or stop or replace the motion.
+    std::weak_ptr<Responder> alive = weak_from_this();
+    bool shared = !alive.expired();
     moveTo(pathPosition(t));
-    // The delegate may have stopped or replaced the motion.
-    if (motion_ == Motion::None || tick_) return;
+    if ((shared && alive.expired()) || motion_ == Motion::None || tick_) return;
     tick_ = base::RunLoop::main().postAfter(std::min(kStep, left), [this] { step(); });
 }
 
@@ -145,7 +147,10 @@ void ScrollView::finishMotion() {
     bool toTop = scrollingToTop_;
     motion_ = Motion::None;
     scrollingToTop_ = false;
+    std::weak_ptr<Responder> alive = weak_from_this();
+    bool shared = !alive.expired();
     moveTo(path_.to);
+    if (shared && alive.expired()) return;
     auto* d = delegate();
     if (!d) return;
     if (motion == Motion::Decelerating) {
