@@ -123,9 +123,16 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
     server_->Get(".*", [respond](const httplib::Request& request, httplib::Response& response) {
         respond(request, request.body, response);
     });
+    int listening = -1;
+    server_->set_socket_options([&listening](int socket) { listening = socket; });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("TestServer could not bind");
+    // The library listens with a backlog of 5: a burst of connections beyond it loses SYNs, which the
+    // client sends again only a second later.
+    ::listen(listening, 128);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() before the loop runs would be missed and the loop would never end.
+    while (!server_->is_running()) std::this_thread::yield();
 
     if (const char* previous = std::getenv(kApiBaseVariable)) previousApiBase_ = previous;
     ::setenv(kApiBaseVariable, baseUrl().c_str(), 1);

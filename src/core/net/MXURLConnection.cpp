@@ -1,0 +1,136 @@
+#include "core/net/MXURLConnection.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+#include "core/net/MXURLConnectionQueue.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/URLError.h"
+
+namespace tvk {
+
+std::shared_ptr<MXURLConnection> MXURLConnection::initWithRequest(net::URLRequest request) {
+    return std::shared_ptr<MXURLConnection>(new MXURLConnection(std::move(request)));
+}
+
+MXURLConnection::MXURLConnection(net::URLRequest request) { setRequest(std::move(request)); }
+
+void MXURLConnection::setRequest(net::URLRequest request) {
+    request_ = std::move(request);
+    key_ = request_.url;
+}
+
+void MXURLConnection::start() {
+    if (didStart_) return;
+    didStart_ = true;
+    if (!didConnectedToNetwork()) {
+        performResponseBlockWithError(base::Error::make(kNoNetworkErrorDomain, kNoNetworkErrorCode));
+        return;
+    }
+    connection_ = net::URLConnection::start(request_, shared_from_this());
+}
+
+void MXURLConnection::stopExchange() {
+    if (connection_) connection_->cancel();
+}
+
+void MXURLConnection::cancel() {
+    auto self = shared_from_this();  // the exchange and the queue may hold the last references
+    stopExchange();
+    auto queue = queue_.lock();
+    if (queue && queue->takeOut(*this)) queue->startQueue();
+}
+
+void MXURLConnection::performResponseBlockWithError(const std::optional<base::Error>& error) {
+    auto self = shared_from_this();
+    didStart_ = false;
+    if (auto queue = queue_.lock()) queue->removeConnection(*this);
+    const std::optional<base::Bytes> data = error ? std::nullopt : resData_;
+    if (responseBlock_) responseBlock_(*this, data, error);
+    if (downloadingBlock_) {
+        downloadingBlock_(*this, resData_ ? static_cast<int64_t>(resData_->size()) : 0,
+                          response_ ? response_->expectedContentLength : -1, error);
+    }
+    if (auto queue = queue_.lock()) queue->startQueue();
+}
+
+void MXURLConnection::startInQueue(const std::shared_ptr<MXURLConnectionQueue>& queue, int index) {
+    queue_ = queue;
+    queue->addConnection(shared_from_this(), index);
+    queue->startQueue();
+}
+
+void MXURLConnection::startInQueue(const std::shared_ptr<MXURLConnectionQueue>& queue) {
+    startInQueue(queue, static_cast<int>(queue->waitingConnectionsCount()));
+}
+
+void MXURLConnection::startInGlobalQueue() { startInQueue(MXURLConnectionQueue::globalQueue()); }
+
+void MXURLConnection::startInglobalQueueWithIndex(int index) {
+    startInQueue(MXURLConnectionQueue::globalQueue(), index);
+}
+
+bool MXURLConnection::didConnectedToNetwork() {
+    const auto flags = net::defaultRouteReachabilityFlags();
+    if (!flags) {
+        std::fprintf(stderr, "Error. Could not recover network reachability flagsn\n");
+        return false;
+    }
+    return (*flags & (net::kReachabilityReachable | net::kReachabilityConnectionRequired)) ==
+           net::kReachabilityReachable;
+}
+
+std::string MXURLConnection::formatURL(const std::string& url,
+                                       const std::map<std::string, std::string>& params) {
+    std::string text = url;
+    const char* separator = "?";
+    for (const auto& [name, value] : params) {
+        text += separator + name + "=" + value;
+        separator = "&";
+    }
+    static constexpr std::string_view kKept = "!$&'()*+,-./:;=?@_~%#[]";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) && c < 0x80) {
+            escaped += static_cast<char>(c);
+        } else if (kKept.find(static_cast<char>(c)) != std::string_view::npos) {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 0xF];
+        }
+    }
+    return escaped;
+}
+
+void MXURLConnection::connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) {
+    response_ = response;
+}
+
+void MXURLConnection::connectionDidReceiveData(net::URLConnection&, const base::Bytes& data) {
+    if (!resData_) resData_.emplace();
+    resData_->append(data);
+    if (response_ && response_->expectedContentLength >= 1 && downloadingBlock_) {
+        downloadingBlock_(*this, static_cast<int64_t>(resData_->size()), response_->expectedContentLength,
+                          std::nullopt);
+    }
+}
+
+void MXURLConnection::connectionDidFinishLoading(net::URLConnection&) {
+    performResponseBlockWithError(std::nullopt);
+}
+
+void MXURLConnection::connectionDidFailWithError(net::URLConnection&, const base::Error& error) {
+    base::Error reported = error;
+    if (error.code == net::kURLErrorNotConnectedToInternet) {
+        reported.domain = kNoNetworkErrorDomain;
+    } else if (error.code == net::kURLErrorNetworkConnectionLost) {
+        reported.domain = kConnectionLostErrorDomain;
+    }
+    performResponseBlockWithError(reported);
+}
+
+}  // namespace tvk

@@ -1,0 +1,129 @@
+#include "core/net/TVKConnection.h"
+
+#include "core/net/Base64.h"
+#include "core/net/DataEncrypt.h"
+#include "core/net/MXURLConnection.h"
+#include "core/net/MXURLConnectionQueue.h"
+#include "core/store/DeviceIdentifier.h"
+#include "core/util/AppVersion.h"
+#include "core/util/MD5.h"
+#include "core/util/StringUtils.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Testing.h"
+#include "proto/Base.pb.h"
+
+namespace tvk {
+namespace {
+
+constexpr int32_t kPlatformCode = 1;
+
+base::Bytes requestBody(const std::optional<base::Bytes>& data) {
+    PBBaseParams params;
+    params.set_timestamp(static_cast<int32_t>(base::now()));
+    if (auto version = appVersion()) params.set_version(*version);
+    params.set_os(kPlatformCode);
+    if (auto udid = mx_udid()) params.set_deviceid(*udid);
+    params.set_buildversion(appBuildVersion());
+    if (data) params.set_data_p(*data);
+    base::Bytes serialized;
+    params.SerializePartialToString(&serialized);
+    return base64EncodedLines64(encodeRandBytes(serialized).value_or(base::Bytes()));
+}
+
+// The response envelope of a body; one with no fields (code 0, blank message) when the body is not
+// Base64 text of a scrambled envelope.
+PBBaseResponse responseEnvelope(const std::optional<base::Bytes>& body) {
+    PBBaseResponse response;
+    const auto scrambled = base64DecodeStrict(body.value_or(base::Bytes()));
+    const auto plain = scrambled ? decodeRandBytes(*scrambled) : std::nullopt;
+    if (!plain || !response.ParsePartialFromString(*plain)) response.Clear();
+    return response;
+}
+
+void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKConnectionCompletion& completion,
+                    const std::optional<base::Bytes>& body,
+                    const std::optional<base::Error>& transportError) {
+    if (transportError) {
+        completion(std::nullopt, transportError);
+        return;
+    }
+    // A body that is not Base64 text (not UTF-8, or empty) is an unreadable answer like any other,
+    // not a success without data.
+    const PBBaseResponse response = responseEnvelope(body);
+    std::optional<base::Bytes> result;
+    if (response.has_data_p() && !response.data_p().empty()) result = response.data_p();
+    if (response.code() >= 1) {
+        completion(result, std::nullopt);
+        return;
+    }
+    const std::string reason =
+        isEmptyString(response.message()) ? kApiErrorDefaultReason : response.message();
+    const base::Error error = base::Error::make(kApiErrorDomain, response.code(), reason);
+    if (response.code() == -4001 || response.code() == -4002) {
+        base::NotificationCenter::defaultCenter().post(
+            kUserTokenErrorNotificationKey, request.lock().get(),
+            base::ValueDict{{base::key("error"), base::Value(error)}});
+    }
+    completion(result, error);
+}
+
+}  // namespace
+
+TVKConnection::~TVKConnection() {
+    if (cnnt_) cnnt_->cancel();
+}
+
+void TVKConnection::startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
+                                           TVKConnectionCompletion completion) {
+    startConnectionWithURL(url, data, std::nullopt, std::move(completion));
+}
+
+void TVKConnection::startUserConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
+                                               TVKConnectionCompletion completion) {
+    startConnectionWithURL(url, data, std::string(kUserConnectionQueueLabel), std::move(completion));
+}
+
+void TVKConnection::startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
+                                           const std::optional<std::string>& queueLabel,
+                                           TVKConnectionCompletion completion) {
+    // Without a network the completion runs inside this call, and its owner may let this request go
+    // there: it stays alive until the call returns.
+    auto self = shared_from_this();
+
+    net::URLRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.timeoutInterval = kRequestTimeout;
+    request.body = requestBody(data);
+
+    auto connection = MXURLConnection::initWithRequest(std::move(request));
+    // No bytes and empty bytes are different requests.
+    connection->setKey(data ? url + mxc_MD5(*data) : url);
+    connection->setResponseBlock(
+        [weak = std::weak_ptr<TVKConnection>(self), completion = std::move(completion)](
+            MXURLConnection&, const std::optional<base::Bytes>& body,
+            const std::optional<base::Error>& error) { handleResponse(weak, completion, body, error); });
+    if (queueLabel == kUserConnectionQueueLabel) {
+        connection->startInQueue(userConnectionQueue());
+    } else {
+        connection->startInGlobalQueue();
+    }
+    cnnt_ = std::move(connection);
+}
+
+std::shared_ptr<MXURLConnectionQueue> TVKConnection::userConnectionQueue() {
+    // Made on first use and kept for the whole run; tests start each case with a fresh one.
+    static std::shared_ptr<MXURLConnectionQueue> queue;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        base::testing::registerReset([] { auto old = std::move(queue); });
+    }
+    if (!queue) queue = std::make_shared<MXURLConnectionQueue>();
+    return queue;
+}
+
+void TVKConnection::clearUserContentionQueue() { userConnectionQueue()->removeAllConnection(); }
+
+}  // namespace tvk

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/net/MXURLConnection.h"
+#include "core/net/MXURLConnectionQueue.h"
+#include "platform/net/Reachability.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+using testsupport::Reply;
+using tvk::MXURLConnection;
+using tvk::MXURLConnectionQueue;
+
+std::vector<std::string> keysOf(const std::vector<std::shared_ptr<MXURLConnection>>& list) {
+    std::vector<std::string> keys;
+    for (const auto& c : list) keys.push_back(c->key());
+    return keys;
+}
+
+class MXURLConnectionQueueTest : public testsupport::TestEnvironment {
+protected:
+    // A connection to a path of the server that writes its end down under the path.
+    std::shared_ptr<MXURLConnection> connection(const std::string& path) {
+        net::URLRequest request;
+        request.url = server.url(path);
+        request.method = "POST";
+        request.body = base::Bytes("body");
+        request.timeoutInterval = 15;
+        auto c = MXURLConnection::initWithRequest(request);
+        c->setResponseBlock([this, path](MXURLConnection&, const std::optional<base::Bytes>& data,
+                                         const std::optional<base::Error>& error) {
+            ended[path].push_back(error ? "error " + std::to_string(error->code) : data.value_or("(none)"));
+        });
+        return c;
+    }
+    std::string key(const std::string& path) { return server.url(path); }
+
+    testsupport::TestServer server;
+    std::map<std::string, std::vector<std::string>> ended;
+};
+
+TEST_F(MXURLConnectionQueueTest, AddConnectionPlacesANewConnectionByPosition) {
+    struct Case {
+        int waiting;
+        int position;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases = {
+        {3, 0, {"new", "a", "b", "c"}},
+        {3, 1, {"a", "new", "b", "c"}},
+        {3, 2, {"a", "b", "c", "new"}},
+        {3, 7, {"a", "b", "c", "new"}},
+        {3, -1, {"new", "a", "b", "c"}},
+        {1, 0, {"a", "new"}},
+        {1, -4, {"a", "new"}},
+        {0, 0, {"new"}},
+        {0, 3, {"new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.waiting) + " waiting, position " + std::to_string(c.position));
+        MXURLConnectionQueue queue;
+        for (int i = 0; i < c.waiting; ++i) queue.addConnection(connection(std::string(1, char('a' + i))), i);
+        queue.addConnection(connection("new"), c.position);
+        std::vector<std::string> expected;
+        for (const auto& path : c.order) expected.push_back(key(path));
+        EXPECT_EQ(keysOf(queue.waitingConnections()), expected);
+    }
+}
+
+TEST_F(MXURLConnectionQueueTest, AtMostEightRunAndTheWaitingStartInOrderAsPlacesFree) {
+    std::vector<std::shared_ptr<MXURLConnection>> connections;
+    for (int i = 1; i <= 11; ++i) {
+        const std::string path = "q/" + std::to_string(i);
+        server.answer(path, Reply::raw("answer " + std::to_string(i)).held());
+        connections.push_back(connection(path));
+        connections.back()->startInGlobalQueue();
+    }
+    auto queue = MXURLConnectionQueue::globalQueue();
+    auto heldTotal = [&] {
+        size_t n = 0;
+        for (int i = 1; i <= 11; ++i) n += server.heldCount("q/" + std::to_string(i));
+        return n;
+    };
+    ASSERT_TRUE(runUntil([&] { return heldTotal() == 8; }));
+    EXPECT_EQ(queue->currentConnections().size(), 8u);
+    EXPECT_EQ(keysOf(queue->waitingConnections()),
+              (std::vector<std::string>{key("q/9"), key("q/10"), key("q/11")}));
+
+    // A waiting connection that is cancelled never starts.
+    connections[10]->cancel();
+    EXPECT_EQ(keysOf(queue->waitingConnections()), (std::vector<std::string>{key("q/9"), key("q/10")}));
+
+    // An end frees a place for the first waiting connection.
+    server.release("q/2");
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("q/9") == 1; }));
+    EXPECT_EQ(ended["q/2"], (std::vector<std::string>{"answer 2"}));
+    EXPECT_EQ(server.requestCount("q/10"), 0u);
+
+    // Cancelling a running connection frees its place at once.
+    connections[0]->cancel();
+    EXPECT_EQ(queue->currentConnections().size(), 8u);
+    EXPECT_TRUE(queue->waitingConnections().empty());
+    EXPECT_EQ(queue->currentConnections().back()->key(), key("q/10"));
+
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("q/10") == 1; }));
+    server.releaseAll();
+    ASSERT_TRUE(runUntil([&] { return !queue->hasConnection(); }));
+    for (int i = 2; i <= 10; ++i) {
+        EXPECT_EQ(ended["q/" + std::to_string(i)], (std::vector<std::string>{"answer " + std::to_string(i)}))
+            << i;
+    }
+    EXPECT_TRUE(ended["q/1"].empty());
+    EXPECT_TRUE(ended["q/11"].empty());
+    EXPECT_EQ(server.requestCount("q/11"), 0u);
+}
+
+TEST_F(MXURLConnectionQueueTest, AnEqualKeyIsDroppedWhileTheFirstWaitsOrRunsAndAcceptedAfterItsEnd) {
+    server.answer("same", Reply::raw("first").held());
+    auto queue = std::make_shared<MXURLConnectionQueue>();
+    auto first = connection("same");
+    auto duplicate = connection("same");
+    first->startInQueue(queue);
+    duplicate->startInQueue(queue);
+    EXPECT_EQ(queue->currentConnections().size(), 1u);
+    EXPECT_TRUE(queue->waitingConnections().empty());
+    EXPECT_FALSE(duplicate->didStart());
+
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("same") == 1; }));
+    server.releaseAll();
+    ASSERT_TRUE(runUntil([&] { return !queue->hasConnection(); }));
+    EXPECT_EQ(ended["same"], (std::vector<std::string>{"first"}));
+
+    server.answer("same", Reply::raw("again"));
+    auto again = connection("same");
+    again->startInQueue(queue);
+    ASSERT_TRUE(runUntil([&] { return ended["same"].size() == 2; }));
+    EXPECT_EQ(ended["same"][1], "again");
+    EXPECT_EQ(server.requestCount("same"), 2u);
+}
+
+TEST_F(MXURLConnectionQueueTest, RemoveAllConnectionStopsEverythingWithoutABlock) {
+    auto queue = std::make_shared<MXURLConnectionQueue>();
+    queue->setMaxCount(3);
+    for (int i = 1; i <= 5; ++i) {
+        server.answer("r/" + std::to_string(i), Reply::raw("late").held());
+        connection("r/" + std::to_string(i))->startInQueue(queue);
+    }
+    EXPECT_EQ(queue->currentConnections().size(), 3u);
+    EXPECT_EQ(queue->waitingConnectionsCount(), 2u);
+    ASSERT_TRUE(runUntil([&] { return server.totalRequestCount() == 3; }));
+
+    queue->removeAllConnection();
+    EXPECT_FALSE(queue->hasConnection());
+    server.releaseAll();
+
+    server.answer("r/1", Reply::raw("accepted"));
+    connection("r/1")->startInQueue(queue);
+    ASSERT_TRUE(runUntil([&] { return !ended["r/1"].empty(); }));
+    runUntilIdle();
+    EXPECT_EQ(ended, (std::map<std::string, std::vector<std::string>>{{"r/1", {"accepted"}}}));
+}
+
+TEST_F(MXURLConnectionQueueTest, WithoutANetworkTheBlockRunsOnceInsideTheStartAndNothingIsSent) {
+    net::ScopedReachabilityOverride offline(false);
+    std::vector<base::Error> errors;
+    auto c = connection("offline");
+    c->setResponseBlock([&](MXURLConnection&, const std::optional<base::Bytes>& data,
+                            const std::optional<base::Error>& error) {
+        EXPECT_FALSE(data);
+        errors.push_back(*error);
+    });
+    c->startInGlobalQueue();
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], base::Error::make("无网络连接", -1999));
+    EXPECT_EQ(c->connection(), nullptr);
+    EXPECT_FALSE(MXURLConnectionQueue::globalQueue()->hasConnection());
+    runUntilIdle();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(server.totalRequestCount(), 0u);
+}
+
+TEST(MXURLConnectionFormatTest, FormatURLJoinsThePairsAndEscapesWhatAURLCannotCarry) {
+    EXPECT_EQ(MXURLConnection::formatURL("http://h/p", {}), "http://h/p");
+    EXPECT_EQ(MXURLConnection::formatURL("http://h/p", {{"b", "x y"}, {"a", "1"}}), "http://h/p?a=1&b=x%20y");
+    EXPECT_EQ(MXURLConnection::formatURL("http://h/p", {{"q", "红包"}, {"keep", "!$'()*+,;@~#[]"}}),
+              "http://h/p?keep=!$'()*+,;@~#[]&q=%E7%BA%A2%E5%8C%85");
+    EXPECT_EQ(MXURLConnection::formatURL("http://h/p", {{"t", "a\"b<c>"}}), "http://h/p?t=a%22b%3Cc%3E");
+}
+
+}  // namespace

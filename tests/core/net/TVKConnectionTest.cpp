@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/net/MXURLConnection.h"
+#include "core/net/MXURLConnectionQueue.h"
+#include "core/net/TVKConnection.h"
+#include "core/net/TVKURL.h"
+#include "core/store/DeviceIdentifier.h"
+#include "core/util/AppVersion.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/URLError.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+using testsupport::envelopeBody;
+using testsupport::envelopeWith;
+using testsupport::Reply;
+using tvk::TVKConnection;
+using tvk::TVKURL;
+
+struct Outcome {
+    int calls = 0;
+    std::optional<base::Bytes> result;
+    std::optional<base::Error> error;
+};
+
+base::Error apiError(int64_t code, const std::string& reason) {
+    return base::Error::make("接口错误", code, reason);
+}
+
+class TVKConnectionTest : public testsupport::TestEnvironment {
+protected:
+    struct Started {
+        std::shared_ptr<Outcome> outcome;
+        std::weak_ptr<TVKConnection> request;
+    };
+
+    // The way every model calls: the owner holds the request, the completion lets it go last.
+    Started start(const std::string& urlOrPath, const std::optional<base::Bytes>& data,
+                  const std::optional<std::string>& queueLabel = std::nullopt, tvk::MXObject* by = nullptr) {
+        const std::string url = urlOrPath.rfind("http", 0) == 0 ? urlOrPath : TVKURL::apiUrl(urlOrPath);
+        auto outcome = std::make_shared<Outcome>();
+        auto request = std::make_shared<TVKConnection>();
+        tvk::mx_addStrongObject(by ? *by : *owner, request);
+        std::weak_ptr<TVKConnection> weak = request;
+        request->startConnectionWithURL(url, data, queueLabel,
+                                        [outcome, weak](const std::optional<base::Bytes>& result,
+                                                        const std::optional<base::Error>& error) {
+                                            ++outcome->calls;
+                                            outcome->result = result;
+                                            outcome->error = error;
+                                            if (auto r = weak.lock()) tvk::mx_removeStrongObjectFromOwner(*r);
+                                        });
+        return {outcome, weak};
+    }
+
+    testsupport::TestServer server;
+    std::shared_ptr<tvk::MXObject> owner = std::make_shared<tvk::MXObject>();
+};
+
+TEST_F(TVKConnectionTest, TheBodyOnTheWireIsTheFramedScrambledEnvelope) {
+    const base::Bytes message(150, '\x07');
+    server.answer("article/getArticleList", envelopeWith(1, "", base::Bytes("answer bytes")));
+    server.answer("global/getConfig", envelopeWith(1, ""));
+    auto withData = start("article/getArticleList", message);
+    auto withoutData = start("global/getConfig", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return withData.outcome->calls && withoutData.outcome->calls; }));
+
+    EXPECT_EQ(withData.outcome->result, base::Bytes("answer bytes"));
+    EXPECT_FALSE(withData.outcome->error);
+    EXPECT_TRUE(withData.request.expired()) << "it lets itself go after its completion";
+
+    const auto recorded = server.recordedRequests("article/getArticleList");
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].method, "POST");
+    EXPECT_TRUE(recorded[0].framedIn64CharacterLines) << recorded[0].body;
+    EXPECT_GT(recorded[0].body.size(), 64u) << "several lines";
+    EXPECT_EQ(recorded[0].headers.count("expect"), 0u);
+    ASSERT_TRUE(recorded[0].envelope);
+    const PBBaseParams& envelope = *recorded[0].envelope;
+    EXPECT_EQ(envelope.timestamp(), static_cast<int32_t>(testsupport::kTestStartTime));
+    EXPECT_EQ(envelope.version(), appVersion().value_or(""));
+    EXPECT_EQ(envelope.os(), 1);
+    ASSERT_TRUE(tvk::mx_udid());
+    EXPECT_EQ(envelope.deviceid(), *tvk::mx_udid());
+    ASSERT_TRUE(envelope.has_buildversion());
+    EXPECT_EQ(envelope.buildversion(), appBuildVersion());
+    EXPECT_EQ(envelope.data_p(), message);
+
+    const auto bare = server.requests("global/getConfig");
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_FALSE(bare[0].has_data_p());
+    EXPECT_TRUE(bare[0].has_buildversion());
+}
+
+TEST_F(TVKConnectionTest, AnswersBecomeTheCallsBytesOrAnError) {
+    const base::Bytes valid = envelopeBody(1, "ok", base::Bytes("d"));
+    struct Case {
+        std::string name;
+        Reply reply;
+        std::optional<base::Bytes> result;
+        std::optional<base::Error> error;
+    };
+    const std::vector<Case> cases = {
+        {"success without data", envelopeWith(1, ""), std::nullopt, std::nullopt},
+        {"success with empty data", envelopeWith(1, "", base::Bytes()), std::nullopt, std::nullopt},
+        {"success with data", envelopeWith(5, "", base::Bytes("data")), base::Bytes("data"), std::nullopt},
+        {"failure with a message", envelopeWith(0, "手机号已注册"), std::nullopt,
+         apiError(0, "手机号已注册")},
+        {"failure with a blank message and data", envelopeWith(-3, "  ", base::Bytes("d")), base::Bytes("d"),
+         apiError(-3, "网络异常，请稍后再试")},
+        {"status 500 with a valid envelope", envelopeWith(2, "", base::Bytes("d")).withStatus(500),
+         base::Bytes("d"), std::nullopt},
+        {"garbage", Reply::raw("<html>not an envelope</html>"), std::nullopt,
+         apiError(0, "网络异常，请稍后再试")},
+        {"valid Base64 that is no envelope", Reply::raw("AAAA"), std::nullopt,
+         apiError(0, "网络异常，请稍后再试")},
+        {"an envelope broken into lines", Reply::raw(valid.substr(0, 4) + "\r\n" + valid.substr(4)),
+         std::nullopt, apiError(0, "网络异常，请稍后再试")},
+        // Not success without data: the client cannot read it.
+        {"an empty body", Reply::raw(""), std::nullopt, apiError(0, "网络异常，请稍后再试")},
+        {"a body that is not UTF-8", Reply::raw("\xff\xfe\x80"), std::nullopt,
+         apiError(0, "网络异常，请稍后再试")},
+    };
+    std::vector<Started> started;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        server.answer("case/" + std::to_string(i), cases[i].reply);
+        started.push_back(start("case/" + std::to_string(i), base::Bytes("request")));
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(started.begin(), started.end(),
+                           [](const auto& s) { return s.outcome->calls > 0; });
+    }));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(started[i].outcome->calls, 1);
+        EXPECT_EQ(started[i].outcome->result, cases[i].result);
+        EXPECT_EQ(started[i].outcome->error, cases[i].error);
+    }
+}
+
+TEST_F(TVKConnectionTest, TokenErrorsPostTheNotificationBeforeTheCompletion) {
+    for (int code : {-4001, -4002, -4003}) {
+        SCOPED_TRACE(code);
+        const std::string path = "user/getBaseUser" + std::to_string(code);
+        server.answer(path, envelopeWith(code, "登录已过期"));
+        std::vector<std::string> order;
+        const void* sender = nullptr;
+        base::Value userInfo;
+        auto observation = base::NotificationCenter::defaultCenter().addObserver(
+            "UserTokenErrorNotificationKey", nullptr, [&](const base::Notification& n) {
+                order.push_back("notification");
+                sender = n.object;
+                userInfo = n.userInfo;
+            });
+        auto started = start(path, base::Bytes("token"), std::string("UserConnectionQueueLabel"));
+        auto request = started.request.lock();
+        const void* requestAddress = request.get();
+        request.reset();
+        ASSERT_TRUE(runUntil([&] {
+            if (started.outcome->calls && (order.empty() || order.back() != "completion"))
+                order.push_back("completion");
+            return started.outcome->calls > 0;
+        }));
+        const base::Error expected = apiError(code, "登录已过期");
+        EXPECT_EQ(started.outcome->error, expected);
+        if (code == -4003) {
+            EXPECT_EQ(order, (std::vector<std::string>{"completion"}));
+            continue;
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"notification", "completion"}));
+        EXPECT_EQ(sender, requestAddress);
+        ASSERT_TRUE(userInfo["error"].error());
+        EXPECT_EQ(*userInfo["error"].error(), expected);
+    }
+}
+
+TEST_F(TVKConnectionTest, DuplicatesAreDroppedOnlyForTheSameQueueURLAndBytes) {
+    server.answer("article/operate", envelopeWith(1, "", base::Bytes("done")).held());
+    const std::string user = "UserConnectionQueueLabel";
+    auto first = start("article/operate", base::Bytes("x"));
+    auto sameAgain = start("article/operate", base::Bytes("x"));
+    auto otherQueue = start("article/operate", base::Bytes("x"), user);
+    auto otherBytes = start("article/operate", base::Bytes("y"));
+    auto noBytes = start("article/operate", std::nullopt);
+    auto emptyBytes = start("article/operate", base::Bytes());
+    auto noBytesAgain = start("article/operate", std::nullopt);
+
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("article/operate") == 5; }));
+    server.releaseAll();
+    ASSERT_TRUE(runUntil([&] {
+        return first.outcome->calls && otherQueue.outcome->calls && otherBytes.outcome->calls &&
+               noBytes.outcome->calls && emptyBytes.outcome->calls;
+    }));
+    EXPECT_EQ(sameAgain.outcome->calls, 0);
+    EXPECT_EQ(noBytesAgain.outcome->calls, 0);
+    EXPECT_EQ(server.requestCount("article/operate"), 5u);
+    // A dropped request stays with its owner until the owner goes.
+    EXPECT_EQ(owner->strongObjectManager().strongObjects().size(), 2u);
+
+    int withoutField = 0, withEmptyField = 0;
+    for (const auto& envelope : server.requests("article/operate")) {
+        if (!envelope.has_data_p()) ++withoutField;
+        if (envelope.has_data_p() && envelope.data_p().empty()) ++withEmptyField;
+    }
+    EXPECT_EQ(withoutField, 1);
+    EXPECT_EQ(withEmptyField, 1);
+}
+
+TEST_F(TVKConnectionTest, FreeingTheOwnerOrTheRequestEndsTheExchangeWithoutCompletion) {
+    server.answer("article/getArticle", envelopeWith(1, "", base::Bytes("late")).held());
+    auto screenModel = std::make_shared<tvk::MXObject>();
+    auto ownedByModel = start("article/getArticle", base::Bytes("1"), std::nullopt, screenModel.get());
+    auto ownedDirectly = start("article/getArticle", base::Bytes("2"));
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("article/getArticle") == 2; }));
+
+    screenModel.reset();
+    EXPECT_TRUE(ownedByModel.request.expired());
+    tvk::mx_removeStrongObjectFromOwner(*ownedDirectly.request.lock());
+    EXPECT_TRUE(ownedDirectly.request.expired());
+    EXPECT_FALSE(tvk::MXURLConnectionQueue::globalQueue()->hasConnection())
+        << "their places are free at once";
+
+    server.releaseAll();
+    server.answer("article/getArticle", envelopeWith(1, "", base::Bytes("now")));
+    auto later = start("article/getArticle", base::Bytes("1"));
+    ASSERT_TRUE(runUntil([&] { return later.outcome->calls > 0; }));
+    runUntilIdle();
+    EXPECT_EQ(later.outcome->result, base::Bytes("now"));
+    EXPECT_EQ(ownedByModel.outcome->calls, 0);
+    EXPECT_EQ(ownedDirectly.outcome->calls, 0);
+}
+
+TEST_F(TVKConnectionTest, ClearingTheUserQueueCancelsItsRequestsOnly) {
+    server.answer("user/login", envelopeWith(1, "", base::Bytes("user")).held());
+    server.answer("article/getRankList", envelopeWith(1, "", base::Bytes("shared")).held());
+    const std::string user = "UserConnectionQueueLabel";
+    auto login = start("user/login", base::Bytes("a"), user);
+    auto other = start("user/login", base::Bytes("b"), user);
+    auto shared = start("article/getRankList", base::Bytes("a"));
+    ASSERT_TRUE(runUntil(
+        [&] { return server.heldCount("user/login") == 2 && server.heldCount("article/getRankList"); }));
+
+    TVKConnection::clearUserContentionQueue();
+    EXPECT_FALSE(TVKConnection::userConnectionQueue()->hasConnection());
+    server.releaseAll();
+    ASSERT_TRUE(runUntil([&] { return shared.outcome->calls > 0; }));
+
+    server.answer("user/login", envelopeWith(1, "", base::Bytes("again")));
+    auto again = start("user/login", base::Bytes("a"), user);
+    ASSERT_TRUE(runUntil([&] { return again.outcome->calls > 0; }));
+    runUntilIdle();
+    EXPECT_EQ(again.outcome->result, base::Bytes("again"));
+    EXPECT_EQ(login.outcome->calls, 0);
+    EXPECT_EQ(other.outcome->calls, 0);
+}
+
+TEST_F(TVKConnectionTest, TransportFailuresPassThroughWithThePlatformsCodes) {
+    testsupport::ClosedPort closed;
+    server.answer("dropped", Reply::dropped());
+    struct Case {
+        std::string url;
+        base::Error error;
+    };
+    const std::vector<Case> cases = {
+        {closed.baseUrl() + "user/login",
+         base::Error::make(net::kURLErrorDomain, net::kURLErrorCannotConnectToHost)},
+        {server.url("dropped"), base::Error::make("网络异常", -1005)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto started = start(c.url, base::Bytes("a"));
+        ASSERT_TRUE(runUntil([&] { return started.outcome->calls > 0; }));
+        EXPECT_FALSE(started.outcome->result);
+        ASSERT_TRUE(started.outcome->error);
+        EXPECT_EQ(started.outcome->error->domain, c.error.domain);
+        EXPECT_EQ(started.outcome->error->code, c.error.code);
+    }
+}
+
+TEST_F(TVKConnectionTest, AStalledRequestTimesOutAfterFifteenSeconds) {
+    testsupport::SilentServer silent;
+    auto started = start(silent.baseUrl() + "global/getConfig", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return true; }));
+    runFor(14.5);
+    EXPECT_EQ(started.outcome->calls, 0);
+    runFor(0.5);
+    ASSERT_EQ(started.outcome->calls, 1);
+    EXPECT_EQ(started.outcome->error->domain, net::kURLErrorDomain);
+    EXPECT_EQ(started.outcome->error->code, net::kURLErrorTimedOut);
+}
+
+TEST_F(TVKConnectionTest, WithoutANetworkTheCompletionRunsAtOnceAndNothingIsSent) {
+    net::ScopedReachabilityOverride offline(false);
+    auto started = start("global/getConfig", std::nullopt);
+    // Its owner let it go inside the start call; it stayed alive until that call returned.
+    EXPECT_TRUE(started.request.expired());
+    ASSERT_EQ(started.outcome->calls, 1);
+    EXPECT_FALSE(started.outcome->result);
+    EXPECT_EQ(started.outcome->error, base::Error::make("无网络连接", -1999));
+    runUntilIdle();
+    EXPECT_EQ(server.totalRequestCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "config/BuildConfig.h"
+#include "core/net/TVKURL.h"
+#include "platform/base/Testing.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using tvk::TVKURL;
+
+class TVKURLTest : public testsupport::TestEnvironment {
+protected:
+    void TearDown() override {
+        ::unsetenv("TOVIKA_API_BASE_URL");
+        TestEnvironment::TearDown();
+    }
+};
+
+TEST_F(TVKURLTest, TheBaseComesFromTheEnvironmentWhenSetAndIsReadOnce) {
+    ::unsetenv("TOVIKA_API_BASE_URL");
+    EXPECT_EQ(TVKURL::apiUrl("user/login"), std::string(config::kApiBaseUrl) + "user/login");
+
+    ::setenv("TOVIKA_API_BASE_URL", "http://127.0.0.1:8080/", 1);
+    EXPECT_EQ(TVKURL::instance()->baseUrl(), config::kApiBaseUrl) << "read when the singleton was made";
+    base::testing::resetAll();
+    EXPECT_EQ(TVKURL::apiUrl("user/login"), "http://127.0.0.1:8080/user/login");
+}
+
+}  // namespace
