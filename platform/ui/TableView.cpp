@@ -770,9 +770,13 @@ void TableView::touchesBegan(const Touches& touches) {
 void TableView::touchesMoved(const Touches& touches) {
     if (!touched_ || touches.empty()) return;
     gfx::Point p = touches.front()->locationInView(this);
-    if (std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) <= kTapSlop) return;
-    if (auto cell = cellForRowAtIndexPath(*touched_)) cell->setHighlighted(false, false);
+    double dx = p.x - touchStart_.x, dy = p.y - touchStart_.y;
+    if (std::hypot(dx, dy) <= kTapSlop) return;
+    IndexPath row = *touched_;
+    if (auto cell = cellForRowAtIndexPath(row)) cell->setHighlighted(false, false);
     touched_.reset();
+    // A drag to the left along the row is the swipe that offers deletion.
+    if (dx < -kTapSlop && std::abs(dx) > std::abs(dy)) swipeToDelete(row);
 }
 
 void TableView::touchesEnded(const Touches& touches) {

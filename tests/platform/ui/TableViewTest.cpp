@@ -263,6 +263,23 @@ TEST_F(TableViewTest, SwipeToDeleteCommitsThroughTheDataSource) {
     EXPECT_THAT(texts(*table), ElementsAre("a", "c", "d", "e"));
 }
 
+TEST_F(TableViewTest, LeftDragOnARowOffersDeletion) {
+    rows->deletable = true;
+    auto window = ui::Window::make();
+    window->addSubview(table);
+    table->layoutIfNeeded();
+    gfx::Rect row = table->rectForRowAtIndexPath({1, 0});
+    auto touch = window->beginTouch({250, row.midY()});
+    for (double x = 240; x >= 150; x -= 10) {
+        runFor(0.016);
+        window->moveTouch(touch, {x, row.midY()});
+    }
+    window->endTouch(touch);
+    EXPECT_EQ(table->indexPathShowingDeleteConfirmation(), (IndexPath{1, 0}));
+    EXPECT_TRUE(rows->events.empty()) << "nothing was selected";
+    EXPECT_EQ(table->contentOffset().y, 0) << "a sideways drag does not scroll the list";
+}
+
 TEST_F(TableViewTest, TapsHighlightThenSelect) {
     table->layoutIfNeeded();
     table->touchDownRow({0, 1});
