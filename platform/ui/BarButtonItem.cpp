@@ -1,6 +1,25 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include <mutex>
+
+#include "platform/base/Testing.h"
+
 namespace ui {
+
+namespace {
+
+gfx::Point& backTitleOffset() {
+    static gfx::Point offset;
+    static std::once_flag once;
+    std::call_once(once, [] { base::testing::registerReset([] { backTitleOffset() = {}; }); });
+    return offset;
+}
+
+}  // namespace
+
+gfx::Point BarButtonItem::backButtonTitlePositionAdjustment() { return backTitleOffset(); }
+
+void BarButtonItem::setBackButtonTitlePositionAdjustment(gfx::Point offset) { backTitleOffset() = offset; }
 
 std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, BarButtonItemStyle style,
                                                         Action action) {

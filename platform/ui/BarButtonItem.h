@@ -68,6 +68,11 @@ class BarButtonItem : public BarItem {
     // The member's tap: runs the action of an enabled item. A custom view handles its own touches.
     void tap();
 
+    // The look every bar button item shares (the platform's appearance proxy): how far back buttons
+    // move their titles.
+    static gfx::Point backButtonTitlePositionAdjustment();
+    static void setBackButtonTitlePositionAdjustment(gfx::Point offset);
+
   private:
     BarButtonItemStyle style_ = BarButtonItemStyle::Plain;
     std::optional<BarButtonSystemItem> systemItem_;
