@@ -299,13 +299,32 @@ TEST_F(TVKConnectionTest, AStalledRequestTimesOutAfterFifteenSeconds) {
 TEST_F(TVKConnectionTest, WithoutANetworkTheCompletionRunsAtOnceAndNothingIsSent) {
     net::ScopedReachabilityOverride offline(false);
     auto started = start("global/getConfig", std::nullopt);
-    // Its owner let it go inside the start call; it stayed alive until that call returned.
-    EXPECT_TRUE(started.request.expired());
     ASSERT_EQ(started.outcome->calls, 1);
     EXPECT_FALSE(started.outcome->result);
     EXPECT_EQ(started.outcome->error, base::Error::make("无网络连接", -1999));
     runUntilIdle();
     EXPECT_EQ(server.totalRequestCount(), 0u);
+}
+
+TEST_F(TVKConnectionTest, ARequestLetGoByItsOwnerInsideItsOwnStartLivesUntilTheStartReturns) {
+    net::ScopedReachabilityOverride offline(false);
+    // Held by its owner only, and the completion inside the start lets it go. Allocated on its own so
+    // that any use after it is freed shows.
+    std::shared_ptr<TVKConnection> request(new TVKConnection());
+    std::weak_ptr<TVKConnection> weak = request;
+    TVKConnection* raw = request.get();
+    tvk::mx_addStrongObject(*owner, std::move(request));
+    int calls = 0;
+    raw->startConnectionWithURL(
+        TVKURL::apiUrl("global/getConfig"), std::nullopt,
+        [&](const std::optional<base::Bytes>&, const std::optional<base::Error>& error) {
+            ++calls;
+            EXPECT_EQ(error->code, -1999);
+            tvk::mx_removeStrongObjectFromOwner(*weak.lock());
+        });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(owner->strongObjectManager().strongObjects().empty());
 }
 
 }  // namespace
