@@ -287,7 +287,6 @@ TEST_F(TVKConnectionTest, TransportFailuresPassThroughWithThePlatformsCodes) {
 TEST_F(TVKConnectionTest, AStalledRequestTimesOutAfterFifteenSeconds) {
     testsupport::SilentServer silent;
     auto started = start(silent.baseUrl() + "global/getConfig", std::nullopt);
-    ASSERT_TRUE(runUntil([&] { return true; }));
     runFor(14.5);
     EXPECT_EQ(started.outcome->calls, 0);
     runFor(0.5);
