@@ -36,6 +36,7 @@ public:
     bool isRunning() const { return state_ == State::Running; }
     const URLRequest& request() const { return request_; }
 
+    // The libcurl side, kept in the source file.
     struct Transfer;
     struct Event;
 
