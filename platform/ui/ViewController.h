@@ -49,8 +49,8 @@ class ViewController : public ViewControllerBase {
     virtual void viewDidDisappear(bool animated) {}
     // Drives the four calls above for this controller and its shown children. Containers and
     // windows call these; screens do not.
-    virtual void beginAppearanceTransition(bool appearing, bool animated);
-    virtual void endAppearanceTransition();
+    void beginAppearanceTransition(bool appearing, bool animated) override;
+    void endAppearanceTransition() override;
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     Appearance appearance() const { return appearance_; }
 

@@ -14,6 +14,9 @@ class ViewControllerBase : public Responder {
     // The controller's view, made on first ask.
     virtual std::shared_ptr<View> view() = 0;
     virtual bool isViewLoaded() const = 0;
+    // Will-appear/disappear on begin, did- on end; the window calls them for its root.
+    virtual void beginAppearanceTransition(bool appearing, bool animated) {}
+    virtual void endAppearanceTransition() {}
 };
 
 }  // namespace ui

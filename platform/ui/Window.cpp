@@ -20,14 +20,20 @@ void Window::setRootViewController(std::shared_ptr<ViewControllerBase> controlle
     auto old = std::move(root_);
     if (old && old->isViewLoaded()) {
         auto oldView = old->view();
-        if (oldView->superview() == this) oldView->removeFromSuperview();
+        if (oldView->superview() == this) {
+            old->beginAppearanceTransition(false, false);
+            oldView->removeFromSuperview();
+            old->endAppearanceTransition();
+        }
     }
     root_ = std::move(controller);
     if (!root_) return;
     auto view = root_->view();
     view->setFrame(bounds());
     view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    root_->beginAppearanceTransition(true, false);
     addSubview(view);
+    root_->endAppearanceTransition();
 }
 
 void Window::makeKeyAndVisible() {

@@ -16,8 +16,6 @@ class ModalSheetsTest : public testsupport::TestEnvironment {
         screen = std::make_shared<ui::ViewController>();
         window = ui::Window::make();
         window->setRootViewController(screen);
-        screen->beginAppearanceTransition(true, false);
-        screen->endAppearanceTransition();
     }
 
     std::shared_ptr<ui::ViewController> screen;

@@ -37,12 +37,10 @@ class NavigationControllerTest : public testsupport::TestEnvironment {
   protected:
     std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log); }
 
-    // Puts a controller into a window and on screen, then forgets what that logged.
+    // Puts a controller into a window (which makes it appear), then forgets what that logged.
     void show(const std::shared_ptr<ui::ViewController>& controller) {
         window = ui::Window::make();
         window->setRootViewController(controller);
-        controller->beginAppearanceTransition(true, false);
-        controller->endAppearanceTransition();
         log.clear();
     }
 

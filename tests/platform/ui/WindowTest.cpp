@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -15,6 +18,12 @@ class FakeController : public ui::ViewControllerBase {
         return view_;
     }
     bool isViewLoaded() const override { return view_ != nullptr; }
+    void beginAppearanceTransition(bool appearing, bool) override {
+        calls.push_back(appearing ? "willAppear" : "willDisappear");
+    }
+    void endAppearanceTransition() override { calls.push_back(calls.back() == "willAppear" ? "didAppear" : "didDisappear"); }
+
+    std::vector<std::string> calls;
 
   private:
     std::shared_ptr<ui::View> view_;
@@ -41,6 +50,16 @@ TEST_F(WindowTest, ARootControllerIsLoadedWhenSetAndFreedWhenReplaced) {
     EXPECT_TRUE(weakOld.expired());
     EXPECT_TRUE(weakOldView.expired());
     EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<ui::View>>{replacement->view()}));
+}
+
+TEST_F(WindowTest, TheRootAppearsWhenSetAndDisappearsWhenReplaced) {
+    auto window = ui::Window::make();
+    auto first = std::make_shared<FakeController>();
+    auto second = std::make_shared<FakeController>();
+    window->setRootViewController(first);
+    window->setRootViewController(second);
+    EXPECT_EQ(first->calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear"}));
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"willAppear", "didAppear"}));
 }
 
 TEST_F(WindowTest, KeyWindowScreenAndOpeningOtherApps) {
