@@ -1,39 +1,24 @@
 #include "platform/ui/Image.h"
 
-#include <png.h>
-
 #include <map>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Testing.h"
+#include "platform/gfx/ImageCodec.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {
 
-struct ImageRegistry {
-    Image::Decoder decoder;
-    std::map<std::string, std::optional<Image>> named;
-};
-
-ImageRegistry& registry() {
-    static ImageRegistry* r = [] {
-        auto* reg = new ImageRegistry();
-        // The decoder is installed once per run; tests start with an empty cache of named images.
-        base::testing::registerReset([reg] { reg->named.clear(); });
-        return reg;
+// Tests start with an empty cache of named images.
+std::map<std::string, std::optional<Image>>& namedImages() {
+    static auto* named = [] {
+        auto* cache = new std::map<std::string, std::optional<Image>>();
+        base::testing::registerReset([cache] { cache->clear(); });
+        return cache;
     }();
-    return *r;
-}
-
-// Pixel size of a PNG file from its header, for when no decoder is installed.
-std::optional<gfx::Size> pngPixelSize(const std::filesystem::path& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-    gfx::Size size{double(image.width), double(image.height)};
-    png_image_free(&image);
-    return size;
+    return *named;
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
@@ -54,23 +39,11 @@ std::optional<Image> Image::loadNamed(const std::string& name) {
     for (auto& [file, scale] : candidates) {
         auto path = bundle.pathForResource(file);
         if (!path) continue;
-        Image image;
-        gfx::Size pixelSize;
-        if (auto& decode = registry().decoder) {
-            auto decoded = decode(*path);
-            if (!decoded) continue;
-            image = Image(decoded->withScale(scale));
-            pixelSize = {double(decoded->pixelWidth()), double(decoded->pixelHeight())};
-        } else {
-            auto size = pngPixelSize(*path);
-            if (!size) continue;
-            pixelSize = *size;
-        }
-        Image result = image;
+        auto data = base::readWholeFile(*path);
+        auto pixels = data ? gfx::decodeImage(*data, scale) : std::nullopt;
+        if (!pixels) continue;
+        Image result(std::move(*pixels));
         result.name_ = stem;
-        result.scale_ = scale;
-        result.size_ = {pixelSize.width / scale, pixelSize.height / scale};
-        if (!result.pixels_.isNull()) result.size_ = result.pixels_.size();
         return result;
     }
     return std::nullopt;
@@ -80,17 +53,12 @@ Image::Image(gfx::Image pixels) : size_(pixels.size()), scale_(pixels.scale()), 
 
 std::optional<Image> Image::imageNamed(const std::string& name) {
     if (name.empty()) return std::nullopt;
-    auto& cache = registry().named;
+    auto& cache = namedImages();
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
     auto image = loadNamed(name);
     cache[name] = image;
     return image;
-}
-
-void Image::setDecoder(Decoder decoder) {
-    registry().decoder = std::move(decoder);
-    registry().named.clear();
 }
 
 Image Image::animatedImage(std::vector<Image> frames, base::TimeInterval duration) {

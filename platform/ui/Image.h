@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +16,6 @@ class Image {
   public:
     enum class ResizingMode { Tile, Stretch };
     enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
-    using Decoder = std::function<std::optional<gfx::Image>(const std::filesystem::path& file)>;
 
     Image() = default;
     explicit Image(gfx::Image pixels);
@@ -26,15 +23,13 @@ class Image {
     // An image of the application package by name, with or without ".png"; the file for the
     // screen's scale ("@2x") is preferred. Nothing when the package has no such image.
     static std::optional<Image> imageNamed(const std::string& name);
-    // The graphics layer installs the decoder of image files; without one only PNG sizes are read.
-    static void setDecoder(Decoder decoder);
 
     static Image animatedImage(std::vector<Image> frames, base::TimeInterval duration);
 
     const std::string& name() const { return name_; }
     gfx::Size size() const { return size_; }
     double scale() const { return scale_; }
-    // Empty until a decoder delivered them.
+    // Null for an image made without pixels.
     const gfx::Image& pixels() const { return pixels_; }
 
     Image resizableImageWithCapInsets(const gfx::EdgeInsets& capInsets,

@@ -1,10 +1,20 @@
 #include "platform/ui/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "platform/ui/TextMeasurer.h"
+#include "platform/gfx/TextLayout.h"
 
 namespace ui {
+namespace {
+
+// Whole points, as the platform sizes text, so that a frame set from it never wraps the text again.
+gfx::Size measure(const gfx::AttributedString& text, double maxWidth, int numberOfLines) {
+    const gfx::Size size = gfx::TextLayout(text, {}, maxWidth, numberOfLines).size();
+    return {std::ceil(size.width), std::ceil(size.height)};
+}
+
+}  // namespace
 
 Label::Label(const gfx::Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
 
@@ -54,7 +64,7 @@ void Label::setContentInsets(const gfx::EdgeInsets& insets) {
 
 gfx::Rect Label::textRectForBounds(const gfx::Rect& bounds, int numberOfLines) const {
     gfx::Rect inner = bounds.inset(contentInsets_);
-    gfx::Size measured = measureText(displayedText(), std::max(0.0, inner.width()), numberOfLines);
+    gfx::Size measured = measure(displayedText(), std::max(0.0, inner.width()), numberOfLines);
     return {inner.origin.x, inner.origin.y, std::min(measured.width, std::max(0.0, inner.width())),
             std::min(measured.height, std::max(0.0, inner.height()))};
 }
@@ -64,7 +74,7 @@ gfx::Size Label::sizeThatFits(const gfx::Size& size) const {
     // A single line never wraps; more lines wrap at the offered width.
     double maxWidth =
         numberOfLines_ == 1 || size.width <= 0 ? 0 : std::max(1.0, size.width - in.left - in.right);
-    gfx::Size measured = measureText(displayedText(), maxWidth, numberOfLines_);
+    gfx::Size measured = measure(displayedText(), maxWidth, numberOfLines_);
     return {measured.width + in.left + in.right, measured.height + in.top + in.bottom};
 }
 

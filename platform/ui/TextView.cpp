@@ -1,9 +1,10 @@
 #include "platform/ui/TextView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/gfx/TextLayout.h"
 
 namespace ui {
 
@@ -99,9 +100,9 @@ void TextView::setMarkedText(const std::string& text) {
 
 gfx::Size TextView::sizeThatFits(const gfx::Size& size) const {
     double width = size.width > 0 ? std::max(1.0, size.width - inset_.left - inset_.right) : 0;
-    gfx::Size text = measureText(displayedText(), width, 0);
-    return {size.width > 0 ? size.width : text.width + inset_.left + inset_.right,
-            text.height + inset_.top + inset_.bottom};
+    const gfx::Size text = gfx::TextLayout(displayedText(), {}, width).size();
+    return {size.width > 0 ? size.width : std::ceil(text.width) + inset_.left + inset_.right,
+            std::ceil(text.height) + inset_.top + inset_.bottom};
 }
 
 }  // namespace ui

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/base/AtomicFile.h"
-#include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/Button.h"
@@ -13,7 +11,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextMeasurer.h"
 
 namespace ui {
 namespace {
@@ -229,17 +226,6 @@ gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
 gfx::Image ViewRenderer::snapshot(View& view) { return snapshot(view, Screen::main().scale()); }
 
 gfx::Canvas* ViewRenderer::currentCanvas() { return current(); }
-
-void ViewRenderer::installGraphics() {
-    setTextMeasurer([](const gfx::AttributedString& text, double maxWidth, int numberOfLines) {
-        return gfx::TextLayout(text, {}, maxWidth, numberOfLines).size();
-    });
-    Image::setDecoder([](const std::filesystem::path& file) -> std::optional<gfx::Image> {
-        auto data = base::readWholeFile(file);
-        if (!data) return std::nullopt;
-        return gfx::decodeImage(*data);
-    });
-}
 
 std::optional<std::filesystem::path> writeScreenshot(View& view, const std::string& name) {
     return gfx::writeScreenshot(ViewRenderer::snapshot(view), name);

@@ -29,9 +29,6 @@ class ViewRenderer {
 
     // The canvas a drawRect override draws into; only set while a drawing pass runs.
     static gfx::Canvas* currentCanvas();
-
-    // Real text metrics and image decoding for the view layer's measuring and image hooks.
-    static void installGraphics();
 };
 
 // Renders the view to <name>.png under the build folder's screenshots, for a person to look at.

@@ -7,7 +7,6 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/TextMeasurer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -18,10 +17,6 @@ class ControlsTest : public testsupport::TestEnvironment {
         TestEnvironment::SetUp();
         window = ui::Window::make();
         driver = std::make_unique<ui::Driver>(window);
-    }
-    void TearDown() override {
-        ui::setTextMeasurer(nullptr);
-        TestEnvironment::TearDown();
     }
     std::shared_ptr<ui::Window> window;
     std::unique_ptr<ui::Driver> driver;
@@ -53,29 +48,28 @@ TEST_F(ControlsTest, ButtonShowsEachStatesValueAndFallsBackToNormal) {
     }
 }
 
-TEST_F(ControlsTest, LabelSizesToItsTextWithItsInsetsThroughTheMeasuringHook) {
+TEST_F(ControlsTest, LabelSizesToItsTextWithItsInsets) {
     auto label = ui::Label::make({0, 0, 50, 10});
     label->setText("abcd");
     label->setFont(gfx::Font::systemFont(10));
-    // The estimate: 5 points per ASCII character, 12 per line.
-    EXPECT_EQ(label->sizeThatFits({0, 0}), (gfx::Size{20, 12}));
-    label->setContentInsets({5, 5, 5, 5});
-    EXPECT_EQ(label->sizeThatFits({0, 0}), (gfx::Size{30, 22}));
-    EXPECT_EQ(label->textRectForBounds(label->bounds(), 1).origin, (gfx::Point{5, 5}));
+    const gfx::Size plain = label->sizeThatFits({0, 0});
+    EXPECT_GT(plain.width, 0);
+    EXPECT_GT(plain.height, 0);
+    label->setContentInsets({5, 6, 7, 8});
+    EXPECT_EQ(label->sizeThatFits({0, 0}), (gfx::Size{plain.width + 14, plain.height + 12}));
+    EXPECT_EQ(label->textRectForBounds(label->bounds(), 1).origin, (gfx::Point{6, 5}));
     label->setContentInsets({});
 
     label->setNumberOfLines(0);
     label->setText("中文字体测试");
-    EXPECT_EQ(label->sizeThatFits({30, 0}), (gfx::Size{30, 24}));  // two lines of three
+    const gfx::Size oneLine = label->sizeThatFits({0, 0});
+    const gfx::Size wrapped = label->sizeThatFits({oneLine.width / 2, 0});
+    EXPECT_LE(wrapped.width, oneLine.width / 2);
+    EXPECT_GT(wrapped.height, oneLine.height) << "a narrower width wraps to more lines";
 
-    double askedWidth = -1;
-    ui::setTextMeasurer([&](const gfx::AttributedString& text, double maxWidth, int lines) {
-        askedWidth = maxWidth;
-        return gfx::Size{7, 9};
-    });
+    const gfx::Size offered = label->bounds().size;
     label->sizeToFit();
-    EXPECT_EQ(label->frame().size, (gfx::Size{7, 9}));
-    EXPECT_EQ(askedWidth, 50);
+    EXPECT_EQ(label->frame().size, label->sizeThatFits(offered)) << "sizeToFit offers the current size";
 }
 
 TEST_F(ControlsTest, SliderSegmentsAndPagesSendValueChangedOnlyForTheMembersTouches) {

@@ -128,6 +128,27 @@ TEST_F(ViewRendererTest, LabelTextIsDrawnInsideItsBoundsAndAligned) {
     EXPECT_NEAR(ink->minY() - 20, 50 - ink->maxY(), 2.0);
 }
 
+TEST_F(ViewRendererTest, LabelSizedToFitShowsAllOfItsWrappedText) {
+    auto label = ui::Label::make({10, 10, 80, 0});
+    label->setText("分享文章，朋友阅读后即可赚钱");
+    label->setFont(gfx::Font::systemFont(16));
+    label->setNumberOfLines(0);
+    label->sizeToFit();
+    root_->addSubview(label);
+    const gfx::Rect fitted = label->frame();
+    const auto ink = inkBounds(snapshot(), isDark);
+    ASSERT_TRUE(ink);
+    EXPECT_TRUE(fitted.contains(*ink));
+
+    // With room to spare the text draws no larger: nothing was cut off.
+    label->setFrame({10, 10, fitted.width(), fitted.height() + 40});
+    const auto roomy = inkBounds(snapshot(), isDark);
+    ASSERT_TRUE(roomy);
+    EXPECT_NEAR(roomy->width(), ink->width(), 0.5);
+    EXPECT_NEAR(roomy->height(), ink->height(), 0.5);
+    EXPECT_GT(ink->height(), 2 * 16) << "the text wraps to several lines";
+}
+
 TEST_F(ViewRendererTest, TextFieldShowsPlaceholderInGreyUntilItHasText) {
     auto field = ui::TextField::make({10, 10, 80, 30});
     field->setPlaceholder("请输入");
@@ -183,10 +204,11 @@ TEST_F(ViewRendererTest, WindowSnapshotIsAtScreenScale) {
 }
 
 class ThreeRows : public ui::TableViewDataSource {
-public:
+  public:
     int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
     int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath& ip) override {
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t,
+                                                             const ui::IndexPath& ip) override {
         return t.dequeueReusableCell("Cell", ip);
     }
 };
