@@ -41,9 +41,6 @@ void startRequest(MXObject& owner, const char* path, const std::optional<base::B
     }
 }
 
-// Every article that arrives is kept as a share record, so that a page known only by id can be shared.
-void mirror(const MArticle::Articles& articles) { ShareArticleItem::saveShareItemWithArticles(articles); }
-
 // Stores the answer as it came; an answer without bytes removes the entry.
 void cacheAnswer(const std::optional<base::Bytes>& result, const std::string& key) {
     TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(), key, TVKCacheTypeFile);
@@ -78,7 +75,7 @@ void finishArticleList(const std::optional<base::Bytes>& result, const std::opti
     auto parseError = NetDataParser::parseDataSafety([&] {
         articles = parseArticles(result);
         keep(*articles);
-        mirror(*articles);
+        MArticle::saveShareItemWithArticles(*articles);
     });
     completion(std::move(articles), std::move(parseError));
 }
@@ -141,7 +138,7 @@ void MArticle::getArticleWithId(int32_t aid, ArticleCompletion completion) {
                          auto parsed = parseMessage<PBArticle>(result.value_or(base::Bytes()));
                          if (!parsed || parsed->id_p() < 1) return;
                          article = std::make_shared<const PBArticle>(std::move(*parsed));
-                         mirror({article});
+                         saveShareItemWithArticles({article});
                      });
                      // An answer without an article is no success: nothing to show or to share.
                      if (!parseError && !article) parseError = NetDataParser::parseDataError();
@@ -218,6 +215,14 @@ bool MArticle::didReadArticle(int32_t aid) { return MArticleMemCache::sharedInst
 void MArticle::readArticle(int32_t aid) { MArticleMemCache::sharedInstance()->readArticle(aid); }
 
 void MArticle::clearUserArticleMemCaches() { MArticleMemCache::sharedInstance()->clearUserArticleCaches(); }
+
+void MArticle::saveShareItemWithArticles(const Articles& articles) {
+    ShareArticleItem::Records items;
+    for (const auto& article : articles) {
+        if (article) items.push_back(ShareArticleItem::itemWithArticle(*article));
+    }
+    ShareArticleItem::save(std::move(items), nullptr);
+}
 
 std::string MArticle::articleAppShowURLWithURL(const std::string& url) {
     const char* separator = url.find('?') != std::string::npos ? "&" : "?";

@@ -65,6 +65,10 @@ class MArticle : public MXObject {
     // Drops the member's favourite and read ids from memory; at every change of member.
     static void clearUserArticleMemCaches();
 
+    // Stores (or rewrites by aid) one share record per article on the store's background queue, so that
+    // an article known only by its id can still be shared; returns at once.
+    static void saveShareItemWithArticles(const Articles& articles);
+
     // The article page's address: the marker that the page is shown inside the app, added as a query.
     static std::string articleAppShowURLWithURL(const std::string& url);
 };

@@ -26,12 +26,4 @@ std::shared_ptr<ShareArticleItem> ShareArticleItem::itemWithArticle(const PBArti
     return item;
 }
 
-void ShareArticleItem::saveShareItemWithArticles(const Articles& articles) {
-    Records items;
-    for (const auto& article : articles) {
-        if (article) items.push_back(itemWithArticle(*article));
-    }
-    save(std::move(items), nullptr);
-}
-
 }  // namespace tvk

@@ -14,16 +14,12 @@ namespace tvk {
 // can still be shared. One row per article id.
 class ShareArticleItem : public MXSqliteRecord<ShareArticleItem> {
   public:
-    using Articles = std::vector<std::shared_ptr<const PBArticle>>;
-
     static std::string clsName() { return "ShareArticleItem"; }
     static std::optional<std::string> keyField() { return "aid"; }
     static std::vector<MXProperty> declaredProperties();
 
     // A record of the article's id, title, abstract, address and first cover; no share links.
     static std::shared_ptr<ShareArticleItem> itemWithArticle(const PBArticle& article);
-    // Stores (or rewrites by aid) one record per article on the store's background queue; returns at once.
-    static void saveShareItemWithArticles(const Articles& articles);
 
     int aid() const { return aid_; }
     void setAid(int aid) { aid_ = aid; }

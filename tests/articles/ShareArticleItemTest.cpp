@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "articles/MArticle.h"
 #include "articles/ShareArticleItem.h"
 #include "core/store/MXCondition.h"
 #include "platform/base/RunLoop.h"
@@ -46,7 +47,7 @@ TEST_F(ShareArticleItemTest, TableColumnsInOrder) {
 
 TEST_F(ShareArticleItemTest, ArticlesSavedInTheBackgroundAreFoundByAid) {
     const std::string tricky = "It's \"free\"'); DELETE FROM ShareArticleItem; --";
-    ShareArticleItem::saveShareItemWithArticles(
+    tvk::MArticle::saveShareItemWithArticles(
         {article(11, "first"), article(12, tricky), article(11, "later")});
     ASSERT_TRUE(runUntil([] {
         auto eleven = stored(11);
