@@ -171,7 +171,7 @@ void MArticle::getUserFavoriteArticles(ArticlesCompletion completion) {
                          cacheAnswer(result, userFavoriteArticlesKey());
                          MArticleMemCache::ArticleIds ids;
                          for (const auto& article : articles) ids.push_back(article->id_p());
-                         MArticleMemCache::sharedInstance()->addOrRemoveFavoriteArticleIds(true, ids);
+                         MArticleMemCache::sharedInstance()->addOrRemove(true, ids);
                      });
                  });
 }

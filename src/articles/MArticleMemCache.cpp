@@ -149,11 +149,11 @@ const MArticleMemCache::ArticleIds& MArticleMemCache::userReadArticleIdsCache() 
     return *readIds_;
 }
 
-void MArticleMemCache::addOrRemoveFavoriteArticleIds(bool add, const ArticleIds& ids) {
+void MArticleMemCache::addOrRemove(bool add, const ArticleIds& favoriteArticleIds) {
     userFavoriteArticleIdsCache();
     ArticleIds& favorites = *favoriteIds_;
     bool changed = false;
-    for (int32_t aid : ids) {
+    for (int32_t aid : favoriteArticleIds) {
         const auto found = std::find(favorites.begin(), favorites.end(), aid);
         if (add && found == favorites.end()) {
             favorites.push_back(aid);

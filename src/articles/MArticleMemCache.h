@@ -41,8 +41,9 @@ class MArticleMemCache {
 
     const ArticleIds& userFavoriteArticleIdsCache();
     const ArticleIds& userReadArticleIdsCache();
-    // Adds the ids the list lacks, or removes the ones it holds; stores the list once, if it changed.
-    void addOrRemoveFavoriteArticleIds(bool add, const ArticleIds& ids);
+    // Adds the favourite ids the list lacks, or removes the ones it holds; stores the list once, if it
+    // changed.
+    void addOrRemove(bool add, const ArticleIds& favoriteArticleIds);
     bool didFavoriteArticle(int32_t aid);
     bool didReadArticle(int32_t aid);
     // Marks the article read; a mark already there writes nothing.

@@ -133,7 +133,7 @@ TEST_F(MArticleMemCacheTest, FontSizeDefaultsToMedium) {
 }
 
 TEST_F(MArticleMemCacheTest, FavouriteIdsKeepOrderOnceEachAndWriteOnlyOnChange) {
-    cache()->addOrRemoveFavoriteArticleIds(true, {3, 1, 3});
+    cache()->addOrRemove(true, {3, 1, 3});
     EXPECT_EQ(cache()->userFavoriteArticleIdsCache(), (Ids{3, 1}));
     EXPECT_TRUE(cache()->didFavoriteArticle(1));
     EXPECT_FALSE(cache()->didFavoriteArticle(2));
@@ -142,11 +142,11 @@ TEST_F(MArticleMemCacheTest, FavouriteIdsKeepOrderOnceEachAndWriteOnlyOnChange) 
     // A marker behind the cache's back shows whether the list was written again.
     TVKCache::setObject(base::Value(base::ValueArray{77}), "UserFavoriteArticleIdsCache_0",
                         tvk::TVKCacheTypeFile);
-    cache()->addOrRemoveFavoriteArticleIds(false, {5, 6});
-    cache()->addOrRemoveFavoriteArticleIds(true, {1});
+    cache()->addOrRemove(false, {5, 6});
+    cache()->addOrRemove(true, {1});
     EXPECT_EQ(storedIds("UserFavoriteArticleIdsCache_0"), (Ids{77}));
 
-    cache()->addOrRemoveFavoriteArticleIds(false, {3, 8});
+    cache()->addOrRemove(false, {3, 8});
     EXPECT_EQ(cache()->userFavoriteArticleIdsCache(), (Ids{1}));
     EXPECT_EQ(storedIds("UserFavoriteArticleIdsCache_0"), (Ids{1}));
 }
@@ -171,7 +171,7 @@ TEST_F(MArticleMemCacheTest, EachMemberHasTheirOwnIdListsAfterAClear) {
     cache()->clearUserArticleCaches();
     EXPECT_FALSE(cache()->didReadArticle(1));
     cache()->readArticle(2);
-    cache()->addOrRemoveFavoriteArticleIds(true, {5});
+    cache()->addOrRemove(true, {5});
 
     logOut();
     cache()->clearUserArticleCaches();

@@ -200,7 +200,7 @@ TEST_F(MArticleRequestsTest, RankingIsCachedPerType) {
 
 TEST_F(MArticleRequestsTest, FavouritesCarryTheLoginAndOnlyAddIds) {
     logIn(42, "token-42");
-    MArticleMemCache::sharedInstance()->addOrRemoveFavoriteArticleIds(true, {99});
+    MArticleMemCache::sharedInstance()->addOrRemove(true, {99});
     server.answer(kFavoritesPath, envelopeWith(1, "", listBytes({5, 6})));
     ListOutcome outcome;
     MArticle::getUserFavoriteArticles(outcome.catcher());
