@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "proto/Article.pb.h"
@@ -13,3 +14,8 @@ std::string shareNumString(const PBArticle& article);  // decimal
 std::string timeString(const PBArticle& article);
 // "阅读  %d" of the read count, two blanks after the word.
 std::string descString(const PBArticle& article);
+
+// Whether the channel's list page has asked for its newest articles in this run. The flag goes with the
+// category object, so the objects of a new category answer start without it and refresh once more.
+bool didRefreshSicnceOpen(const std::shared_ptr<const PBArticleCategory>& category);
+void setDidRefreshSicnceOpen(const std::shared_ptr<const PBArticleCategory>& category, bool didRefresh);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounts/MUserStatic.h"
+#include "articles/ArticleDisplayTexts.h"
 #include "articles/MArticleMemCache.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Testing.h"
@@ -111,6 +112,25 @@ TEST_F(MArticleMemCacheTest, StoredValuesOfAnotherKindReadAsNothing) {
     TVKCache::setObject(base::Value("热门"), "ArticleSelectedCategoryCache", tvk::TVKCacheTypeFile);
     EXPECT_TRUE(cache()->allCategoryCache().empty()) << "stored bytes that do not parse give no channels";
     EXPECT_EQ(cache()->selectedCategoryNamesCache().front(), "热门") << "the package default applies";
+}
+
+TEST_F(MArticleMemCacheTest, RefreshFlagStaysWithTheChannelsOfThisRunAndNotWithANewAnswer) {
+    const auto hot = cache()->allCategoryCache().front();
+    const auto other = cache()->allCategoryCache().back();
+    EXPECT_FALSE(didRefreshSicnceOpen(hot));
+    setDidRefreshSicnceOpen(hot, true);
+    EXPECT_TRUE(didRefreshSicnceOpen(cache()->allCategoryCache().front()));
+    EXPECT_FALSE(didRefreshSicnceOpen(other));
+    EXPECT_FALSE(didRefreshSicnceOpen(std::make_shared<const PBArticleCategory>(*hot)))
+        << "an equal channel is not the same channel";
+
+    PBArticleCategoryList reply;
+    *reply.add_catearray() = *hot;
+    base::Bytes data;
+    reply.SerializePartialToString(&data);
+    cache()->setAllCategoryCache({std::make_shared<const PBArticleCategory>(*hot)}, data);
+    EXPECT_FALSE(didRefreshSicnceOpen(cache()->allCategoryCache().front())) << "refreshes once more";
+    EXPECT_TRUE(didRefreshSicnceOpen(hot)) << "an object still held keeps its flag";
 }
 
 TEST_F(MArticleMemCacheTest, FontSizeDefaultsToMedium) {
