@@ -62,7 +62,8 @@ std::vector<std::vector<std::string>> Bundle::urlTypeSchemes() const {
 
 std::optional<std::filesystem::path> Bundle::pathForResource(const std::string& name,
                                                              const std::string& extension) const {
-    if (name.empty() || name.find("..") != std::string::npos) return std::nullopt;
+    // An absolute name would replace the package folder in the join below.
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return std::nullopt;
     std::filesystem::path p = root_ / (extension.empty() ? name : name + "." + extension);
     std::error_code ec;
     if (std::filesystem::is_regular_file(p, ec)) return p;

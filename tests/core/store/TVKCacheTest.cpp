@@ -215,7 +215,10 @@ TEST_F(TVKCacheTest, PackageDefaultsComeFromTheArchiveObject) {
     EXPECT_TRUE(*selected == names);
     EXPECT_TRUE(*TVKCache::archiverObjectForMainBundleWithKey("ArticleAllCategoryCache") ==
                 Value::bytes(std::string("\x0a\x00", 2)));
-    for (const char* name : {"ArticleUnselectedCategoryCache", "NoObject", "Garbage", "", "../Outside"}) {
+    const std::string outside = (home() / "Outside").string();
+    for (const std::string& name :
+         {std::string("ArticleUnselectedCategoryCache"), std::string("NoObject"), std::string("Garbage"),
+          std::string(), std::string("../Outside"), outside}) {
         EXPECT_FALSE(TVKCache::archiverObjectForMainBundleWithKey(name)) << name;
     }
     base::testing::resetAll();
