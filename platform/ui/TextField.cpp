@@ -128,32 +128,8 @@ void TextField::textDidChange() {
     base::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
 }
 
-void TextField::insertText(const std::string& text) {
-    TextRange range = buffer_.insertionRange();
-    if (shouldChangeCharacters && !shouldChangeCharacters(*this, range, text)) return;
-    buffer_.replace(range, text);
-    textDidChange();
-}
-
-void TextField::deleteBackward() {
-    TextRange range = buffer_.lastCharacterRange();
-    if (range.length == 0) return;
-    if (auto marked = buffer_.marked()) {
-        // Deleting inside composing input shortens the composition.
-        std::string composing = text().substr(marked->location, marked->length);
-        composing.erase(range.location - marked->location);
-        buffer_.mark(*marked, composing);
-        textDidChange();
-        return;
-    }
-    if (shouldChangeCharacters && !shouldChangeCharacters(*this, range, "")) return;
-    buffer_.replace(range, "");
-    textDidChange();
-}
-
-void TextField::setMarkedText(const std::string& text) {
-    buffer_.mark(buffer_.insertionRange(), text);
-    textDidChange();
+bool TextField::allowsChange(TextRange range, const std::string& replacement) {
+    return !shouldChangeCharacters || shouldChangeCharacters(*this, range, replacement);
 }
 
 void TextField::insertReturn() {

@@ -8,8 +8,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/TextBuffer.h"
-#include "platform/ui/TextInput.h"
+#include "platform/ui/EditableText.h"
 
 namespace ui {
 
@@ -29,7 +28,7 @@ enum class ReturnKeyType { Default, Go, Next, Done, Send, Search };
 
 // One line of editable text. A tap makes it first responder (the keyboard shows); typing changes
 // the text and sends EditingChanged and the text-did-change notification; setText does neither.
-class TextField : public Control, public TextInput {
+class TextField : public Control, public EditableText {
   public:
     static constexpr const char* kTextDidBeginEditingNotification =
         "UITextFieldTextDidBeginEditingNotification";
@@ -99,23 +98,18 @@ class TextField : public Control, public TextInput {
     bool resignFirstResponder() override;
     void touchesEnded(const Touches& touches) override;
 
-    // TextInput
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    bool hasText() const override { return !text().empty(); }
-    void setMarkedText(const std::string& text) override;
-    void unmarkText() override { buffer_.unmark(); }
-    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
     void insertReturn() override;
 
     void layoutSubviews() override;
 
+  protected:
+    bool allowsChange(TextRange range, const std::string& replacement) override;
+    void textDidChange() override;
+
   private:
     bool shows(TextFieldViewMode mode) const;
-    void textDidChange();
     void clearTapped();
 
-    TextBuffer buffer_;
     std::string placeholder_;
     std::optional<gfx::AttributedString> attributedPlaceholder_;
     gfx::Font font_ = gfx::Font::systemFont(17);

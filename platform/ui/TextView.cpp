@@ -71,31 +71,8 @@ void TextView::textDidChange() {
     base::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
 }
 
-void TextView::insertText(const std::string& text) {
-    TextRange range = buffer_.insertionRange();
-    if (shouldChangeText && !shouldChangeText(*this, range, text)) return;
-    buffer_.replace(range, text);
-    textDidChange();
-}
-
-void TextView::deleteBackward() {
-    TextRange range = buffer_.lastCharacterRange();
-    if (range.length == 0) return;
-    if (auto marked = buffer_.marked()) {
-        std::string composing = text().substr(marked->location, marked->length);
-        composing.erase(range.location - marked->location);
-        buffer_.mark(*marked, composing);
-        textDidChange();
-        return;
-    }
-    if (shouldChangeText && !shouldChangeText(*this, range, "")) return;
-    buffer_.replace(range, "");
-    textDidChange();
-}
-
-void TextView::setMarkedText(const std::string& text) {
-    buffer_.mark(buffer_.insertionRange(), text);
-    textDidChange();
+bool TextView::allowsChange(TextRange range, const std::string& replacement) {
+    return !shouldChangeText || shouldChangeText(*this, range, replacement);
 }
 
 gfx::Size TextView::sizeThatFits(const gfx::Size& size) const {

@@ -6,14 +6,13 @@
 
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Font.h"
-#include "platform/ui/TextBuffer.h"
-#include "platform/ui/TextInput.h"
+#include "platform/ui/EditableText.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 
 // Several lines of text, editable unless told otherwise; a tap starts editing.
-class TextView : public View, public TextInput {
+class TextView : public View, public EditableText {
   public:
     static constexpr const char* kTextDidBeginEditingNotification =
         "UITextViewTextDidBeginEditingNotification";
@@ -58,21 +57,16 @@ class TextView : public View, public TextInput {
     bool resignFirstResponder() override;
     void touchesEnded(const Touches& touches) override;
 
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    bool hasText() const override { return !text().empty(); }
-    void setMarkedText(const std::string& text) override;
-    void unmarkText() override { buffer_.unmark(); }
-    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
     void insertReturn() override { insertText("\n"); }
 
     // The text's laid-out size at the offered width, with the container inset.
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
 
-  private:
-    void textDidChange();
+  protected:
+    bool allowsChange(TextRange range, const std::string& replacement) override;
+    void textDidChange() override;
 
-    TextBuffer buffer_;
+  private:
     std::optional<gfx::AttributedString> attributedText_;
     gfx::Font font_ = gfx::Font::systemFont(12);
     gfx::Color textColor_ = gfx::Color::black();

@@ -113,6 +113,21 @@ TEST_F(KeyboardTest, ATextViewTakesTheKeyboardLikeAField) {
     EXPECT_EQ(names().back(), "UIKeyboardWillHideNotification");
 }
 
+TEST_F(KeyboardTest, ATextViewsDelegateCanRefuseATypedChangeAndHearsTheOthers) {
+    auto textView = ui::TextView::make({0, 100, 300, 100});
+    window->addSubview(textView);
+    textView->setAttributedText(gfx::AttributedString("旧"));
+    std::vector<std::string> changes;
+    textView->shouldChangeText = [](ui::TextView&, ui::TextRange, const std::string& s) { return s != "x"; };
+    textView->didChange = [&](ui::TextView& v) { changes.push_back(v.text()); };
+    driver->tap(textView.get());
+    driver->typeText("x");
+    driver->typeText("文");
+    driver->deleteBackward();
+    EXPECT_EQ(changes, (std::vector<std::string>{"旧文", "旧"}));
+    EXPECT_FALSE(textView->attributedText()) << "typing leaves plain text";
+}
+
 class TextFieldTest : public KeyboardTest {};
 
 TEST_F(TextFieldTest, TypingSendsEditingChangedAndTheNotificationButSetTextDoesNot) {
