@@ -64,6 +64,9 @@ void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKConnec
         base::NotificationCenter::defaultCenter().post(
             kUserTokenErrorNotificationKey, request.lock().get(),
             base::ValueDict{{base::key("error"), base::Value(error)}});
+        // An observer that ends the login may free the request's owner, and with it the request: a
+        // request let go by its owner never completes.
+        if (request.expired()) return;
     }
     completion(result, error);
 }

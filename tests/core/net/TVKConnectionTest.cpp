@@ -181,6 +181,24 @@ TEST_F(TVKConnectionTest, TokenErrorsPostTheNotificationBeforeTheCompletion) {
     }
 }
 
+TEST_F(TVKConnectionTest, ARequestFreedByATokenErrorObserverNeverCompletes) {
+    server.answer("userInfo/getUserDetailInfo", envelopeWith(-4002, "登录已过期"));
+    // A screen's model whose screen goes away when the login ends.
+    auto screenModel = std::make_shared<tvk::MXObject>();
+    auto started = start("userInfo/getUserDetailInfo", base::Bytes("token"),
+                         std::string("UserConnectionQueueLabel"), screenModel.get());
+    int posted = 0;
+    auto observation = base::NotificationCenter::defaultCenter().addObserver(
+        "UserTokenErrorNotificationKey", nullptr, [&](const base::Notification&) {
+            ++posted;
+            screenModel.reset();
+        });
+    ASSERT_TRUE(runUntil([&] { return posted > 0; }));
+    runUntilIdle();
+    EXPECT_TRUE(started.request.expired());
+    EXPECT_EQ(started.outcome->calls, 0);
+}
+
 TEST_F(TVKConnectionTest, DuplicatesAreDroppedOnlyForTheSameQueueURLAndBytes) {
     server.answer("article/operate", envelopeWith(1, "", base::Bytes("done")).held());
     const std::string user = "UserConnectionQueueLabel";
