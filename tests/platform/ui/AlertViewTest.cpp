@@ -62,6 +62,20 @@ TEST_F(AlertViewTest, ShownAlertsStackAndLiveUntilAnswered) {
     EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
 }
 
+TEST_F(AlertViewTest, AlertsAndSheetsShownTogetherAreListedByKind) {
+    auto view = ui::View::make();
+    auto alert = ui::AlertView::make("a", "", answers, "确定");
+    auto sheet = ui::ActionSheet::make("s", answers, "取消", std::nullopt);
+    alert->show();
+    sheet->showInView(*view);
+    EXPECT_EQ(ui::AlertView::topAlert(), alert);
+    EXPECT_EQ(ui::ActionSheet::topSheet(), sheet);
+    EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    alert->tapButton(0);
+    EXPECT_FALSE(ui::AlertView::topAlert());
+    EXPECT_TRUE(sheet->isVisible());
+}
+
 struct SheetCase {
     std::optional<std::string> cancel;
     std::optional<std::string> destructive;
