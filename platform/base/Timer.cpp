@@ -46,7 +46,10 @@ void Timer::onDue() {
         valid_ = false;
     }
     if (queue_ && queue_ != DispatchQueue::main()) {
-        queue_->async([self = shared_from_this()] { self->runAction(); });
+        // Invalidated while waiting on the queue (from another thread): the action no longer runs.
+        queue_->async([self = shared_from_this()] {
+            if (!self->invalidated_) self->runAction();
+        });
     } else {
         runAction();
     }
@@ -68,6 +71,7 @@ void Timer::fire() {
 }
 
 void Timer::invalidate() {
+    invalidated_ = true;
     valid_ = false;
     RunLoop::TaskId pending;
     {

@@ -42,6 +42,8 @@ private:
     const Task action_;
     const std::shared_ptr<DispatchQueue> queue_;
     std::atomic<bool> valid_{true};
+    // Set by invalidate() only: a one-shot timer that fired is no longer valid, but its action still runs.
+    std::atomic<bool> invalidated_{false};
     std::mutex mutex_;
     RunLoop::TaskId pending_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,25 @@ TEST_F(RunLoopTest, TimerOnAQueueRunsThere) {
     runFor(0.1);
     queue->sync([] {});
     EXPECT_TRUE(onQueue);
+}
+
+TEST_F(RunLoopTest, ATimerInvalidatedWhileItsActionWaitsOnTheQueueDoesNotRunIt) {
+    auto queue = std::make_shared<base::SerialQueue>("busy");
+    std::promise<void> release;
+    queue->async([done = release.get_future().share()] { done.wait(); });
+    std::atomic<int> runs{0};
+    auto repeating = Timer::scheduled(0.1, true, [&] { ++runs; }, queue);
+    runFor(0.1);  // handed to the queue, which is still busy
+    repeating->invalidate();
+    release.set_value();
+    queue->sync([] {});
+    EXPECT_EQ(runs, 0);
+
+    // A one-shot timer that fired is done, but its action still runs.
+    auto once = Timer::scheduled(0.1, false, [&] { ++runs; }, queue);
+    runFor(0.1);
+    queue->sync([] {});
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(RunLoopTest, WorkFromOtherThreadsComesBackToTheMainThread) {
