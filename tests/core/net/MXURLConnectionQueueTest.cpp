@@ -8,6 +8,8 @@
 #include "core/net/MXURLConnection.h"
 #include "core/net/MXURLConnectionQueue.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/URLConnection.h"
+#include "platform/net/URLError.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -184,6 +186,36 @@ TEST_F(MXURLConnectionQueueTest, WithoutANetworkTheBlockRunsOnceInsideTheStartAn
     runUntilIdle();
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(server.totalRequestCount(), 0u);
+}
+
+TEST_F(MXURLConnectionQueueTest, TransportFailuresMapTwoCodesToTheSystemsDomainsAndKeepTheirUserInfo) {
+    // The platform side of an exchange, only to hand its events over; nobody listens to it.
+    server.answer("events", Reply::raw("").held());
+    auto platform = net::URLConnection::start(connection("events")->request(), nullptr);
+    struct Case {
+        int64_t code;
+        std::string domain;
+    };
+    const std::vector<Case> cases = {
+        {net::kURLErrorNotConnectedToInternet, "无网络连接"},
+        {net::kURLErrorNetworkConnectionLost, "网络异常"},
+        {net::kURLErrorTimedOut, net::kURLErrorDomain},
+        {net::kURLErrorCannotConnectToHost, net::kURLErrorDomain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const base::Error failure = net::makeURLError(c.code, "http://h/p", "what the platform says");
+        std::optional<base::Error> reported;
+        auto exchange = MXURLConnection::initWithRequest(platform->request());
+        exchange->setResponseBlock([&](MXURLConnection&, const std::optional<base::Bytes>&,
+                                       const std::optional<base::Error>& error) { reported = error; });
+        static_cast<net::URLConnectionDelegate&>(*exchange).connectionDidFailWithError(*platform, failure);
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(reported->domain, c.domain);
+        EXPECT_EQ(reported->code, c.code);
+        EXPECT_EQ(reported->userInfo, failure.userInfo);
+    }
+    platform->cancel();
 }
 
 TEST(MXURLConnectionFormatTest, FormatURLJoinsThePairsAndEscapesWhatAURLCannotCarry) {
