@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "platform/ui/Nib.h"
-
 namespace ui {
 
 namespace {
@@ -31,63 +29,24 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
     reloadData();
 }
 
-// --- Registration and reuse
+// --- Reuse
 
-void CollectionView::registerCell(const std::string& reuseIdentifier, CellFactory factory) {
-    cellFactories_[reuseIdentifier] = std::move(factory);
+void CollectionView::recycle(const std::shared_ptr<CollectionViewCell>& cell) {
+    cell->removeFromSuperview();
+    cell->setHighlighted(false);
+    cells_.recycle(cell);
 }
 
-void CollectionView::registerCellNib(const std::string& nibName) {
-    registerCell(nibName, [nibName] { return Nib::loadView<CollectionViewCell>(nibName); });
-}
-
-void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& reuseIdentifier,
-                                               SupplementaryFactory factory) {
-    supplementaryFactories_[{kind, reuseIdentifier}] = std::move(factory);
-}
-
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier,
-                                                                        const IndexPath& indexPath) {
-    auto& pool = pool_[{"", reuseIdentifier}];
-    if (!pool.empty()) {
-        auto cell = std::static_pointer_cast<CollectionViewCell>(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = cellFactories_.find(reuseIdentifier);
-    if (it == cellFactories_.end() || !it->second) return nullptr;
-    auto cell = it->second();
-    if (cell) cell->setReuseIdentifier(reuseIdentifier);
-    return cell;
-}
-
-std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(
-    const std::string& kind, const std::string& reuseIdentifier, const IndexPath& indexPath) {
-    auto& pool = pool_[{kind, reuseIdentifier}];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto it = supplementaryFactories_.find({kind, reuseIdentifier});
-    if (it == supplementaryFactories_.end() || !it->second) return nullptr;
-    auto view = it->second();
-    if (view) view->setReuseIdentifier(reuseIdentifier);
-    return view;
-}
-
-void CollectionView::recycle(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind) {
+void CollectionView::recycleSupplementary(const std::shared_ptr<CollectionReusableView>& view,
+                                          const std::string& kind) {
     view->removeFromSuperview();
-    if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) cell->setHighlighted(false);
-    if (!view->reuseIdentifier().empty()) pool_[{kind, view->reuseIdentifier()}].push_back(view);
+    supplementaryViews_[kind].recycle(view);
 }
 
 void CollectionView::clearVisible() {
-    for (auto& [ip, cell] : visible_) recycle(cell, "");
+    for (auto& [ip, cell] : visible_) recycle(cell);
     visible_.clear();
-    for (auto& [key, view] : supplementary_) recycle(view, key.first);
+    for (auto& [key, view] : supplementary_) recycleSupplementary(view, key.first);
     supplementary_.clear();
 }
 
@@ -220,7 +179,7 @@ void CollectionView::tile() {
             ++it;
             continue;
         }
-        recycle(it->second, "");
+        recycle(it->second);
         it = visible_.erase(it);
     }
     for (auto& [ip, rect] : items) {
@@ -241,7 +200,7 @@ void CollectionView::tile() {
             ++it;
             continue;
         }
-        recycle(it->second, it->first.first);
+        recycleSupplementary(it->second, it->first.first);
         it = supplementary_.erase(it);
     }
     for (auto& [key, rect] : extras) {

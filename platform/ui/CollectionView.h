@@ -10,6 +10,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 
 namespace ui {
@@ -69,21 +70,29 @@ class CollectionView : public ScrollView {
     CollectionViewDelegate* collectionDelegate() const { return delegate_.lock().get(); }
     void setDelegate(std::weak_ptr<CollectionViewDelegate> delegate);
 
-    using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
-    using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>()>;
-    void registerCell(const std::string& reuseIdentifier, CellFactory factory);
+    using CellFactory = ReusePool<CollectionViewCell>::Factory;
+    using SupplementaryFactory = ReusePool<CollectionReusableView>::Factory;
+    void registerCell(const std::string& reuseIdentifier, CellFactory factory) {
+        cells_.registerFactory(reuseIdentifier, std::move(factory));
+    }
     template <class T>
     void registerCellClass(const std::string& reuseIdentifier) {
         registerCell(reuseIdentifier, [] { return std::make_shared<T>(); });
     }
-    void registerCellNib(const std::string& nibName);
+    void registerCellNib(const std::string& nibName) { cells_.registerNib(nibName); }
     void registerSupplementaryView(const std::string& kind, const std::string& reuseIdentifier,
-                                   SupplementaryFactory factory);
+                                   SupplementaryFactory factory) {
+        supplementaryViews_[kind].registerFactory(reuseIdentifier, std::move(factory));
+    }
     // A waiting view or a new one from the registration; nothing when the identifier is not registered.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
-                                                            const IndexPath& indexPath);
+                                                            const IndexPath& indexPath) {
+        return cells_.dequeue(reuseIdentifier);
+    }
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(
-        const std::string& kind, const std::string& reuseIdentifier, const IndexPath& indexPath);
+        const std::string& kind, const std::string& reuseIdentifier, const IndexPath& indexPath) {
+        return supplementaryViews_[kind].dequeue(reuseIdentifier);
+    }
 
     void reloadData();
     int numberOfSections();
@@ -118,7 +127,8 @@ class CollectionView : public ScrollView {
   private:
     void ensureLoaded();
     void tile();
-    void recycle(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind);
+    void recycle(const std::shared_ptr<CollectionViewCell>& cell);
+    void recycleSupplementary(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind);
     void clearVisible();
     bool valid(const IndexPath& indexPath);
 
@@ -129,10 +139,9 @@ class CollectionView : public ScrollView {
     double layoutWidth_ = -1;
     bool tiling_ = false;
     std::vector<CollectionViewFlowLayout::Section> sections_;
-    std::map<std::string, CellFactory> cellFactories_;
-    std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
-    // Waiting views by kind ("" for cells) and reuse identifier.
-    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>> pool_;
+    ReusePool<CollectionViewCell> cells_;
+    // By kind of supplementary element.
+    std::map<std::string, ReusePool<CollectionReusableView>> supplementaryViews_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
     std::map<std::pair<std::string, int>, std::shared_ptr<CollectionReusableView>> supplementary_;
     bool allowsSelection_ = true;

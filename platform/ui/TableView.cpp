@@ -7,7 +7,6 @@
 
 #include "platform/base/Format.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Nib.h"
 
 namespace ui {
 
@@ -71,72 +70,19 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
     setNeedsLayout();
 }
 
-// --- Registration and reuse
-
-void TableView::registerCell(const std::string& reuseIdentifier, CellFactory factory) {
-    cellFactories_[reuseIdentifier] = std::move(factory);
-}
-
-void TableView::registerCellNib(const std::string& nibName) {
-    registerCell(nibName, [nibName] { return Nib::loadView<TableViewCell>(nibName); });
-}
-
-void TableView::registerHeaderFooter(const std::string& reuseIdentifier, HeaderFooterFactory factory) {
-    headerFactories_[reuseIdentifier] = std::move(factory);
-}
-
-void TableView::registerHeaderFooterNib(const std::string& nibName) {
-    registerHeaderFooter(nibName, [nibName] { return Nib::loadView<TableViewHeaderFooterView>(nibName); });
-}
-
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {
-    auto& pool = cellPool_[reuseIdentifier];
-    if (pool.empty()) return nullptr;
-    auto cell = pool.back();
-    pool.pop_back();
-    cell->prepareForReuse();
-    return cell;
-}
-
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier,
-                                                              const IndexPath& indexPath) {
-    if (auto cell = dequeueReusableCell(reuseIdentifier)) return cell;
-    auto it = cellFactories_.find(reuseIdentifier);
-    if (it == cellFactories_.end() || !it->second) return nullptr;
-    auto cell = it->second();
-    if (!cell) return nullptr;
-    cell->setReuseIdentifier(reuseIdentifier);
-    return cell;
-}
-
-std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(
-    const std::string& reuseIdentifier) {
-    auto& pool = headerPool_[reuseIdentifier];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto it = headerFactories_.find(reuseIdentifier);
-    if (it == headerFactories_.end() || !it->second) return nullptr;
-    auto view = it->second();
-    if (view) view->setReuseIdentifier(reuseIdentifier);
-    return view;
-}
+// --- Reuse
 
 void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
     cell->removeFromSuperview();
     cell->setHighlighted(false, false);
     cell->showsDeleteConfirmation_ = false;
-    if (!cell->reuseIdentifier().empty()) cellPool_[cell->reuseIdentifier()].push_back(cell);
+    cells_.recycle(cell);
 }
 
 void TableView::recycleSupplementary(const std::shared_ptr<View>& view) {
     view->removeFromSuperview();
-    auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
-    if (reusable && !reusable->reuseIdentifier().empty())
-        headerPool_[reusable->reuseIdentifier()].push_back(reusable);
+    if (auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view))
+        headerFooters_.recycle(std::move(reusable));
 }
 
 // A deleted row fades for the length of the row animation (a running transaction waits for it) and

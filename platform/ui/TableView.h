@@ -9,6 +9,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
@@ -113,24 +114,34 @@ class TableView : public ScrollView {
     void setTableFooterView(std::shared_ptr<View> view);
 
     // --- Cells and reuse
-    using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
-    using HeaderFooterFactory = std::function<std::shared_ptr<TableViewHeaderFooterView>()>;
-    void registerCell(const std::string& reuseIdentifier, CellFactory factory);
+    using CellFactory = ReusePool<TableViewCell>::Factory;
+    using HeaderFooterFactory = ReusePool<TableViewHeaderFooterView>::Factory;
+    void registerCell(const std::string& reuseIdentifier, CellFactory factory) {
+        cells_.registerFactory(reuseIdentifier, std::move(factory));
+    }
     template <class T>
     void registerCellClass(const std::string& reuseIdentifier) {
         registerCell(reuseIdentifier, [] { return std::make_shared<T>(); });
     }
     // A cell from the interface file of that name (see Nib), registered under the same name.
-    void registerCellNib(const std::string& nibName);
-    void registerHeaderFooter(const std::string& reuseIdentifier, HeaderFooterFactory factory);
-    void registerHeaderFooterNib(const std::string& nibName);
+    void registerCellNib(const std::string& nibName) { cells_.registerNib(nibName); }
+    void registerHeaderFooter(const std::string& reuseIdentifier, HeaderFooterFactory factory) {
+        headerFooters_.registerFactory(reuseIdentifier, std::move(factory));
+    }
+    void registerHeaderFooterNib(const std::string& nibName) { headerFooters_.registerNib(nibName); }
     // A waiting cell, or nothing.
-    std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier);
+    std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier) {
+        return cells_.dequeueWaiting(reuseIdentifier);
+    }
     // A waiting cell or a new one from the registration; nothing when the identifier is not registered.
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
-                                                       const IndexPath& indexPath);
+                                                       const IndexPath& indexPath) {
+        return cells_.dequeue(reuseIdentifier);
+    }
     std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterView(
-        const std::string& reuseIdentifier);
+        const std::string& reuseIdentifier) {
+        return headerFooters_.dequeue(reuseIdentifier);
+    }
 
     // --- Data
     void reloadData();
@@ -252,10 +263,8 @@ class TableView : public ScrollView {
 
     bool needsReload_ = true;
     std::vector<Section> sections_;
-    std::map<std::string, CellFactory> cellFactories_;
-    std::map<std::string, HeaderFooterFactory> headerFactories_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> cellPool_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> headerPool_;
+    ReusePool<TableViewCell> cells_;
+    ReusePool<TableViewHeaderFooterView> headerFooters_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<int, std::shared_ptr<View>> headers_;
     std::map<int, std::shared_ptr<View>> footers_;
