@@ -2,25 +2,15 @@
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Driver.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/platform/ui/WindowDriverTest.h"
 
 namespace {
 
-class ControlsTest : public testsupport::TestEnvironment {
-  protected:
-    void SetUp() override {
-        TestEnvironment::SetUp();
-        window = ui::Window::make();
-        driver = std::make_unique<ui::Driver>(window);
-    }
-    std::shared_ptr<ui::Window> window;
-    std::unique_ptr<ui::Driver> driver;
-};
+class ControlsTest : public testsupport::WindowDriverTest {};
 
 TEST_F(ControlsTest, ButtonShowsEachStatesValueAndFallsBackToNormal) {
     auto button = ui::Button::make({0, 0, 100, 40});

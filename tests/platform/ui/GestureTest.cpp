@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/Driver.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Window.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/platform/ui/WindowDriverTest.h"
 
 namespace {
 
@@ -36,17 +34,13 @@ void record(ui::GestureRecognizer& r, Log& log) {
     r.addTarget(&log, [&log](ui::GestureRecognizer& g) { log.push_back(name(g.state())); });
 }
 
-class GestureTest : public testsupport::TestEnvironment {
+class GestureTest : public testsupport::WindowDriverTest {
   protected:
     void SetUp() override {
-        TestEnvironment::SetUp();
-        window = ui::Window::make();
-        driver = std::make_unique<ui::Driver>(window);
+        WindowDriverTest::SetUp();
         area = View::make({0, 0, 300, 300});
         window->addSubview(area);
     }
-    std::shared_ptr<ui::Window> window;
-    std::unique_ptr<ui::Driver> driver;
     std::shared_ptr<View> area;
 };
 

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/Driver.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/Window.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/platform/ui/WindowDriverTest.h"
 
 namespace {
 
@@ -18,12 +16,10 @@ struct Heard {
     double duration;
 };
 
-class KeyboardTest : public testsupport::TestEnvironment {
+class KeyboardTest : public testsupport::WindowDriverTest {
   protected:
     void SetUp() override {
-        TestEnvironment::SetUp();
-        window = ui::Window::make();
-        driver = std::make_unique<ui::Driver>(window);
+        WindowDriverTest::SetUp();
         first = ui::TextField::make({10, 10, 200, 30});
         second = ui::TextField::make({10, 50, 200, 30});
         window->addSubview(first);
@@ -43,8 +39,6 @@ class KeyboardTest : public testsupport::TestEnvironment {
         return out;
     }
 
-    std::shared_ptr<ui::Window> window;
-    std::unique_ptr<ui::Driver> driver;
     std::shared_ptr<ui::TextField> first, second;
     std::vector<base::Observation> observations;
     std::vector<Heard> heard;

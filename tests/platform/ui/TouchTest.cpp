@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Driver.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Window.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/platform/ui/WindowDriverTest.h"
 
 namespace {
 
@@ -26,16 +24,7 @@ struct Target {
     void touchedDown() { ++downs; }
 };
 
-class TouchTest : public testsupport::TestEnvironment {
-  protected:
-    void SetUp() override {
-        TestEnvironment::SetUp();
-        window = ui::Window::make();
-        driver = std::make_unique<ui::Driver>(window);
-    }
-    std::shared_ptr<ui::Window> window;
-    std::unique_ptr<ui::Driver> driver;
-};
+class TouchTest : public testsupport::WindowDriverTest {};
 
 TEST_F(TouchTest, TouchesAViewDoesNotHandleTravelToItsSuperview) {
     auto log = std::make_shared<TouchLog>();
