@@ -1,9 +1,9 @@
 #include "platform/base/PropertyList.h"
 
+#include "platform/base/AtomicFile.h"
+
 #include <plist/plist.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace base {
 namespace {
@@ -125,11 +125,9 @@ std::optional<Value> parsePropertyList(const Bytes& data) {
 }
 
 std::optional<Value> readPropertyList(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parsePropertyList(ss.str());
+    auto data = readWholeFile(path);
+    if (!data) return std::nullopt;
+    return parsePropertyList(*data);
 }
 
 std::optional<Bytes> binaryPropertyList(const Value& value) {
