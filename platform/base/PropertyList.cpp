@@ -1,9 +1,8 @@
 #include "platform/base/PropertyList.h"
 
-#include "platform/base/AtomicFile.h"
-
 #include <plist/plist.h>
 
+#include "platform/base/AtomicFile.h"
 
 namespace base {
 namespace {
