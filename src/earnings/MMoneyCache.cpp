@@ -1,0 +1,114 @@
+#include "accounts/MUser.h"
+#include "core/net/DataEncrypt.h"
+#include "core/store/TVKCache.h"
+#include "core/util/StringUtils.h"
+#include "earnings/MMoney.h"
+#include "platform/base/Format.h"
+#include "proto/ParseMessage.h"
+
+namespace tvk {
+namespace {
+
+constexpr const char* kIncomeRankCacheKey = "MMoneyUserIncomeRankCache";
+
+std::string memberKey(const char* prefix) {
+    auto user = MUser::currentUser();
+    return base::format("%@_%d", prefix, user ? user->uid() : 0);
+}
+
+// Private entries are scrambled; empty bytes scramble to nothing, which removes the entry.
+void storeScrambled(const base::Bytes& bytes, const std::string& key) {
+    auto scrambled = encodeRandBytes(bytes);
+    TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), key, TVKCacheTypeFile);
+}
+
+std::optional<base::Bytes> readScrambled(const std::string& key) {
+    auto stored = TVKCache::dataObjectForKey(key, TVKCacheTypeFile);
+    return stored ? decodeRandBytes(*stored) : std::nullopt;
+}
+
+void storeList(const google::protobuf::MessageLite& list, const std::string& key) {
+    base::Bytes bytes;
+    list.SerializePartialToString(&bytes);
+    storeScrambled(bytes, key);
+}
+
+template <class List>
+auto cachedRecords(const std::string& key) {
+    std::optional<List> list;
+    if (auto bytes = readScrambled(key)) list = parseMessage<List>(*bytes);
+    if (!list) list.emplace();
+    return std::vector(list->recordarray().begin(), list->recordarray().end());
+}
+
+}  // namespace
+
+std::string MMoney::alipayAccountCacheKey() { return memberKey("MMoneyAlipayAccountCache"); }
+
+std::string MMoney::alipayNameCacheKey() { return memberKey("MMoneyAlipayNameCache"); }
+
+std::string MMoney::userCashRecordsCacheKey() { return memberKey("MMoneyUserCashRecordsCache"); }
+
+std::string MMoney::userMissionIncomeRecordsCacheKey() {
+    return memberKey("MMoneyUserMissionIncomeRecordsCache");
+}
+
+std::string MMoney::userInviteIncomeRecordsCacheKey() {
+    return memberKey("MMoneyUserInviteIncomeRecordsCache");
+}
+
+std::optional<std::string> MMoney::alipayAccountCache() {
+    return TVKCache::stringObjectForKey(alipayAccountCacheKey(), TVKCacheTypeFile);
+}
+
+std::optional<std::string> MMoney::alipayNameCache() {
+    return TVKCache::stringObjectForKey(alipayNameCacheKey(), TVKCacheTypeFile);
+}
+
+void MMoney::cacheAlipayAccount(const std::string& account, const std::string& name) {
+    if (isEmptyString(account) || isEmptyString(name)) return;
+    TVKCache::setObject(base::Value(account), alipayAccountCacheKey(), TVKCacheTypeFile);
+    TVKCache::setObject(base::Value(name), alipayNameCacheKey(), TVKCacheTypeFile);
+}
+
+MMoney::CashRecords MMoney::userCashRecordsCache() {
+    return cachedRecords<PBCashRecordList>(userCashRecordsCacheKey());
+}
+
+MMoney::MissionIncomeRecords MMoney::missionIncomeRecordsCache() {
+    return cachedRecords<PBMissionIncomeRecordList>(userMissionIncomeRecordsCacheKey());
+}
+
+MMoney::InviteIncomeRecords MMoney::inviteIncomeRecordsCache() {
+    return cachedRecords<PBInviteIncomeRecordList>(userInviteIncomeRecordsCacheKey());
+}
+
+void MMoney::cacheUserCashRecords(const PBCashRecordList& list) {
+    storeList(list, userCashRecordsCacheKey());
+}
+
+void MMoney::cacheMissionIncomeRecords(const PBMissionIncomeRecordList& list) {
+    storeList(list, userMissionIncomeRecordsCacheKey());
+}
+
+void MMoney::cacheInviteIncomeRecords(const PBInviteIncomeRecordList& list) {
+    storeList(list, userInviteIncomeRecordsCacheKey());
+}
+
+MMoney::IncomeRanks MMoney::userIncomeRankCache() {
+    return parseIncomeRanksWithData(readScrambled(kIncomeRankCacheKey).value_or(base::Bytes()));
+}
+
+void MMoney::cacheIncomeRankWithData(const base::Bytes& data) { storeScrambled(data, kIncomeRankCacheKey); }
+
+MMoney::IncomeRanks MMoney::parseIncomeRanksWithData(const base::Bytes& data) {
+    IncomeRanks ranks;
+    auto list = parseMessage<PBUserIncomeRankList>(data);
+    if (!list) return ranks;
+    for (const auto& rank : list->rankarray()) {
+        ranks.push_back({rank, base::format("NO.%ld", static_cast<long>(ranks.size() + 1))});
+    }
+    return ranks;
+}
+
+}  // namespace tvk
