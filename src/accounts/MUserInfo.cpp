@@ -1,0 +1,280 @@
+#include "accounts/MUserInfo.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "accounts/MUser.h"
+#include "core/net/NetDataParser.h"
+#include "core/net/TVKConnection.h"
+#include "core/net/TVKURL.h"
+#include "core/store/TVKCache.h"
+#include "core/util/StringUtils.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/Format.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/Testing.h"
+#include "platform/gfx/ImageCache.h"
+#include "platform/gfx/ImageCodec.h"
+#include "proto/ParseMessage.h"
+
+namespace tvk {
+namespace {
+
+constexpr double kJPEGQuality = 0.6;
+
+base::Bytes serialized(const google::protobuf::MessageLite& message) {
+    base::Bytes bytes;
+    message.SerializePartialToString(&bytes);
+    return bytes;
+}
+
+// Filled at the moment of sending, from the current login; logged out, member 0 and no token.
+void fillLoginInfo(PBUserTokenParams& params) {
+    auto user = MUser::currentUser();
+    params.set_uid(user ? user->uid() : 0);
+    if (auto token = MUser::currentToken()) params.set_token(*token);
+}
+
+// One call of the owner on the user queue: the owner holds the request until its completion has run, so
+// freeing the owner cancels the request and the completion never runs.
+void startRequest(MXObject& owner, const char* path, const base::Bytes& data,
+                  TVKConnectionCompletion completion) {
+    auto connection = std::make_shared<TVKConnection>();
+    mx_addStrongObject(owner, connection);
+    std::weak_ptr<TVKConnection> weakConnection = connection;
+    auto finish = [weakConnection, completion = std::move(completion)](
+                      const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
+        completion(result, error);
+        if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
+    };
+    connection->startUserConnectionWithURL(TVKURL::apiUrl(path), data, std::move(finish));
+}
+
+// Bytes that are not a message at all are a broken answer, not an empty one: nothing may be cached or
+// copied into the member record from them.
+template <class T>
+std::shared_ptr<const T> parseAnswer(const std::optional<base::Bytes>& data) {
+    auto parsed = parseMessage<T>(data.value_or(base::Bytes()));
+    if (!parsed) throw std::runtime_error("the answer is not a " + T::descriptor()->name());
+    return std::make_shared<const T>(std::move(*parsed));
+}
+
+// The common end of the calls that hand on one parsed answer: a transport or server error is handed on
+// alone; otherwise the answer is parsed and kept inside the guarded step, whose error goes with it.
+template <class T>
+void finishAnswer(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error,
+                  const std::function<void(std::shared_ptr<const T>, std::optional<base::Error>)>& completion,
+                  const std::function<void(const std::shared_ptr<const T>&)>& keep) {
+    if (error) {
+        completion(nullptr, error);
+        return;
+    }
+    std::shared_ptr<const T> answer;
+    auto parseError = NetDataParser::parseDataSafety([&] {
+        answer = parseAnswer<T>(result);
+        keep(answer);
+    });
+    completion(std::move(answer), std::move(parseError));
+}
+
+// The uploaded bytes are what the address serves, so the disk cache keeps the same file.
+void storeImage(const gfx::Image& image, const std::string& url, const std::optional<base::Bytes>& jpeg) {
+    gfx::ImageCache::shared().storeImage(image, url, jpeg);
+}
+
+std::string cacheKey(const char* name) {
+    auto user = MUser::currentUser();
+    return base::format("%@__%d", name, user ? user->uid() : 0);
+}
+
+template <class T>
+std::shared_ptr<const T> cachedMessage(const std::string& key) {
+    auto stored = TVKCache::objectForKey(key, TVKCacheTypeFile);
+    if (!stored) return nullptr;
+    return std::dynamic_pointer_cast<const T>(stored->message());
+}
+
+template <class T>
+void cacheMessage(std::shared_ptr<const T> message, const std::string& key) {
+    TVKCache::setObject(message ? base::Value(base::MessagePtr(std::move(message))) : base::Value(), key,
+                        TVKCacheTypeFile);
+}
+
+// The package's industry names, read on first use.
+struct IndustryTable {
+    std::vector<std::string> names;
+
+    IndustryTable() {
+        auto path = base::Bundle::main().pathForResource("Industry", "plist");
+        if (!path) return;
+        auto list = base::readPropertyList(*path);
+        const base::ValueArray* entries = list ? list->array() : nullptr;
+        if (!entries) return;
+        for (const auto& entry : *entries) {
+            if (const std::string* name = entry.text()) names.push_back(*name);
+        }
+    }
+};
+
+long indexIn(const std::vector<std::string>& table, const std::optional<std::string>& text) {
+    if (!text) return 0;
+    auto found = std::find(table.begin(), table.end(), *text);
+    return found == table.end() ? 0 : static_cast<long>(found - table.begin());
+}
+
+// Replaces the member record with a changed copy; logged out there is no record to change.
+void changeCurrentUser(const std::function<void(PBUser&)>& change) {
+    auto user = MUser::currentUser();
+    if (!user) return;
+    PBUser changed = *user;
+    change(changed);
+    MUser::setCurrentUser(changed);
+}
+
+}  // namespace
+
+std::vector<std::string> MUserInfo::ageSectionArray() {
+    return {"18岁以下", "18-22岁", "23-26岁", "27-30岁", "31-35岁", "36-40岁", "40岁以上"};
+}
+
+std::vector<std::string> MUserInfo::incomeArray() {
+    return {"3000以下", "3000-5000", "5001-8000", "8001-10000", "10000以上"};
+}
+
+std::vector<std::string> MUserInfo::industryArray() { return base::sharedInstance<IndustryTable>()->names; }
+
+long MUserInfo::indexOfAgeSection(const std::optional<std::string>& text) {
+    return indexIn(ageSectionArray(), text);
+}
+
+long MUserInfo::indexOfIncome(const std::optional<std::string>& text) { return indexIn(incomeArray(), text); }
+
+long MUserInfo::indexOfIndustry(const std::optional<std::string>& text) {
+    return indexIn(industryArray(), text);
+}
+
+std::shared_ptr<const PBUserInfo> MUserInfo::userInfoCache() {
+    return cachedMessage<PBUserInfo>(userInfoCacheKey());
+}
+
+void MUserInfo::setUserInfoCache(std::shared_ptr<const PBUserInfo> info) {
+    cacheMessage(std::move(info), userInfoCacheKey());
+}
+
+std::shared_ptr<const PBUserIdCardInfo> MUserInfo::userIdCardInfoCache() {
+    return cachedMessage<PBUserIdCardInfo>(userIdCardInfoCacheKey());
+}
+
+void MUserInfo::setUserIdCardInfoCache(std::shared_ptr<const PBUserIdCardInfo> info) {
+    cacheMessage(std::move(info), userIdCardInfoCacheKey());
+}
+
+std::string MUserInfo::userInfoCacheKey() { return cacheKey("UserInfoCache"); }
+
+std::string MUserInfo::userIdCardInfoCacheKey() { return cacheKey("UserIdCardInfoCache"); }
+
+void MUserInfo::getUserDetailInfo(UserInfoCompletion completion) {
+    PBUserTokenParams params;
+    fillLoginInfo(params);
+    startRequest(*this, "userInfo/getUserDetailInfo", serialized(params),
+                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                      const std::optional<base::Error>& error) {
+                     finishAnswer<PBUserInfo>(result, error, completion,
+                                              [](const auto& info) { setUserInfoCache(info); });
+                 });
+}
+
+void MUserInfo::changeUserDetailInfo(const PBUserInfo& info, UserInfoCompletion completion) {
+    PBChangeUserInfoParams params;
+    fillLoginInfo(*params.mutable_logininfo());
+    if (info.has_agesection()) params.set_agesection(info.agesection());
+    if (info.has_province()) params.set_province(info.province());
+    if (info.has_city()) params.set_city(info.city());
+    if (info.has_location()) params.set_location(info.location());
+    if (info.has_industry()) params.set_industry(info.industry());
+    if (info.has_income()) params.set_income(info.income());
+    if (info.user().has_nickname()) params.set_nickname(info.user().nickname());
+    params.set_sex(info.user().sex());
+    auto sent = std::make_shared<const PBUserInfo>(info);
+    startRequest(*this, "userInfo/changeUserDetailInfo", serialized(params),
+                 [sent, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                            const std::optional<base::Error>& error) {
+                     finishAnswer<PBUserInfo>(result, error, completion, [&](const auto& answer) {
+                         // An answer without a member record must not wipe the current one.
+                         if (answer->has_user()) MUser::setCurrentUser(answer->user());
+                         setUserInfoCache(sent);
+                     });
+                 });
+}
+
+void MUserInfo::changeUserAvatar(const gfx::Image& image, Completion completion) {
+    PBChangeUserAvatarParams params;
+    fillLoginInfo(*params.mutable_logininfo());
+    const auto jpeg = gfx::encodeJPEG(image, kJPEGQuality);
+    params.set_avatardata(jpeg.value_or(base::Bytes()));
+    startRequest(*this, "userInfo/changeUserAvatar", serialized(params),
+                 [image, jpeg, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                                   const std::optional<base::Error>& error) {
+                     if (error) {
+                         completion(error);
+                         return;
+                     }
+                     if (isEmptyString(result)) {
+                         completion(NetDataParser::parseDataError());
+                         return;
+                     }
+                     const std::string url = *result;
+                     storeImage(image, url, jpeg);
+                     changeCurrentUser([&](PBUser& user) { user.set_avatarurl(url); });
+                     completion(std::nullopt);
+                 });
+}
+
+void MUserInfo::changeUserIdCardInfoWithName(const std::optional<std::string>& name,
+                                             const std::optional<gfx::Image>& photo,
+                                             IdCardInfoCompletion completion) {
+    if (isEmptyString(name)) {
+        completion(nullptr, base::Error::make("", 0, "请填写姓名"));
+        return;
+    }
+    if (!photo || photo->isNull()) {
+        completion(nullptr, base::Error::make("", 0, "请上传身份证照片"));
+        return;
+    }
+    PBChangeIdCardInfoParams params;
+    fillLoginInfo(*params.mutable_logininfo());
+    params.set_name(*name);
+    const auto jpeg = gfx::encodeJPEG(*photo, kJPEGQuality);
+    params.set_carddata(jpeg.value_or(base::Bytes()));
+    startRequest(*this, "userInfo/changeUserIdCardInfo", serialized(params),
+                 [photo = *photo, jpeg, completion = std::move(completion)](
+                     const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
+                     finishAnswer<PBUserIdCardInfo>(result, error, completion, [&](const auto& card) {
+                         if (!isEmptyString(card->cardurl())) storeImage(photo, card->cardurl(), jpeg);
+                         // A card not bound (status 0) leaves the member's status as it is.
+                         if (card->status() >= 1) {
+                             changeCurrentUser([&](PBUser& user) { user.set_idcardstatus(card->status()); });
+                         }
+                         setUserIdCardInfoCache(card);
+                     });
+                 });
+}
+
+void MUserInfo::getUserIdCardInfo(IdCardInfoCompletion completion) {
+    PBUserTokenParams params;
+    fillLoginInfo(params);
+    startRequest(
+        *this, "userInfo/getUserIdCardInfo", serialized(params),
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                             const std::optional<base::Error>& error) {
+            finishAnswer<PBUserIdCardInfo>(result, error, completion, [](const auto& card) {
+                auto user = MUser::currentUser();
+                if (user && user->idcardstatus() != card->status()) {
+                    changeCurrentUser([&](PBUser& changed) { changed.set_idcardstatus(card->status()); });
+                }
+                setUserIdCardInfoCache(card);
+            });
+        });
+}
+
+}  // namespace tvk
