@@ -1,0 +1,313 @@
+#include "earnings/MHongBao.h"
+
+#include "accounts/MUser.h"
+#include "core/net/DataEncrypt.h"
+#include "core/net/NetDataParser.h"
+#include "core/net/TVKConnection.h"
+#include "core/net/TVKURL.h"
+#include "core/store/TVKCache.h"
+#include "core/util/DateTexts.h"
+#include "platform/base/Format.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Timer.h"
+#include "proto/ParseMessage.h"
+
+namespace tvk {
+namespace {
+
+constexpr const char* kTimerPath = "hongBao/getTimer";
+constexpr const char* kListPath = "hongBao/getList";
+constexpr const char* kReceiveInfoListPath = "hongBao/getReceiveInfoList";
+constexpr const char* kReceivePath = "hongBao/receive";
+constexpr const char* kAdListPath = "hongBao/getAdList";
+
+// The key texts are the names of their key operations.
+constexpr const char* kAdsCacheKey = "hongBaoAdsCacheKey";
+constexpr const char* kListCacheKeyName = "hongBaoListCacheKeyWithType:";
+
+constexpr base::TimeInterval kStringTimerInterval = 0.1;
+constexpr base::TimeInterval kAdTimerInterval = 20.0;
+constexpr base::TimeInterval kCountdownSpan = 60.0;
+
+enum class Queue { Shared, User };
+
+base::Bytes serialized(const google::protobuf::MessageLite& message) {
+    base::Bytes bytes;
+    message.SerializePartialToString(&bytes);
+    return bytes;
+}
+
+// One call of the owner: the owner holds the request until its completion has run, so freeing the owner
+// cancels the request and the completion never runs.
+void startRequest(MXObject& owner, const char* path, const std::optional<base::Bytes>& data, Queue queue,
+                  TVKConnectionCompletion completion) {
+    auto connection = std::make_shared<TVKConnection>();
+    mx_addStrongObject(owner, connection);
+    std::weak_ptr<TVKConnection> weakConnection = connection;
+    auto finish = [weakConnection, completion = std::move(completion)](
+                      const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
+        completion(result, error);
+        if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
+    };
+    const std::string url = TVKURL::apiUrl(path);
+    if (queue == Queue::User) {
+        connection->startUserConnectionWithURL(url, data, std::move(finish));
+    } else {
+        connection->startConnectionWithURL(url, data, std::move(finish));
+    }
+}
+
+// A successful answer's message; nothing when its bytes are not that message. An answer without bytes
+// is the empty message.
+template <class Message>
+std::optional<Message> parseAnswer(const std::optional<base::Bytes>& result) {
+    return parseMessage<Message>(result.value_or(base::Bytes()));
+}
+
+// Private entries are scrambled; an empty message scrambles to nothing, which removes the entry.
+void storeScrambled(const google::protobuf::MessageLite& message, const std::string& key) {
+    auto scrambled = encodeRandBytes(serialized(message));
+    TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), key, TVKCacheTypeFile);
+}
+
+template <class Message>
+std::optional<Message> storedScrambled(const std::string& key) {
+    auto stored = TVKCache::dataObjectForKey(key, TVKCacheTypeFile);
+    if (!stored) return std::nullopt;
+    auto bytes = decodeRandBytes(*stored);
+    if (!bytes) return std::nullopt;
+    return parseMessage<Message>(*bytes);
+}
+
+MHongBao::Waves wavesOf(const PBHongBaoList& list) {
+    MHongBao::Waves waves;
+    for (const auto& hongBao : list.hongbaoarray()) waves.push_back(std::make_shared<const MHongBaoWave>(hongBao));
+    return waves;
+}
+
+MHongBao::Ads adsOf(const PBHongBaoAds& ads) {
+    MHongBao::Ads list;
+    for (const auto& ad : ads.adarray()) list.push_back(std::make_shared<const PBHongBaoAd>(ad));
+    return list;
+}
+
+// Device time moved by the offset of the last clock answer.
+base::TimeInterval correctedNow(const MHongBaoCache::Clock& clock) { return base::now() + clock.timeSpace; }
+
+// The common end of the calls that hand one parsed value over: errors pass unchanged, the parse step
+// runs guarded, and a value that cannot be read completes with nothing and no error.
+template <class Message, class Value>
+void finishAnswer(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error,
+                  const std::function<void(Value, std::optional<base::Error>)>& completion,
+                  const std::function<Value(const Message&)>& use) {
+    if (error) {
+        if (completion) completion(Value(), error);
+        return;
+    }
+    Value value{};
+    auto parseError = NetDataParser::parseDataSafety([&] {
+        if (auto message = parseAnswer<Message>(result)) value = use(*message);
+    });
+    if (completion) completion(std::move(value), std::move(parseError));
+}
+
+}  // namespace
+
+// Clock
+
+void MHongBao::getHongBaoTimer(TimerCompletion completion) {
+    startRequest(classOwner<MHongBao>(), kTimerPath, std::nullopt, Queue::Shared,
+                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                      const std::optional<base::Error>& error) {
+                     std::optional<base::Error> failure = error;
+                     if (!failure) {
+                         failure = NetDataParser::parseDataSafety([&] {
+                             if (auto timer = parseAnswer<PBHongBaoTimer>(result)) setHongBaoTimer(*timer);
+                         });
+                     }
+                     if (completion) completion(std::move(failure));
+                 });
+}
+
+void MHongBao::setHongBaoTimer(const PBHongBaoTimer& timer) { MHongBaoCache::instance()->setTimer(timer); }
+
+namespace {
+
+int32_t nextTimeOf(const MHongBaoCache::Clock& clock) {
+    if (!clock.timer) return 0;
+    const base::TimeInterval now = correctedNow(clock);
+    // In the answer's order, not the earliest: the server lists the coming waves as it means them.
+    for (int32_t startTime : clock.timer->starttimearray()) {
+        if (now < startTime) return startTime;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t MHongBao::nextTime() { return nextTimeOf(MHongBaoCache::instance()->clock()); }
+
+std::string MHongBao::startTimeString() {
+    const auto clock = MHongBaoCache::instance()->clock();
+    const int32_t next = nextTimeOf(clock);
+    if (next < 1) return "暂无红包可抢";
+    const base::TimeInterval left = next - correctedNow(clock);
+    if (left > kCountdownSpan) {
+        return base::format("下一波红包%@开抢", shortTimeString(base::Date::fromTimeIntervalSince1970(next)));
+    }
+    return base::format("红包开抢倒计时%.1f秒", left);
+}
+
+// Countdown timer
+
+void MHongBao::setHongBaoStringTimerBlock(MHongBaoCache::StringTimerBlock block) {
+    if (block) block(startTimeString());
+    MHongBaoCache::instance()->setStringTimerBlock(std::move(block));
+    startStringTimer();
+}
+
+void MHongBao::startStringTimer() {
+    stopStringTimer();
+    auto cache = MHongBaoCache::instance();
+    cache->setStringTimer(base::Timer::scheduled(
+        kStringTimerInterval, true, std::weak_ptr<const void>(cache), [] { stringTimerHandle(); },
+        base::DispatchQueue::global()));
+}
+
+void MHongBao::stopStringTimer() {
+    auto cache = MHongBaoCache::instance();
+    if (auto timer = cache->stringTimer()) {
+        timer->invalidate();
+        cache->setStringTimer(nullptr);
+    }
+}
+
+void MHongBao::stringTimerHandle() {
+    if (auto block = MHongBaoCache::instance()->stringTimerBlock()) block(startTimeString());
+}
+
+// Wave list
+
+void MHongBao::getHongBaoListWithPushTime(int32_t pushTime, int32_t type, WavesCompletion completion) {
+    PBGetHongBaosParams params;
+    params.set_pushtime(pushTime);
+    startRequest(*this, kListPath, serialized(params), Queue::Shared,
+                 [type, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                            const std::optional<base::Error>& error) {
+                     finishAnswer<PBHongBaoList, std::optional<Waves>>(
+                         result, error, completion, [type](const PBHongBaoList& list) {
+                             // History pages too: the entry is the last answer of the type.
+                             setHongBaoListCache(list, type);
+                             return std::optional<Waves>(wavesOf(list));
+                         });
+                 });
+}
+
+std::string MHongBao::hongBaoListCacheKeyWithType(int32_t type) {
+    return base::format("%@__%d", kListCacheKeyName, type);
+}
+
+void MHongBao::setHongBaoListCache(const PBHongBaoList& list, int32_t type) {
+    storeScrambled(list, hongBaoListCacheKeyWithType(type));
+}
+
+MHongBao::Waves MHongBao::hongBaoListCacheWithType(int32_t type) {
+    auto list = storedScrambled<PBHongBaoList>(hongBaoListCacheKeyWithType(type));
+    return list ? wavesOf(*list) : Waves();
+}
+
+// Receive records and the grab
+
+void MHongBao::getHongBaoReceiveInfoListWithIdx(int32_t idx, int32_t page, int32_t size,
+                                                ReceiveInfosCompletion completion) {
+    PBGetHongBaoReceiveInfosParams params;
+    params.set_idx(idx);
+    params.set_page(page);
+    params.set_size(size);
+    startRequest(*this, kReceiveInfoListPath, serialized(params), Queue::Shared,
+                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                      const std::optional<base::Error>& error) {
+                     finishAnswer<PBHongBaoReceiveInfoList, std::optional<ReceiveInfos>>(
+                         result, error, completion, [](const PBHongBaoReceiveInfoList& list) {
+                             ReceiveInfos infos;
+                             for (const auto& info : list.receiveinfoarray())
+                                 infos.push_back(std::make_shared<const PBHongBaoReceiveInfo>(info));
+                             return std::optional<ReceiveInfos>(std::move(infos));
+                         });
+                 });
+}
+
+void MHongBao::qiangHongBaoLaLaLa(int32_t idx, ReceiveCompletion completion) {
+    PBReceiveHongBaoParams params;
+    auto user = MUser::currentUser();
+    params.mutable_logininfo()->set_uid(user ? user->uid() : 0);
+    if (auto token = MUser::currentToken()) params.mutable_logininfo()->set_token(*token);
+    params.set_idx(idx);
+    startRequest(*this, kReceivePath, serialized(params), Queue::User,
+                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                      const std::optional<base::Error>& error) {
+                     using Result = std::shared_ptr<const PBReceiveHongBaoResult>;
+                     finishAnswer<PBReceiveHongBaoResult, Result>(
+                         result, error, completion, [](const PBReceiveHongBaoResult& received) {
+                             return std::make_shared<const PBReceiveHongBaoResult>(received);
+                         });
+                 });
+}
+
+// Sponsor messages
+
+void MHongBao::getHongBaoAds(AdsCompletion completion) {
+    startRequest(classOwner<MHongBao>(), kAdListPath, std::nullopt, Queue::Shared,
+                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                      const std::optional<base::Error>& error) {
+                     finishAnswer<PBHongBaoAds, std::optional<Ads>>(
+                         result, error, completion, [](const PBHongBaoAds& answer) {
+                             setHongBaoAdsCache(answer);
+                             auto ads = adsOf(answer);
+                             MHongBaoCache::instance()->setAds(ads);
+                             return std::optional<Ads>(std::move(ads));
+                         });
+                 });
+}
+
+std::string MHongBao::hongBaoAdsCacheKey() { return kAdsCacheKey; }
+
+void MHongBao::setHongBaoAdsCache(const PBHongBaoAds& ads) { storeScrambled(ads, hongBaoAdsCacheKey()); }
+
+MHongBao::Ads MHongBao::hongBaoAdsCache() {
+    auto ads = storedScrambled<PBHongBaoAds>(hongBaoAdsCacheKey());
+    return ads ? adsOf(*ads) : Ads();
+}
+
+std::shared_ptr<const PBHongBaoAd> MHongBao::currentHongBaoAd() {
+    return MHongBaoCache::instance()->currentAd(&MHongBao::hongBaoAdsCache);
+}
+
+// Sponsor rotation
+
+void MHongBao::startAdTimerWithBlock(MHongBaoCache::AdTimerBlock block) {
+    stopAdTimer();
+    auto cache = MHongBaoCache::instance();
+    auto timer = base::Timer::scheduled(kAdTimerInterval, true, std::weak_ptr<const void>(cache),
+                                        [] { adTimerHandle(); }, base::DispatchQueue::global());
+    cache->setAdTimer(timer);
+    cache->setAdTimerBlock(std::move(block));
+    timer->fire();
+}
+
+void MHongBao::stopAdTimer() {
+    auto cache = MHongBaoCache::instance();
+    if (auto timer = cache->adTimer()) {
+        timer->invalidate();
+        cache->setAdTimer(nullptr);
+    }
+}
+
+void MHongBao::adTimerHandle() {
+    auto cache = MHongBaoCache::instance();
+    cache->advanceAdPointer();
+    if (!currentHongBaoAd()) return;
+    if (auto block = cache->adTimerBlock()) block();
+}
+
+}  // namespace tvk

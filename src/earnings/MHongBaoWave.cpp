@@ -1,0 +1,12 @@
+#include "earnings/MHongBaoWave.h"
+
+#include "earnings/HongBaoDisplayTexts.h"
+
+namespace tvk {
+
+const std::string& MHongBaoWave::startTimeString() const {
+    std::call_once(startTimeOnce_, [this] { startTimeString_ = ::startTimeString(hongBao_); });
+    return startTimeString_;
+}
+
+}  // namespace tvk
