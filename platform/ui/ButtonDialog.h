@@ -30,6 +30,8 @@ class ButtonDialog : public std::enable_shared_from_this<ButtonDialog> {
     int firstOtherButtonIndex() const;
 
     bool isVisible() const;
+    // Every shown dialog, oldest first (the last one is on top).
+    static std::vector<std::shared_ptr<ButtonDialog>> shownDialogs() { return shown(); }
     // Closes it as if the button had been tapped, without the clicked call.
     void dismissWithClickedButtonIndex(int index, bool animated);
 

@@ -4,16 +4,31 @@
 
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/render/DrawingSupport.h"
+#include "platform/ui/render/KindDrawing.h"
 
 namespace ui {
 namespace {
+
+using render::drawCentredText;
+using render::drawPicture;
 
 gfx::Canvas*& current() {
     thread_local gfx::Canvas* canvas = nullptr;
@@ -62,27 +77,6 @@ gfx::Rect placeImage(gfx::Size size, const gfx::Rect& bounds, ContentMode mode) 
             return at(1, 1);
     }
     return bounds;
-}
-
-void drawPicture(gfx::Canvas& canvas, const Image& image, const gfx::Rect& rect) {
-    const gfx::Image& pixels = image.pixels();
-    if (pixels.isNull()) return;
-    if (image.isResizable()) {
-        canvas.drawImage(pixels, rect, image.capInsets());
-    } else {
-        canvas.drawImage(pixels, rect);
-    }
-}
-
-// Text vertically centred in a rectangle, as labels and fields show it.
-void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text,
-                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines) {
-    if (text.empty() || rect.width() <= 0) return;
-    const gfx::TextLayout layout(text, defaults, rect.width(), lines);
-    canvas.save();
-    canvas.clip(rect);
-    layout.draw(canvas, {rect.minX(), rect.minY() + (rect.height() - layout.size().height) / 2});
-    canvas.restore();
 }
 
 void drawLabel(gfx::Canvas& canvas, const Label& label) {
@@ -148,23 +142,49 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
             drawPicture(canvas, *background, view.bounds());
     } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
         drawTextField(canvas, *field);
+    } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
+        render::drawTextView(canvas, *textView);
+    } else if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) {
+        render::drawActivityIndicator(canvas, *spinner);
+    } else if (auto* slider = dynamic_cast<const Slider*>(&view)) {
+        render::drawSlider(canvas, *slider);
+    } else if (auto* segments = dynamic_cast<const SegmentedControl*>(&view)) {
+        render::drawSegmentedControl(canvas, *segments);
+    } else if (auto* pages = dynamic_cast<const PageControl*>(&view)) {
+        render::drawPageControl(canvas, *pages);
+    } else if (auto* picker = dynamic_cast<const PickerView*>(&view)) {
+        render::drawPickerView(canvas, *picker);
+    } else if (auto* navigationBar = dynamic_cast<const NavigationBar*>(&view)) {
+        render::drawNavigationBarFill(canvas, *navigationBar);
+    } else if (auto* tabBar = dynamic_cast<const TabBar*>(&view)) {
+        render::drawTabBar(canvas, *tabBar);
+    } else if (auto* toolbar = dynamic_cast<const Toolbar*>(&view)) {
+        render::drawToolbar(canvas, *toolbar);
     }
     const_cast<View&>(view).drawRect(view.bounds());
     current() = previous;
 }
 
 // A hairline under each visible cell, inset as the table says, over the cells' content.
-void drawSeparators(gfx::Canvas& canvas, const View& view) {
-    auto* table = dynamic_cast<const TableView*>(&view);
-    if (!table || table->separatorStyle() != TableViewCellSeparatorStyle::SingleLine) return;
+void drawSeparators(gfx::Canvas& canvas, const TableView& table) {
+    if (table.separatorStyle() != TableViewCellSeparatorStyle::SingleLine) return;
     const double hairline = 1 / canvas.scale();
-    const gfx::EdgeInsets& inset = table->separatorInset();
-    for (const auto& cell : const_cast<TableView*>(table)->visibleCells()) {
+    const gfx::EdgeInsets& inset = table.separatorInset();
+    for (const auto& cell : const_cast<TableView&>(table).visibleCells()) {
         if (cell->isHidden()) continue;
-        const gfx::Rect r = cell->convertRectToView(cell->bounds(), table);
+        const gfx::Rect r = cell->convertRectToView(cell->bounds(), &table);
         canvas.fill(gfx::Rect{r.minX() + inset.left, r.maxY() - hairline,
                               r.width() - inset.left - inset.right, hairline},
-                    table->separatorColor());
+                    table.separatorColor());
+    }
+}
+
+// What a kind draws over its subviews: table separators, a navigation bar's title and items.
+void drawOverSubviews(gfx::Canvas& canvas, const View& view) {
+    if (auto* table = dynamic_cast<const TableView*>(&view)) {
+        drawSeparators(canvas, *table);
+    } else if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
+        render::drawNavigationBarItems(canvas, *bar);
     }
 }
 
@@ -182,7 +202,7 @@ void drawLayer(gfx::Canvas& canvas, const View& view, const ViewPresentation& p)
     if (layer.mask) canvas.clip(*layer.mask);
     drawOwnContent(canvas, view);
     for (const auto& child : view.subviews()) ViewRenderer::draw(canvas, *child);
-    drawSeparators(canvas, view);
+    drawOverSubviews(canvas, view);
     canvas.restore();
     // The border lies over the content and the children, inside the bounds.
     if (layer.borderWidth > 0) {
@@ -220,6 +240,10 @@ gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
     gfx::Canvas canvas(view.bounds().size, scale);
     if (opaque) canvas.fill(gfx::Rect{{0, 0}, view.bounds().size}, gfx::Color::black());
     drawContents(canvas, view);
+    // The system's dialogs are in front of the window, so its picture shows them.
+    if (auto* window = dynamic_cast<const Window*>(&view)) {
+        render::drawShownDialogs(canvas, *window);
+    }
     return canvas.makeImage();
 }
 

@@ -13,8 +13,9 @@ class View;
 
 // Draws view trees with the graphics layer: each view's presentation values (running animations
 // included), background, corner radius, mask, clipping, alpha, its own content (labels, image views,
-// buttons' background images, text fields with their placeholder, drawRect) and subviews, then its
-// border on top, as layers composite.
+// buttons' background images, text fields with their placeholder, text views, spinners, sliders,
+// segmented and page controls, pickers, bars and their items, drawRect) and subviews, then its
+// border on top, as layers composite. A window's snapshot shows the shown system dialogs in front.
 class ViewRenderer {
   public:
     // Draws the view where it sits in its superview's bounds coordinates on the canvas.
