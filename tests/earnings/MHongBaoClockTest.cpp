@@ -117,7 +117,7 @@ TEST_F(MHongBaoClockTest, BeforeAnyClockAnswerThereIsNoWave) {
 
 TEST_F(MHongBaoClockTest, ClockAnswerSetsTheOffsetWithItsFraction) {
     runFor(0.25);
-    server.answer(kTimerPath, envelopeWith(1, "", makeTimer(kServerNow, {kServerNow + 120}).SerializeAsString()));
+    server.answer(kTimerPath, envelopeWith(1, "", makeTimer(kServerNow, {kServerNow + 120}).SerializePartialAsString()));
     int calls = 0;
     std::optional<base::Error> error;
     MHongBao::getHongBaoTimer([&](std::optional<base::Error> e) {
@@ -156,7 +156,7 @@ TEST_F(MHongBaoClockTest, FailedOrUnreadableClockAnswersKeepTheStoredClock) {
         EXPECT_EQ(MHongBao::startTimeString(), "红包开抢倒计时45.0秒") << c.what;
     }
     // Without a completion the answer is still stored.
-    server.answer(kTimerPath, envelopeWith(1, "", makeTimer(kServerNow, {kServerNow + 30}).SerializeAsString()));
+    server.answer(kTimerPath, envelopeWith(1, "", makeTimer(kServerNow, {kServerNow + 30}).SerializePartialAsString()));
     MHongBao::getHongBaoTimer();
     ASSERT_TRUE(runUntil([] { return MHongBao::nextTime() == kServerNow + 30; }));
 }
