@@ -89,7 +89,9 @@ std::optional<MShopping::BuyerAccounts> MShopping::buyerAccounts() {
     return elementsOf<PBBuyerAccount>(list->accountarray());
 }
 
-bool MShopping::didGetBuyerAccountsFromNet() { return MShoppingCache::instance()->didGetBuyerAccountsFromNet(); }
+bool MShopping::didGetBuyerAccountsFromNet() {
+    return MShoppingCache::instance()->didGetBuyerAccountsFromNet();
+}
 
 void MShopping::getBuyerAccountList(BuyerAccountsCompletion completion) {
     startRequest(classOwner<MShopping>(), "shopping/getBuyerAccounts", serialized(loginInfo()), Queue::User,
@@ -153,7 +155,8 @@ void MShopping::getShoppingItemListWithType(long type, int32_t page, ItemsComple
                      finish<Items>(result, error, completion, [&](const base::Bytes& bytes) {
                          auto list = parseMessage<PBShoppingItemBaseInfoList>(bytes);
                          if (page == 0)
-                             storeScrambledMessage(list ? &*list : nullptr, shoppingItemListCacheKeyWithType(type));
+                             storeScrambledMessage(list ? &*list : nullptr,
+                                                   shoppingItemListCacheKeyWithType(type));
                          return list ? std::optional(elementsOf<PBShoppingItemBaseInfo>(list->infoarray()))
                                      : std::nullopt;
                      });
@@ -168,12 +171,13 @@ void MShopping::getShoppingItemDetailWithIdx(int32_t idx, DetailCompletion compl
     startRequest(*this, "shopping/getShoppingItemDetail", serialized(params), Queue::Shared,
                  [idx, completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                     finish<PBShoppingItemDetailInfo>(result, error, completion, [&](const base::Bytes& bytes) {
-                         auto detail = parseMessage<PBShoppingItemDetailInfo>(bytes);
-                         // The bytes as received, under the key of whoever is logged in now.
-                         storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
-                         return detail;
-                     });
+                     finish<PBShoppingItemDetailInfo>(
+                         result, error, completion, [&](const base::Bytes& bytes) {
+                             auto detail = parseMessage<PBShoppingItemDetailInfo>(bytes);
+                             // The bytes as received, under the key of whoever is logged in now.
+                             storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
+                             return detail;
+                         });
                  });
 }
 
@@ -209,9 +213,10 @@ void MShopping::operateShoppingItemWithParams(PBOperaShoppingItemParams params, 
     startRequest(*this, kOperaPath, serialized(params), Queue::Shared,
                  [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                       const std::optional<base::Error>& error) {
-                     finish<PBOperaShoppingItemResponse>(result, error, completion, [](const base::Bytes& bytes) {
-                         return parseMessage<PBOperaShoppingItemResponse>(bytes);
-                     });
+                     finish<PBOperaShoppingItemResponse>(
+                         result, error, completion, [](const base::Bytes& bytes) {
+                             return parseMessage<PBOperaShoppingItemResponse>(bytes);
+                         });
                  });
 }
 
@@ -221,16 +226,17 @@ void MShopping::getOrderListWithStatus(long status, int32_t page, OrdersCompleti
     params.set_type(0);
     params.set_status(static_cast<int32_t>(status));
     params.set_page(page);
-    startRequest(*this, "shopping/getShoppingOrders", serialized(params), Queue::Shared,
-                 [status, page, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                                    const std::optional<base::Error>& error) {
-                     finish<Orders>(result, error, completion, [&](const base::Bytes& bytes) {
-                         auto list = parseMessage<PBShoppingOrderList>(bytes);
-                         if (page == 0)
-                             storeScrambledMessage(list ? &*list : nullptr, orderListCacheKeyWithStatus(status));
-                         return list ? std::optional(elementsOf<PBShoppingOrder>(list->orderarray())) : std::nullopt;
-                     });
-                 });
+    startRequest(
+        *this, "shopping/getShoppingOrders", serialized(params), Queue::Shared,
+        [status, page, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+            finish<Orders>(result, error, completion, [&](const base::Bytes& bytes) {
+                auto list = parseMessage<PBShoppingOrderList>(bytes);
+                if (page == 0)
+                    storeScrambledMessage(list ? &*list : nullptr, orderListCacheKeyWithStatus(status));
+                return list ? std::optional(elementsOf<PBShoppingOrder>(list->orderarray())) : std::nullopt;
+            });
+        });
 }
 
 std::string MShopping::shoppingItemListCacheKeyWithType(long type) {

@@ -25,8 +25,8 @@ class MShopping : public MXObject {
     using BuyerAccountsCompletion =
         std::function<void(std::optional<BuyerAccounts> accounts, std::optional<base::Error> error)>;
     using ItemsCompletion = std::function<void(std::optional<Items> items, std::optional<base::Error> error)>;
-    using DetailCompletion = std::function<void(std::optional<PBShoppingItemDetailInfo> detail,
-                                                std::optional<base::Error> error)>;
+    using DetailCompletion =
+        std::function<void(std::optional<PBShoppingItemDetailInfo> detail, std::optional<base::Error> error)>;
     using OperaCompletion = std::function<void(std::optional<PBOperaShoppingItemResponse> response,
                                                std::optional<base::Error> error)>;
     using OrdersCompletion =

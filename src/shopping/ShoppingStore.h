@@ -1,9 +1,9 @@
 #pragma once
 
+#include <google/protobuf/message_lite.h>
+
 #include <optional>
 #include <string>
-
-#include <google/protobuf/message_lite.h>
 
 #include "core/net/DataEncrypt.h"
 #include "core/store/TVKCache.h"

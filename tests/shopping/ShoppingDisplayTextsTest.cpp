@@ -65,8 +65,8 @@ TEST_F(ShoppingDisplayTextsTest, MoneyTextsOfAnItem) {
         const char* orderList;
     };
     const Case cases[] = {
-        {12.5f, 3, ShoppingItemTypeCommission, "下单￥12.5", "返还￥15.5", "￥12.5\n下单金额", "￥15.5\n返还金额",
-         "下单12.5元，返还15.5元"},
+        {12.5f, 3, ShoppingItemTypeCommission, "下单￥12.5", "返还￥15.5", "￥12.5\n下单金额",
+         "￥15.5\n返还金额", "下单12.5元，返还15.5元"},
         {12.5f, 3, ShoppingItemTypeAnswer, "下单￥12.5", "返还￥15.5", "￥12.5\n下单金额", "￥15.5\n返还金额",
          "奖励3元"},
         {99, 0, ShoppingItemTypeFree, "下单￥99", "返还￥99", "￥99\n下单金额", "￥99\n返还金额",
