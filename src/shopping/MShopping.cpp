@@ -30,6 +30,10 @@ int32_t currentUid() {
     return user ? user->uid() : 0;
 }
 
+// These calls run on the shared queue, which a logout does not empty: an answer about the member who
+// asked is not kept under the key of whoever is logged in when it arrives.
+bool isSameMember(int32_t sentUid) { return currentUid() == sentUid; }
+
 PBUserTokenParams loginInfo() {
     PBUserTokenParams params;
     params.set_uid(currentUid());
@@ -169,13 +173,14 @@ void MShopping::getShoppingItemDetailWithIdx(int32_t idx, DetailCompletion compl
     if (user && user->has_uid()) *params.mutable_logininfo() = loginInfo();
     params.set_idx(idx);
     startRequest(*this, "shopping/getShoppingItemDetail", serialized(params), Queue::Shared,
-                 [idx, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                           const std::optional<base::Error>& error) {
+                 [idx, sentUid = currentUid(), completion = std::move(completion)](
+                     const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
                      finish<PBShoppingItemDetailInfo>(
                          result, error, completion, [&](const base::Bytes& bytes) {
                              auto detail = parseMessage<PBShoppingItemDetailInfo>(bytes);
-                             // The bytes as received, under the key of whoever is logged in now.
-                             storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
+                             // The bytes as received.
+                             if (isSameMember(sentUid))
+                                 storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
                              return detail;
                          });
                  });
@@ -228,11 +233,11 @@ void MShopping::getOrderListWithStatus(long status, int32_t page, OrdersCompleti
     params.set_page(page);
     startRequest(
         *this, "shopping/getShoppingOrders", serialized(params), Queue::Shared,
-        [status, page, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                           const std::optional<base::Error>& error) {
+        [status, page, sentUid = currentUid(), completion = std::move(completion)](
+            const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
             finish<Orders>(result, error, completion, [&](const base::Bytes& bytes) {
                 auto list = parseMessage<PBShoppingOrderList>(bytes);
-                if (page == 0)
+                if (page == 0 && isSameMember(sentUid))
                     storeScrambledMessage(list ? &*list : nullptr, orderListCacheKeyWithStatus(status));
                 return list ? std::optional(elementsOf<PBShoppingOrder>(list->orderarray())) : std::nullopt;
             });

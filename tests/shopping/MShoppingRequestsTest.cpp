@@ -543,4 +543,28 @@ TEST_F(MShoppingRequestsTest, LogoutCancelsTheUserQueueRequests) {
     EXPECT_FALSE(MShopping::didGetBuyerAccountsFromNet());
 }
 
+TEST_F(MShoppingRequestsTest, AnswersAboutAMemberWhoLeftMeanwhileAreNotKept) {
+    logIn(42, "token-42");
+    server.answer(kOrdersPath, envelopeWith(1, "", ordersBytes({1})).held());
+    server.answer(kDetailPath, envelopeWith(1, "", detailBytes(5, "一步")).held());
+    OrdersOutcome orders;
+    DetailOutcome detail;
+    model->getOrderListWithStatus(ShoppingOrderStatusReviewing, 0, orders.catcher());
+    model->getShoppingItemDetailWithIdx(5, detail.catcher());
+    waitUntilHeld(kOrdersPath);
+    waitUntilHeld(kDetailPath);
+
+    logIn(7, "token-7");
+    server.releaseAll();
+    waitFor(orders);
+    waitFor(detail);
+    EXPECT_EQ(idsOf(orders.result), Ids{1}) << "still handed to the screen that asked";
+    EXPECT_TRUE(detail.result);
+    EXPECT_TRUE(MShopping::orderListCacheWithStatus(ShoppingOrderStatusReviewing).empty());
+    EXPECT_FALSE(
+        TVKCache::objectForKey(MShopping::shoppingItemDetailCacheKeyWithIdx(5), tvk::TVKCacheTypeFile));
+    logIn(42, "token-42");
+    EXPECT_TRUE(MShopping::orderListCacheWithStatus(ShoppingOrderStatusReviewing).empty());
+}
+
 }  // namespace

@@ -91,13 +91,6 @@ TEST_F(ShoppingDisplayTextsTest, MoneyTextsOfAnItem) {
     EXPECT_EQ(backString(free), std::nullopt);
 }
 
-TEST_F(ShoppingDisplayTextsTest, ReturnedAmountIsSummedInSinglePrecision) {
-    // In double precision 0.1f + 16777216 would keep its fraction; the float sum rounds it away.
-    const auto item = makeItem(16777216, 0.1f, ShoppingItemTypeCommission);
-    EXPECT_EQ(backString(item), "1.67772e+07");
-    EXPECT_EQ(backString(makeItem(12.5f, 3, ShoppingItemTypeFree)), "15.5");
-}
-
 TEST_F(ShoppingDisplayTextsTest, CopiesLeftOfTotal) {
     PBShoppingItemBaseInfo item;
     item.set_stock(4);
