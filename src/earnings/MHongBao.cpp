@@ -81,7 +81,8 @@ std::optional<Message> storedScrambled(const std::string& key) {
 
 MHongBao::Waves wavesOf(const PBHongBaoList& list) {
     MHongBao::Waves waves;
-    for (const auto& hongBao : list.hongbaoarray()) waves.push_back(std::make_shared<const MHongBaoWave>(hongBao));
+    for (const auto& hongBao : list.hongbaoarray())
+        waves.push_back(std::make_shared<const MHongBaoWave>(hongBao));
     return waves;
 }
 
@@ -288,8 +289,9 @@ std::shared_ptr<const PBHongBaoAd> MHongBao::currentHongBaoAd() {
 void MHongBao::startAdTimerWithBlock(MHongBaoCache::AdTimerBlock block) {
     stopAdTimer();
     auto cache = MHongBaoCache::instance();
-    auto timer = base::Timer::scheduled(kAdTimerInterval, true, std::weak_ptr<const void>(cache),
-                                        [] { adTimerHandle(); }, base::DispatchQueue::global());
+    auto timer = base::Timer::scheduled(
+        kAdTimerInterval, true, std::weak_ptr<const void>(cache), [] { adTimerHandle(); },
+        base::DispatchQueue::global());
     cache->setAdTimer(timer);
     cache->setAdTimerBlock(std::move(block));
     timer->fire();

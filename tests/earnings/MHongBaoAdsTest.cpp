@@ -205,7 +205,8 @@ TEST_F(MHongBaoAdsTest, FailedOrUnreadableAnswersKeepTheMessagesThere) {
 
 TEST_F(MHongBaoAdsTest, UnreadableStoredEntryReadsAsNoMessages) {
     EXPECT_TRUE(MHongBao::hongBaoAdsCache().empty());
-    tvk::TVKCache::setObject(base::Value::bytes("\xff\xff\xff\x01"), "hongBaoAdsCacheKey", tvk::TVKCacheTypeFile);
+    tvk::TVKCache::setObject(base::Value::bytes("\xff\xff\xff\x01"), "hongBaoAdsCacheKey",
+                             tvk::TVKCacheTypeFile);
     EXPECT_TRUE(MHongBao::hongBaoAdsCache().empty());
 }
 

@@ -96,16 +96,15 @@ TEST_P(MHongBaoCountdownTextTest, NextWaveAndText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MHongBaoCountdownTextTest,
-    ::testing::Values(
-        CountdownCase{"no start times", {}, 0, 0, "暂无红包可抢"},
-        CountdownCase{"all in the past", {-10, -1}, 0, 0, "暂无红包可抢"},
-        CountdownCase{"starting right now", {0}, 0, 0, "暂无红包可抢"},
-        CountdownCase{"passed during the wait", {1}, 1.5, 0, "暂无红包可抢"},
-        CountdownCase{"first ahead in array order", {300, 120}, 0, 300, "下一波红包10:21开抢"},
-        CountdownCase{"past ones skipped", {-10, 45}, 0, 45, "红包开抢倒计时45.0秒"},
-        CountdownCase{"60 s left counts down", {60}, 0, 60, "红包开抢倒计时60.0秒"},
-        CountdownCase{"60.1 s left names the time", {61}, 0.9, 61, "下一波红包10:17开抢"},
-        CountdownCase{"tenths", {30}, 0.3, 30, "红包开抢倒计时29.7秒"}),
+    ::testing::Values(CountdownCase{"no start times", {}, 0, 0, "暂无红包可抢"},
+                      CountdownCase{"all in the past", {-10, -1}, 0, 0, "暂无红包可抢"},
+                      CountdownCase{"starting right now", {0}, 0, 0, "暂无红包可抢"},
+                      CountdownCase{"passed during the wait", {1}, 1.5, 0, "暂无红包可抢"},
+                      CountdownCase{"first ahead in array order", {300, 120}, 0, 300, "下一波红包10:21开抢"},
+                      CountdownCase{"past ones skipped", {-10, 45}, 0, 45, "红包开抢倒计时45.0秒"},
+                      CountdownCase{"60 s left counts down", {60}, 0, 60, "红包开抢倒计时60.0秒"},
+                      CountdownCase{"60.1 s left names the time", {61}, 0.9, 61, "下一波红包10:17开抢"},
+                      CountdownCase{"tenths", {30}, 0.3, 30, "红包开抢倒计时29.7秒"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(MHongBaoClockTest, BeforeAnyClockAnswerThereIsNoWave) {
@@ -117,7 +116,8 @@ TEST_F(MHongBaoClockTest, BeforeAnyClockAnswerThereIsNoWave) {
 
 TEST_F(MHongBaoClockTest, ClockAnswerSetsTheOffsetWithItsFraction) {
     runFor(0.25);
-    server.answer(kTimerPath, envelopeWith(1, "", makeTimer(kServerNow, {kServerNow + 120}).SerializePartialAsString()));
+    server.answer(kTimerPath,
+                  envelopeWith(1, "", makeTimer(kServerNow, {kServerNow + 120}).SerializePartialAsString()));
     int calls = 0;
     std::optional<base::Error> error;
     MHongBao::getHongBaoTimer([&](std::optional<base::Error> e) {
@@ -156,7 +156,8 @@ TEST_F(MHongBaoClockTest, FailedOrUnreadableClockAnswersKeepTheStoredClock) {
         EXPECT_EQ(MHongBao::startTimeString(), "红包开抢倒计时45.0秒") << c.what;
     }
     // Without a completion the answer is still stored.
-    server.answer(kTimerPath, envelopeWith(1, "", makeTimer(kServerNow, {kServerNow + 30}).SerializePartialAsString()));
+    server.answer(kTimerPath,
+                  envelopeWith(1, "", makeTimer(kServerNow, {kServerNow + 30}).SerializePartialAsString()));
     MHongBao::getHongBaoTimer();
     ASSERT_TRUE(runUntil([] { return MHongBao::nextTime() == kServerNow + 30; }));
 }
