@@ -79,6 +79,14 @@ gfx::Rect placeImage(gfx::Size size, const gfx::Rect& bounds, ContentMode mode) 
     return bounds;
 }
 
+// Template images take the tint; a system button's image is one unless it asks to stay original.
+bool showsAsTemplate(const ImageView& view, const Image& image) {
+    if (image.renderingMode() == Image::RenderingMode::AlwaysTemplate) return true;
+    auto* button = dynamic_cast<const Button*>(view.superview());
+    return image.renderingMode() == Image::RenderingMode::Automatic && button &&
+           button->buttonType() == ButtonType::System && button->imageView().get() == &view;
+}
+
 void drawLabel(gfx::Canvas& canvas, const Label& label) {
     const gfx::Rect inner = label.bounds().inset(label.contentInsets());
     gfx::AttributedString text = label.displayedText();
@@ -134,7 +142,12 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
         const_cast<Label*>(label)->drawTextInRect(label->bounds().inset(label->contentInsets()));
     } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
         if (auto image = imageView->displayedImage()) {
-            drawPicture(canvas, *image, placeImage(image->size(), view.bounds(), view.contentMode()));
+            const gfx::Rect rect = placeImage(image->size(), view.bounds(), view.contentMode());
+            if (showsAsTemplate(*imageView, *image)) {
+                render::drawTemplatePicture(canvas, *image, rect, render::effectiveTint(view));
+            } else {
+                drawPicture(canvas, *image, rect);
+            }
         }
     } else if (auto* button = dynamic_cast<const Button*>(&view)) {
         // Title and image are subviews; the background image fills the bounds below them.

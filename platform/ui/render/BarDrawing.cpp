@@ -37,6 +37,16 @@ std::string systemTitle(BarButtonSystemItem item) {
     }
 }
 
+// A disabled item's own look where it has one, the normal look for the rest.
+BarItemTextAttributes textAttributes(const BarItem& item, ControlState state) {
+    BarItemTextAttributes attributes = item.titleTextAttributes(ControlStateNormal);
+    if (state == ControlStateNormal) return attributes;
+    const BarItemTextAttributes special = item.titleTextAttributes(state);
+    if (special.font) attributes.font = special.font;
+    if (special.color) attributes.color = special.color;
+    return attributes;
+}
+
 bool isSpace(const BarButtonItem& item) {
     return item.systemItem() == BarButtonSystemItem::FlexibleSpace ||
            item.systemItem() == BarButtonSystemItem::FixedSpace;
@@ -47,7 +57,7 @@ std::string itemTitle(const BarButtonItem& item) {
 }
 
 gfx::Font itemFont(const BarButtonItem& item) {
-    const auto attributes = item.titleTextAttributes(item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
+    const auto attributes = textAttributes(item, item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
     if (attributes.font) return *attributes.font;
     const bool done = item.style() == BarButtonItemStyle::Done || item.systemItem() == BarButtonSystemItem::Done;
     return done ? kDoneFont : kItemFont;
@@ -112,9 +122,11 @@ void drawItem(gfx::Canvas& canvas, const BarButtonItem& item, const gfx::Rect& s
         return;
     }
     if (isSpace(item)) return;
-    const auto attributes = item.titleTextAttributes(item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
+    const auto attributes = textAttributes(item, item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
     gfx::Color color = attributes.color.value_or(item.tintColor().value_or(barTint));
-    if (!item.isEnabled() && !attributes.color) color = color.withAlpha(color.a * 0.35);
+    if (!item.isEnabled() && !item.titleTextAttributes(ControlStateDisabled).color) {
+        color = color.withAlpha(color.a * 0.35);
+    }
     const std::string title = itemTitle(item);
     if (item.systemItem() && title.empty()) {
         drawSystemGlyph(canvas, *item.systemItem(),
@@ -211,7 +223,7 @@ void drawTabBar(gfx::Canvas& canvas, const TabBar& bar) {
         const TabBarItem& item = *items[i];
         const bool selected = bar.selectedIndex() == i;
         const gfx::Rect cell{b.minX() + slot * double(i), b.minY(), slot, b.height()};
-        const auto attributes = item.titleTextAttributes(selected ? ControlStateSelected : ControlStateNormal);
+        const auto attributes = textAttributes(item, selected ? ControlStateSelected : ControlStateNormal);
         gfx::Color color = selected ? tint : kInactiveGray;
         if (!item.isEnabled()) color = color.withAlpha(0.4);
         const auto& image = selected && item.selectedImage() ? item.selectedImage() : item.image();

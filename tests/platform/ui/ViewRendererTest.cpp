@@ -8,11 +8,16 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/platform/ui/PixelProbes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using gfx::Color;
+using testsupport::at;
+using testsupport::expectColor;
+using testsupport::inkBounds;
+using testsupport::isDark;
 using ui::View;
 using ui::ViewRenderer;
 
@@ -26,33 +31,6 @@ class ViewRendererTest : public testsupport::TestEnvironment {
     }
     gfx::Image snapshot() { return ViewRenderer::snapshot(*root_, 2); }
 };
-
-Color at(const gfx::Image& image, double x, double y) {
-    return image.pixelAt(int(x * image.scale()), int(y * image.scale()));
-}
-
-void expectColor(Color actual, Color expected, const char* where) {
-    const double tolerance = 3.0 / 255;
-    EXPECT_TRUE(std::abs(actual.r - expected.r) < tolerance && std::abs(actual.g - expected.g) < tolerance &&
-                std::abs(actual.b - expected.b) < tolerance && std::abs(actual.a - expected.a) < tolerance)
-        << where << ": " << actual.description() << " expected " << expected.description();
-}
-
-bool isDark(Color c) { return c.a > 0.5 && c.r < 0.5 && c.g < 0.5 && c.b < 0.5; }
-
-// Bounds in points of the pixels the predicate picks, or nothing.
-std::optional<gfx::Rect> inkBounds(const gfx::Image& image, const std::function<bool(Color)>& pick) {
-    double x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
-    for (int y = 0; y < image.pixelHeight(); ++y) {
-        for (int x = 0; x < image.pixelWidth(); ++x) {
-            if (!pick(image.pixelAt(x, y))) continue;
-            x0 = std::min(x0, x / image.scale()), x1 = std::max(x1, (x + 1) / image.scale());
-            y0 = std::min(y0, y / image.scale()), y1 = std::max(y1, (y + 1) / image.scale());
-        }
-    }
-    if (x1 < 0) return std::nullopt;
-    return gfx::Rect{x0, y0, x1 - x0, y1 - y0};
-}
 
 TEST_F(ViewRendererTest, SceneOfBackgroundsCornersBordersClippingAndAlpha) {
     auto card = View::make({10, 10, 80, 60});
