@@ -173,6 +173,8 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
         render::drawTabBar(canvas, *tabBar);
     } else if (auto* toolbar = dynamic_cast<const Toolbar*>(&view)) {
         render::drawToolbar(canvas, *toolbar);
+    } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        render::drawCellSelection(canvas, *cell);
     }
     const_cast<View&>(view).drawRect(view.bounds());
     current() = previous;
@@ -192,10 +194,13 @@ void drawSeparators(gfx::Canvas& canvas, const TableView& table) {
     }
 }
 
-// What a kind draws over its subviews: table separators, a navigation bar's title and items.
+// What a kind draws over its subviews: table separators, a cell's accessory, a navigation bar's
+// title and items.
 void drawOverSubviews(gfx::Canvas& canvas, const View& view) {
     if (auto* table = dynamic_cast<const TableView*>(&view)) {
         drawSeparators(canvas, *table);
+    } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        render::drawCellAccessory(canvas, *cell);
     } else if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
         render::drawNavigationBarItems(canvas, *bar);
     }

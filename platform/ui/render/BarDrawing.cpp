@@ -57,9 +57,11 @@ std::string itemTitle(const BarButtonItem& item) {
 }
 
 gfx::Font itemFont(const BarButtonItem& item) {
-    const auto attributes = textAttributes(item, item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
+    const auto attributes =
+        textAttributes(item, item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
     if (attributes.font) return *attributes.font;
-    const bool done = item.style() == BarButtonItemStyle::Done || item.systemItem() == BarButtonSystemItem::Done;
+    const bool done =
+        item.style() == BarButtonItemStyle::Done || item.systemItem() == BarButtonSystemItem::Done;
     return done ? kDoneFont : kItemFont;
 }
 
@@ -122,7 +124,8 @@ void drawItem(gfx::Canvas& canvas, const BarButtonItem& item, const gfx::Rect& s
         return;
     }
     if (isSpace(item)) return;
-    const auto attributes = textAttributes(item, item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
+    const auto attributes =
+        textAttributes(item, item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
     gfx::Color color = attributes.color.value_or(item.tintColor().value_or(barTint));
     if (!item.isEnabled() && !item.titleTextAttributes(ControlStateDisabled).color) {
         color = color.withAlpha(color.a * 0.35);
@@ -134,9 +137,9 @@ void drawItem(gfx::Canvas& canvas, const BarButtonItem& item, const gfx::Rect& s
                         color);
     } else if (!item.systemItem() && item.image()) {
         const gfx::Size size = item.image()->size();
-        drawTemplatePicture(canvas, *item.image(),
-                            {slot.midX() - size.width / 2, slot.midY() - size.height / 2, size.width, size.height},
-                            color);
+        drawTemplatePicture(
+            canvas, *item.image(),
+            {slot.midX() - size.width / 2, slot.midY() - size.height / 2, size.width, size.height}, color);
     } else {
         drawTextLine(canvas, title, itemFont(item), color, slot);
     }
@@ -159,8 +162,8 @@ double drawBackButton(gfx::Canvas& canvas, const NavigationBar& bar, gfx::Color 
     const std::string title = bar.backButtonTitle();
     const gfx::Point shift = BarButtonItem::backButtonTitlePositionAdjustment();
     const double width = std::min(textLineSize(title, kItemFont).width, b.width() / 3);
-    drawTextLine(canvas, title, kItemFont, tint, {b.minX() + 24 + shift.x, b.minY() + shift.y, width, b.height()},
-                 gfx::TextAlignment::Left);
+    drawTextLine(canvas, title, kItemFont, tint,
+                 {b.minX() + 24 + shift.x, b.minY() + shift.y, width, b.height()}, gfx::TextAlignment::Left);
     return b.minX() + 24 + width;
 }
 
@@ -178,7 +181,7 @@ void drawNavigationBarItems(gfx::Canvas& canvas, const NavigationBar& bar) {
     if (!top) return;
     const gfx::Rect b = bar.bounds();
     const gfx::Color tint = bar.tintColor().value_or(bar.barStyle() == BarStyle::Black ? gfx::Color::white()
-                                                                                      : effectiveTint(bar));
+                                                                                       : effectiveTint(bar));
     double left = b.minX() + kBarMargin;
     if (bar.showsBackButton()) left = drawBackButton(canvas, bar, tint) + kItemGap;
     for (const auto& item : top->leftBarButtonItems()) {
@@ -202,8 +205,8 @@ void drawNavigationBarItems(gfx::Canvas& canvas, const NavigationBar& bar) {
     }
     const BarItemTextAttributes& attributes = bar.titleTextAttributes();
     const gfx::Font font = attributes.font.value_or(gfx::Font::systemFont(17, gfx::FontWeight::Semibold));
-    const gfx::Color color =
-        attributes.color.value_or(bar.barStyle() == BarStyle::Black ? gfx::Color::white() : gfx::Color::black());
+    const gfx::Color color = attributes.color.value_or(
+        bar.barStyle() == BarStyle::Black ? gfx::Color::white() : gfx::Color::black());
     const std::string title = bar.displayedTitle();
     const double width = std::min(free, textLineSize(title, font).width);
     const double x = std::clamp(b.midX() - width / 2, left, std::max(left, right - width));
@@ -234,8 +237,8 @@ void drawTabBar(gfx::Canvas& canvas, const TabBar& bar) {
             drawTemplatePicture(canvas, *image, imageRect, color);
         }
         const gfx::Rect titleRect{cell.minX() + 2, cell.maxY() - 16, cell.width() - 4, 14};
-        drawTextLine(canvas, item.title(), attributes.font.value_or(defaultFont), attributes.color.value_or(color),
-                     titleRect);
+        drawTextLine(canvas, item.title(), attributes.font.value_or(defaultFont),
+                     attributes.color.value_or(color), titleRect);
         if (const auto& badge = item.badgeValue()) {
             const gfx::Font font = gfx::Font::systemFont(13);
             const double h = 18, w = std::max(h, textLineSize(*badge, font).width + 10);
@@ -265,11 +268,12 @@ void drawToolbar(gfx::Canvas& canvas, const Toolbar& bar) {
     }
     const double room = b.width() - 2 * kBarMargin;
     const double stretch = flexible > 0 ? std::max(0.0, room - fixed) / flexible : 0;
-    const gfx::Color tint = bar.barStyle() == BarStyle::Black && !bar.tintColor() ? gfx::Color::white()
-                                                                                  : effectiveTint(bar);
+    const gfx::Color tint =
+        bar.barStyle() == BarStyle::Black && !bar.tintColor() ? gfx::Color::white() : effectiveTint(bar);
     double x = b.minX() + kBarMargin;
     for (const auto& item : items) {
-        const double w = item->systemItem() == BarButtonSystemItem::FlexibleSpace ? stretch : itemWidth(*item);
+        const double w =
+            item->systemItem() == BarButtonSystemItem::FlexibleSpace ? stretch : itemWidth(*item);
         drawItem(canvas, *item, {x, b.minY(), w, b.height()}, tint);
         x += w + kItemGap;
     }

@@ -70,15 +70,17 @@ void drawSlider(gfx::Canvas& canvas, const Slider& slider) {
     const double range = slider.maximumValue() - slider.minimumValue();
     const double fraction =
         range > 0 ? std::clamp((slider.value() - slider.minimumValue()) / range, 0.0, 1.0) : 0;
-    const gfx::Size thumb = slider.thumbImage() ? slider.thumbImage()->size()
-                                                : gfx::Size{kThumbDiameter, kThumbDiameter};
+    const gfx::Size thumb =
+        slider.thumbImage() ? slider.thumbImage()->size() : gfx::Size{kThumbDiameter, kThumbDiameter};
     const double thumbX = b.minX() + thumb.width / 2 + fraction * std::max(0.0, b.width() - thumb.width);
     const double midY = b.midY();
     const bool enabled = slider.isEnabled();
-    const gfx::Color minimum = disabledOr(enabled, slider.minimumTrackTintColor().value_or(effectiveTint(slider)));
+    const gfx::Color minimum =
+        disabledOr(enabled, slider.minimumTrackTintColor().value_or(effectiveTint(slider)));
     const gfx::Color maximum = disabledOr(enabled, slider.maximumTrackTintColor().value_or(kTrackGray));
     const double track = 2;
-    canvas.fill(gfx::Path::roundedRect({thumbX, midY - track / 2, b.maxX() - thumbX, track}, track / 2), maximum);
+    canvas.fill(gfx::Path::roundedRect({thumbX, midY - track / 2, b.maxX() - thumbX, track}, track / 2),
+                maximum);
     canvas.fill(gfx::Path::roundedRect({b.minX(), midY - track / 2, thumbX - b.minX(), track}, track / 2),
                 minimum);
     const gfx::Rect thumbRect{thumbX - thumb.width / 2, midY - thumb.height / 2, thumb.width, thumb.height};
@@ -87,9 +89,11 @@ void drawSlider(gfx::Canvas& canvas, const Slider& slider) {
         return;
     }
     // A white knob with a soft grey edge in place of its shadow.
-    canvas.fill(gfx::Path::ellipse(thumbRect.insetBy(-0.5, -0.5).offset(0, 1)), gfx::Color::black().withAlpha(0.15));
+    canvas.fill(gfx::Path::ellipse(thumbRect.insetBy(-0.5, -0.5).offset(0, 1)),
+                gfx::Color::black().withAlpha(0.15));
     canvas.fill(gfx::Path::ellipse(thumbRect), gfx::Color::white());
-    canvas.stroke(gfx::Path::ellipse(thumbRect.insetBy(0.25, 0.25)), gfx::Color::black().withAlpha(0.12), 0.5);
+    canvas.stroke(gfx::Path::ellipse(thumbRect.insetBy(0.25, 0.25)), gfx::Color::black().withAlpha(0.12),
+                  0.5);
 }
 
 void drawSegmentedControl(gfx::Canvas& canvas, const SegmentedControl& control) {
@@ -162,7 +166,8 @@ void drawPickerView(gfx::Canvas& canvas, const PickerView& view) {
             const double away = std::abs(k);
             const gfx::Font font = gfx::Font::systemFont(k == 0 ? 21 : 21 - 2 * away);
             const gfx::Color color = k == 0 ? gfx::Color::black() : gfx::Color::white(0.55, 1 - 0.2 * away);
-            const gfx::Rect cell{x, midY + k * kPickerRowHeight - kPickerRowHeight / 2, column, kPickerRowHeight};
+            const gfx::Rect cell{x, midY + k * kPickerRowHeight - kPickerRowHeight / 2, column,
+                                 kPickerRowHeight};
             drawTextLine(canvas, picker.titleForRow(row, c), font, color, cell.insetBy(2, 0));
         }
     }

@@ -38,7 +38,8 @@ void drawAlert(gfx::Canvas& canvas, const AlertView& alert, gfx::Size screen, gf
     const double textWidth = kAlertWidth - 32;
     const TextBlock title = centredBlock(alert.title(), gfx::Font::systemFont(17, gfx::FontWeight::Semibold),
                                          gfx::Color::black(), textWidth);
-    const TextBlock message = centredBlock(alert.message(), gfx::Font::systemFont(13), gfx::Color::black(), textWidth);
+    const TextBlock message =
+        centredBlock(alert.message(), gfx::Font::systemFont(13), gfx::Color::black(), textWidth);
     const int count = alert.numberOfButtons();
     const bool sideBySide = count == 2;
     const double gap = title.height > 0 && message.height > 0 ? 4 : 0;
@@ -61,12 +62,12 @@ void drawAlert(gfx::Canvas& canvas, const AlertView& alert, gfx::Size screen, gf
     const double top = box.minY() + textHeight;
     for (size_t k = 0; k < order.size(); ++k) {
         const int index = order[k];
-        const gfx::Rect slot = sideBySide ? gfx::Rect{box.minX() + k * kAlertWidth / 2, top, kAlertWidth / 2,
-                                                       kAlertButtonHeight}
-                                          : gfx::Rect{box.minX(), top + k * kAlertButtonHeight, kAlertWidth,
-                                                      kAlertButtonHeight};
+        const gfx::Rect slot =
+            sideBySide ? gfx::Rect{box.minX() + k * kAlertWidth / 2, top, kAlertWidth / 2, kAlertButtonHeight}
+                       : gfx::Rect{box.minX(), top + k * kAlertButtonHeight, kAlertWidth, kAlertButtonHeight};
         canvas.fill(gfx::Rect{slot.minX(), slot.minY(), slot.width(), hairline}, kDialogHairline);
-        if (sideBySide && k == 1) canvas.fill(gfx::Rect{slot.minX(), slot.minY(), hairline, slot.height()}, kDialogHairline);
+        if (sideBySide && k == 1)
+            canvas.fill(gfx::Rect{slot.minX(), slot.minY(), hairline, slot.height()}, kDialogHairline);
         const gfx::Font font = index == alert.cancelButtonIndex()
                                    ? gfx::Font::systemFont(17, gfx::FontWeight::Semibold)
                                    : gfx::Font::systemFont(17);
@@ -87,8 +88,8 @@ void drawSheet(gfx::Canvas& canvas, const ActionSheet& sheet, gfx::Size screen, 
     if (cancel >= 0) {
         const gfx::Rect r{x, bottom - kSheetButtonHeight, width, kSheetButtonHeight};
         canvas.fill(gfx::Path::roundedRect(r, 13), gfx::Color::white());
-        drawTextLine(canvas, sheet.buttonTitleAtIndex(cancel), gfx::Font::systemFont(20, gfx::FontWeight::Semibold),
-                     tint, r.insetBy(8, 0));
+        drawTextLine(canvas, sheet.buttonTitleAtIndex(cancel),
+                     gfx::Font::systemFont(20, gfx::FontWeight::Semibold), tint, r.insetBy(8, 0));
         bottom = r.minY() - kSheetMargin;
     }
     const TextBlock title = centredBlock(sheet.title(), gfx::Font::systemFont(13), kInactiveGray, width - 32);
@@ -104,7 +105,8 @@ void drawSheet(gfx::Canvas& canvas, const ActionSheet& sheet, gfx::Size screen, 
         if (i == cancel) continue;
         if (y > group.minY()) canvas.fill(gfx::Rect{x, y, width, hairline}, kDialogHairline);
         const gfx::Color color = i == sheet.destructiveButtonIndex() ? kDestructiveRed : tint;
-        drawTextLine(canvas, sheet.buttonTitleAtIndex(i), font, color, {x + 8, y, width - 16, kSheetButtonHeight});
+        drawTextLine(canvas, sheet.buttonTitleAtIndex(i), font, color,
+                     {x + 8, y, width - 16, kSheetButtonHeight});
         y += kSheetButtonHeight;
     }
 }

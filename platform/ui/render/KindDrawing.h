@@ -11,6 +11,7 @@ class PickerView;
 class SegmentedControl;
 class Slider;
 class TabBar;
+class TableViewCell;
 class TextView;
 class Toolbar;
 class Window;
@@ -24,6 +25,10 @@ void drawSlider(gfx::Canvas& canvas, const Slider& slider);
 void drawSegmentedControl(gfx::Canvas& canvas, const SegmentedControl& control);
 void drawPageControl(gfx::Canvas& canvas, const PageControl& control);
 void drawPickerView(gfx::Canvas& canvas, const PickerView& picker);
+
+// A selected or highlighted cell's grey under its content; its accessory over it.
+void drawCellSelection(gfx::Canvas& canvas, const TableViewCell& cell);
+void drawCellAccessory(gfx::Canvas& canvas, const TableViewCell& cell);
 
 // Bars draw their fill under their subviews (the navigation bar's background image view and
 // hairline are subviews) and their title and items over them.

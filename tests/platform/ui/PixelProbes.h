@@ -24,20 +24,22 @@ inline bool sameColor(gfx::Color actual, gfx::Color expected, double tolerance =
 }
 
 inline void expectColor(gfx::Color actual, gfx::Color expected, const char* where) {
-    EXPECT_TRUE(sameColor(actual, expected)) << where << ": " << actual.description() << " expected "
-                                             << expected.description();
+    EXPECT_TRUE(sameColor(actual, expected))
+        << where << ": " << actual.description() << " expected " << expected.description();
 }
 
 inline bool isDark(gfx::Color c) { return c.a > 0.5 && c.r < 0.5 && c.g < 0.5 && c.b < 0.5; }
 
 // Bounds in points of the pixels the predicate picks inside an area (the whole image when none), or nothing.
-inline std::optional<gfx::Rect> inkBounds(const gfx::Image& image, const std::function<bool(gfx::Color)>& pick,
+inline std::optional<gfx::Rect> inkBounds(const gfx::Image& image,
+                                          const std::function<bool(gfx::Color)>& pick,
                                           std::optional<gfx::Rect> area = std::nullopt) {
     const double s = image.scale();
     int px0 = 0, py0 = 0, px1 = image.pixelWidth(), py1 = image.pixelHeight();
     if (area) {
         px0 = std::max(0, int(area->minX() * s)), py0 = std::max(0, int(area->minY() * s));
-        px1 = std::min(px1, int(std::ceil(area->maxX() * s))), py1 = std::min(py1, int(std::ceil(area->maxY() * s)));
+        px1 = std::min(px1, int(std::ceil(area->maxX() * s))),
+        py1 = std::min(py1, int(std::ceil(area->maxY() * s)));
     }
     double x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
     for (int y = py0; y < py1; ++y) {

@@ -6,18 +6,20 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/PixelProbes.h"
@@ -58,7 +60,8 @@ TEST_F(ViewKindDrawingTest, SegmentedControlFillsTheSelectedSegmentWithTheTint) 
     expectColor(at(image, 100, 14), kBlue, "selected segment");
     expectColor(at(image, 40, 14), Color::white(), "other segment");
     EXPECT_TRUE(inkBounds(image, isBlue, gfx::Rect{10, 10, 60, 30})) << "the other titles in the tint";
-    EXPECT_TRUE(inkBounds(image, [](Color c) { return sameColor(c, Color::white()); }, gfx::Rect{70, 10, 60, 30}))
+    EXPECT_TRUE(inkBounds(
+        image, [](Color c) { return sameColor(c, Color::white()); }, gfx::Rect{70, 10, 60, 30}))
         << "the selected title in white";
 
     // A tint set on an ancestor colours the control; no selection leaves every segment empty.
@@ -102,7 +105,8 @@ TEST_F(ViewKindDrawingTest, SliderSplitsItsTrackAtTheThumb) {
     gfx::Image image = snapshot();
     expectColor(at(image, 40, 55), kBlue, "track before the thumb");
     const Color after = at(image, 160, 55);
-    EXPECT_TRUE(after.r > 0.6 && after.r < 0.8 && std::abs(after.r - after.b) < 0.02) << "grey track after it";
+    EXPECT_TRUE(after.r > 0.6 && after.r < 0.8 && std::abs(after.r - after.b) < 0.02)
+        << "grey track after it";
     expectColor(at(image, 100, 50), Color::white(), "thumb in the middle");
 
     slider->setValue(1);
@@ -127,7 +131,8 @@ TEST_F(ViewKindDrawingTest, ActivityIndicatorTurnsOnTheClockAndHidesWhenStopped)
     const gfx::Image quarter = snapshot();
     bool changed = false;
     for (double y = 50; y <= 70 && !changed; y += 1) {
-        for (double x = 90; x <= 110 && !changed; x += 1) changed = !sameColor(at(first, x, y), at(quarter, x, y));
+        for (double x = 90; x <= 110 && !changed; x += 1)
+            changed = !sameColor(at(first, x, y), at(quarter, x, y));
     }
     EXPECT_TRUE(changed) << "a quarter turn later the spokes have moved";
 
@@ -175,6 +180,39 @@ TEST_F(ViewKindDrawingTest, PickerShowsEachColumnsSelectedRowInTheMiddleBand) {
     EXPECT_FALSE(inkBounds(image, isDark, gfx::Rect{100, 0, 100, 43})) << "the first row has nothing above";
 }
 
+TEST_F(ViewKindDrawingTest, CellsShowTheirSelectionAndAccessory) {
+    using Style = ui::TableViewCellSelectionStyle;
+    struct Case {
+        const char* what;
+        Style style;
+        bool selected, highlighted;
+        Color expected;
+    } cases[] = {
+        {"plain", Style::Default, false, false, Color::white()},
+        {"selected", Style::Default, true, false, Color::rgb255(217, 217, 217)},
+        {"highlighted", Style::Gray, false, true, Color::rgb255(217, 217, 217)},
+        {"selected without a selection style", Style::None, true, false, Color::white()},
+    };
+    auto cell = std::make_shared<ui::TableViewCell>(gfx::Rect{0, 0, 200, 44});
+    root_->addSubview(cell);
+    for (const auto& c : cases) {
+        cell->setSelectionStyle(c.style);
+        cell->setSelected(c.selected, false);
+        cell->setHighlighted(c.highlighted, false);
+        expectColor(at(snapshot(), 100, 22), c.expected, c.what);
+    }
+
+    cell->setSelected(false, false);
+    cell->setHighlighted(false, false);
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    auto anyInk = [](Color c) { return c.r < 0.9; };
+    const auto chevron = inkBounds(snapshot(), anyInk);
+    ASSERT_TRUE(chevron);
+    EXPECT_TRUE((gfx::Rect{170, 10, 20, 24}).contains(*chevron));
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::Checkmark);
+    EXPECT_TRUE(inkBounds(snapshot(), isBlue, gfx::Rect{170, 10, 20, 24})) << "a checkmark in the tint";
+}
+
 class NavigationBarDrawingTest : public ViewKindDrawingTest {
   protected:
     std::shared_ptr<ui::NavigationBar> bar_ = std::make_shared<ui::NavigationBar>(gfx::Rect{0, 20, 200, 44});
@@ -216,7 +254,8 @@ TEST_F(NavigationBarDrawingTest, PushedScreenShowsTheBackButtonUntilItSetsLeftIt
     EXPECT_LT(back->maxX(), 100);
 
     bar_->setTintColor(Color::red());
-    detail_.setLeftBarButtonItem(ui::BarButtonItem::withTitle("关闭", ui::BarButtonItemStyle::Plain, nullptr));
+    detail_.setLeftBarButtonItem(
+        ui::BarButtonItem::withTitle("关闭", ui::BarButtonItemStyle::Plain, nullptr));
     detail_.setRightBarButtonItem(ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Action));
     image = snapshot();
     const auto left = inkBounds(image, isRed, gfx::Rect{0, 20, 100, 44});
@@ -232,7 +271,8 @@ TEST_F(NavigationBarDrawingTest, ItemImagesTakeTheTintUnlessKeptOriginal) {
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) square.setPixel(x, y, Color::green());
     }
-    home_.setLeftBarButtonItem(ui::BarButtonItem::withImage(ui::Image(square), ui::BarButtonItemStyle::Plain, nullptr));
+    home_.setLeftBarButtonItem(
+        ui::BarButtonItem::withImage(ui::Image(square), ui::BarButtonItemStyle::Plain, nullptr));
     home_.setRightBarButtonItem(ui::BarButtonItem::withImage(
         ui::Image(square).imageWithRenderingMode(ui::Image::RenderingMode::AlwaysOriginal),
         ui::BarButtonItemStyle::Plain, nullptr));
@@ -379,7 +419,8 @@ TEST_F(DialogDrawingTest, StackedAlertButtonsPutTheCancelButtonLast) {
 }
 
 TEST_F(DialogDrawingTest, ActionSheetShowsTheDestructiveButtonFirstAndCancelApartAtTheBottom) {
-    auto sheet = ui::ActionSheet::make("分享到", {}, std::string("取消"), std::string("删除"), {"微信", "QQ"});
+    auto sheet =
+        ui::ActionSheet::make("分享到", {}, std::string("取消"), std::string("删除"), {"微信", "QQ"});
     sheet->showInView(*window_);
     const gfx::Image image = snapshot();
     expectColor(at(image, 10, 10), kDimmedWhite, "dimmed window");
@@ -397,6 +438,23 @@ TEST_F(DialogDrawingTest, ActionSheetShowsTheDestructiveButtonFirstAndCancelApar
     sheet->tapButton(0);
     expectColor(at(snapshot(), 10, 10), Color::white(), "nothing shown here");
 }
+
+class SettingsRows : public ui::TableViewDataSource {
+  public:
+    int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
+    int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& ip) override {
+        auto cell = table.dequeueReusableCell("Row", ip);
+        static const char* titles[] = {"消息通知", "清除缓存", "关于我们"};
+        auto label = ui::Label::make({15, 0, 200, 44});
+        label->setText(titles[ip.row]);
+        cell->contentView()->addSubview(label);
+        cell->setAccessoryType(ip.row == 1 ? ui::TableViewCellAccessoryType::Checkmark
+                                           : ui::TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+};
 
 // Every kind on the screens of a tab bar controller with a navigation stack, written as screenshots
 // for a person to look at.
@@ -466,8 +524,8 @@ TEST_F(DialogDrawingTest, SampleScreensOfEveryKind) {
                        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Search),
                        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FlexibleSpace),
                        ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Done, nullptr)});
-    for (const auto& v : std::vector<std::shared_ptr<View>>{label, button, field, segments, slider, strip, text,
-                                                             picker, toolbar}) {
+    for (const auto& v : std::vector<std::shared_ptr<View>>{label, button, field, segments, slider, strip,
+                                                            text, picker, toolbar}) {
         screen.addSubview(v);
     }
     runFor(0.3);
@@ -482,8 +540,17 @@ TEST_F(DialogDrawingTest, SampleScreensOfEveryKind) {
     detail->setTitle("文章详情");
     navigation->pushViewController(detail, false);
     detail->view()->setBackgroundColor(Color::white());
+    auto rows = std::make_shared<SettingsRows>();
+    auto table = ui::TableView::make({0, 64, 375, 554});
+    table->registerCellClass<ui::TableViewCell>("Row");
+    table->setSeparatorInset({0, 15, 0, 0});
+    table->setDataSource(rows);
+    detail->view()->addSubview(table);
+    table->reloadData();
+    table->selectRow(ui::IndexPath{0, 2}, false, ui::TableViewScrollPosition::None);
     runFor(1);
-    EXPECT_TRUE(inkBounds(ViewRenderer::snapshot(*window_), isBlue, gfx::Rect{0, 20, 120, 44})) << "back button";
+    EXPECT_TRUE(inkBounds(ViewRenderer::snapshot(*window_), isBlue, gfx::Rect{0, 20, 120, 44}))
+        << "back button";
     EXPECT_TRUE(ui::writeScreenshot(*window_, "kinds-pushed"));
 
     auto alert = ui::AlertView::make("提示", "确定要退出登录吗？", {}, std::string("取消"), {"退出"});
