@@ -171,7 +171,8 @@ double drawBackButton(gfx::Canvas& canvas, const NavigationBar& bar, gfx::Color 
 
 void drawNavigationBarFill(gfx::Canvas& canvas, const NavigationBar& bar) {
     const auto& background = bar.backgroundView();
-    if (background->isHidden() || background->alpha() <= 0) return;
+    // A background image set on the bar replaces the fill, even a fully transparent one.
+    if (background->isHidden() || background->alpha() <= 0 || background->image()) return;
     // The fill reaches up under the status bar with the background view.
     canvas.fill(background->frame(), barFill(bar.barTintColor(), bar.barStyle()));
 }

@@ -43,13 +43,21 @@ void drawAlert(gfx::Canvas& canvas, const AlertView& alert, gfx::Size screen, gf
     const int count = alert.numberOfButtons();
     const bool sideBySide = count == 2;
     const double gap = title.height > 0 && message.height > 0 ? 4 : 0;
-    const double textHeight = 20 + title.height + gap + message.height + 20;
     const double buttonsHeight = count == 0 ? 0 : (sideBySide ? 1 : count) * kAlertButtonHeight;
+    // A message too long for the screen is cut at the box's edge (the platform scrolls it).
+    const double roomForMessage = std::max(0.0, screen.height - 40 - buttonsHeight - 40 - title.height - gap);
+    const double messageHeight = std::min(message.height, roomForMessage);
+    const double textHeight = 20 + title.height + gap + messageHeight + 20;
     const gfx::Rect box{(screen.width - kAlertWidth) / 2, (screen.height - textHeight - buttonsHeight) / 2,
                         kAlertWidth, textHeight + buttonsHeight};
     canvas.fill(gfx::Path::roundedRect(box, 13), kDialogFill);
     title.layout.draw(canvas, {box.minX() + 16, box.minY() + 20});
-    message.layout.draw(canvas, {box.minX() + 16, box.minY() + 20 + title.height + gap});
+    const gfx::Rect messageRect{box.minX() + 16, box.minY() + 20 + title.height + gap, textWidth,
+                                messageHeight};
+    canvas.save();
+    canvas.clip(messageRect);
+    message.layout.draw(canvas, messageRect.origin);
+    canvas.restore();
 
     std::vector<int> order;
     for (int i = 0; i < count; ++i) {

@@ -242,6 +242,11 @@ TEST_F(NavigationBarDrawingTest, TitleIsCentredInsideTheBarOverItsFill) {
 
     for (const auto& v : bar_->backgroundView()->subviews()) v->setHidden(true);
     expectColor(at(snapshot(), 100, 64.2), Color::white(), "hairline hidden");
+
+    // A clear background image makes the bar see-through.
+    gfx::Image clear(1, 1);
+    bar_->backgroundView()->setImage(ui::Image(clear));
+    expectColor(at(snapshot(), 5, 40), Color::white(), "no fill under a background image");
 }
 
 TEST_F(NavigationBarDrawingTest, PushedScreenShowsTheBackButtonUntilItSetsLeftItems) {
@@ -404,6 +409,17 @@ TEST_F(DialogDrawingTest, AlertButtonsAreDrawnOverTheDimmedWindowInTheirOrder) {
 
     alert->tapButton(0);
     expectColor(at(snapshot(), 10, 10), Color::white(), "gone with its dimming");
+}
+
+TEST_F(DialogDrawingTest, AnAlertWithAVeryLongMessageStaysOnTheScreenWithItsButtons) {
+    std::string message;
+    for (int i = 0; i < 80; ++i) message += "网络连接失败，请稍后重试。";
+    auto alert = ui::AlertView::make("提示", message, {}, std::string("好"));
+    alert->show();
+    const gfx::Image image = snapshot();
+    expectColor(at(image, 187, 10), kDimmedWhite, "dimmed above the box");
+    expectColor(at(image, 187, 657), kDimmedWhite, "dimmed below the box");
+    EXPECT_TRUE(inkBounds(image, isBlue)) << "the button is on the screen";
 }
 
 TEST_F(DialogDrawingTest, StackedAlertButtonsPutTheCancelButtonLast) {
