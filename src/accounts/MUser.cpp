@@ -19,6 +19,14 @@ std::optional<std::string> MUser::currentToken() {
     return login->token();
 }
 
+PBUserTokenParams MUser::loginInfo() {
+    PBUserTokenParams params;
+    auto user = currentUser();
+    params.set_uid(user ? user->uid() : 0);
+    if (auto token = currentToken()) params.set_token(*token);
+    return params;
+}
+
 std::optional<std::string> MUser::userLoginAccount() { return MUserStatic::instance()->userLoginAccount(); }
 
 void MUser::setCurrentUser(const PBUser& user) {

@@ -19,6 +19,8 @@ class MUser {
     // a holder keeps the record it read even after a replacement.
     static std::shared_ptr<const PBUser> currentUser();
     static std::optional<std::string> currentToken();
+    // The login info calls carry, of the member current at this moment; logged out: member 0, no token.
+    static PBUserTokenParams loginInfo();
     // The phone number last used to log in or register.
     static std::optional<std::string> userLoginAccount();
     // Makes the record the member of the stored login, stores the login again and posts

@@ -4,9 +4,8 @@
 #include <stdexcept>
 
 #include "accounts/MUser.h"
+#include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
-#include "core/net/TVKConnection.h"
-#include "core/net/TVKURL.h"
 #include "core/store/TVKCache.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Bundle.h"
@@ -21,34 +20,6 @@ namespace tvk {
 namespace {
 
 constexpr double kJPEGQuality = 0.6;
-
-base::Bytes serialized(const google::protobuf::MessageLite& message) {
-    base::Bytes bytes;
-    message.SerializePartialToString(&bytes);
-    return bytes;
-}
-
-// Filled at the moment of sending, from the current login; logged out, member 0 and no token.
-void fillLoginInfo(PBUserTokenParams& params) {
-    auto user = MUser::currentUser();
-    params.set_uid(user ? user->uid() : 0);
-    if (auto token = MUser::currentToken()) params.set_token(*token);
-}
-
-// One call of the owner on the user queue: the owner holds the request until its completion has run, so
-// freeing the owner cancels the request and the completion never runs.
-void startRequest(MXObject& owner, const char* path, const base::Bytes& data,
-                  TVKConnectionCompletion completion) {
-    auto connection = std::make_shared<TVKConnection>();
-    mx_addStrongObject(owner, connection);
-    std::weak_ptr<TVKConnection> weakConnection = connection;
-    auto finish = [weakConnection, completion = std::move(completion)](
-                      const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-        completion(result, error);
-        if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
-    };
-    connection->startUserConnectionWithURL(TVKURL::apiUrl(path), data, std::move(finish));
-}
 
 // Bytes that are not a message at all are a broken answer, not an empty one: nothing may be cached or
 // copied into the member record from them.
@@ -174,19 +145,18 @@ std::string MUserInfo::userInfoCacheKey() { return cacheKey("UserInfoCache"); }
 std::string MUserInfo::userIdCardInfoCacheKey() { return cacheKey("UserIdCardInfoCache"); }
 
 void MUserInfo::getUserDetailInfo(UserInfoCompletion completion) {
-    PBUserTokenParams params;
-    fillLoginInfo(params);
-    startRequest(*this, "userInfo/getUserDetailInfo", serialized(params),
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finishAnswer<PBUserInfo>(result, error, completion,
-                                              [](const auto& info) { setUserInfoCache(info); });
-                 });
+    const PBUserTokenParams params = MUser::loginInfo();
+    startModelRequest(*this, "userInfo/getUserDetailInfo", serializedBytes(params), RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finishAnswer<PBUserInfo>(result, error, completion,
+                                                   [](const auto& info) { setUserInfoCache(info); });
+                      });
 }
 
 void MUserInfo::changeUserDetailInfo(const PBUserInfo& info, UserInfoCompletion completion) {
     PBChangeUserInfoParams params;
-    fillLoginInfo(*params.mutable_logininfo());
+    *params.mutable_logininfo() = MUser::loginInfo();
     if (info.has_agesection()) params.set_agesection(info.agesection());
     if (info.has_province()) params.set_province(info.province());
     if (info.has_city()) params.set_city(info.city());
@@ -196,38 +166,38 @@ void MUserInfo::changeUserDetailInfo(const PBUserInfo& info, UserInfoCompletion 
     if (info.user().has_nickname()) params.set_nickname(info.user().nickname());
     params.set_sex(info.user().sex());
     auto sent = std::make_shared<const PBUserInfo>(info);
-    startRequest(*this, "userInfo/changeUserDetailInfo", serialized(params),
-                 [sent, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                            const std::optional<base::Error>& error) {
-                     finishAnswer<PBUserInfo>(result, error, completion, [&](const auto& answer) {
-                         // An answer without a member record must not wipe the current one.
-                         if (answer->has_user()) MUser::setCurrentUser(answer->user());
-                         setUserInfoCache(sent);
-                     });
-                 });
+    startModelRequest(*this, "userInfo/changeUserDetailInfo", serializedBytes(params), RequestQueue::User,
+                      [sent, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                                 const std::optional<base::Error>& error) {
+                          finishAnswer<PBUserInfo>(result, error, completion, [&](const auto& answer) {
+                              // An answer without a member record must not wipe the current one.
+                              if (answer->has_user()) MUser::setCurrentUser(answer->user());
+                              setUserInfoCache(sent);
+                          });
+                      });
 }
 
 void MUserInfo::changeUserAvatar(const gfx::Image& image, Completion completion) {
     PBChangeUserAvatarParams params;
-    fillLoginInfo(*params.mutable_logininfo());
+    *params.mutable_logininfo() = MUser::loginInfo();
     const auto jpeg = gfx::encodeJPEG(image, kJPEGQuality);
     params.set_avatardata(jpeg.value_or(base::Bytes()));
-    startRequest(*this, "userInfo/changeUserAvatar", serialized(params),
-                 [image, jpeg, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                                   const std::optional<base::Error>& error) {
-                     if (error) {
-                         completion(error);
-                         return;
-                     }
-                     if (isEmptyString(result)) {
-                         completion(NetDataParser::parseDataError());
-                         return;
-                     }
-                     const std::string url = *result;
-                     storeImage(image, url, jpeg);
-                     changeCurrentUser([&](PBUser& user) { user.set_avatarurl(url); });
-                     completion(std::nullopt);
-                 });
+    startModelRequest(*this, "userInfo/changeUserAvatar", serializedBytes(params), RequestQueue::User,
+                      [image, jpeg, completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
+                          if (error) {
+                              completion(error);
+                              return;
+                          }
+                          if (isEmptyString(result)) {
+                              completion(NetDataParser::parseDataError());
+                              return;
+                          }
+                          const std::string url = *result;
+                          storeImage(image, url, jpeg);
+                          changeCurrentUser([&](PBUser& user) { user.set_avatarurl(url); });
+                          completion(std::nullopt);
+                      });
 }
 
 void MUserInfo::changeUserIdCardInfoWithName(const std::optional<std::string>& name,
@@ -242,29 +212,29 @@ void MUserInfo::changeUserIdCardInfoWithName(const std::optional<std::string>& n
         return;
     }
     PBChangeIdCardInfoParams params;
-    fillLoginInfo(*params.mutable_logininfo());
+    *params.mutable_logininfo() = MUser::loginInfo();
     params.set_name(*name);
     const auto jpeg = gfx::encodeJPEG(*photo, kJPEGQuality);
     params.set_carddata(jpeg.value_or(base::Bytes()));
-    startRequest(*this, "userInfo/changeUserIdCardInfo", serialized(params),
-                 [photo = *photo, jpeg, completion = std::move(completion)](
-                     const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-                     finishAnswer<PBUserIdCardInfo>(result, error, completion, [&](const auto& card) {
-                         if (!isEmptyString(card->cardurl())) storeImage(photo, card->cardurl(), jpeg);
-                         // A card not bound (status 0) leaves the member's status as it is.
-                         if (card->status() >= 1) {
-                             changeCurrentUser([&](PBUser& user) { user.set_idcardstatus(card->status()); });
-                         }
-                         setUserIdCardInfoCache(card);
-                     });
-                 });
+    startModelRequest(
+        *this, "userInfo/changeUserIdCardInfo", serializedBytes(params), RequestQueue::User,
+        [photo = *photo, jpeg, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                                   const std::optional<base::Error>& error) {
+            finishAnswer<PBUserIdCardInfo>(result, error, completion, [&](const auto& card) {
+                if (!isEmptyString(card->cardurl())) storeImage(photo, card->cardurl(), jpeg);
+                // A card not bound (status 0) leaves the member's status as it is.
+                if (card->status() >= 1) {
+                    changeCurrentUser([&](PBUser& user) { user.set_idcardstatus(card->status()); });
+                }
+                setUserIdCardInfoCache(card);
+            });
+        });
 }
 
 void MUserInfo::getUserIdCardInfo(IdCardInfoCompletion completion) {
-    PBUserTokenParams params;
-    fillLoginInfo(params);
-    startRequest(
-        *this, "userInfo/getUserIdCardInfo", serialized(params),
+    const PBUserTokenParams params = MUser::loginInfo();
+    startModelRequest(
+        *this, "userInfo/getUserIdCardInfo", serializedBytes(params), RequestQueue::User,
         [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                              const std::optional<base::Error>& error) {
             finishAnswer<PBUserIdCardInfo>(result, error, completion, [](const auto& card) {

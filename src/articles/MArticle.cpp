@@ -3,43 +3,14 @@
 #include "accounts/MUser.h"
 #include "articles/MArticleMemCache.h"
 #include "articles/ShareArticleItem.h"
+#include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
-#include "core/net/TVKConnection.h"
-#include "core/net/TVKURL.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Format.h"
 #include "proto/ParseMessage.h"
 
 namespace tvk {
 namespace {
-
-enum class Queue { Shared, User };
-
-base::Bytes serialized(const google::protobuf::MessageLite& message) {
-    base::Bytes bytes;
-    message.SerializePartialToString(&bytes);
-    return bytes;
-}
-
-// One call of the owner: the owner holds the request until its completion has run, so freeing the owner
-// cancels the request and the completion never runs.
-void startRequest(MXObject& owner, const char* path, const std::optional<base::Bytes>& data, Queue queue,
-                  TVKConnectionCompletion completion) {
-    auto connection = std::make_shared<TVKConnection>();
-    mx_addStrongObject(owner, connection);
-    std::weak_ptr<TVKConnection> weakConnection = connection;
-    auto finish = [weakConnection, completion = std::move(completion)](
-                      const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-        completion(result, error);
-        if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
-    };
-    const std::string url = TVKURL::apiUrl(path);
-    if (queue == Queue::User) {
-        connection->startUserConnectionWithURL(url, data, std::move(finish));
-    } else {
-        connection->startConnectionWithURL(url, data, std::move(finish));
-    }
-}
 
 // Stores the answer as it came; an answer without bytes removes the entry.
 void cacheAnswer(const std::optional<base::Bytes>& result, const std::string& key) {
@@ -83,29 +54,29 @@ void finishArticleList(const std::optional<base::Bytes>& result, const std::opti
 }  // namespace
 
 void MArticle::getArticleCategorys(CategoriesCompletion completion) {
-    startRequest(*this, "article/getCategoryList", std::nullopt, Queue::Shared,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     auto reply = parseMessage<PBArticleCategoryList>(result.value_or(base::Bytes()));
-                     if (error || !reply || reply->catearray_size() == 0) {
-                         completion(std::nullopt, error);
-                         return;
-                     }
-                     auto cache = MArticleMemCache::sharedInstance();
-                     MArticleMemCache::Categories categories;
-                     std::vector<std::string> replyNames;
-                     for (const auto& category : reply->catearray()) {
-                         categories.push_back(std::make_shared<const PBArticleCategory>(category));
-                         replyNames.push_back(category.name());
-                     }
-                     cache->setAllCategoryCache(std::move(categories), *result);
-                     auto merged = mergeArticleCategoryNames(
-                         replyNames,
-                         {cache->selectedCategoryNamesCache(), cache->unselectedCategoryNamesCache()});
-                     cache->setSelectedCategoryNamesCache(merged.selected);
-                     cache->setUnselectedCategoryNamesCache(merged.unselected);
-                     completion(std::move(merged), std::nullopt);
-                 });
+    startModelRequest(*this, "article/getCategoryList", std::nullopt, RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          auto reply = parseMessage<PBArticleCategoryList>(result.value_or(base::Bytes()));
+                          if (error || !reply || reply->catearray_size() == 0) {
+                              completion(std::nullopt, error);
+                              return;
+                          }
+                          auto cache = MArticleMemCache::sharedInstance();
+                          MArticleMemCache::Categories categories;
+                          std::vector<std::string> replyNames;
+                          for (const auto& category : reply->catearray()) {
+                              categories.push_back(std::make_shared<const PBArticleCategory>(category));
+                              replyNames.push_back(category.name());
+                          }
+                          cache->setAllCategoryCache(std::move(categories), *result);
+                          auto merged = mergeArticleCategoryNames(
+                              replyNames,
+                              {cache->selectedCategoryNamesCache(), cache->unselectedCategoryNamesCache()});
+                          cache->setSelectedCategoryNamesCache(merged.selected);
+                          cache->setUnselectedCategoryNamesCache(merged.unselected);
+                          completion(std::move(merged), std::nullopt);
+                      });
 }
 
 void MArticle::getArticlesWithCategoryId(int32_t cid, int32_t lastArticleTime,
@@ -113,67 +84,64 @@ void MArticle::getArticlesWithCategoryId(int32_t cid, int32_t lastArticleTime,
     PBGetArticleListParams params;
     params.set_time(lastArticleTime);
     params.set_cid(cid);
-    startRequest(*this, "article/getArticleList", serialized(params), Queue::Shared,
-                 [cid, lastArticleTime, completion = std::move(completion)](
-                     const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-                     finishArticleList(result, error, completion, [&](const Articles&) {
-                         // Only the newest page is kept; older pages are appended by the list alone.
-                         if (lastArticleTime == 0) cacheAnswer(result, articleListKeyWithIdx(cid));
-                     });
-                 });
+    startModelRequest(*this, "article/getArticleList", serializedBytes(params), RequestQueue::Shared,
+                      [cid, lastArticleTime, completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
+                          finishArticleList(result, error, completion, [&](const Articles&) {
+                              // Only the newest page is kept; older pages are appended by the list alone.
+                              if (lastArticleTime == 0) cacheAnswer(result, articleListKeyWithIdx(cid));
+                          });
+                      });
 }
 
 void MArticle::getArticleWithId(int32_t aid, ArticleCompletion completion) {
     PBGetArticleParams params;
     params.set_aid(aid);
-    startRequest(*this, "article/getArticle", serialized(params), Queue::Shared,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     if (error) {
-                         completion(nullptr, error);
-                         return;
-                     }
-                     std::shared_ptr<const PBArticle> article;
-                     auto parseError = NetDataParser::parseDataSafety([&] {
-                         auto parsed = parseMessage<PBArticle>(result.value_or(base::Bytes()));
-                         if (!parsed || parsed->id_p() < 1) return;
-                         article = std::make_shared<const PBArticle>(std::move(*parsed));
-                         saveShareItemWithArticles({article});
-                     });
-                     // An answer without an article is no success: nothing to show or to share.
-                     if (!parseError && !article) parseError = NetDataParser::parseDataError();
-                     completion(std::move(article), std::move(parseError));
-                 });
+    startModelRequest(*this, "article/getArticle", serializedBytes(params), RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          if (error) {
+                              completion(nullptr, error);
+                              return;
+                          }
+                          std::shared_ptr<const PBArticle> article;
+                          auto parseError = NetDataParser::parseDataSafety([&] {
+                              auto parsed = parseMessage<PBArticle>(result.value_or(base::Bytes()));
+                              if (!parsed || parsed->id_p() < 1) return;
+                              article = std::make_shared<const PBArticle>(std::move(*parsed));
+                              saveShareItemWithArticles({article});
+                          });
+                          // An answer without an article is no success: nothing to show or to share.
+                          if (!parseError && !article) parseError = NetDataParser::parseDataError();
+                          completion(std::move(article), std::move(parseError));
+                      });
 }
 
 void MArticle::getArticleRankWithType(long type, ArticlesCompletion completion) {
     PBGetArticleRankListParams params;
     params.set_ranktype(static_cast<int32_t>(type));
-    startRequest(*this, "article/getRankList", serialized(params), Queue::Shared,
-                 [type, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                            const std::optional<base::Error>& error) {
-                     finishArticleList(result, error, completion, [&](const Articles&) {
-                         cacheAnswer(result, articleRankKeyWithType(type));
-                     });
-                 });
+    startModelRequest(*this, "article/getRankList", serializedBytes(params), RequestQueue::Shared,
+                      [type, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                                 const std::optional<base::Error>& error) {
+                          finishArticleList(result, error, completion, [&](const Articles&) {
+                              cacheAnswer(result, articleRankKeyWithType(type));
+                          });
+                      });
 }
 
 void MArticle::getUserFavoriteArticles(ArticlesCompletion completion) {
-    PBUserTokenParams params;
-    auto user = MUser::currentUser();
-    params.set_uid(user ? user->uid() : 0);
-    if (auto token = MUser::currentToken()) params.set_token(*token);
-    startRequest(classOwner<MArticle>(), "article/getUserArticleList", serialized(params), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finishArticleList(result, error, completion, [&](const Articles& articles) {
-                         // The key of the member current when the answer arrives.
-                         cacheAnswer(result, userFavoriteArticlesKey());
-                         MArticleMemCache::ArticleIds ids;
-                         for (const auto& article : articles) ids.push_back(article->id_p());
-                         MArticleMemCache::sharedInstance()->addOrRemove(true, ids);
-                     });
-                 });
+    startModelRequest(classOwner<MArticle>(), "article/getUserArticleList",
+                      serializedBytes(MUser::loginInfo()), RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finishArticleList(result, error, completion, [&](const Articles& articles) {
+                              // The key of the member current when the answer arrives.
+                              cacheAnswer(result, userFavoriteArticlesKey());
+                              MArticleMemCache::ArticleIds ids;
+                              for (const auto& article : articles) ids.push_back(article->id_p());
+                              MArticleMemCache::sharedInstance()->addOrRemove(true, ids);
+                          });
+                      });
 }
 
 MArticle::Articles MArticle::articleListCacheWithCateIndex(int32_t cid) {

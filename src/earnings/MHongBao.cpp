@@ -2,9 +2,8 @@
 
 #include "accounts/MUser.h"
 #include "core/net/DataEncrypt.h"
+#include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
-#include "core/net/TVKConnection.h"
-#include "core/net/TVKURL.h"
 #include "core/store/TVKCache.h"
 #include "core/util/DateTexts.h"
 #include "platform/base/Format.h"
@@ -29,34 +28,6 @@ constexpr base::TimeInterval kStringTimerInterval = 0.1;
 constexpr base::TimeInterval kAdTimerInterval = 20.0;
 constexpr base::TimeInterval kCountdownSpan = 60.0;
 
-enum class Queue { Shared, User };
-
-base::Bytes serialized(const google::protobuf::MessageLite& message) {
-    base::Bytes bytes;
-    message.SerializePartialToString(&bytes);
-    return bytes;
-}
-
-// One call of the owner: the owner holds the request until its completion has run, so freeing the owner
-// cancels the request and the completion never runs.
-void startRequest(MXObject& owner, const char* path, const std::optional<base::Bytes>& data, Queue queue,
-                  TVKConnectionCompletion completion) {
-    auto connection = std::make_shared<TVKConnection>();
-    mx_addStrongObject(owner, connection);
-    std::weak_ptr<TVKConnection> weakConnection = connection;
-    auto finish = [weakConnection, completion = std::move(completion)](
-                      const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-        completion(result, error);
-        if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
-    };
-    const std::string url = TVKURL::apiUrl(path);
-    if (queue == Queue::User) {
-        connection->startUserConnectionWithURL(url, data, std::move(finish));
-    } else {
-        connection->startConnectionWithURL(url, data, std::move(finish));
-    }
-}
-
 // A successful answer's message; nothing when its bytes are not that message. An answer without bytes
 // is the empty message.
 template <class Message>
@@ -66,7 +37,7 @@ std::optional<Message> parseAnswer(const std::optional<base::Bytes>& result) {
 
 // Private entries are scrambled; an empty message scrambles to nothing, which removes the entry.
 void storeScrambled(const google::protobuf::MessageLite& message, const std::string& key) {
-    auto scrambled = encodeRandBytes(serialized(message));
+    auto scrambled = encodeRandBytes(serializedBytes(message));
     TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), key, TVKCacheTypeFile);
 }
 
@@ -117,17 +88,18 @@ void finishAnswer(const std::optional<base::Bytes>& result, const std::optional<
 // Clock
 
 void MHongBao::getHongBaoTimer(TimerCompletion completion) {
-    startRequest(classOwner<MHongBao>(), kTimerPath, std::nullopt, Queue::Shared,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     std::optional<base::Error> failure = error;
-                     if (!failure) {
-                         failure = NetDataParser::parseDataSafety([&] {
-                             if (auto timer = parseAnswer<PBHongBaoTimer>(result)) setHongBaoTimer(*timer);
-                         });
-                     }
-                     if (completion) completion(std::move(failure));
-                 });
+    startModelRequest(classOwner<MHongBao>(), kTimerPath, std::nullopt, RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          std::optional<base::Error> failure = error;
+                          if (!failure) {
+                              failure = NetDataParser::parseDataSafety([&] {
+                                  if (auto timer = parseAnswer<PBHongBaoTimer>(result))
+                                      setHongBaoTimer(*timer);
+                              });
+                          }
+                          if (completion) completion(std::move(failure));
+                      });
 }
 
 void MHongBao::setHongBaoTimer(const PBHongBaoTimer& timer) { MHongBaoCache::instance()->setTimer(timer); }
@@ -192,16 +164,16 @@ void MHongBao::stringTimerHandle() {
 void MHongBao::getHongBaoListWithPushTime(int32_t pushTime, int32_t type, WavesCompletion completion) {
     PBGetHongBaosParams params;
     params.set_pushtime(pushTime);
-    startRequest(*this, kListPath, serialized(params), Queue::Shared,
-                 [type, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                            const std::optional<base::Error>& error) {
-                     finishAnswer<PBHongBaoList, std::optional<Waves>>(
-                         result, error, completion, [type](const PBHongBaoList& list) {
-                             // History pages too: the entry is the last answer of the type.
-                             setHongBaoListCache(list, type);
-                             return std::optional<Waves>(wavesOf(list));
-                         });
-                 });
+    startModelRequest(*this, kListPath, serializedBytes(params), RequestQueue::Shared,
+                      [type, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                                 const std::optional<base::Error>& error) {
+                          finishAnswer<PBHongBaoList, std::optional<Waves>>(
+                              result, error, completion, [type](const PBHongBaoList& list) {
+                                  // History pages too: the entry is the last answer of the type.
+                                  setHongBaoListCache(list, type);
+                                  return std::optional<Waves>(wavesOf(list));
+                              });
+                      });
 }
 
 std::string MHongBao::hongBaoListCacheKeyWithType(int32_t type) {
@@ -225,17 +197,17 @@ void MHongBao::getHongBaoReceiveInfoListWithIdx(int32_t idx, int32_t page, int32
     params.set_idx(idx);
     params.set_page(page);
     params.set_size(size);
-    startRequest(*this, kReceiveInfoListPath, serialized(params), Queue::Shared,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finishAnswer<PBHongBaoReceiveInfoList, std::optional<ReceiveInfos>>(
-                         result, error, completion, [](const PBHongBaoReceiveInfoList& list) {
-                             ReceiveInfos infos;
-                             for (const auto& info : list.receiveinfoarray())
-                                 infos.push_back(std::make_shared<const PBHongBaoReceiveInfo>(info));
-                             return std::optional<ReceiveInfos>(std::move(infos));
-                         });
-                 });
+    startModelRequest(*this, kReceiveInfoListPath, serializedBytes(params), RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finishAnswer<PBHongBaoReceiveInfoList, std::optional<ReceiveInfos>>(
+                              result, error, completion, [](const PBHongBaoReceiveInfoList& list) {
+                                  ReceiveInfos infos;
+                                  for (const auto& info : list.receiveinfoarray())
+                                      infos.push_back(std::make_shared<const PBHongBaoReceiveInfo>(info));
+                                  return std::optional<ReceiveInfos>(std::move(infos));
+                              });
+                      });
 }
 
 void MHongBao::qiangHongBaoLaLaLa(int32_t idx, ReceiveCompletion completion) {
@@ -244,31 +216,31 @@ void MHongBao::qiangHongBaoLaLaLa(int32_t idx, ReceiveCompletion completion) {
     params.mutable_logininfo()->set_uid(user ? user->uid() : 0);
     if (auto token = MUser::currentToken()) params.mutable_logininfo()->set_token(*token);
     params.set_idx(idx);
-    startRequest(*this, kReceivePath, serialized(params), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     using Result = std::shared_ptr<const PBReceiveHongBaoResult>;
-                     finishAnswer<PBReceiveHongBaoResult, Result>(
-                         result, error, completion, [](const PBReceiveHongBaoResult& received) {
-                             return std::make_shared<const PBReceiveHongBaoResult>(received);
-                         });
-                 });
+    startModelRequest(*this, kReceivePath, serializedBytes(params), RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          using Result = std::shared_ptr<const PBReceiveHongBaoResult>;
+                          finishAnswer<PBReceiveHongBaoResult, Result>(
+                              result, error, completion, [](const PBReceiveHongBaoResult& received) {
+                                  return std::make_shared<const PBReceiveHongBaoResult>(received);
+                              });
+                      });
 }
 
 // Sponsor messages
 
 void MHongBao::getHongBaoAds(AdsCompletion completion) {
-    startRequest(classOwner<MHongBao>(), kAdListPath, std::nullopt, Queue::Shared,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finishAnswer<PBHongBaoAds, std::optional<Ads>>(
-                         result, error, completion, [](const PBHongBaoAds& answer) {
-                             setHongBaoAdsCache(answer);
-                             auto ads = adsOf(answer);
-                             MHongBaoCache::instance()->setAds(ads);
-                             return std::optional<Ads>(std::move(ads));
-                         });
-                 });
+    startModelRequest(classOwner<MHongBao>(), kAdListPath, std::nullopt, RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finishAnswer<PBHongBaoAds, std::optional<Ads>>(
+                              result, error, completion, [](const PBHongBaoAds& answer) {
+                                  setHongBaoAdsCache(answer);
+                                  auto ads = adsOf(answer);
+                                  MHongBaoCache::instance()->setAds(ads);
+                                  return std::optional<Ads>(std::move(ads));
+                              });
+                      });
 }
 
 std::string MHongBao::hongBaoAdsCacheKey() { return kAdsCacheKey; }

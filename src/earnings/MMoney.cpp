@@ -1,52 +1,14 @@
 #include "earnings/MMoney.h"
 
 #include "accounts/MUser.h"
+#include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
-#include "core/net/TVKConnection.h"
-#include "core/net/TVKURL.h"
 #include "core/util/StringUtils.h"
 #include "proto/IncomeValues.h"
 #include "proto/ParseMessage.h"
 
 namespace tvk {
 namespace {
-
-enum class Queue { Shared, User };
-
-base::Bytes serialized(const google::protobuf::MessageLite& message) {
-    base::Bytes bytes;
-    message.SerializePartialToString(&bytes);
-    return bytes;
-}
-
-// One call of the owner: the owner holds the request until its completion has run, so freeing the owner
-// cancels the request and the completion never runs.
-void startRequest(MXObject& owner, const char* path, const std::optional<base::Bytes>& data, Queue queue,
-                  TVKConnectionCompletion completion) {
-    auto connection = std::make_shared<TVKConnection>();
-    mx_addStrongObject(owner, connection);
-    std::weak_ptr<TVKConnection> weakConnection = connection;
-    auto finish = [weakConnection, completion = std::move(completion)](
-                      const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-        completion(result, error);
-        if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
-    };
-    const std::string url = TVKURL::apiUrl(path);
-    if (queue == Queue::User) {
-        connection->startUserConnectionWithURL(url, data, std::move(finish));
-    } else {
-        connection->startConnectionWithURL(url, data, std::move(finish));
-    }
-}
-
-// The login info of the member current at the moment of the call.
-PBUserTokenParams tokenParams() {
-    PBUserTokenParams params;
-    auto user = MUser::currentUser();
-    params.set_uid(user ? user->uid() : 0);
-    if (auto token = MUser::currentToken()) params.set_token(*token);
-    return params;
-}
 
 float currentBalance() {
     auto user = MUser::currentUser();
@@ -112,29 +74,31 @@ void finishRecords(const std::optional<base::Bytes>& result, const std::optional
 }  // namespace
 
 void MMoney::userCheckIn(CheckInCompletion completion) {
-    startRequest(classOwner<MMoney>(), "income/checkIn", serialized(tokenParams()), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      std::optional<base::Error> error) {
-                     float income = 0;
-                     if (!error) {
-                         error = NetDataParser::parseDataSafety([&] {
-                             auto answer = parseMessage<PBUserCheckInResponse>(result.value_or(base::Bytes()))
-                                               .value_or(PBUserCheckInResponse());
-                             storeBalanceOf(answer);
-                             income = answer.income();
-                         });
-                     }
-                     if (error) income = 0;
-                     if (completion) completion(std::move(error), income);
-                 });
+    startModelRequest(
+        classOwner<MMoney>(), "income/checkIn", serializedBytes(MUser::loginInfo()), RequestQueue::User,
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                             std::optional<base::Error> error) {
+            float income = 0;
+            if (!error) {
+                error = NetDataParser::parseDataSafety([&] {
+                    auto answer = parseMessage<PBUserCheckInResponse>(result.value_or(base::Bytes()))
+                                      .value_or(PBUserCheckInResponse());
+                    storeBalanceOf(answer);
+                    income = answer.income();
+                });
+            }
+            if (error) income = 0;
+            if (completion) completion(std::move(error), income);
+        });
 }
 
 void MMoney::notifyFollowers(ErrorCompletion completion) {
-    startRequest(classOwner<MMoney>(), "income/notifyFollowers", serialized(tokenParams()), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>&,
-                                                      const std::optional<base::Error>& error) {
-                     if (completion) completion(error);
-                 });
+    startModelRequest(classOwner<MMoney>(), "income/notifyFollowers", serializedBytes(MUser::loginInfo()),
+                      RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>&,
+                                                           const std::optional<base::Error>& error) {
+                          if (completion) completion(error);
+                      });
 }
 
 void MMoney::applyCashWithParams(PBApplyCashParams& params, ErrorCompletion completion) {
@@ -142,61 +106,61 @@ void MMoney::applyCashWithParams(PBApplyCashParams& params, ErrorCompletion comp
         if (completion) completion(base::Error::make(kCashErrorDomain, 0, *message));
         return;
     }
-    *params.mutable_logininfo() = tokenParams();
+    *params.mutable_logininfo() = MUser::loginInfo();
     // The form stays editable while the request runs: the answer works with what was sent.
-    startRequest(*this, "income/applyCash", serialized(params), Queue::User,
-                 [sent = params, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                                     std::optional<base::Error> error) {
-                     if (!error) {
-                         error = NetDataParser::parseDataSafety([&] {
-                             storeBalanceOf(parseMessage<PBUserBalance>(result.value_or(base::Bytes()))
-                                                .value_or(PBUserBalance()));
-                             if (sent.cashtype() == CashTypeAlipay)
-                                 cacheAlipayAccount(sent.alipayaccount(), sent.alipayname());
-                         });
-                     }
-                     if (completion) completion(std::move(error));
-                 });
+    startModelRequest(*this, "income/applyCash", serializedBytes(params), RequestQueue::User,
+                      [sent = params, completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, std::optional<base::Error> error) {
+                          if (!error) {
+                              error = NetDataParser::parseDataSafety([&] {
+                                  storeBalanceOf(parseMessage<PBUserBalance>(result.value_or(base::Bytes()))
+                                                     .value_or(PBUserBalance()));
+                                  if (sent.cashtype() == CashTypeAlipay)
+                                      cacheAlipayAccount(sent.alipayaccount(), sent.alipayname());
+                              });
+                          }
+                          if (completion) completion(std::move(error));
+                      });
 }
 
 void MMoney::getUserCashRecords(RecordsCompletion<CashRecords> completion) {
-    startRequest(*this, "income/getCashRecords", serialized(tokenParams()), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finishRecords<PBCashRecordList>(result, error, completion, &cacheUserCashRecords);
-                 });
+    startModelRequest(*this, "income/getCashRecords", serializedBytes(MUser::loginInfo()), RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finishRecords<PBCashRecordList>(result, error, completion, &cacheUserCashRecords);
+                      });
 }
 
 void MMoney::getUserMissionIncomeRecords(RecordsCompletion<MissionIncomeRecords> completion) {
-    startRequest(*this, "income/getMissionIncomeRecords", serialized(tokenParams()), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finishRecords<PBMissionIncomeRecordList>(result, error, completion,
-                                                              &cacheMissionIncomeRecords);
-                 });
+    startModelRequest(
+        *this, "income/getMissionIncomeRecords", serializedBytes(MUser::loginInfo()), RequestQueue::User,
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                             const std::optional<base::Error>& error) {
+            finishRecords<PBMissionIncomeRecordList>(result, error, completion, &cacheMissionIncomeRecords);
+        });
 }
 
 void MMoney::getUserInviteIncomeRecords(RecordsCompletion<InviteIncomeRecords> completion) {
-    startRequest(*this, "income/getInviteIncomeRecords", serialized(tokenParams()), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finishRecords<PBInviteIncomeRecordList>(result, error, completion,
-                                                             &cacheInviteIncomeRecords);
-                 });
+    startModelRequest(
+        *this, "income/getInviteIncomeRecords", serializedBytes(MUser::loginInfo()), RequestQueue::User,
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                             const std::optional<base::Error>& error) {
+            finishRecords<PBInviteIncomeRecordList>(result, error, completion, &cacheInviteIncomeRecords);
+        });
 }
 
 void MMoney::getUserIncomeRank(RecordsCompletion<IncomeRanks> completion) {
-    startRequest(*this, "income/getIncomeRanks", std::nullopt, Queue::Shared,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     std::optional<IncomeRanks> ranks;
-                     if (!error) {
-                         const base::Bytes data = result.value_or(base::Bytes());
-                         ranks = parseIncomeRanksWithData(data);
-                         cacheIncomeRankWithData(data);
-                     }
-                     if (completion) completion(std::move(ranks), error);
-                 });
+    startModelRequest(*this, "income/getIncomeRanks", std::nullopt, RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          std::optional<IncomeRanks> ranks;
+                          if (!error) {
+                              const base::Bytes data = result.value_or(base::Bytes());
+                              ranks = parseIncomeRanksWithData(data);
+                              cacheIncomeRankWithData(data);
+                          }
+                          if (completion) completion(std::move(ranks), error);
+                      });
 }
 
 }  // namespace tvk

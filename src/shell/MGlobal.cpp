@@ -1,5 +1,6 @@
 #include "shell/MGlobal.h"
 
+#include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
 #include "core/net/TVKConnection.h"
 #include "core/net/TVKURL.h"
@@ -11,22 +12,6 @@ namespace tvk {
 namespace {
 
 constexpr const char* kMessagesCacheKey = "MessagesCache";
-
-// One call on the shared queue: the owner holds the request until its completion has run, so freeing
-// the owner cancels the request and the completion never runs.
-void startRequest(MXObject& owner, const char* path, const std::optional<base::Bytes>& data,
-                  TVKConnectionCompletion completion) {
-    auto connection = std::make_shared<TVKConnection>();
-    mx_addStrongObject(owner, connection);
-    std::weak_ptr<TVKConnection> weakConnection = connection;
-    connection->startConnectionWithURL(
-        TVKURL::apiUrl(path), data,
-        [weakConnection, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                             const std::optional<base::Error>& error) {
-            completion(result, error);
-            if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
-        });
-}
 
 MGlobal::Messages messagesOf(const PBMessageList& list) {
     MGlobal::Messages messages;
@@ -66,23 +51,23 @@ std::shared_ptr<const PBAdConfig> MGlobal::adConfig() { return partOf(appConfig(
 PBWeChatAccount MGlobal::weChatAuthAccount() { return MGlobalMemCache::instance()->weChatAuthAccount(); }
 
 void MGlobal::getAppConfigFromNet(ErrorCompletion completion) {
-    startRequest(classOwner<MGlobal>(), "global/getConfig", std::nullopt,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      std::optional<base::Error> error) {
-                     if (!error) {
-                         bool stored = false;
-                         error = NetDataParser::parseDataSafety([&] {
-                             auto config = parseMessage<PBConfig>(result.value_or(base::Bytes()));
-                             if (!config) return;
-                             MGlobalMemCache::instance()->setAppConfig(
-                                 std::make_shared<const PBConfig>(std::move(*config)));
-                             stored = true;
-                         });
-                         // An unreadable answer is no success, and it must not wipe the last run's copy.
-                         if (!error && !stored) error = NetDataParser::parseDataError();
-                     }
-                     if (completion) completion(std::move(error));
-                 });
+    startModelRequest(classOwner<MGlobal>(), "global/getConfig", std::nullopt, RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           std::optional<base::Error> error) {
+                          if (!error) {
+                              bool stored = false;
+                              error = NetDataParser::parseDataSafety([&] {
+                                  auto config = parseMessage<PBConfig>(result.value_or(base::Bytes()));
+                                  if (!config) return;
+                                  MGlobalMemCache::instance()->setAppConfig(
+                                      std::make_shared<const PBConfig>(std::move(*config)));
+                                  stored = true;
+                              });
+                              // An unreadable answer is no success, and it must not wipe the last run's copy.
+                              if (!error && !stored) error = NetDataParser::parseDataError();
+                          }
+                          if (completion) completion(std::move(error));
+                      });
 }
 
 MGlobal::Messages MGlobal::systemMessagesCache() {
@@ -94,22 +79,22 @@ MGlobal::Messages MGlobal::systemMessagesCache() {
 void MGlobal::getSystemMessageWithPage(int32_t page, MessagesCompletion completion) {
     PBGetMessageListParams params;
     params.set_page(page);
-    startRequest(*this, "global/getSystemMessages", params.SerializePartialAsString(),
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     if (error) {
-                         completion(std::nullopt, error);
-                         return;
-                     }
-                     std::optional<Messages> messages;
-                     auto parseError = NetDataParser::parseDataSafety([&] {
-                         auto list = parseMessage<PBMessageList>(result.value_or(base::Bytes()));
-                         if (list) messages = messagesOf(*list);
-                         TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(),
-                                             kMessagesCacheKey, TVKCacheTypeFile);
-                     });
-                     completion(std::move(messages), std::move(parseError));
-                 });
+    startModelRequest(*this, "global/getSystemMessages", serializedBytes(params), RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          if (error) {
+                              completion(std::nullopt, error);
+                              return;
+                          }
+                          std::optional<Messages> messages;
+                          auto parseError = NetDataParser::parseDataSafety([&] {
+                              auto list = parseMessage<PBMessageList>(result.value_or(base::Bytes()));
+                              if (list) messages = messagesOf(*list);
+                              TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(),
+                                                  kMessagesCacheKey, TVKCacheTypeFile);
+                          });
+                          completion(std::move(messages), std::move(parseError));
+                      });
 }
 
 bool MGlobal::didShowIntroGuide() { return MGlobalMemCache::instance()->didShowIntroView(); }
@@ -153,8 +138,8 @@ void MGlobal::checkUpdate(ErrorCompletion completion) {
     PBCheckUpdateParams params;
     params.set_vercode(appBuildVersion());
     params.set_packagename("");
-    startRequest(
-        classOwner<MGlobal>(), "global/checkUpdate", params.SerializePartialAsString(),
+    startModelRequest(
+        classOwner<MGlobal>(), "global/checkUpdate", serializedBytes(params), RequestQueue::Shared,
         [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                              const std::optional<base::Error>& error) {
             if (!error) {

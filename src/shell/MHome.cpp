@@ -1,8 +1,7 @@
 #include "shell/MHome.h"
 
+#include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
-#include "core/net/TVKConnection.h"
-#include "core/net/TVKURL.h"
 #include "core/store/TVKCache.h"
 #include "proto/ParseMessage.h"
 
@@ -43,25 +42,21 @@ MHome::HomeItems MHome::homeInfoCache() {
 }
 
 void MHome::getHomeInfo(HomeItemsCompletion completion) {
-    auto connection = std::make_shared<TVKConnection>();
-    mx_addStrongObject(*this, connection);
-    std::weak_ptr<TVKConnection> weakConnection = connection;
-    connection->startConnectionWithURL(
-        TVKURL::apiUrl("global/getHomeInfo"), std::nullopt,
-        [weakConnection, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                             const std::optional<base::Error>& error) {
+    startModelRequest(
+        *this, "global/getHomeInfo", std::nullopt, RequestQueue::Shared,
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                             const std::optional<base::Error>& error) {
             if (error) {
                 completion(std::nullopt, error);
-            } else {
-                std::optional<HomeItems> items;
-                auto parseError = NetDataParser::parseDataSafety([&] {
-                    items = parseHomeInfo(parseMessage<PBHomeInfo>(result.value_or(base::Bytes())));
-                    TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(),
-                                        kHomeInfoCacheKey, TVKCacheTypeFile);
-                });
-                completion(std::move(items), std::move(parseError));
+                return;
             }
-            if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
+            std::optional<HomeItems> items;
+            auto parseError = NetDataParser::parseDataSafety([&] {
+                items = parseHomeInfo(parseMessage<PBHomeInfo>(result.value_or(base::Bytes())));
+                TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(), kHomeInfoCacheKey,
+                                    TVKCacheTypeFile);
+            });
+            completion(std::move(items), std::move(parseError));
         });
 }
 

@@ -3,9 +3,8 @@
 #include <stdexcept>
 
 #include "accounts/MUser.h"
+#include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
-#include "core/net/TVKConnection.h"
-#include "core/net/TVKURL.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Format.h"
 #include "proto/ShoppingValues.h"
@@ -15,15 +14,7 @@
 namespace tvk {
 namespace {
 
-enum class Queue { Shared, User };
-
 constexpr const char* kOperaPath = "shopping/operaShoppingItem";
-
-base::Bytes serialized(const google::protobuf::MessageLite& message) {
-    base::Bytes bytes;
-    message.SerializePartialToString(&bytes);
-    return bytes;
-}
 
 int32_t currentUid() {
     auto user = MUser::currentUser();
@@ -33,33 +24,6 @@ int32_t currentUid() {
 // These calls run on the shared queue, which a logout does not empty: an answer about the member who
 // asked is not kept under the key of whoever is logged in when it arrives.
 bool isSameMember(int32_t sentUid) { return currentUid() == sentUid; }
-
-PBUserTokenParams loginInfo() {
-    PBUserTokenParams params;
-    params.set_uid(currentUid());
-    if (auto token = MUser::currentToken()) params.set_token(*token);
-    return params;
-}
-
-// One call of the owner: the owner holds the request until its completion has run, so freeing the owner
-// cancels the request and the completion never runs.
-void startRequest(MXObject& owner, const char* path, const base::Bytes& data, Queue queue,
-                  TVKConnectionCompletion completion) {
-    auto connection = std::make_shared<TVKConnection>();
-    mx_addStrongObject(owner, connection);
-    std::weak_ptr<TVKConnection> weakConnection = connection;
-    auto finish = [weakConnection, completion = std::move(completion)](
-                      const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-        completion(result, error);
-        if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
-    };
-    const std::string url = TVKURL::apiUrl(path);
-    if (queue == Queue::User) {
-        connection->startUserConnectionWithURL(url, data, std::move(finish));
-    } else {
-        connection->startConnectionWithURL(url, data, std::move(finish));
-    }
-}
 
 // A refusal before any request: the completion hears it at once.
 base::Error refusal(const char* reason) { return base::Error::make("", 0, reason); }
@@ -98,18 +62,19 @@ bool MShopping::didGetBuyerAccountsFromNet() {
 }
 
 void MShopping::getBuyerAccountList(BuyerAccountsCompletion completion) {
-    startRequest(classOwner<MShopping>(), "shopping/getBuyerAccounts", serialized(loginInfo()), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finish<BuyerAccounts>(result, error, completion, [](const base::Bytes& bytes) {
-                         auto list = parseMessage<PBBuyerAccountList>(bytes);
-                         auto cache = MShoppingCache::instance();
-                         cache->setBuyerAccountsCache(list);
-                         cache->setDidGetBuyerAccountsFromNet(true);
-                         return list ? std::optional(elementsOf<PBBuyerAccount>(list->accountarray()))
-                                     : std::nullopt;
-                     });
-                 });
+    startModelRequest(classOwner<MShopping>(), "shopping/getBuyerAccounts",
+                      serializedBytes(MUser::loginInfo()), RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finish<BuyerAccounts>(result, error, completion, [](const base::Bytes& bytes) {
+                              auto list = parseMessage<PBBuyerAccountList>(bytes);
+                              auto cache = MShoppingCache::instance();
+                              cache->setBuyerAccountsCache(list);
+                              cache->setDidGetBuyerAccountsFromNet(true);
+                              return list ? std::optional(elementsOf<PBBuyerAccount>(list->accountarray()))
+                                          : std::nullopt;
+                          });
+                      });
 }
 
 void MShopping::addBuyerAccount(const std::string& account, ErrorCompletion completion) {
@@ -118,72 +83,72 @@ void MShopping::addBuyerAccount(const std::string& account, ErrorCompletion comp
         return;
     }
     PBAddBuyerAccountParams params;
-    *params.mutable_logininfo() = loginInfo();
+    *params.mutable_logininfo() = MUser::loginInfo();
     params.set_account(account);
     params.set_platform(1);
-    startRequest(*this, "shopping/addBuyerAccount", serialized(params), Queue::User,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     if (error) {
-                         completion(error);
-                         return;
-                     }
-                     auto parseError = NetDataParser::parseDataSafety([&] {
-                         auto added = parseMessage<PBBuyerAccount>(result.value_or(base::Bytes()));
-                         if (!added) throw std::runtime_error("the answer is not a buyer account");
-                         MShoppingCache::instance()->addBuyerAccountCache(*added);
-                     });
-                     completion(std::move(parseError));
-                 });
+    startModelRequest(*this, "shopping/addBuyerAccount", serializedBytes(params), RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          if (error) {
+                              completion(error);
+                              return;
+                          }
+                          auto parseError = NetDataParser::parseDataSafety([&] {
+                              auto added = parseMessage<PBBuyerAccount>(result.value_or(base::Bytes()));
+                              if (!added) throw std::runtime_error("the answer is not a buyer account");
+                              MShoppingCache::instance()->addBuyerAccountCache(*added);
+                          });
+                          completion(std::move(parseError));
+                      });
 }
 
 void MShopping::deleteBuyerAccountWithId(int32_t idx, ErrorCompletion completion) {
     PBUserBuyerAccountParams params;
-    *params.mutable_logininfo() = loginInfo();
+    *params.mutable_logininfo() = MUser::loginInfo();
     params.set_idx(idx);
-    startRequest(*this, "shopping/deleteBuyerAccount", serialized(params), Queue::User,
-                 [idx, completion = std::move(completion)](const std::optional<base::Bytes>&,
-                                                           const std::optional<base::Error>& error) {
-                     if (!error) MShoppingCache::instance()->deleteBuyerAccountCacheWithIdx(idx);
-                     completion(error);
-                 });
+    startModelRequest(*this, "shopping/deleteBuyerAccount", serializedBytes(params), RequestQueue::User,
+                      [idx, completion = std::move(completion)](const std::optional<base::Bytes>&,
+                                                                const std::optional<base::Error>& error) {
+                          if (!error) MShoppingCache::instance()->deleteBuyerAccountCacheWithIdx(idx);
+                          completion(error);
+                      });
 }
 
 void MShopping::getShoppingItemListWithType(long type, int32_t page, ItemsCompletion completion) {
     PBGetShoppingItemsParams params;
     params.set_type(static_cast<int32_t>(type));
     params.set_page(page);
-    startRequest(*this, "shopping/getShoppingItems", serialized(params), Queue::Shared,
-                 [type, page, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                                  const std::optional<base::Error>& error) {
-                     finish<Items>(result, error, completion, [&](const base::Bytes& bytes) {
-                         auto list = parseMessage<PBShoppingItemBaseInfoList>(bytes);
-                         if (page == 0)
-                             storeScrambledMessage(list ? &*list : nullptr,
-                                                   shoppingItemListCacheKeyWithType(type));
-                         return list ? std::optional(elementsOf<PBShoppingItemBaseInfo>(list->infoarray()))
-                                     : std::nullopt;
-                     });
-                 });
+    startModelRequest(
+        *this, "shopping/getShoppingItems", serializedBytes(params), RequestQueue::Shared,
+        [type, page, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                         const std::optional<base::Error>& error) {
+            finish<Items>(result, error, completion, [&](const base::Bytes& bytes) {
+                auto list = parseMessage<PBShoppingItemBaseInfoList>(bytes);
+                if (page == 0)
+                    storeScrambledMessage(list ? &*list : nullptr, shoppingItemListCacheKeyWithType(type));
+                return list ? std::optional(elementsOf<PBShoppingItemBaseInfo>(list->infoarray()))
+                            : std::nullopt;
+            });
+        });
 }
 
 void MShopping::getShoppingItemDetailWithIdx(int32_t idx, DetailCompletion completion) {
     PBUserShoppingItemParams params;
     auto user = MUser::currentUser();
-    if (user && user->has_uid()) *params.mutable_logininfo() = loginInfo();
+    if (user && user->has_uid()) *params.mutable_logininfo() = MUser::loginInfo();
     params.set_idx(idx);
-    startRequest(*this, "shopping/getShoppingItemDetail", serialized(params), Queue::Shared,
-                 [idx, sentUid = currentUid(), completion = std::move(completion)](
-                     const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-                     finish<PBShoppingItemDetailInfo>(
-                         result, error, completion, [&](const base::Bytes& bytes) {
-                             auto detail = parseMessage<PBShoppingItemDetailInfo>(bytes);
-                             // The bytes as received.
-                             if (isSameMember(sentUid))
-                                 storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
-                             return detail;
-                         });
-                 });
+    startModelRequest(*this, "shopping/getShoppingItemDetail", serializedBytes(params), RequestQueue::Shared,
+                      [idx, sentUid = currentUid(), completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
+                          finish<PBShoppingItemDetailInfo>(
+                              result, error, completion, [&](const base::Bytes& bytes) {
+                                  auto detail = parseMessage<PBShoppingItemDetailInfo>(bytes);
+                                  // The bytes as received.
+                                  if (isSameMember(sentUid))
+                                      storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
+                                  return detail;
+                              });
+                      });
 }
 
 void MShopping::applyShoppingWithIdx(int32_t idx, int32_t buyerId, OperaCompletion completion) {
@@ -214,25 +179,25 @@ void MShopping::cancelOrderWithIdx(int32_t idx, OperaCompletion completion) {
 }
 
 void MShopping::operateShoppingItemWithParams(PBOperaShoppingItemParams params, OperaCompletion completion) {
-    *params.mutable_logininfo() = loginInfo();
-    startRequest(*this, kOperaPath, serialized(params), Queue::Shared,
-                 [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                      const std::optional<base::Error>& error) {
-                     finish<PBOperaShoppingItemResponse>(
-                         result, error, completion, [](const base::Bytes& bytes) {
-                             return parseMessage<PBOperaShoppingItemResponse>(bytes);
-                         });
-                 });
+    *params.mutable_logininfo() = MUser::loginInfo();
+    startModelRequest(*this, kOperaPath, serializedBytes(params), RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finish<PBOperaShoppingItemResponse>(
+                              result, error, completion, [](const base::Bytes& bytes) {
+                                  return parseMessage<PBOperaShoppingItemResponse>(bytes);
+                              });
+                      });
 }
 
 void MShopping::getOrderListWithStatus(long status, int32_t page, OrdersCompletion completion) {
     PBShoppingOrdersParams params;
-    *params.mutable_logininfo() = loginInfo();
+    *params.mutable_logininfo() = MUser::loginInfo();
     params.set_type(0);
     params.set_status(static_cast<int32_t>(status));
     params.set_page(page);
-    startRequest(
-        *this, "shopping/getShoppingOrders", serialized(params), Queue::Shared,
+    startModelRequest(
+        *this, "shopping/getShoppingOrders", serializedBytes(params), RequestQueue::Shared,
         [status, page, sentUid = currentUid(), completion = std::move(completion)](
             const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
             finish<Orders>(result, error, completion, [&](const base::Bytes& bytes) {
