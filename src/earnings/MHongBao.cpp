@@ -219,6 +219,12 @@ void MHongBao::qiangHongBaoLaLaLa(int32_t idx, ReceiveCompletion completion) {
     startModelRequest(*this, kReceivePath, serializedBytes(params), RequestQueue::User,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
+                          // A grab the server confirmed with a result nobody can read is not a grab of
+                          // nothing: the member is told it failed instead of being shown 0.00.
+                          if (!error && !parseAnswer<PBReceiveHongBaoResult>(result)) {
+                              if (completion) completion(nullptr, NetDataParser::parseDataError());
+                              return;
+                          }
                           using Result = std::shared_ptr<const PBReceiveHongBaoResult>;
                           finishAnswer<PBReceiveHongBaoResult, Result>(
                               result, error, completion, [](const PBReceiveHongBaoResult& received) {

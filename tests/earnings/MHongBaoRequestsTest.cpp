@@ -231,10 +231,11 @@ TEST_F(MHongBaoRequestsTest, ErrorsPassUnchangedAndUnreadableAnswersGiveNothing)
         const char* what;
         testsupport::Reply reply;
         std::optional<int64_t> code;  // nothing: no error
+        int64_t grabCode;             // an unreadable grab result is a failure, not a grab of nothing
     };
     const Case cases[] = {
-        {"server error", envelopeWith(-2, "红包已抢完"), -2},
-        {"not a message", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), std::nullopt},
+        {"server error", envelopeWith(-2, "红包已抢完"), -2, -2},
+        {"not a message", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), std::nullopt, -1},
     };
     for (const auto& c : cases) {
         for (const char* path : {kListPath, kReceiveInfoListPath, kReceivePath}) server.answer(path, c.reply);
@@ -250,7 +251,9 @@ TEST_F(MHongBaoRequestsTest, ErrorsPassUnchangedAndUnreadableAnswersGiveNothing)
         EXPECT_FALSE(waves.result) << c.what;
         EXPECT_FALSE(infos.result) << c.what;
         EXPECT_EQ(grab.result, nullptr) << c.what;
-        for (const auto* error : {&waves.error, &infos.error, &grab.error}) {
+        ASSERT_TRUE(grab.error) << c.what;
+        EXPECT_EQ(grab.error->code, c.grabCode) << c.what;
+        for (const auto* error : {&waves.error, &infos.error}) {
             ASSERT_EQ(error->has_value(), c.code.has_value()) << c.what;
             if (!c.code) continue;
             EXPECT_EQ((*error)->code, *c.code) << c.what;
