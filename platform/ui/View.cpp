@@ -8,6 +8,14 @@
 #include "platform/ui/Window.h"
 
 namespace ui {
+namespace {
+
+std::function<void(View&)>& didLayoutSubviewsHook() {
+    static std::function<void(View&)> hook;
+    return hook;
+}
+
+}  // namespace
 
 View::View(const gfx::Rect& frame)
     : center_{frame.midX(), frame.midY()}, bounds_{0, 0, frame.width(), frame.height()} {}
@@ -231,10 +239,15 @@ bool View::isDescendantOfView(const View* view) const {
 
 // --- Layout
 
+void View::setDidLayoutSubviewsHook(std::function<void(View&)> hook) {
+    didLayoutSubviewsHook() = std::move(hook);
+}
+
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
+        if (auto& hook = didLayoutSubviewsHook()) hook(*this);
     }
     auto children = subviews_;
     for (auto& child : children) child->layoutIfNeeded();

@@ -150,6 +150,8 @@ class View : public Responder {
     bool needsLayout() const { return needsLayout_; }
     // Runs a pending layout of this view, then of its subtree.
     void layoutIfNeeded();
+    // Runs after every view's own layoutSubviews in a layout pass (keeps app overlays in step).
+    static void setDidLayoutSubviewsHook(std::function<void(View&)> hook);
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }

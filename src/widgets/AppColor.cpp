@@ -1,0 +1,11 @@
+#include "widgets/AppColor.h"
+
+gfx::Color colorWithHexString(std::string_view text) {
+    return gfx::Color::fromHexString(text).value_or(gfx::Color::clear());
+}
+
+gfx::Color tabBarTintColor() { return colorWithHexString("#FF8000"); }
+
+gfx::Color lightLightGrayColor() { return colorWithHexString("#eeeeee"); }
+
+gfx::Color lessBlackColor() { return colorWithHexString("#333333"); }

@@ -1,0 +1,17 @@
+#include "widgets/HLumaro.h"
+
+#include "platform/gfx/ImageCache.h"
+#include "platform/gfx/ImageLoader.h"
+
+void HLumaro::storeImage(const ui::Image& image, const std::string& key) {
+    if (image.pixels().isNull()) return;
+    gfx::ImageCache::shared().storeImage(image.pixels(), key);
+}
+
+void HLumaro::getImageWithURL(const std::string& url, Completion completion) {
+    gfx::ImageLoader::shared().loadImage(
+        url, [completion = std::move(completion)](std::optional<gfx::Image> image) {
+            if (!completion) return;
+            completion(image ? std::optional<ui::Image>(ui::Image(std::move(*image))) : std::nullopt);
+        });
+}

@@ -1,0 +1,22 @@
+#include "widgets/LabelSizing.h"
+
+#include <algorithm>
+
+#include "platform/ui/LayoutConstraint.h"
+#include "widgets/TextSize.h"
+
+void mx_sizeToFitWithTextWidth(ui::Label& label, double width, std::optional<double> minHeight) {
+    const gfx::AttributedString text = label.displayedText();
+    if (text.empty()) return;
+    const gfx::Rect frame = label.frame();
+    const double w = width > 0 ? width : frame.width();
+    double h = mx_textSizeWithAttributes(text.string(), text.attributesAt(0), w).height;
+    if (minHeight) h = std::max(h, *minHeight);
+    for (auto& constraint : label.constraints()) {
+        if (constraint->attribute() == ui::LayoutConstraint::Attribute::Height) {
+            constraint->setConstant(h);
+            break;
+        }
+    }
+    label.setFrame({frame.origin.x, frame.origin.y, w, h});
+}
