@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace web {
+
+// The one headless Chromium of this process, driven over the DevTools pipe: commands go out on the
+// browser's fd 3, answers and events come back on its fd 4, each a JSON text ended by a NUL byte.
+// A reader thread hands every message to the main loop; everything else runs on the main thread.
+class ChromiumBrowser {
+  public:
+    using Json = nlohmann::json;
+    // The command's result, or the browser's error message.
+    using Reply = std::function<void(const Json& result, const std::optional<std::string>& error)>;
+    using EventHandler = std::function<void(const std::string& method, const Json& params)>;
+
+    static constexpr const char* kExecutablePath = "/usr/lib/chromium/chromium";
+
+    static ChromiumBrowser& shared();
+    static bool isInstalled();
+
+    // Launches the browser unless it runs; false when it cannot be started.
+    bool start();
+    bool isRunning() const { return pid_ > 0; }
+
+    // An empty session id addresses the browser itself. Without a running browser the reply gets an
+    // error, later, on the main loop.
+    void send(const std::string& method, const Json& params, const std::string& sessionId = {},
+              Reply reply = nullptr);
+    void setEventHandler(const std::string& sessionId, EventHandler handler);
+    void removeEventHandler(const std::string& sessionId);
+
+    ~ChromiumBrowser();
+
+  private:
+    ChromiumBrowser() = default;
+    void readLoop(int fd);
+    void dispatch(const std::string& text);
+    void browserDidExit();
+    void stop();
+
+    pid_t pid_ = -1;
+    int commandFd_ = -1;
+    std::thread reader_;
+    std::filesystem::path profileDir_;
+    int nextId_ = 1;
+    std::map<int, Reply> replies_;
+    std::map<std::string, EventHandler> handlers_;
+    // Messages of an earlier browser that arrive after a restart are dropped.
+    std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+};
+
+}  // namespace web

@@ -1,0 +1,504 @@
+#include "platform/web/ChromiumEngine.h"
+
+#include <openssl/evp.h>
+
+#include <utility>
+
+#include "platform/gfx/ImageCodec.h"
+#include "platform/net/URLError.h"
+#include "platform/web/ChromiumBrowser.h"
+#include "platform/web/ScriptValue.h"
+
+namespace web {
+
+namespace {
+
+constexpr double kDeviceScale = 2;
+
+std::string encodeBase64(const std::string& data) {
+    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
+    int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return out;
+}
+
+std::optional<std::string> decodeBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out(3 * (text.size() / 4) + 1, '\0');
+    int n =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    size_t size = static_cast<size_t>(n);
+    // The decoder counts the padding as zero bytes.
+    for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
+    out.resize(size);
+    return out;
+}
+
+bool isHTTP(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+base::Error navigationError(const std::string& url, const std::string& errorText) {
+    static const std::pair<const char*, int64_t> codes[] = {
+        {"net::ERR_CONNECTION_REFUSED", net::kURLErrorCannotConnectToHost},
+        {"net::ERR_ADDRESS_UNREACHABLE", net::kURLErrorCannotConnectToHost},
+        {"net::ERR_NAME_NOT_RESOLVED", net::kURLErrorCannotFindHost},
+        {"net::ERR_INTERNET_DISCONNECTED", net::kURLErrorNotConnectedToInternet},
+        {"net::ERR_TIMED_OUT", net::kURLErrorTimedOut},
+        {"net::ERR_CONNECTION_TIMED_OUT", net::kURLErrorTimedOut},
+        {"net::ERR_CONNECTION_RESET", net::kURLErrorNetworkConnectionLost},
+        {"net::ERR_CONNECTION_CLOSED", net::kURLErrorNetworkConnectionLost},
+        {"net::ERR_EMPTY_RESPONSE", net::kURLErrorBadServerResponse},
+        {"net::ERR_INVALID_URL", net::kURLErrorBadURL},
+        {"net::ERR_UNKNOWN_URL_SCHEME", net::kURLErrorUnsupportedURL},
+        {"net::ERR_CERT_AUTHORITY_INVALID", net::kURLErrorServerCertificateUntrusted},
+        {"net::ERR_SSL_PROTOCOL_ERROR", net::kURLErrorSecureConnectionFailed},
+    };
+    int64_t code = net::kURLErrorUnknown;
+    for (const auto& [text, c] : codes) {
+        if (errorText == text) code = c;
+    }
+    return net::makeURLError(code, url, errorText);
+}
+
+}  // namespace
+
+ChromiumEngine::ChromiumEngine() = default;
+
+ChromiumEngine::~ChromiumEngine() {
+    alive_.reset();
+    if (pending_ && pending_->timeout) base::RunLoop::main().cancel(pending_->timeout);
+    if (sessionId_.empty()) return;
+    auto& browser = ChromiumBrowser::shared();
+    browser.removeEventHandler(sessionId_);
+    browser.send("Target.closeTarget", {{"targetId", targetId_}});
+}
+
+void ChromiumEngine::post(std::function<void()> task) {
+    base::dispatchMain([alive = std::weak_ptr<bool>(alive_), task = std::move(task)] {
+        if (!alive.expired()) task();
+    });
+}
+
+void ChromiumEngine::whenReady(std::function<void()> work) {
+    if (!sessionId_.empty() || unavailable_) {
+        work();
+        return;
+    }
+    waiting_.push_back(std::move(work));
+    attach();
+}
+
+void ChromiumEngine::attach() {
+    if (attaching_) return;
+    attaching_ = true;
+    auto& browser = ChromiumBrowser::shared();
+    std::weak_ptr<bool> alive = alive_;
+    auto fail = [this] {
+        attaching_ = false;
+        unavailable_ = true;
+        auto waiting = std::move(waiting_);
+        waiting_.clear();
+        for (auto& work : waiting) work();
+    };
+    if (!browser.start()) {
+        post(fail);
+        return;
+    }
+    browser.send("Target.createTarget", {{"url", "about:blank"}}, {},
+                 [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
+                     if (alive.expired()) return;
+                     if (error || !result.contains("targetId")) return fail();
+                     targetId_ = result["targetId"].get<std::string>();
+                     ChromiumBrowser::shared().send(
+                         "Target.attachToTarget", {{"targetId", targetId_}, {"flatten", true}}, {},
+                         [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
+                             if (alive.expired()) return;
+                             if (error || !result.contains("sessionId")) return fail();
+                             sessionId_ = result["sessionId"].get<std::string>();
+                             attaching_ = false;
+                             ChromiumBrowser::shared().setEventHandler(
+                                 sessionId_, [this, alive](const std::string& method, const Json& params) {
+                                     if (!alive.expired()) handleEvent(method, params);
+                                 });
+                             send("Page.enable", Json::object());
+                             send("Runtime.enable", Json::object());
+                             send("Fetch.enable",
+                                  {{"patterns", Json::array({{{"urlPattern", "*"},
+                                                              {"resourceType", "Document"},
+                                                              {"requestStage", "Request"}}})}});
+                             send("Emulation.setDeviceMetricsOverride",
+                                  {{"width", static_cast<int>(viewport_.width)},
+                                   {"height", static_cast<int>(viewport_.height)},
+                                   {"deviceScaleFactor", kDeviceScale},
+                                   {"mobile", true}});
+                             auto waiting = std::move(waiting_);
+                             waiting_.clear();
+                             for (auto& work : waiting) work();
+                         });
+                 });
+}
+
+void ChromiumEngine::send(const std::string& method, const Json& params,
+                          std::function<void(const Json&, const std::optional<std::string>&)> reply) {
+    std::weak_ptr<bool> alive = alive_;
+    auto guarded = [alive, reply = std::move(reply)](const Json& result,
+                                                     const std::optional<std::string>& error) {
+        if (reply && !alive.expired()) reply(result, error);
+    };
+    if (sessionId_.empty()) {
+        base::dispatchMain(
+            [guarded] { guarded(Json::object(), std::string("The web engine is not available")); });
+        return;
+    }
+    ChromiumBrowser::shared().send(method, params, sessionId_, guarded);
+}
+
+// --- Navigation
+
+void ChromiumEngine::navigate(NavigationAction action, std::optional<std::string> html,
+                              std::function<void()> start) {
+    uint64_t serial = ++policySerial_;
+    post([this, serial, action = std::move(action), start = std::move(start)] {
+        std::weak_ptr<bool> alive = alive_;
+        auto decide = [this, alive, serial, start](NavigationPolicy policy) {
+            // A later load or a stop makes an outstanding answer moot.
+            if (alive.expired() || serial != policySerial_ || policy != NavigationPolicy::Allow) return;
+            start();
+        };
+        if (client()) {
+            client()->engineDecidePolicy(action, decide);
+        } else {
+            decide(NavigationPolicy::Allow);
+        }
+    });
+}
+
+uint64_t ChromiumEngine::beginNavigation(NavigationAction action, std::optional<std::string> html,
+                                         bool awaitingAnswer) {
+    // A navigation that a new one replaces ends without a word, as the browser aborts it.
+    endNavigation();
+    uint64_t id = ++nextNavigationId_;
+    Navigation navigation{id, std::move(action), std::move(html)};
+    navigation.awaitingAnswer = awaitingAnswer;
+    std::weak_ptr<bool> alive = alive_;
+    navigation.timeout = base::RunLoop::main().postAfter(kNavigationTimeout, [this, alive, id] {
+        if (alive.expired() || !pending_ || pending_->id != id) return;
+        pending_->timeout = 0;
+        std::string url = pending_->action.url;
+        if (!sessionId_.empty()) send("Page.stopLoading", Json::object());
+        failNavigation(id, net::makeURLError(net::kURLErrorTimedOut, url, "The page did not answer in time"));
+    });
+    pending_ = std::move(navigation);
+    post([this] {
+        if (client()) client()->engineDidStartNavigation();
+    });
+    return id;
+}
+
+void ChromiumEngine::navigationAnswered(uint64_t id, const Json& result,
+                                        const std::optional<std::string>& error) {
+    if (!pending_ || pending_->id != id) return;
+    pending_->awaitingAnswer = false;
+    const std::string url = pending_->action.url;
+    if (error) {
+        failNavigation(id, unavailable_ || sessionId_.empty()
+                               ? base::Error::make(kWebErrorDomain, kWebErrorEngineUnavailable, *error)
+                               : net::makeURLError(net::kURLErrorBadURL, url, *error));
+        return;
+    }
+    std::string errorText = result.value("errorText", std::string());
+    if (errorText == "net::ERR_ABORTED") {
+        // Stopped, or replaced by a navigation the page started: not a failure of the page.
+        endNavigation();
+        return;
+    }
+    if (!errorText.empty()) {
+        failNavigation(id, navigationError(url, errorText));
+        return;
+    }
+    if (pending_->failedToErrorPage) {
+        failNavigation(id, navigationError(url, "net::ERR_FAILED"));
+        return;
+    }
+    // A move within the same document loads nothing.
+    if (!result.contains("loaderId")) finishNavigation();
+}
+
+void ChromiumEngine::failNavigation(uint64_t id, const base::Error& error) {
+    if (!pending_ || pending_->id != id) return;
+    endNavigation();
+    if (client()) client()->engineDidFailNavigation(error);
+}
+
+void ChromiumEngine::endNavigation() {
+    if (!pending_) return;
+    if (pending_->timeout) base::RunLoop::main().cancel(pending_->timeout);
+    pending_.reset();
+}
+
+void ChromiumEngine::finishNavigation() {
+    if (!pending_ || pending_->finishing) return;
+    pending_->finishing = true;
+    uint64_t id = pending_->id;
+    // The history and title are read first, so the client sees them current when told.
+    refreshState([this, id] {
+        if (!pending_ || pending_->id != id) return;
+        endNavigation();
+        std::weak_ptr<bool> alive = alive_;
+        if (client()) client()->engineDidFinishNavigation();
+        if (!alive.expired()) captureScreenshot();
+    });
+}
+
+void ChromiumEngine::loadURL(const std::string& url) {
+    NavigationAction action{url, NavigationType::Other};
+    navigate(action, std::nullopt, [this, action] {
+        uint64_t id = beginNavigation(action, std::nullopt, true);
+        whenReady([this, id, url = action.url] {
+            send("Page.navigate", {{"url", url}},
+                 [this, id](const Json& result, const std::optional<std::string>& error) {
+                     navigationAnswered(id, result, error);
+                 });
+        });
+    });
+}
+
+void ChromiumEngine::loadHTML(const std::string& html, const std::optional<std::string>& baseURL) {
+    // Under a web base the page's own request is answered with the markup, so it gets the base's
+    // address and origin; otherwise it is a document of its own.
+    bool underBase = baseURL && isHTTP(*baseURL);
+    NavigationAction action{underBase ? *baseURL : "about:blank", NavigationType::Other};
+    std::string target = underBase ? *baseURL : "data:text/html;charset=utf-8;base64," + encodeBase64(html);
+    std::optional<std::string> markup = underBase ? std::optional<std::string>(html) : std::nullopt;
+    navigate(action, markup, [this, action, target, markup] {
+        uint64_t id = beginNavigation(action, markup, true);
+        whenReady([this, id, target] {
+            send("Page.navigate", {{"url", target}},
+                 [this, id](const Json& result, const std::optional<std::string>& error) {
+                     navigationAnswered(id, result, error);
+                 });
+        });
+    });
+}
+
+void ChromiumEngine::goBack() {
+    if (!canGoBack()) return;
+    const HistoryEntry entry = history_[static_cast<size_t>(currentIndex_ - 1)];
+    NavigationAction action{entry.url, NavigationType::BackForward};
+    navigate(action, std::nullopt, [this, action, entryId = entry.id] {
+        uint64_t id = beginNavigation(action, std::nullopt, false);
+        whenReady([this, id, entryId] {
+            send("Page.navigateToHistoryEntry", {{"entryId", entryId}},
+                 [this, id](const Json&, const std::optional<std::string>& error) {
+                     if (error)
+                         failNavigation(id, base::Error::make(kWebErrorDomain, kWebErrorUnknown, *error));
+                 });
+        });
+    });
+}
+
+void ChromiumEngine::reload() {
+    if (url_.empty()) return;
+    NavigationAction action{url_, NavigationType::Reload};
+    navigate(action, std::nullopt, [this, action] {
+        uint64_t id = beginNavigation(action, std::nullopt, false);
+        whenReady([this, id] {
+            send("Page.reload", Json::object(),
+                 [this, id](const Json&, const std::optional<std::string>& error) {
+                     if (error)
+                         failNavigation(id, base::Error::make(kWebErrorDomain, kWebErrorUnknown, *error));
+                 });
+        });
+    });
+}
+
+void ChromiumEngine::stopLoading() {
+    ++policySerial_;
+    if (!pending_) return;
+    endNavigation();
+    if (!sessionId_.empty()) send("Page.stopLoading", Json::object());
+}
+
+// --- Events
+
+void ChromiumEngine::handleEvent(const std::string& method, const Json& params) {
+    if (method == "Fetch.requestPaused") {
+        requestPaused(params);
+    } else if (method == "Page.frameNavigated") {
+        const Json& frame = params.value("frame", Json::object());
+        if (frame.contains("parentId")) return;
+        std::string url = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
+        showingErrorPage_ = url.rfind("chrome-error://", 0) == 0;
+        if (showingErrorPage_) {
+            if (!pending_) return;
+            if (pending_->awaitingAnswer) {
+                pending_->failedToErrorPage = true;
+            } else {
+                failNavigation(pending_->id, navigationError(pending_->action.url, "net::ERR_FAILED"));
+            }
+            return;
+        }
+        url_ = url.rfind("data:", 0) == 0 ? "about:blank" : url;
+    } else if (method == "Page.navigatedWithinDocument") {
+        if (params.value("frameId", std::string()) != targetId_) return;
+        url_ = params.value("url", url_);
+        if (pending_ && !pending_->awaitingAnswer) finishNavigation();
+    } else if (method == "Page.loadEventFired") {
+        if (showingErrorPage_) return;
+        if (pending_) {
+            finishNavigation();
+        } else {
+            refreshState(nullptr);
+        }
+    } else if (method == "Inspector.detached" || method == "Inspector.targetCrashed") {
+        // The target is gone; the next piece of work makes a new one.
+        ChromiumBrowser::shared().removeEventHandler(sessionId_);
+        sessionId_.clear();
+        targetId_.clear();
+        history_.clear();
+        currentIndex_ = firstIndex_ = 0;
+        if (pending_) {
+            failNavigation(pending_->id, base::Error::make(kWebErrorDomain, kWebErrorEngineUnavailable,
+                                                           "The web engine stopped"));
+        }
+    }
+}
+
+void ChromiumEngine::requestPaused(const Json& params) {
+    std::string requestId = params.value("requestId", std::string());
+    const Json& request = params.value("request", Json::object());
+    std::string url = request.value("url", std::string());
+    auto proceed = [this, requestId] { send("Fetch.continueRequest", {{"requestId", requestId}}); };
+
+    if (params.value("frameId", std::string()) != targetId_) return proceed();
+    if (pending_ && !pending_->claimed) {
+        // The request of a navigation asked for here, already allowed.
+        pending_->claimed = true;
+        if (!pending_->html) return proceed();
+        send("Fetch.fulfillRequest",
+             {{"requestId", requestId},
+              {"responseCode", 200},
+              {"responseHeaders",
+               Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
+              {"body", encodeBase64(*pending_->html)}});
+        return;
+    }
+
+    // The page's own navigation (a link, a form, a script) or a redirect: the client decides.
+    bool pageStarted = !pending_;
+    NavigationAction action{url, pageStarted ? NavigationType::LinkActivated : NavigationType::Other};
+    std::weak_ptr<bool> alive = alive_;
+    auto decide = [this, alive, requestId, action, pageStarted, proceed](NavigationPolicy policy) {
+        if (alive.expired()) return;
+        if (policy != NavigationPolicy::Allow) {
+            send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Aborted"}});
+            return;
+        }
+        if (pageStarted) {
+            beginNavigation(action, std::nullopt, false);
+            pending_->claimed = true;
+        }
+        proceed();
+    };
+    if (client()) {
+        client()->engineDecidePolicy(action, decide);
+    } else {
+        decide(NavigationPolicy::Allow);
+    }
+}
+
+void ChromiumEngine::refreshState(std::function<void()> done) {
+    send("Page.getNavigationHistory", Json::object(),
+         [this, done](const Json& result, const std::optional<std::string>& error) {
+             if (!error) {
+                 history_.clear();
+                 for (const Json& entry : result.value("entries", Json::array())) {
+                     history_.push_back({entry.value("id", 0), entry.value("url", std::string())});
+                 }
+                 currentIndex_ = result.value("currentIndex", 0);
+                 firstIndex_ = currentIndex_;
+                 for (size_t i = 0; i < history_.size(); ++i) {
+                     if (history_[i].url != "about:blank") {
+                         firstIndex_ = std::min(static_cast<int>(i), currentIndex_);
+                         break;
+                     }
+                 }
+             }
+             send("Runtime.evaluate", {{"expression", "document.title"}, {"returnByValue", true}},
+                  [this, done](const Json& result, const std::optional<std::string>& error) {
+                      std::string title;
+                      if (!error)
+                          title = result.value("result", Json::object()).value("value", Json()).is_string()
+                                      ? result["result"]["value"].get<std::string>()
+                                      : std::string();
+                      std::weak_ptr<bool> alive = alive_;
+                      if (title != title_) {
+                          title_ = title;
+                          if (client()) client()->engineTitleDidChange(title_);
+                      }
+                      if (done && !alive.expired()) done();
+                  });
+         });
+}
+
+void ChromiumEngine::captureScreenshot() {
+    send("Page.captureScreenshot", {{"format", "png"}},
+         [this](const Json& result, const std::optional<std::string>& error) {
+             if (error || !result.contains("data") || !result["data"].is_string()) return;
+             auto bytes = decodeBase64(result["data"].get<std::string>());
+             if (!bytes) return;
+             auto image = gfx::decodeImage(*bytes, kDeviceScale);
+             if (image && client()) client()->engineDidUpdateScreenshot(*image);
+         });
+}
+
+// --- Scripts and size
+
+void ChromiumEngine::evaluateScript(const std::string& script, ScriptCompletion completion) {
+    whenReady([this, script, completion = std::move(completion)] {
+        send("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}},
+             [completion](const Json& result, const std::optional<std::string>& error) {
+                 if (!completion) return;
+                 if (error) {
+                     completion(std::nullopt,
+                                base::Error::make(kWebErrorDomain, kWebErrorEngineUnavailable, *error));
+                     return;
+                 }
+                 if (result.contains("exceptionDetails")) {
+                     const Json& details = result["exceptionDetails"];
+                     std::string text =
+                         details.value("exception", Json::object()).value("description", std::string());
+                     if (text.empty()) text = details.value("text", std::string("A script error occurred"));
+                     completion(std::nullopt,
+                                base::Error::make(kWebErrorDomain, kWebErrorScriptException, text));
+                     return;
+                 }
+                 const Json& remote = result.value("result", Json::object());
+                 std::string type = remote.value("type", std::string());
+                 if (type == "undefined") return completion(base::Value(), std::nullopt);
+                 if (!remote.contains("value")) {
+                     completion(std::nullopt,
+                                base::Error::make(kWebErrorDomain, kWebErrorScriptResultUnsupported,
+                                                  "The script's result cannot be passed back"));
+                     return;
+                 }
+                 completion(valueFromJson(remote["value"]), std::nullopt);
+             });
+    });
+}
+
+void ChromiumEngine::setViewportSize(const gfx::Size& size) {
+    if (size.width < 1 || size.height < 1) return;
+    if (size.width == viewport_.width && size.height == viewport_.height) return;
+    viewport_ = size;
+    if (sessionId_.empty()) return;  // Attaching sends the current size.
+    send("Emulation.setDeviceMetricsOverride", {{"width", static_cast<int>(size.width)},
+                                                {"height", static_cast<int>(size.height)},
+                                                {"deviceScaleFactor", kDeviceScale},
+                                                {"mobile", true}});
+}
+
+}  // namespace web

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/RunLoop.h"
+#include "platform/web/Engine.h"
+
+namespace web {
+
+// One page target of the shared headless Chromium. Work asked before the target is ready waits for
+// it; a navigation that gets no answer within kNavigationTimeout fails as timed out.
+class ChromiumEngine : public Engine {
+  public:
+    static constexpr base::TimeInterval kNavigationTimeout = 30;
+
+    ChromiumEngine();
+    ~ChromiumEngine() override;
+
+    void loadURL(const std::string& url) override;
+    void loadHTML(const std::string& html, const std::optional<std::string>& baseURL) override;
+    void goBack() override;
+    bool canGoBack() const override { return currentIndex_ > firstIndex_; }
+    void reload() override;
+    void stopLoading() override;
+    bool isLoading() const override { return pending_.has_value(); }
+    void evaluateScript(const std::string& script, ScriptCompletion completion) override;
+    std::string title() const override { return title_; }
+    std::string currentURL() const override { return url_; }
+    void setViewportSize(const gfx::Size& size) override;
+
+  private:
+    using Json = nlohmann::json;
+    struct HistoryEntry {
+        int id = 0;
+        std::string url;
+    };
+    struct Navigation {
+        uint64_t id = 0;
+        NavigationAction action;
+        // The markup to answer the page's request with, for HTML loaded under a base URL.
+        std::optional<std::string> html;
+        // A paused request has been matched to this navigation.
+        bool claimed = false;
+        // The navigation command is still waiting for its answer.
+        bool awaitingAnswer = false;
+        // The browser committed its own error page; the reason follows in the command's answer.
+        bool failedToErrorPage = false;
+        bool finishing = false;
+        base::RunLoop::TaskId timeout = 0;
+    };
+
+    // Runs the work once the target is attached (at once when it is).
+    void whenReady(std::function<void()> work);
+    void attach();
+    void send(const std::string& method, const Json& params,
+              std::function<void(const Json&, const std::optional<std::string>&)> reply = nullptr);
+    void post(std::function<void()> task);
+
+    // Asks the client, then starts the navigation with `start` when allowed.
+    void navigate(NavigationAction action, std::optional<std::string> html, std::function<void()> start);
+    uint64_t beginNavigation(NavigationAction action, std::optional<std::string> html, bool awaitingAnswer);
+    void navigationAnswered(uint64_t id, const Json& result, const std::optional<std::string>& error);
+    void failNavigation(uint64_t id, const base::Error& error);
+    void finishNavigation();
+    void endNavigation();
+
+    void handleEvent(const std::string& method, const Json& params);
+    void requestPaused(const Json& params);
+    void refreshState(std::function<void()> done);
+    void captureScreenshot();
+
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool attaching_ = false;
+    bool unavailable_ = false;
+    std::string targetId_;
+    std::string sessionId_;
+    std::deque<std::function<void()>> waiting_;
+
+    std::optional<Navigation> pending_;
+    uint64_t nextNavigationId_ = 1;
+    // Moves on with every load and stop, so a late policy answer for an older one is ignored.
+    uint64_t policySerial_ = 0;
+    bool showingErrorPage_ = false;
+    std::string title_;
+    std::string url_;
+    std::vector<HistoryEntry> history_;
+    int currentIndex_ = 0;
+    // The first entry of the page's own history (the target starts on a blank entry).
+    int firstIndex_ = 0;
+    gfx::Size viewport_{375, 667};
+};
+
+}  // namespace web

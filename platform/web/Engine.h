@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/base/Error.h"
+#include "platform/base/Value.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/Image.h"
+
+namespace web {
+
+// The domain of script failures; navigation failures carry the transport codes of platform/net.
+inline constexpr const char* kWebErrorDomain = "WebErrorDomain";
+enum WebErrorCode : int64_t {
+    kWebErrorUnknown = 1,
+    kWebErrorEngineUnavailable = 2,
+    kWebErrorScriptException = 4,
+    kWebErrorScriptResultUnsupported = 5,
+};
+
+enum class NavigationType { LinkActivated, BackForward, Reload, Other };
+
+struct NavigationAction {
+    std::string url;
+    NavigationType type = NavigationType::Other;
+};
+
+enum class NavigationPolicy { Cancel, Allow };
+
+// A script's value (JSON-like: null, bool, number, text, array, dictionary) or its failure.
+using ScriptCompletion =
+    std::function<void(std::optional<base::Value> result, std::optional<base::Error> error)>;
+
+// What an engine reports. Every event arrives later on the main loop, never inside the call that
+// caused it.
+class EngineClient {
+  public:
+    virtual ~EngineClient() = default;
+
+    // Asked before each main-frame navigation; the answer may come later. Unanswered means allowed
+    // only once `decide` is called.
+    virtual void engineDecidePolicy(const NavigationAction& action,
+                                    std::function<void(NavigationPolicy)> decide) {
+        decide(NavigationPolicy::Allow);
+    }
+    virtual void engineDidStartNavigation() {}
+    virtual void engineDidFinishNavigation() {}
+    virtual void engineDidFailNavigation(const base::Error& error) {}
+    virtual void engineTitleDidChange(const std::string& title) {}
+    // A fresh picture of the page, for drawing.
+    virtual void engineDidUpdateScreenshot(const gfx::Image& image) {}
+};
+
+// A browser engine behind one web view. Main thread only.
+class Engine {
+  public:
+    virtual ~Engine() = default;
+
+    // The client must outlive the engine or be cleared first.
+    void setClient(EngineClient* client) { client_ = client; }
+    EngineClient* client() const { return client_; }
+
+    virtual void loadURL(const std::string& url) = 0;
+    // With a base URL the page's address and relative links are the base's; without, a blank one.
+    virtual void loadHTML(const std::string& html, const std::optional<std::string>& baseURL) = 0;
+    virtual void goBack() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual void reload() = 0;
+    virtual void stopLoading() = 0;
+    virtual bool isLoading() const = 0;
+    virtual void evaluateScript(const std::string& script, ScriptCompletion completion) = 0;
+    virtual std::string title() const = 0;
+    virtual std::string currentURL() const = 0;
+    // The size in points the page lays out in.
+    virtual void setViewportSize(const gfx::Size& size) {}
+
+  private:
+    EngineClient* client_ = nullptr;
+};
+
+// How web views get their engine: Chromium in the app; tests set a scripted one.
+using EngineFactory = std::function<std::unique_ptr<Engine>()>;
+void setEngineFactory(EngineFactory factory);
+std::unique_ptr<Engine> makeEngine();
+
+}  // namespace web
