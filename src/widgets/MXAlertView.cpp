@@ -1,0 +1,134 @@
+#include "widgets/MXAlertView.h"
+
+#include <algorithm>
+
+#include "platform/gfx/AttributedString.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Screen.h"
+#include "widgets/MXPopover.h"
+
+namespace tvk {
+
+namespace {
+
+constexpr double kSideMargin = 30;    // the card's margin on each side of the screen
+constexpr double kMessageInset = 20;  // the message's margin inside the card
+constexpr double kMessageTop = 50;
+constexpr double kButtonHeight = 40;
+constexpr double kButtonBottom = 20;
+constexpr double kButtonGap = 10;
+
+const gfx::Color kTextColor = gfx::Color::fromHexString("#333333").value_or(gfx::Color::darkGray());
+const gfx::Color kOrange = gfx::Color::rgb255(255, 128, 0);
+
+std::shared_ptr<ui::Button> makeButton(const std::string& title, const gfx::Color& background) {
+    auto button = ui::Button::make();
+    button->setTitle(title, ui::ControlStateNormal);
+    button->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
+    button->setBackgroundColor(background);
+    return button;
+}
+
+}  // namespace
+
+// The card's interface file.
+struct MXAlertViewNib {
+    static std::vector<std::shared_ptr<ui::View>> build(ui::Responder*) {
+        auto card = std::make_shared<MXAlertView>(gfx::Rect{0, 0, 300, 205});
+        card->setBackgroundColor(gfx::Color::white());
+
+        auto title = ui::Label::make({0, 15, 300, 24});
+        title->setFont(gfx::Font::boldSystemFont(17));
+        title->setTextColor(kTextColor);
+        title->setTextAlignment(gfx::TextAlignment::Center);
+        auto message = ui::Label::make(
+            {kMessageInset, kMessageTop, 300 - 2 * kMessageInset, MXAlertView::kMessageMinHeight});
+        message->setNumberOfLines(0);
+        auto cancel = makeButton("取消", gfx::Color::rgb255(187, 187, 187));
+        auto done = makeButton("确定", kOrange);
+
+        card->addSubview(title);
+        card->addSubview(message);
+        card->addSubview(cancel);
+        card->addSubview(done);
+        card->titleLabel_ = title;
+        card->messageLabel_ = message;
+        card->cancelButton_ = cancel;
+        card->doneButton_ = done;
+        return {card};
+    }
+};
+
+void MXAlertView::awakeFromNib() {
+    layer().cornerRadius = 5;
+    setClipsToBounds(true);
+    for (ui::Button* button : {cancelButton(), doneButton()}) {
+        button->layer().cornerRadius = 3;
+        button->setClipsToBounds(true);
+    }
+}
+
+void MXAlertView::layoutSubviews() {
+    const gfx::Size size = bounds().size;
+    if (auto* title = titleLabel()) title->setFrame({0, 15, size.width, 24});
+    const double buttonWidth = (size.width - 2 * kMessageInset - kButtonGap) / 2;
+    const double y = size.height - kButtonBottom - kButtonHeight;
+    if (auto* cancel = cancelButton()) cancel->setFrame({kMessageInset, y, buttonWidth, kButtonHeight});
+    if (auto* done = doneButton()) {
+        done->setFrame({kMessageInset + buttonWidth + kButtonGap, y, buttonWidth, kButtonHeight});
+    }
+}
+
+std::shared_ptr<MXAlertView> MXAlertView::popupWithTitle(const std::optional<std::string>& title,
+                                                         const std::string& message,
+                                                         const std::optional<std::string>& doneTitle,
+                                                         DoneBlock doneBlock) {
+    if (!ui::Nib::contains(kNibName)) ui::Nib::registerNib(kNibName, &MXAlertViewNib::build);
+    auto card = ui::Nib::loadView<MXAlertView>(kNibName);
+    if (!card) return nullptr;
+
+    gfx::Rect frame = card->frame();
+    frame.size.width = ui::Screen::main().bounds().size.width - 2 * kSideMargin;
+    card->setFrame(frame);
+    card->doneBlock_ = std::move(doneBlock);
+
+    ui::Label& label = *card->messageLabel();
+    gfx::ParagraphStyle paragraph;
+    paragraph.alignment = gfx::TextAlignment::Left;
+    paragraph.lineSpacing = 10;
+    label.setAttributedText(gfx::AttributedString(
+        message, gfx::TextAttributes{gfx::Font::systemFont(14), kTextColor, paragraph}));
+    const double textWidth = frame.size.width - 2 * kMessageInset;
+    const double height = std::max(kMessageMinHeight, label.sizeThatFits({textWidth, 1e6}).height);
+    label.setFrame({label.frame().origin, {textWidth, height}});
+    frame.size.height = height + kChromeHeight;
+    card->setFrame(frame);
+    card->setNeedsLayout();
+
+    card->titleLabel()->setText(title.value_or("温馨提示"));
+    card->doneButton()->setTitle(doneTitle.value_or("确定"), ui::ControlStateNormal);
+    card->cancelButton()->addTarget(&MXAlertView::cancelButtonTouched, ui::ControlEventTouchUpInside);
+    card->doneButton()->addTarget(&MXAlertView::doneButtonTouched, ui::ControlEventTouchUpInside);
+
+    MXPopover::enableTouchedDismiss(false, MXAnimationTypeOutToBottom);
+    MXPopover::popView(card, MXAnimationTypeFromTopToCenter);
+    return card;
+}
+
+std::shared_ptr<MXAlertView> MXAlertView::popupWithMessage(const std::string& message, DoneBlock doneBlock) {
+    return popupWithTitle(std::nullopt, message, std::nullopt, std::move(doneBlock));
+}
+
+void MXAlertView::cancelButtonTouched(ui::Control&) {
+    MXPopover::dismiss([] { MXPopover::enableTouchedDismiss(false, MXAnimationTypeOutToBottom); });
+}
+
+void MXAlertView::doneButtonTouched(ui::Control& sender) {
+    auto* card = dynamic_cast<MXAlertView*>(sender.superview());
+    // Held while the block runs: the block may show another popup.
+    auto keep = card ? card->sharedView() : nullptr;
+    if (card && card->doneBlock_) card->doneBlock_();
+    cancelButtonTouched(sender);
+}
+
+}  // namespace tvk

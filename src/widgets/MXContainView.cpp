@@ -1,0 +1,45 @@
+#include "widgets/MXContainView.h"
+
+#include "platform/gfx/Blur.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+
+namespace tvk {
+
+namespace {
+
+constexpr double kBlurRadius = 3;
+constexpr gfx::Color kBlurTint = gfx::Color::white(0.4, 0.6);
+constexpr double kBlurSaturation = 1.8;
+
+}  // namespace
+
+MXContainView::MXContainView() : ui::View() { addSubview(backgroundView_); }
+
+void MXContainView::makeBlurBackground() {
+    auto& delegate = ui::Application::shared().delegate();
+    auto window = delegate ? delegate->window() : nullptr;
+    if (!window) return;
+    gfx::Image snapshot = ui::ViewRenderer::snapshot(*window);
+    backgroundView_->setImage(ui::Image(gfx::applyBlur(snapshot, kBlurRadius, kBlurTint, kBlurSaturation)));
+}
+
+void MXContainView::setFrame(const gfx::Rect& frame) {
+    ui::View::setFrame(frame);
+    backgroundView_->setFrame(bounds());
+}
+
+void MXContainView::layoutSubviews() { backgroundView_->setFrame(bounds()); }
+
+void MXContainView::touchesEnded(const ui::Touches& touches) {
+    ui::View::touchesEnded(touches);
+    auto self = sharedView();
+    for (const auto& subview : std::vector(subviews())) subview->resignFirstResponder();
+    resignFirstResponder();
+    if (!enableTouchedDismiss_ || !tblock_ || touches.empty()) return;
+    tblock_(*this, *touches.front());
+}
+
+}  // namespace tvk

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "tests/widgets/PopupWindowFixture.h"
+#include "widgets/MXAlertView.h"
+#include "widgets/MXPopover.h"
+
+namespace tvk {
+namespace {
+
+class MXAlertViewTest : public testsupport::PopupWindowFixture {
+  protected:
+    bool showing() { return MXPopover::instance()->containView()->superview() != nullptr; }
+    void settle() { runFor(MXPopover::kMoveDuration); }
+};
+
+TEST_F(MXAlertViewTest, DefaultsFillTheTitleAndConfirmAndAShortMessageKeepsTheMinimumHeight) {
+    auto card = MXAlertView::popupWithMessage("已复制", nullptr);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleLabel()->text(), "温馨提示");
+    EXPECT_EQ(card->doneButton()->titleForState(ui::ControlStateNormal), "确定");
+    EXPECT_EQ(card->messageLabel()->attributedText()->string(), "已复制");
+    EXPECT_EQ(card->messageLabel()->frame().size.height, 70);
+    EXPECT_EQ(card->frame().size, (gfx::Size{375 - 60, 205}));
+    EXPECT_EQ(card->doneButton()->superview(), card.get());
+    EXPECT_EQ(card->layer().cornerRadius, 5);
+    EXPECT_EQ(card->doneButton()->layer().cornerRadius, 3);
+    EXPECT_EQ(card->cancelButton()->layer().cornerRadius, 3);
+    // Shown in the presenter, moving in from the top to the centre.
+    EXPECT_EQ(MXPopover::instance()->view(), card);
+    EXPECT_EQ(card->frame().origin, (gfx::Point{30, (667 - 205) / 2.0}));
+}
+
+TEST_F(MXAlertViewTest, GivenTitlesShowAndALongMessageGrowsTheCard) {
+    std::string message;
+    for (int i = 0; i < 12; ++i) message += "提现申请已提交，请耐心等待审核。";
+    auto card = MXAlertView::popupWithTitle("提现", message, "知道了", nullptr);
+    EXPECT_EQ(card->titleLabel()->text(), "提现");
+    EXPECT_EQ(card->doneButton()->titleForState(ui::ControlStateNormal), "知道了");
+    const double messageHeight = card->messageLabel()->frame().size.height;
+    EXPECT_GT(messageHeight, 70);
+    EXPECT_EQ(card->messageLabel()->frame().size.width, 375 - 60 - 40);
+    EXPECT_EQ(card->frame().size.height, messageHeight + 135);
+    card->layoutIfNeeded();
+    EXPECT_LE(card->messageLabel()->frame().maxY(), card->doneButton()->frame().minY());
+}
+
+TEST_F(MXAlertViewTest, CancelNeverRunsTheConfirmBlock) {
+    int confirmed = 0;
+    auto card = MXAlertView::popupWithMessage("确认删除？", [&] { ++confirmed; });
+    settle();
+    ASSERT_TRUE(driver().tap(card->cancelButton()));
+    runFor(MXPopover::kFadeOutDuration);
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_FALSE(showing());
+    EXPECT_EQ(card->superview(), nullptr);
+}
+
+TEST_F(MXAlertViewTest, ConfirmRunsTheBlockOnceWhileTheCardIsStillUp) {
+    int confirmed = 0;
+    bool upWhenConfirmed = false;
+    std::shared_ptr<MXAlertView> card;
+    card = MXAlertView::popupWithMessage("确认删除？", [&] {
+        ++confirmed;
+        upWhenConfirmed = card->superview() != nullptr;
+    });
+    settle();
+    ASSERT_TRUE(driver().tap(card->doneButton()));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(upWhenConfirmed);
+    runFor(MXPopover::kFadeOutDuration);
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_FALSE(showing());
+}
+
+TEST_F(MXAlertViewTest, ATapOutsideTheCardDoesNothingEvenAfterAPopupAllowedIt) {
+    MXPopover::enableTouchedDismiss(true, MXAnimationTypeOutToBottom);
+    MXAlertView::popupWithMessage("网络不给力", nullptr);
+    settle();
+    driver().tapAt({5, 5});
+    runFor(MXPopover::kFadeOutDuration);
+    EXPECT_TRUE(showing());
+}
+
+}  // namespace
+}  // namespace tvk
