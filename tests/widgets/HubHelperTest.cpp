@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "tests/widgets/PopupWindowFixture.h"
+#include "widgets/HubHelper.h"
+
+namespace tvk {
+namespace {
+
+class HubHelperTest : public testsupport::PopupWindowFixture {
+  protected:
+    bool up() { return HubHelper::visibleHub() != nullptr; }
+    void fade() { runFor(HubHelper::kFadeDuration); }
+};
+
+TEST_F(HubHelperTest, SpinnersStayUntilDismissed) {
+    HubHelper::show();
+    auto hub = HubHelper::visibleHub();
+    ASSERT_TRUE(hub);
+    EXPECT_EQ(hub->superview(), &window());
+    EXPECT_EQ(hub->frame(), window().bounds());
+    EXPECT_EQ(hub->style(), HubStyle::Spinner);
+    EXPECT_TRUE(hub->spinner()->isAnimating());
+    EXPECT_TRUE(hub->textLabel()->isHidden());
+
+    HubHelper::showLoadingWithMessage("正在提交...");
+    EXPECT_EQ(HubHelper::visibleHub(), hub) << "one overlay for the run";
+    EXPECT_EQ(hub->text(), "正在提交...");
+    runFor(60);
+    EXPECT_TRUE(up());
+
+    HubHelper::dismiss();
+    EXPECT_TRUE(up()) << "fading out";
+    fade();
+    EXPECT_FALSE(up());
+}
+
+TEST_F(HubHelperTest, MarksShowTheirTextAndHideByThemselves) {
+    struct Case {
+        void (*show)(const std::string&);
+        HubStyle style;
+    };
+    const Case cases[] = {
+        {&HubHelper::showInfoWithMessage, HubStyle::Info},
+        {&HubHelper::showSuccessWithMessage, HubStyle::Success},
+        {&HubHelper::showErrorWithMessage, HubStyle::Error},
+    };
+    const std::string text = "网络连接失败";
+    for (const Case& c : cases) {
+        c.show(text);
+        auto hub = HubHelper::visibleHub();
+        ASSERT_TRUE(hub);
+        EXPECT_EQ(hub->style(), c.style);
+        EXPECT_EQ(hub->text(), text);
+        EXPECT_FALSE(hub->mark()->isHidden());
+        EXPECT_TRUE(hub->spinner()->isHidden());
+        runFor(HubHelper::displayDuration(text) - 0.01);
+        EXPECT_TRUE(up());
+        runFor(0.01);
+        fade();
+        EXPECT_FALSE(up());
+    }
+}
+
+TEST_F(HubHelperTest, LongerTextsStayLongerWithinBounds) {
+    EXPECT_EQ(HubHelper::displayDuration(""), 1.5);
+    EXPECT_LT(HubHelper::displayDuration("短"), HubHelper::displayDuration(std::string(40, 'x')));
+    EXPECT_EQ(HubHelper::displayDuration(std::string(500, 'x')), 5.0);
+    // Characters count, not bytes.
+    EXPECT_EQ(HubHelper::displayDuration(std::string(30, 'x')), HubHelper::displayDuration([] {
+                  std::string s;
+                  for (int i = 0; i < 30; ++i) s += "字";
+                  return s;
+              }()));
+}
+
+TEST_F(HubHelperTest, ANewMessageReplacesTheShownOneAndItsTimer) {
+    HubHelper::showErrorWithMessage("失败");
+    runFor(1.0);
+    HubHelper::showLoadingWithMessage("重试中");
+    runFor(10);
+    ASSERT_TRUE(up()) << "the error's timer no longer hides the spinner";
+    EXPECT_EQ(HubHelper::visibleHub()->text(), "重试中");
+
+    // A message shown while a dismissal fades stays up.
+    HubHelper::dismiss();
+    runFor(HubHelper::kFadeDuration / 2);
+    HubHelper::showSuccessWithMessage("成功");
+    fade();
+    ASSERT_TRUE(up());
+    EXPECT_EQ(HubHelper::visibleHub()->text(), "成功");
+}
+
+TEST_F(HubHelperTest, TheOverlayTakesTheScreensTouches) {
+    auto button = ui::View::make({0, 0, 100, 100});
+    window().addSubview(button);
+    HubHelper::show();
+    EXPECT_EQ(window().hitTest({50, 50}), HubHelper::visibleHub().get());
+}
+
+TEST_F(HubHelperTest, DismissWithNothingShownDoesNothing) {
+    HubHelper::dismiss();
+    fade();
+    EXPECT_FALSE(up());
+}
+
+}  // namespace
+}  // namespace tvk
