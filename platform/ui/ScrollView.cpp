@@ -98,6 +98,18 @@ void ScrollView::moveTo(const gfx::Point& offset) {
     setBounds({offset, bounds().size});
     contentOffsetDidChange();
     if (auto* d = delegate()) d->scrollViewDidScroll(*this);
+    notifyObservers([this](ScrollViewDelegate& o) { o.scrollViewDidScroll(*this); });
+}
+
+void ScrollView::addScrollObserver(std::weak_ptr<ScrollViewDelegate> observer) {
+    observers_.push_back(std::move(observer));
+}
+
+void ScrollView::notifyObservers(const std::function<void(ScrollViewDelegate&)>& call) {
+    std::erase_if(observers_, [](const auto& o) { return o.expired(); });
+    for (const auto& weak : std::vector(observers_)) {
+        if (auto observer = weak.lock()) call(*observer);
+    }
 }
 
 // --- Motion on the loop's clock
@@ -172,6 +184,7 @@ void ScrollView::beginDragging() {
     dragStartOffset_ = contentOffset();
     lock_ = Lock::None;
     if (auto* d = delegate()) d->scrollViewWillBeginDragging(*this);
+    notifyObservers([this](ScrollViewDelegate& o) { o.scrollViewWillBeginDragging(*this); });
 }
 
 void ScrollView::dragBy(const gfx::Point& translation) {
@@ -232,6 +245,7 @@ void ScrollView::endDragging(const gfx::Point& releaseVelocity) {
 
     bool willDecelerate = path.has_value();
     if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
+    notifyObservers([&](ScrollViewDelegate& o) { o.scrollViewDidEndDragging(*this, willDecelerate); });
     if (!willDecelerate) return;
     if (auto* d = delegate()) d->scrollViewWillBeginDecelerating(*this);
     startMotion(Motion::Decelerating, *path);

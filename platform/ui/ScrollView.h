@@ -52,6 +52,9 @@ class ScrollView : public View {
 
     ScrollViewDelegate* delegate() const { return delegate_.lock().get(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Listeners besides the delegate (controls attached to the view): they hear every scroll and the
+    // start and end of every drag, after the delegate. Held weakly.
+    void addScrollObserver(std::weak_ptr<ScrollViewDelegate> observer);
 
     // --- Content
     gfx::Point contentOffset() const { return bounds().origin; }
@@ -164,8 +167,10 @@ class ScrollView : public View {
     void finishMotion();
     gfx::Point pathPosition(base::TimeInterval t) const;
     void handlePan();
+    void notifyObservers(const std::function<void(ScrollViewDelegate&)>& call);
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::vector<std::weak_ptr<ScrollViewDelegate>> observers_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     gfx::Size contentSize_;
     gfx::EdgeInsets contentInset_;
