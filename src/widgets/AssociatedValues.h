@@ -6,7 +6,8 @@
 #include "platform/ui/Responder.h"
 
 // A value attached to a view (or any shared responder) from outside its class. Entries are keyed
-// weakly: a freed view's entry is dropped at the next set.
+// weakly: a freed view's entry is dropped at the next set. A responder not held by a shared pointer
+// has no identity to key by and takes no value.
 template <class T>
 class AssociatedValues {
   public:
@@ -15,6 +16,7 @@ class AssociatedValues {
         return it == values_.end() ? nullptr : &it->second;
     }
     void set(const ui::Responder& owner, T value) {
+        if (owner.weak_from_this().expired()) return;
         std::erase_if(values_, [](const auto& entry) { return entry.first.expired(); });
         values_.insert_or_assign(owner.weak_from_this(), std::move(value));
     }

@@ -142,6 +142,11 @@ TEST_F(NavigationHooksTest, EdgePanFlagIsPerScrollView) {
     EXPECT_FALSE(disableEdgePanGesture(*b));
     setDisableEdgePanGesture(*a, false);
     EXPECT_FALSE(disableEdgePanGesture(*a));
+
+    // Views outside shared pointers have no identity to key by: they never share one flag.
+    ui::ScrollView onStack1, onStack2;
+    setDisableEdgePanGesture(onStack1, true);
+    EXPECT_FALSE(disableEdgePanGesture(onStack2));
 }
 
 }  // namespace
