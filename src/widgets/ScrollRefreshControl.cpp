@@ -1,6 +1,7 @@
 #include "widgets/ScrollRefreshControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/RunLoop.h"
 
@@ -83,8 +84,9 @@ void ScrollRefreshControl::setEnabled(bool enabled) {
 
 void ScrollRefreshControl::scrollViewDidScroll(ui::ScrollView& scroll) {
     placeStrip();
-    if (!enabled_ || state() == RefreshState::Loading) return;
     const double offset = scroll.contentOffset().y;
+    const double previous = std::exchange(lastOffset_, offset);
+    if (!enabled_ || state() == RefreshState::Loading) return;
     bool past = false;
     if (position_ == Position::Top) {
         const double top = scroll.contentInset().top - (insetAdded_ ? kHeight : 0);
@@ -94,8 +96,8 @@ void ScrollRefreshControl::scrollViewDidScroll(ui::ScrollView& scroll) {
     }
     if (scroll.isDragging()) {
         state_.set(past ? RefreshState::Triggered : RefreshState::Stopped);
-    } else if (position_ == Position::Bottom && state() == RefreshState::Triggered) {
-        // Released while still moving towards the end: loads as it settles.
+    } else if (position_ == Position::Bottom && past && offset > previous) {
+        // A fling that carries the list to its end loads as well; bouncing back from it does not.
         startLoading();
     }
 }

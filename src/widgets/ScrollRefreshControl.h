@@ -63,6 +63,7 @@ class ScrollRefreshControl : public ui::View, public ui::ScrollViewDelegate {
     std::shared_ptr<ui::View> customView_;
     bool enabled_ = true;
     bool insetAdded_ = false;
+    double lastOffset_ = 0;
 };
 
 }  // namespace tvk

@@ -151,6 +151,19 @@ TEST_F(ScrollViewPullRefreshTest, ScrollingToTheEndLoadsMoreWithItsTexts) {
     EXPECT_FALSE(moreView().loadingView()->isAnimating());
 }
 
+TEST_F(ScrollViewPullRefreshTest, AFlingThatReachesTheEndLoadsMoreOnce) {
+    addInfiniteScrolling(*list, [&] { ++loads; });
+    list->drag({0, -100}, {0, 8000});
+    EXPECT_EQ(loads, 0);
+    runFor(3);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(moreView().label()->text(), "正在加载更多");
+    // A load that brought nothing leaves the list at its end: resting there loads nothing more.
+    stopInfiniteScrolling(*list);
+    runFor(3);
+    EXPECT_EQ(loads, 1);
+}
+
 TEST_F(ScrollViewPullRefreshTest, ADisabledLoadMoreNeitherTriggersNorChangesItsText) {
     addInfiniteScrolling(*list, [&] { ++loads; });
     setInfiniteScrollingEnable(*list, false);
