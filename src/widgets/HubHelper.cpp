@@ -105,12 +105,12 @@ void HubView::drawRect(const gfx::Rect& rect) {
     // ellipses add up.
     const gfx::Size size = bounds().size;
     const double radius = std::hypot(size.width, size.height) / 2;
-    constexpr int kSteps = 8;
+    constexpr int kSteps = 48;
     for (int i = 1; i <= kSteps; ++i) {
         const double r = radius * (1 - double(i) / kSteps);
         gfx::Path ring = gfx::Path::rect(bounds());
         ring.addEllipse({size.width / 2 - r, size.height / 2 - r, 2 * r, 2 * r});
-        canvas->fill(ring, gfx::Color::rgba(0, 0, 0, 0.06), gfx::FillRule::EvenOdd);
+        canvas->fill(ring, gfx::Color::rgba(0, 0, 0, 0.009), gfx::FillRule::EvenOdd);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/ViewRenderer.h"
 #include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/HubHelper.h"
 
@@ -101,6 +102,12 @@ TEST_F(HubHelperTest, DismissWithNothingShownDoesNothing) {
     HubHelper::dismiss();
     fade();
     EXPECT_FALSE(up());
+}
+
+TEST_F(HubHelperTest, DrawsAMarkWithItsTextOverADimmedScreen) {
+    HubHelper::showSuccessWithMessage("签到成功，获得 10 金币");
+    fade();
+    EXPECT_TRUE(ui::writeScreenshot(window(), "widgets-status-overlay"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/ViewRenderer.h"
 #include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/MXAlertView.h"
 #include "widgets/MXPopover.h"
@@ -79,6 +80,16 @@ TEST_F(MXAlertViewTest, ATapOutsideTheCardDoesNothingEvenAfterAPopupAllowedIt) {
     driver().tapAt({5, 5});
     runFor(MXPopover::kFadeOutDuration);
     EXPECT_TRUE(showing());
+}
+
+TEST_F(MXAlertViewTest, DrawsOverTheBlurredScreen) {
+    auto content = ui::Label::make({20, 100, 335, 40});
+    content->setText("今日热点：分享文章赚取收益");
+    window().addSubview(content);
+    MXAlertView::popupWithTitle("提现", "提现申请已提交，预计 1-3 个工作日到账，请留意微信通知。", "知道了",
+                                nullptr);
+    settle();
+    EXPECT_TRUE(ui::writeScreenshot(window(), "widgets-alert-card"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewRenderer.h"
 #include "tests/support/TestEnvironment.h"
 #include "widgets/InfiniteView.h"
 #include "widgets/PullRefreshView.h"
@@ -211,6 +212,19 @@ TEST_F(ScrollViewPullRefreshTest, AFreedScrollViewTakesItsStripsAndTextsWithIt) 
     refreshItem(*ui::ScrollView::make());  // prunes entries of gone scroll views
     EXPECT_TRUE(strip.expired());
     EXPECT_TRUE(item.expired());
+}
+
+TEST_F(ScrollViewPullRefreshTest, DrawsTheIndicatorsInTheirStrips) {
+    list->setBackgroundColor(gfx::Color::white());
+    list->setContentSize({320, 300});
+    addPullToRefresh(*list, nullptr);
+    addInfiniteScrolling(*list, nullptr);
+    list->beginDragging();
+    list->dragBy({0, 80});
+    EXPECT_TRUE(ui::writeScreenshot(*list, "widgets-pull-strip"));
+    list->endDragging();
+    list->setContentOffset({0, 300 + 60 - 480 + 200});
+    EXPECT_TRUE(ui::writeScreenshot(*list, "widgets-load-more-strip"));
 }
 
 }  // namespace
