@@ -35,7 +35,9 @@ void MXContainView::layoutSubviews() { backgroundView_->setFrame(bounds()); }
 
 void MXContainView::touchesEnded(const ui::Touches& touches) {
     ui::View::touchesEnded(touches);
+    // Held: a subview closing its keyboard or the block may take the container off the screen.
     auto self = sharedView();
+    // Editors inside popups close their keyboards.
     for (const auto& subview : std::vector(subviews())) subview->resignFirstResponder();
     resignFirstResponder();
     if (!enableTouchedDismiss_ || !tblock_ || touches.empty()) return;

@@ -75,6 +75,19 @@ TEST_F(ScrollViewTest, ProgrammaticOffsetOnlyReportsScrolling) {
     EXPECT_THAT(recorder->calls, ElementsAre("didScroll"));
 }
 
+TEST_F(ScrollViewTest, ObserversHearScrollsAndDragsWhileTheyLive) {
+    auto observer = std::make_shared<Recorder>();
+    scroll->addScrollObserver(observer);
+    scroll->drag({0, -100});
+    EXPECT_THAT(observer->calls, ElementsAre("willBeginDragging", "didScroll", "didEndDragging"));
+    EXPECT_EQ(observer->offsets, recorder->offsets);
+
+    // Held weakly: a freed observer is simply not called.
+    observer.reset();
+    scroll->setContentOffset({0, 10});
+    EXPECT_EQ(scroll->contentOffset().y, 10);
+}
+
 TEST_F(ScrollViewTest, FlingDeceleratesAndEndsOnce) {
     scroll->drag({0, -100}, {0, 1500});
     EXPECT_EQ(scroll->contentOffset().y, 100);
