@@ -38,6 +38,9 @@ std::optional<std::string> decodeBase64(const std::string& text) {
     return out;
 }
 
+// Loaded HTML text shows as a blank page's address, not as its encoded markup.
+std::string shownURL(const std::string& url) { return url.rfind("data:", 0) == 0 ? "about:blank" : url; }
+
 bool isHTTP(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 base::Error navigationError(const std::string& url, const std::string& errorText) {
@@ -224,7 +227,8 @@ void ChromiumEngine::navigationAnswered(uint64_t id, const Json& result,
         return;
     }
     // A move within the same document loads nothing.
-    if (!result.contains("loaderId")) finishNavigation();
+    if (!result.contains("loaderId")) return finishNavigation();
+    pending_->committed = true;
 }
 
 void ChromiumEngine::failNavigation(uint64_t id, const base::Error& error) {
@@ -341,7 +345,8 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
             }
             return;
         }
-        url_ = url.rfind("data:", 0) == 0 ? "about:blank" : url;
+        url_ = shownURL(url);
+        if (pending_) pending_->committed = true;
     } else if (method == "Page.navigatedWithinDocument") {
         if (params.value("frameId", std::string()) != targetId_) return;
         url_ = params.value("url", url_);
@@ -349,7 +354,7 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
     } else if (method == "Page.loadEventFired") {
         if (showingErrorPage_) return;
         if (pending_) {
-            finishNavigation();
+            if (pending_->committed) finishNavigation();
         } else {
             refreshState(nullptr);
         }
@@ -419,6 +424,9 @@ void ChromiumEngine::refreshState(std::function<void()> done) {
                      history_.push_back({entry.value("id", 0), entry.value("url", std::string())});
                  }
                  currentIndex_ = result.value("currentIndex", 0);
+                 if (currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < history_.size()) {
+                     url_ = shownURL(history_[static_cast<size_t>(currentIndex_)].url);
+                 }
                  firstIndex_ = currentIndex_;
                  for (size_t i = 0; i < history_.size(); ++i) {
                      if (history_[i].url != "about:blank") {
@@ -445,8 +453,19 @@ void ChromiumEngine::refreshState(std::function<void()> done) {
 }
 
 void ChromiumEngine::captureScreenshot() {
+    // One picture at a time; asks that come meanwhile are met by one more after it.
+    if (capturing_) {
+        captureAgain_ = true;
+        return;
+    }
+    capturing_ = true;
     send("Page.captureScreenshot", {{"format", "png"}},
          [this](const Json& result, const std::optional<std::string>& error) {
+             capturing_ = false;
+             if (captureAgain_) {
+                 captureAgain_ = false;
+                 captureScreenshot();
+             }
              if (error || !result.contains("data") || !result["data"].is_string()) return;
              auto bytes = decodeBase64(result["data"].get<std::string>());
              if (!bytes) return;
@@ -460,7 +479,9 @@ void ChromiumEngine::captureScreenshot() {
 void ChromiumEngine::evaluateScript(const std::string& script, ScriptCompletion completion) {
     whenReady([this, script, completion = std::move(completion)] {
         send("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}},
-             [completion](const Json& result, const std::optional<std::string>& error) {
+             [this, completion](const Json& result, const std::optional<std::string>& error) {
+                 // A script may change what the page shows.
+                 if (!error && !pending_) captureScreenshot();
                  if (!completion) return;
                  if (error) {
                      completion(std::nullopt,

@@ -52,6 +52,9 @@ class ChromiumEngine : public Engine {
         bool awaitingAnswer = false;
         // The browser committed its own error page; the reason follows in the command's answer.
         bool failedToErrorPage = false;
+        // The page of this navigation has replaced the old one; a load event before that is the old
+        // page's.
+        bool committed = false;
         bool finishing = false;
         base::RunLoop::TaskId timeout = 0;
     };
@@ -95,6 +98,8 @@ class ChromiumEngine : public Engine {
     // The first entry of the page's own history (the target starts on a blank entry).
     int firstIndex_ = 0;
     gfx::Size viewport_{375, 667};
+    bool capturing_ = false;
+    bool captureAgain_ = false;
 };
 
 }  // namespace web

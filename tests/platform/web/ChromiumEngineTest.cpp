@@ -1,0 +1,220 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/URLError.h"
+#include "platform/web/ChromiumBrowser.h"
+#include "platform/web/ChromiumEngine.h"
+#include "platform/web/WebView.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+// A real browser is slow only at its first start; every wait stays bounded.
+constexpr double kWait = 15;
+
+// A socket on 127.0.0.1 that listens and never answers; or, closed, a port that refuses.
+struct SilentPort {
+    int fd = -1;
+    int port = 0;
+
+    explicit SilentPort(bool listening) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        if (listening) {
+            ::listen(fd, 8);
+        } else {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~SilentPort() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+struct Recorder : web::WebViewNavigationDelegate {
+    int finished = 0;
+    std::vector<base::Error> errors;
+    std::vector<web::NavigationAction> actions;
+    web::NavigationPolicy linkPolicy = web::NavigationPolicy::Allow;
+
+    void webViewDecidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
+                                                std::function<void(web::NavigationPolicy)> decide) override {
+        actions.push_back(action);
+        decide(action.type == web::NavigationType::LinkActivated ? linkPolicy : web::NavigationPolicy::Allow);
+    }
+    void webViewDidFinishNavigation(web::WebView&) override { ++finished; }
+    void webViewDidFailNavigation(web::WebView&, const base::Error& error) override {
+        errors.push_back(error);
+    }
+};
+
+class ChromiumEngineTest : public testsupport::TestEnvironment {
+  protected:
+    void SetUp() override {
+        if (!web::ChromiumBrowser::isInstalled())
+            GTEST_SKIP() << "no Chromium at " << web::ChromiumBrowser::kExecutablePath;
+        TestEnvironment::SetUp();
+        server.Get("/first", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "<html><head><title>第一页</title></head><body>"
+                "<input id=\"aid\" value=\"42\"><a id=\"next\" href=\"/second\">next</a></body></html>",
+                "text/html; charset=utf-8");
+        });
+        server.Get("/second", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><head><title>第二页</title></head><body>two</body></html>",
+                            "text/html; charset=utf-8");
+        });
+        server.Get("/base/", [this](const httplib::Request&, httplib::Response& res) {
+            ++baseRequests;
+            res.set_content("<html><head><title>server</title></head></html>", "text/html");
+        });
+        // Connections the browser keeps open must not hold up the server's stop.
+        server.set_keep_alive_timeout(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        serverThread = std::thread([this] { server.listen_after_bind(); });
+
+        web::setEngineFactory([] { return std::make_unique<web::ChromiumEngine>(); });
+        webView = web::WebView::make({{0, 0}, {320, 480}});
+        recorder = std::make_shared<Recorder>();
+        webView->setNavigationDelegate(recorder);
+        webView->layoutIfNeeded();
+    }
+
+    void TearDown() override {
+        if (!serverThread.joinable()) return;
+        webView.reset();
+        server.stop();
+        serverThread.join();
+        TestEnvironment::TearDown();
+    }
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    bool loadAndWait(const std::function<void()>& load) {
+        int before = recorder->finished;
+        size_t failures = recorder->errors.size();
+        load();
+        return runUntil([&] { return recorder->finished > before || recorder->errors.size() > failures; },
+                        kWait) &&
+               recorder->finished > before;
+    }
+
+    std::pair<std::optional<base::Value>, std::optional<base::Error>> evaluate(const std::string& script) {
+        std::pair<std::optional<base::Value>, std::optional<base::Error>> answer;
+        bool answered = false;
+        webView->evaluateJavaScript(script,
+                                    [&](std::optional<base::Value> value, std::optional<base::Error> error) {
+                                        answer = {std::move(value), std::move(error)};
+                                        answered = true;
+                                    });
+        EXPECT_TRUE(runUntil([&] { return answered; }, kWait)) << script;
+        return answer;
+    }
+
+    httplib::Server server;
+    std::thread serverThread;
+    int port = 0;
+    std::atomic<int> baseRequests{0};
+    std::shared_ptr<web::WebView> webView;
+    std::shared_ptr<Recorder> recorder;
+};
+
+TEST_F(ChromiumEngineTest, LoadsAPageAnswersScriptsAndWalksBack) {
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    EXPECT_EQ(webView->title(), "第一页");
+    EXPECT_EQ(webView->URL(), url("/first"));
+    EXPECT_FALSE(webView->canGoBack());
+
+    EXPECT_EQ(*evaluate("document.title").first->text(), "第一页");
+    EXPECT_EQ(*evaluate("document.getElementById('aid').value").first->text(), "42");
+    EXPECT_EQ(evaluate("6 * 7").first->intValue(), 42);
+    auto [value, error] = evaluate("document.getElementById('missing').value");
+    EXPECT_FALSE(value);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, web::kWebErrorScriptException);
+
+    // A link the page follows asks the delegate first.
+    ASSERT_TRUE(loadAndWait([&] { webView->evaluateJavaScript("document.getElementById('next').click()"); }));
+    EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
+    EXPECT_EQ(webView->title(), "第二页");
+    EXPECT_TRUE(webView->canGoBack());
+
+    ASSERT_TRUE(loadAndWait([&] { webView->goBack(); }));
+    EXPECT_EQ(webView->URL(), url("/first"));
+    EXPECT_EQ(webView->title(), "第一页");
+    EXPECT_FALSE(webView->canGoBack());
+
+    EXPECT_TRUE(runUntil([&] { return !webView->pagePicture().isNull(); }, kWait));
+    EXPECT_EQ(webView->pagePicture().size(), (gfx::Size{320, 480}));
+}
+
+TEST_F(ChromiumEngineTest, ACancelledLinkLeavesThePage) {
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    recorder->linkPolicy = web::NavigationPolicy::Cancel;
+    size_t asked = recorder->actions.size();
+    webView->evaluateJavaScript("location.href = '/second'");
+    ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > asked; }, kWait));
+    // The page is still answering scripts, and is still the first one.
+    EXPECT_EQ(*evaluate("document.title").first->text(), "第一页");
+    EXPECT_EQ(webView->URL(), url("/first"));
+    EXPECT_TRUE(recorder->errors.empty());
+}
+
+TEST_F(ChromiumEngineTest, HTMLTextLoadsWithAndWithoutABase) {
+    ASSERT_TRUE(loadAndWait([&] { webView->loadHTMLString("<title>邀请</title><p>hi</p>"); }));
+    EXPECT_EQ(webView->title(), "邀请");
+    EXPECT_EQ(webView->URL(), "about:blank");
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadHTMLString("<title>本地</title>", url("/base/")); }));
+    EXPECT_EQ(webView->title(), "本地");
+    EXPECT_EQ(webView->URL(), url("/base/"));
+    EXPECT_EQ(*evaluate("location.origin").first->text(), "http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(baseRequests, 0);
+}
+
+TEST_F(ChromiumEngineTest, ARefusedPortFails) {
+    SilentPort closed(false);
+    std::string address = "http://127.0.0.1:" + std::to_string(closed.port) + "/";
+    EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(address); }));
+    ASSERT_EQ(recorder->errors.size(), 1u);
+    EXPECT_EQ(recorder->errors[0].domain, net::kURLErrorDomain);
+    EXPECT_EQ(recorder->errors[0].code, net::kURLErrorCannotConnectToHost);
+    // The browser's own error page is neither a finish nor a title.
+    runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(recorder->finished, 0);
+    EXPECT_EQ(webView->title(), "");
+}
+
+TEST_F(ChromiumEngineTest, AServerThatNeverAnswersTimesOut) {
+    SilentPort silent(true);
+    webView->loadRequest("http://127.0.0.1:" + std::to_string(silent.port) + "/");
+    ASSERT_TRUE(runUntil([&] { return webView->isLoading(); }, kWait));
+    runFor(web::ChromiumEngine::kNavigationTimeout);
+    ASSERT_EQ(recorder->errors.size(), 1u);
+    EXPECT_EQ(recorder->errors[0].code, net::kURLErrorTimedOut);
+    EXPECT_FALSE(webView->isLoading());
+    // The engine goes on working after the stalled load.
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
+    EXPECT_EQ(webView->title(), "第二页");
+}
+
+}  // namespace
