@@ -1,11 +1,12 @@
 #include "widgets/MXAlertView.h"
 
-#include <algorithm>
-
 #include "platform/gfx/AttributedString.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "widgets/AppColor.h"
+#include "widgets/LabelSizing.h"
 #include "widgets/MXPopover.h"
+#include "widgets/ViewUtilities.h"
 
 namespace tvk {
 
@@ -17,9 +18,6 @@ constexpr double kMessageTop = 50;
 constexpr double kButtonHeight = 40;
 constexpr double kButtonBottom = 20;
 constexpr double kButtonGap = 10;
-
-const gfx::Color kTextColor = gfx::Color::fromHexString("#333333").value_or(gfx::Color::darkGray());
-const gfx::Color kOrange = gfx::Color::rgb255(255, 128, 0);
 
 std::shared_ptr<ui::Button> makeButton(const std::string& title, const gfx::Color& background) {
     auto button = ui::Button::make();
@@ -39,13 +37,13 @@ struct MXAlertViewNib {
 
         auto title = ui::Label::make({0, 15, 300, 24});
         title->setFont(gfx::Font::boldSystemFont(17));
-        title->setTextColor(kTextColor);
+        title->setTextColor(colorWithHexString("#333333"));
         title->setTextAlignment(gfx::TextAlignment::Center);
         auto message = ui::Label::make(
             {kMessageInset, kMessageTop, 300 - 2 * kMessageInset, MXAlertView::kMessageMinHeight});
         message->setNumberOfLines(0);
         auto cancel = makeButton("取消", gfx::Color::rgb255(187, 187, 187));
-        auto done = makeButton("确定", kOrange);
+        auto done = makeButton("确定", tabBarTintColor());
 
         card->addSubview(title);
         card->addSubview(message);
@@ -60,12 +58,8 @@ struct MXAlertViewNib {
 };
 
 void MXAlertView::awakeFromNib() {
-    layer().cornerRadius = 5;
-    setClipsToBounds(true);
-    for (ui::Button* button : {cancelButton(), doneButton()}) {
-        button->layer().cornerRadius = 3;
-        button->setClipsToBounds(true);
-    }
+    mxc_setRadius(*this, 5);
+    for (ui::Button* button : {cancelButton(), doneButton()}) mxc_setRadius(*button, 3);
 }
 
 void MXAlertView::layoutSubviews() {
@@ -83,8 +77,8 @@ std::shared_ptr<MXAlertView> MXAlertView::popupWithTitle(const std::optional<std
                                                          const std::string& message,
                                                          const std::optional<std::string>& doneTitle,
                                                          DoneBlock doneBlock) {
-    if (!ui::Nib::contains(kNibName)) ui::Nib::registerNib(kNibName, &MXAlertViewNib::build);
-    auto card = ui::Nib::loadView<MXAlertView>(kNibName);
+    if (!ui::Nib::contains(kClassName)) ui::Nib::registerNib(kClassName, &MXAlertViewNib::build);
+    auto card = xibView<MXAlertView>();
     if (!card) return nullptr;
 
     gfx::Rect frame = card->frame();
@@ -97,11 +91,9 @@ std::shared_ptr<MXAlertView> MXAlertView::popupWithTitle(const std::optional<std
     paragraph.alignment = gfx::TextAlignment::Left;
     paragraph.lineSpacing = 10;
     label.setAttributedText(gfx::AttributedString(
-        message, gfx::TextAttributes{gfx::Font::systemFont(14), kTextColor, paragraph}));
-    const double textWidth = frame.size.width - 2 * kMessageInset;
-    const double height = std::max(kMessageMinHeight, label.sizeThatFits({textWidth, 1e6}).height);
-    label.setFrame({label.frame().origin, {textWidth, height}});
-    frame.size.height = height + kChromeHeight;
+        message, gfx::TextAttributes{gfx::Font::systemFont(14), colorWithHexString("#333333"), paragraph}));
+    mx_sizeToFitWithTextWidth(label, frame.size.width - 2 * kMessageInset, kMessageMinHeight);
+    frame.size.height = label.frame().size.height + kChromeHeight;
     card->setFrame(frame);
     card->setNeedsLayout();
 

@@ -17,7 +17,7 @@ class MXAlertView : public ui::View {
     using DoneBlock = std::function<void()>;
     using ui::View::View;
 
-    static constexpr const char* kNibName = "MXAlertView";
+    static constexpr const char* kClassName = "MXAlertView";
     static constexpr double kMessageMinHeight = 70;
     // The card's height beyond the message's.
     static constexpr double kChromeHeight = 135;
