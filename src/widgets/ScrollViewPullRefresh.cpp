@@ -1,10 +1,9 @@
 #include "widgets/ScrollViewPullRefresh.h"
 
-#include <map>
-
 #include "platform/base/RunLoop.h"
 #include "platform/base/Testing.h"
 #include "platform/ui/ScrollView.h"
+#include "widgets/AssociatedValues.h"
 #include "widgets/InfiniteView.h"
 #include "widgets/PullRefreshView.h"
 #include "widgets/ScrollRefreshControl.h"
@@ -15,14 +14,8 @@ namespace {
 
 using Position = ScrollRefreshControl::Position;
 
-// Texts by scroll view; an entry whose scroll view is gone is dropped (its address may come back).
-struct RefreshItems {
-    struct Entry {
-        std::weak_ptr<ui::View> scrollView;
-        std::shared_ptr<PullToRefreshStringItem> item;
-    };
-    std::map<const ui::ScrollView*, Entry> entries;
-};
+// Each scroll view's texts, dropped once the scroll view is freed.
+using RefreshItems = AssociatedValues<std::shared_ptr<PullToRefreshStringItem>>;
 
 gfx::Rect stripFrame(const ui::ScrollView& scrollView) {
     return {scrollView.bounds().origin.x, scrollView.bounds().origin.y, scrollView.bounds().size.width,
@@ -47,11 +40,11 @@ void afterDelay(ui::ScrollView& scrollView, base::TimeInterval delay, void (*act
 }  // namespace
 
 std::shared_ptr<PullToRefreshStringItem> refreshItem(ui::ScrollView& scrollView) {
-    auto& entries = base::sharedInstance<RefreshItems>()->entries;
-    std::erase_if(entries, [](const auto& entry) { return entry.second.scrollView.expired(); });
-    auto& entry = entries[&scrollView];
-    if (!entry.item) entry = {scrollView.sharedView(), std::make_shared<PullToRefreshStringItem>()};
-    return entry.item;
+    auto items = base::sharedInstance<RefreshItems>();
+    if (const auto* item = items->find(scrollView)) return *item;
+    auto item = std::make_shared<PullToRefreshStringItem>();
+    items->set(scrollView, item);
+    return item;
 }
 
 void addPullToRefresh(ui::ScrollView& scrollView, std::function<void()> block) {

@@ -209,7 +209,7 @@ TEST_F(ScrollViewPullRefreshTest, AFreedScrollViewTakesItsStripsAndTextsWithIt) 
     addInfiniteScrolling(*list, nullptr);
     strip = pullStrip().sharedView();
     list.reset();
-    refreshItem(*ui::ScrollView::make());  // prunes entries of gone scroll views
+    refreshItem(*ui::ScrollView::make());  // drops the entries of freed scroll views
     EXPECT_TRUE(strip.expired());
     EXPECT_TRUE(item.expired());
 }
