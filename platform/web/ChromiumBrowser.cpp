@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -217,13 +218,21 @@ void ChromiumBrowser::browserDidExit() {
 
 void ChromiumBrowser::stop() {
     if (commandFd_ >= 0) {
+        // A closed command pipe makes the browser shut down by itself, children and profile included.
         ::close(commandFd_);
         commandFd_ = -1;
     }
     if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        bool exited = false;
+        for (int i = 0; i < 150 && !exited; ++i) {
+            exited = ::waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!exited) {
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
         }
         pid_ = -1;
     }

@@ -86,7 +86,7 @@ void ChromiumEngine::post(std::function<void()> task) {
 }
 
 void ChromiumEngine::whenReady(std::function<void()> work) {
-    if (!sessionId_.empty() || unavailable_) {
+    if (ready_ || unavailable_) {
         work();
         return;
     }
@@ -126,20 +126,30 @@ void ChromiumEngine::attach() {
                                  sessionId_, [this, alive](const std::string& method, const Json& params) {
                                      if (!alive.expired()) handleEvent(method, params);
                                  });
-                             send("Page.enable", Json::object());
-                             send("Runtime.enable", Json::object());
+                             // Work waits for every domain to be on: events of a load that starts
+                             // earlier would be lost.
+                             auto remaining = std::make_shared<int>(4);
+                             auto enabled = [this, remaining](const Json&,
+                                                              const std::optional<std::string>&) {
+                                 if (--*remaining > 0) return;
+                                 ready_ = true;
+                                 auto waiting = std::move(waiting_);
+                                 waiting_.clear();
+                                 for (auto& work : waiting) work();
+                             };
+                             send("Page.enable", Json::object(), enabled);
+                             send("Runtime.enable", Json::object(), enabled);
                              send("Fetch.enable",
                                   {{"patterns", Json::array({{{"urlPattern", "*"},
                                                               {"resourceType", "Document"},
-                                                              {"requestStage", "Request"}}})}});
+                                                              {"requestStage", "Request"}}})}},
+                                  enabled);
                              send("Emulation.setDeviceMetricsOverride",
                                   {{"width", static_cast<int>(viewport_.width)},
                                    {"height", static_cast<int>(viewport_.height)},
                                    {"deviceScaleFactor", kDeviceScale},
-                                   {"mobile", true}});
-                             auto waiting = std::move(waiting_);
-                             waiting_.clear();
-                             for (auto& work : waiting) work();
+                                   {"mobile", true}},
+                                  enabled);
                          });
                  });
 }
@@ -363,6 +373,7 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
         ChromiumBrowser::shared().removeEventHandler(sessionId_);
         sessionId_.clear();
         targetId_.clear();
+        ready_ = false;
         history_.clear();
         currentIndex_ = firstIndex_ = 0;
         if (pending_) {
@@ -453,19 +464,11 @@ void ChromiumEngine::refreshState(std::function<void()> done) {
 }
 
 void ChromiumEngine::captureScreenshot() {
-    // One picture at a time; asks that come meanwhile are met by one more after it.
-    if (capturing_) {
-        captureAgain_ = true;
-        return;
-    }
-    capturing_ = true;
+    // Only the newest picture counts; the browser may never answer an ask that a navigation overtook.
+    uint64_t serial = ++captureSerial_;
     send("Page.captureScreenshot", {{"format", "png"}},
-         [this](const Json& result, const std::optional<std::string>& error) {
-             capturing_ = false;
-             if (captureAgain_) {
-                 captureAgain_ = false;
-                 captureScreenshot();
-             }
+         [this, serial](const Json& result, const std::optional<std::string>& error) {
+             if (serial != captureSerial_) return;
              if (error || !result.contains("data") || !result["data"].is_string()) return;
              auto bytes = decodeBase64(result["data"].get<std::string>());
              if (!bytes) return;

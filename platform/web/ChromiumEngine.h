@@ -81,6 +81,8 @@ class ChromiumEngine : public Engine {
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool attaching_ = false;
+    // Attached with every domain on.
+    bool ready_ = false;
     bool unavailable_ = false;
     std::string targetId_;
     std::string sessionId_;
@@ -98,8 +100,7 @@ class ChromiumEngine : public Engine {
     // The first entry of the page's own history (the target starts on a blank entry).
     int firstIndex_ = 0;
     gfx::Size viewport_{375, 667};
-    bool capturing_ = false;
-    bool captureAgain_ = false;
+    uint64_t captureSerial_ = 0;
 };
 
 }  // namespace web
