@@ -73,10 +73,9 @@ ChromiumEngine::ChromiumEngine() = default;
 ChromiumEngine::~ChromiumEngine() {
     alive_.reset();
     if (pending_ && pending_->timeout) base::RunLoop::main().cancel(pending_->timeout);
-    if (sessionId_.empty()) return;
     auto& browser = ChromiumBrowser::shared();
-    browser.removeEventHandler(sessionId_);
-    browser.send("Target.closeTarget", {{"targetId", targetId_}});
+    if (!sessionId_.empty()) browser.removeEventHandler(sessionId_);
+    if (!targetId_.empty()) browser.send("Target.closeTarget", {{"targetId", targetId_}});
 }
 
 void ChromiumEngine::post(std::function<void()> task) {
@@ -110,48 +109,54 @@ void ChromiumEngine::attach() {
         post(fail);
         return;
     }
-    browser.send("Target.createTarget", {{"url", "about:blank"}}, {},
-                 [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
-                     if (alive.expired()) return;
-                     if (error || !result.contains("targetId")) return fail();
-                     targetId_ = result["targetId"].get<std::string>();
-                     ChromiumBrowser::shared().send(
-                         "Target.attachToTarget", {{"targetId", targetId_}, {"flatten", true}}, {},
-                         [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
-                             if (alive.expired()) return;
-                             if (error || !result.contains("sessionId")) return fail();
-                             sessionId_ = result["sessionId"].get<std::string>();
-                             attaching_ = false;
-                             ChromiumBrowser::shared().setEventHandler(
-                                 sessionId_, [this, alive](const std::string& method, const Json& params) {
-                                     if (!alive.expired()) handleEvent(method, params);
-                                 });
-                             // Work waits for every domain to be on: events of a load that starts
-                             // earlier would be lost.
-                             auto remaining = std::make_shared<int>(4);
-                             auto enabled = [this, remaining](const Json&,
-                                                              const std::optional<std::string>&) {
-                                 if (--*remaining > 0) return;
-                                 ready_ = true;
-                                 auto waiting = std::move(waiting_);
-                                 waiting_.clear();
-                                 for (auto& work : waiting) work();
-                             };
-                             send("Page.enable", Json::object(), enabled);
-                             send("Runtime.enable", Json::object(), enabled);
-                             send("Fetch.enable",
-                                  {{"patterns", Json::array({{{"urlPattern", "*"},
-                                                              {"resourceType", "Document"},
-                                                              {"requestStage", "Request"}}})}},
-                                  enabled);
-                             send("Emulation.setDeviceMetricsOverride",
-                                  {{"width", static_cast<int>(viewport_.width)},
-                                   {"height", static_cast<int>(viewport_.height)},
-                                   {"deviceScaleFactor", kDeviceScale},
-                                   {"mobile", true}},
-                                  enabled);
-                         });
-                 });
+    browser.send(
+        "Target.createTarget", {{"url", "about:blank"}}, {},
+        [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
+            if (alive.expired()) {
+                // Freed while the target was being made: it is nobody's.
+                if (!error && result.contains("targetId")) {
+                    ChromiumBrowser::shared().send("Target.closeTarget", {{"targetId", result["targetId"]}});
+                }
+                return;
+            }
+            if (error || !result.contains("targetId")) return fail();
+            targetId_ = result["targetId"].get<std::string>();
+            ChromiumBrowser::shared().send(
+                "Target.attachToTarget", {{"targetId", targetId_}, {"flatten", true}}, {},
+                [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
+                    if (alive.expired()) return;
+                    if (error || !result.contains("sessionId")) return fail();
+                    sessionId_ = result["sessionId"].get<std::string>();
+                    attaching_ = false;
+                    ChromiumBrowser::shared().setEventHandler(
+                        sessionId_, [this, alive](const std::string& method, const Json& params) {
+                            if (!alive.expired()) handleEvent(method, params);
+                        });
+                    // Work waits for every domain to be on: events of a load that starts
+                    // earlier would be lost.
+                    auto remaining = std::make_shared<int>(4);
+                    auto enabled = [this, remaining](const Json&, const std::optional<std::string>&) {
+                        if (--*remaining > 0) return;
+                        ready_ = true;
+                        auto waiting = std::move(waiting_);
+                        waiting_.clear();
+                        for (auto& work : waiting) work();
+                    };
+                    send("Page.enable", Json::object(), enabled);
+                    send("Runtime.enable", Json::object(), enabled);
+                    send("Fetch.enable",
+                         {{"patterns", Json::array({{{"urlPattern", "*"},
+                                                     {"resourceType", "Document"},
+                                                     {"requestStage", "Request"}}})}},
+                         enabled);
+                    send("Emulation.setDeviceMetricsOverride",
+                         {{"width", static_cast<int>(viewport_.width)},
+                          {"height", static_cast<int>(viewport_.height)},
+                          {"deviceScaleFactor", kDeviceScale},
+                          {"mobile", true}},
+                         enabled);
+                });
+        });
 }
 
 void ChromiumEngine::send(const std::string& method, const Json& params,

@@ -32,22 +32,22 @@ void WebView::engineDecidePolicy(const NavigationAction& action,
     auto delegate = delegate_.lock();
     if (!delegate) return decide(NavigationPolicy::Allow);
     auto self = keepAlive();
-    delegate->webViewDecidePolicyForNavigationAction(*this, action, std::move(decide));
+    delegate->decidePolicyForNavigationAction(*this, action, std::move(decide));
 }
 
 void WebView::engineDidStartNavigation() {
     auto self = keepAlive();
-    if (auto delegate = delegate_.lock()) delegate->webViewDidStartNavigation(*this);
+    if (auto delegate = delegate_.lock()) delegate->didStartNavigation(*this);
 }
 
 void WebView::engineDidFinishNavigation() {
     auto self = keepAlive();
-    if (auto delegate = delegate_.lock()) delegate->webViewDidFinishNavigation(*this);
+    if (auto delegate = delegate_.lock()) delegate->didFinishNavigation(*this);
 }
 
 void WebView::engineDidFailNavigation(const base::Error& error) {
     auto self = keepAlive();
-    if (auto delegate = delegate_.lock()) delegate->webViewDidFailNavigation(*this, error);
+    if (auto delegate = delegate_.lock()) delegate->didFailNavigation(*this, error);
 }
 
 void WebView::engineTitleDidChange(const std::string& title) {

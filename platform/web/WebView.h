@@ -19,14 +19,14 @@ class WebViewNavigationDelegate {
   public:
     virtual ~WebViewNavigationDelegate() = default;
 
-    virtual void webViewDecidePolicyForNavigationAction(
+    virtual void decidePolicyForNavigationAction(
         WebView& webView, const NavigationAction& action,
         std::function<void(NavigationPolicy)> decisionHandler) {
         decisionHandler(NavigationPolicy::Allow);
     }
-    virtual void webViewDidStartNavigation(WebView& webView) {}
-    virtual void webViewDidFinishNavigation(WebView& webView) {}
-    virtual void webViewDidFailNavigation(WebView& webView, const base::Error& error) {}
+    virtual void didStartNavigation(WebView& webView) {}
+    virtual void didFinishNavigation(WebView& webView) {}
+    virtual void didFailNavigation(WebView& webView, const base::Error& error) {}
 };
 
 // A view that shows a web page from its engine (made by the engine factory). The page is drawn from

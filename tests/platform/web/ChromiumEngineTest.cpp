@@ -54,13 +54,13 @@ struct Recorder : web::WebViewNavigationDelegate {
     std::vector<web::NavigationAction> actions;
     web::NavigationPolicy linkPolicy = web::NavigationPolicy::Allow;
 
-    void webViewDecidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
+    void decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
                                                 std::function<void(web::NavigationPolicy)> decide) override {
         actions.push_back(action);
         decide(action.type == web::NavigationType::LinkActivated ? linkPolicy : web::NavigationPolicy::Allow);
     }
-    void webViewDidFinishNavigation(web::WebView&) override { ++finished; }
-    void webViewDidFailNavigation(web::WebView&, const base::Error& error) override {
+    void didFinishNavigation(web::WebView&) override { ++finished; }
+    void didFailNavigation(web::WebView&, const base::Error& error) override {
         errors.push_back(error);
     }
 };

@@ -25,7 +25,7 @@ struct Recorder : web::WebViewNavigationDelegate {
     std::optional<NavigationPolicy> answer = NavigationPolicy::Allow;
     std::vector<std::function<void(NavigationPolicy)>> heldDecisions;
 
-    void webViewDecidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
+    void decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
                                                 std::function<void(NavigationPolicy)> decide) override {
         actions.push_back(action);
         if (answer) {
@@ -34,9 +34,9 @@ struct Recorder : web::WebViewNavigationDelegate {
             heldDecisions.push_back(std::move(decide));
         }
     }
-    void webViewDidStartNavigation(web::WebView&) override { events.push_back("start"); }
-    void webViewDidFinishNavigation(web::WebView& view) override { events.push_back("finish " + view.URL()); }
-    void webViewDidFailNavigation(web::WebView&, const base::Error& error) override {
+    void didStartNavigation(web::WebView&) override { events.push_back("start"); }
+    void didFinishNavigation(web::WebView& view) override { events.push_back("finish " + view.URL()); }
+    void didFailNavigation(web::WebView&, const base::Error& error) override {
         events.push_back("fail");
         errors.push_back(error);
     }
@@ -278,7 +278,7 @@ TEST_F(WebViewTest, TheDelegateMayLetGoOfTheViewWhenTold) {
     struct Releaser : web::WebViewNavigationDelegate {
         std::shared_ptr<web::WebView>* holder = nullptr;
         int finished = 0;
-        void webViewDidFinishNavigation(web::WebView& view) override {
+        void didFinishNavigation(web::WebView& view) override {
             ++finished;
             holder->reset();
             EXPECT_EQ(view.URL(), "http://127.0.0.1/a");
