@@ -234,6 +234,8 @@ void ChromiumEngine::navigationAnswered(uint64_t id, const Json& result,
         return;
     }
     if (!errorText.empty()) {
+        // The browser's error page for it may still be on its way; it belongs to this failure.
+        if (!pending_->failedToErrorPage) expectingErrorPage_ = true;
         failNavigation(id, navigationError(url, errorText));
         return;
     }
@@ -351,8 +353,9 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
         if (frame.contains("parentId")) return;
         std::string url = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
         showingErrorPage_ = url.rfind("chrome-error://", 0) == 0;
+        bool expected = std::exchange(expectingErrorPage_, false);
         if (showingErrorPage_) {
-            if (!pending_) return;
+            if (!pending_ || expected) return;
             if (pending_->awaitingAnswer) {
                 pending_->failedToErrorPage = true;
             } else {

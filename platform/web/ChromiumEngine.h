@@ -93,6 +93,8 @@ class ChromiumEngine : public Engine {
     // Moves on with every load and stop, so a late policy answer for an older one is ignored.
     uint64_t policySerial_ = 0;
     bool showingErrorPage_ = false;
+    // A failed navigation's error page that has not committed yet.
+    bool expectingErrorPage_ = false;
     std::string title_;
     std::string url_;
     std::vector<HistoryEntry> history_;

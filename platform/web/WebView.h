@@ -19,9 +19,8 @@ class WebViewNavigationDelegate {
   public:
     virtual ~WebViewNavigationDelegate() = default;
 
-    virtual void decidePolicyForNavigationAction(
-        WebView& webView, const NavigationAction& action,
-        std::function<void(NavigationPolicy)> decisionHandler) {
+    virtual void decidePolicyForNavigationAction(WebView& webView, const NavigationAction& action,
+                                                 std::function<void(NavigationPolicy)> decisionHandler) {
         decisionHandler(NavigationPolicy::Allow);
     }
     virtual void didStartNavigation(WebView& webView) {}

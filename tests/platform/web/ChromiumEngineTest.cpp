@@ -55,14 +55,12 @@ struct Recorder : web::WebViewNavigationDelegate {
     web::NavigationPolicy linkPolicy = web::NavigationPolicy::Allow;
 
     void decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
-                                                std::function<void(web::NavigationPolicy)> decide) override {
+                                         std::function<void(web::NavigationPolicy)> decide) override {
         actions.push_back(action);
         decide(action.type == web::NavigationType::LinkActivated ? linkPolicy : web::NavigationPolicy::Allow);
     }
     void didFinishNavigation(web::WebView&) override { ++finished; }
-    void didFailNavigation(web::WebView&, const base::Error& error) override {
-        errors.push_back(error);
-    }
+    void didFailNavigation(web::WebView&, const base::Error& error) override { errors.push_back(error); }
 };
 
 class ChromiumEngineTest : public testsupport::TestEnvironment {
@@ -198,10 +196,58 @@ TEST_F(ChromiumEngineTest, ARefusedPortFails) {
     ASSERT_EQ(recorder->errors.size(), 1u);
     EXPECT_EQ(recorder->errors[0].domain, net::kURLErrorDomain);
     EXPECT_EQ(recorder->errors[0].code, net::kURLErrorCannotConnectToHost);
-    // The browser's own error page is neither a finish nor a title.
-    runUntil([] { return false; }, 0.5);
-    EXPECT_EQ(recorder->finished, 0);
-    EXPECT_EQ(webView->title(), "");
+    // The browser's own error page is neither a finish nor a title: the next page's are the first.
+    std::vector<std::string> titles;
+    webView->onTitleChange = [&](const std::string& title) { titles.push_back(title); };
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
+    EXPECT_EQ(recorder->finished, 1);
+    EXPECT_EQ(titles, (std::vector<std::string>{"第二页"}));
+}
+
+TEST_F(ChromiumEngineTest, FreedViewsCloseTheirPages) {
+    std::optional<int> pages;
+    bool asking = false;
+    auto askPages = [&] {
+        asking = true;
+        web::ChromiumBrowser::shared().send(
+            "Target.getTargets", nlohmann::json::object(), {},
+            [&](const nlohmann::json& result, const std::optional<std::string>&) {
+                int count = 0;
+                for (const auto& info : result.value("targetInfos", nlohmann::json::array())) {
+                    if (info.value("type", std::string()) == "page") ++count;
+                }
+                pages = count;
+                asking = false;
+            });
+    };
+    // Until the count is `expected`, asking again after each answer.
+    auto pagesBecome = [&](int expected) {
+        return runUntil(
+            [&] {
+                if (pages == expected) return true;
+                if (!asking) askPages();
+                return false;
+            },
+            kWait);
+    };
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    pages.reset();
+    askPages();
+    ASSERT_TRUE(runUntil([&] { return pages.has_value(); }, kWait));
+    const int before = *pages;
+
+    // One freed after its load, one freed before its page was even made.
+    auto loaded = web::WebView::make({{0, 0}, {320, 480}});
+    loaded->setNavigationDelegate(recorder);
+    ASSERT_TRUE(loadAndWait([&] { loaded->loadRequest(url("/second")); }));
+    EXPECT_TRUE(pagesBecome(before + 1));
+    auto early = web::WebView::make({{0, 0}, {320, 480}});
+    early->loadRequest(url("/second"));
+    runUntilIdle();
+    early.reset();
+    loaded.reset();
+    EXPECT_TRUE(pagesBecome(before));
 }
 
 TEST_F(ChromiumEngineTest, AServerThatNeverAnswersTimesOut) {

@@ -26,7 +26,7 @@ struct Recorder : web::WebViewNavigationDelegate {
     std::vector<std::function<void(NavigationPolicy)>> heldDecisions;
 
     void decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
-                                                std::function<void(NavigationPolicy)> decide) override {
+                                         std::function<void(NavigationPolicy)> decide) override {
         actions.push_back(action);
         if (answer) {
             decide(*answer);
