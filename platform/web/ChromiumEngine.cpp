@@ -176,8 +176,7 @@ void ChromiumEngine::send(const std::string& method, const Json& params,
 
 // --- Navigation
 
-void ChromiumEngine::navigate(NavigationAction action, std::optional<std::string> html,
-                              std::function<void()> start) {
+void ChromiumEngine::navigate(NavigationAction action, std::function<void()> start) {
     uint64_t serial = ++policySerial_;
     post([this, serial, action = std::move(action), start = std::move(start)] {
         std::weak_ptr<bool> alive = alive_;
@@ -276,7 +275,7 @@ void ChromiumEngine::finishNavigation() {
 
 void ChromiumEngine::loadURL(const std::string& url) {
     NavigationAction action{url, NavigationType::Other};
-    navigate(action, std::nullopt, [this, action] {
+    navigate(action, [this, action] {
         uint64_t id = beginNavigation(action, std::nullopt, true);
         whenReady([this, id, url = action.url] {
             send("Page.navigate", {{"url", url}},
@@ -294,7 +293,7 @@ void ChromiumEngine::loadHTML(const std::string& html, const std::optional<std::
     NavigationAction action{underBase ? *baseURL : "about:blank", NavigationType::Other};
     std::string target = underBase ? *baseURL : "data:text/html;charset=utf-8;base64," + encodeBase64(html);
     std::optional<std::string> markup = underBase ? std::optional<std::string>(html) : std::nullopt;
-    navigate(action, markup, [this, action, target, markup] {
+    navigate(action, [this, action, target, markup] {
         uint64_t id = beginNavigation(action, markup, true);
         whenReady([this, id, target] {
             send("Page.navigate", {{"url", target}},
@@ -309,7 +308,7 @@ void ChromiumEngine::goBack() {
     if (!canGoBack()) return;
     const HistoryEntry entry = history_[static_cast<size_t>(currentIndex_ - 1)];
     NavigationAction action{entry.url, NavigationType::BackForward};
-    navigate(action, std::nullopt, [this, action, entryId = entry.id] {
+    navigate(action, [this, action, entryId = entry.id] {
         uint64_t id = beginNavigation(action, std::nullopt, false);
         whenReady([this, id, entryId] {
             send("Page.navigateToHistoryEntry", {{"entryId", entryId}},
@@ -324,7 +323,7 @@ void ChromiumEngine::goBack() {
 void ChromiumEngine::reload() {
     if (url_.empty()) return;
     NavigationAction action{url_, NavigationType::Reload};
-    navigate(action, std::nullopt, [this, action] {
+    navigate(action, [this, action] {
         uint64_t id = beginNavigation(action, std::nullopt, false);
         whenReady([this, id] {
             send("Page.reload", Json::object(),

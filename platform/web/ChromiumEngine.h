@@ -67,7 +67,7 @@ class ChromiumEngine : public Engine {
     void post(std::function<void()> task);
 
     // Asks the client, then starts the navigation with `start` when allowed.
-    void navigate(NavigationAction action, std::optional<std::string> html, std::function<void()> start);
+    void navigate(NavigationAction action, std::function<void()> start);
     uint64_t beginNavigation(NavigationAction action, std::optional<std::string> html, bool awaitingAnswer);
     void navigationAnswered(uint64_t id, const Json& result, const std::optional<std::string>& error);
     void failNavigation(uint64_t id, const base::Error& error);

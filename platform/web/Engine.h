@@ -40,8 +40,8 @@ class EngineClient {
   public:
     virtual ~EngineClient() = default;
 
-    // Asked before each main-frame navigation; the answer may come later. Unanswered means allowed
-    // only once `decide` is called.
+    // Asked before each main-frame navigation; the answer may come later, and nothing loads until it
+    // comes.
     virtual void engineDecidePolicy(const NavigationAction& action,
                                     std::function<void(NavigationPolicy)> decide) {
         decide(NavigationPolicy::Allow);
