@@ -12,10 +12,13 @@
 #include "articles/ShareArticleItem.h"
 #include "core/net/TVKConnection.h"
 #include "platform/base/Testing.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
+
+using testsupport::Outcome;
 
 using testsupport::envelopeWith;
 using tvk::MArticle;
@@ -65,21 +68,6 @@ Ids idsOf(const MArticle::Articles& articles) {
     return ids;
 }
 
-// What one call handed to its completion.
-template <class T>
-struct Outcome {
-    int calls = 0;
-    T result{};
-    std::optional<base::Error> error;
-
-    auto catcher() {
-        return [this](T r, std::optional<base::Error> e) {
-            ++calls;
-            result = std::move(r);
-            error = std::move(e);
-        };
-    }
-};
 using ListOutcome = Outcome<std::optional<MArticle::Articles>>;
 
 class MArticleRequestsTest : public testsupport::TestEnvironment {

@@ -11,10 +11,13 @@
 #include "core/net/TVKConnection.h"
 #include "core/store/TVKCache.h"
 #include "earnings/MHongBao.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
+
+using testsupport::Outcome;
 
 using testsupport::envelopeWith;
 using tvk::MHongBao;
@@ -66,21 +69,6 @@ Ids idsOf(const MHongBao::Waves& waves) {
     return ids;
 }
 
-// What one call handed to its completion.
-template <class T>
-struct Outcome {
-    int calls = 0;
-    T result{};
-    std::optional<base::Error> error;
-
-    auto catcher() {
-        return [this](T r, std::optional<base::Error> e) {
-            ++calls;
-            result = std::move(r);
-            error = std::move(e);
-        };
-    }
-};
 using WavesOutcome = Outcome<std::optional<MHongBao::Waves>>;
 using InfosOutcome = Outcome<std::optional<MHongBao::ReceiveInfos>>;
 using GrabOutcome = Outcome<std::shared_ptr<const PBReceiveHongBaoResult>>;

@@ -11,10 +11,14 @@
 #include "core/store/TVKCache.h"
 #include "earnings/MMoney.h"
 #include "platform/base/NotificationCenter.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
+
+using testsupport::Outcome;
+using testsupport::ErrorOutcome;
 
 using testsupport::envelopeWith;
 using tvk::MMoney;
@@ -27,34 +31,6 @@ constexpr const char* kCashRecordsPath = "income/getCashRecords";
 constexpr const char* kMissionRecordsPath = "income/getMissionIncomeRecords";
 constexpr const char* kInviteRecordsPath = "income/getInviteIncomeRecords";
 constexpr const char* kRankPath = "income/getIncomeRanks";
-
-// What one call handed to its completion.
-template <class T>
-struct Outcome {
-    int calls = 0;
-    T result{};
-    std::optional<base::Error> error;
-
-    auto catcher() {
-        return [this](T r, std::optional<base::Error> e) {
-            ++calls;
-            result = std::move(r);
-            error = std::move(e);
-        };
-    }
-};
-
-struct ErrorOutcome {
-    int calls = 0;
-    std::optional<base::Error> error;
-
-    MMoney::ErrorCompletion catcher() {
-        return [this](std::optional<base::Error> e) {
-            ++calls;
-            error = std::move(e);
-        };
-    }
-};
 
 struct CheckInOutcome {
     int calls = 0;

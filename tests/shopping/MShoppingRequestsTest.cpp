@@ -13,10 +13,14 @@
 #include "proto/ShoppingValues.h"
 #include "shopping/MShopping.h"
 #include "shopping/MShoppingCache.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
+
+using testsupport::Outcome;
+using testsupport::ErrorOutcome;
 
 using testsupport::envelopeWith;
 using tvk::MShopping;
@@ -90,39 +94,11 @@ std::optional<Ids> idsOf(const std::optional<std::vector<Element>>& elements) {
     return ids;
 }
 
-// What one call handed to its completion.
-template <class T>
-struct Outcome {
-    int calls = 0;
-    std::optional<T> result;
-    std::optional<base::Error> error;
-
-    auto catcher() {
-        return [this](std::optional<T> r, std::optional<base::Error> e) {
-            ++calls;
-            result = std::move(r);
-            error = std::move(e);
-        };
-    }
-};
-
-struct ErrorOutcome {
-    int calls = 0;
-    std::optional<base::Error> error;
-
-    auto catcher() {
-        return [this](std::optional<base::Error> e) {
-            ++calls;
-            error = std::move(e);
-        };
-    }
-};
-
-using ItemsOutcome = Outcome<MShopping::Items>;
-using OrdersOutcome = Outcome<MShopping::Orders>;
-using AccountsOutcome = Outcome<MShopping::BuyerAccounts>;
-using DetailOutcome = Outcome<PBShoppingItemDetailInfo>;
-using OperaOutcome = Outcome<PBOperaShoppingItemResponse>;
+using ItemsOutcome = Outcome<std::optional<MShopping::Items>>;
+using OrdersOutcome = Outcome<std::optional<MShopping::Orders>>;
+using AccountsOutcome = Outcome<std::optional<MShopping::BuyerAccounts>>;
+using DetailOutcome = Outcome<std::optional<PBShoppingItemDetailInfo>>;
+using OperaOutcome = Outcome<std::optional<PBOperaShoppingItemResponse>>;
 
 class MShoppingRequestsTest : public testsupport::TestEnvironment {
   protected:
