@@ -44,11 +44,10 @@ void releaseClassHeldUser(const std::shared_ptr<MUser>& user) {
 // The requests whose answer carries nothing to read.
 void sendPlainRequest(MXObject& owner, const std::string& path, const google::protobuf::MessageLite& params,
                       MUser::Completion completion) {
-    startModelRequest(owner, path, serializedBytes(params), RequestQueue::User,
-                      [completion = std::move(completion)](const std::optional<base::Bytes>&,
-                                                           const std::optional<base::Error>& error) {
-                          completion(error);
-                      });
+    startModelRequest(
+        owner, path, serializedBytes(params), RequestQueue::User,
+        [completion = std::move(completion)](const std::optional<base::Bytes>&,
+                                             const std::optional<base::Error>& error) { completion(error); });
 }
 
 }  // namespace
@@ -98,33 +97,33 @@ void MUser::refreshUserFromNet(Completion completion) {
         completion(std::nullopt);
         return;
     }
-    startModelRequest(classOwner<MUser>(), "user/getBaseUser", serializedBytes(loginInfo()), RequestQueue::User,
-                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                           const std::optional<base::Error>& error) {
-                          if (error) {
-                              completion(error);
-                              return;
-                          }
-                          completion(NetDataParser::parseDataSafety(
-                              [&] { setCurrentUser(parseAnswer<PBUser>(result)); }));
-                      });
+    startModelRequest(
+        classOwner<MUser>(), "user/getBaseUser", serializedBytes(loginInfo()), RequestQueue::User,
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                             const std::optional<base::Error>& error) {
+            if (error) {
+                completion(error);
+                return;
+            }
+            completion(NetDataParser::parseDataSafety([&] { setCurrentUser(parseAnswer<PBUser>(result)); }));
+        });
 }
 
 void MUser::getVerifyCodeWithPhone(const std::string& phone, int codeType, Completion completion) {
     const int secondsLeft = MUserStatic::instance()->currentTime();
     if (secondsLeft >= 1) {
-        completion(base::Error::make(kVerifyCodeErrorDomain, 0,
-                                     base::format("请于%d秒后再重新获取", secondsLeft)));
+        completion(
+            base::Error::make(kVerifyCodeErrorDomain, 0, base::format("请于%d秒后再重新获取", secondsLeft)));
         return;
     }
     auto user = classHeldUser();
     std::weak_ptr<MUser> weakUser = user;
-    user->requestVerifyCodeWithPhone(phone, codeType,
-                                     [weakUser, completion = std::move(completion)](std::optional<base::Error> error) {
-                                         if (!error) MUserStatic::instance()->startVerifyCodeTimer();
-                                         completion(std::move(error));
-                                         if (auto held = weakUser.lock()) releaseClassHeldUser(held);
-                                     });
+    user->requestVerifyCodeWithPhone(
+        phone, codeType, [weakUser, completion = std::move(completion)](std::optional<base::Error> error) {
+            if (!error) MUserStatic::instance()->startVerifyCodeTimer();
+            completion(std::move(error));
+            if (auto held = weakUser.lock()) releaseClassHeldUser(held);
+        });
 }
 
 void MUser::setVerifyCodeTimerBlock(VerifyCodeTimerBlock block) {
@@ -150,45 +149,47 @@ void MUser::getWechatAuthInVC(std::weak_ptr<ui::ViewController> presenter, Wecha
 
 void MUser::loginWithWechatAuthInVC(std::weak_ptr<ui::ViewController> presenter,
                                     WechatAuthCompletion completion) {
-    getWechatAuthInVC(std::move(presenter), [completion = std::move(completion)](
-                                                std::optional<PBUserWechatAuthInfo> auth,
-                                                std::optional<base::Error> error) {
-        if (!auth || error) {
-            completion(std::move(auth), std::move(error));
-            return;
-        }
-        auto user = classHeldUser();
-        std::weak_ptr<MUser> weakUser = user;
-        user->loginWithWechatAuthInfo(*auth, [weakUser, auth = *auth, completion](std::optional<base::Error> error) {
-            completion(auth, std::move(error));
-            if (auto held = weakUser.lock()) releaseClassHeldUser(held);
-        });
-    });
+    getWechatAuthInVC(std::move(presenter),
+                      [completion = std::move(completion)](std::optional<PBUserWechatAuthInfo> auth,
+                                                           std::optional<base::Error> error) {
+                          if (!auth || error) {
+                              completion(std::move(auth), std::move(error));
+                              return;
+                          }
+                          auto user = classHeldUser();
+                          std::weak_ptr<MUser> weakUser = user;
+                          user->loginWithWechatAuthInfo(
+                              *auth, [weakUser, auth = *auth, completion](std::optional<base::Error> error) {
+                                  completion(auth, std::move(error));
+                                  if (auto held = weakUser.lock()) releaseClassHeldUser(held);
+                              });
+                      });
 }
 
 void MUser::bindingWechatInVC(std::weak_ptr<ui::ViewController> presenter, Completion completion) {
-    getWechatAuthInVC(std::move(presenter), [completion = std::move(completion)](
-                                                std::optional<PBUserWechatAuthInfo> auth,
-                                                std::optional<base::Error> error) {
-        if (!auth || error) {
-            completion(std::move(error));
-            return;
-        }
-        PBUserBindingWechatParams params;
-        *params.mutable_logininfo() = loginInfo();
-        *params.mutable_wechatinfo() = *auth;
-        startModelRequest(classOwner<MUser>(), "user/bindingWechat", serializedBytes(params), RequestQueue::User,
-                          [completion](const std::optional<base::Bytes>&, const std::optional<base::Error>& error) {
-                              if (!error) {
-                                  if (auto user = currentUser()) {
-                                      PBUser bound = *user;
-                                      bound.set_didbindingwechat(true);
-                                      setCurrentUser(bound);
-                                  }
-                              }
-                              completion(error);
-                          });
-    });
+    getWechatAuthInVC(
+        std::move(presenter), [completion = std::move(completion)](std::optional<PBUserWechatAuthInfo> auth,
+                                                                   std::optional<base::Error> error) {
+            if (!auth || error) {
+                completion(std::move(error));
+                return;
+            }
+            PBUserBindingWechatParams params;
+            *params.mutable_logininfo() = loginInfo();
+            *params.mutable_wechatinfo() = *auth;
+            startModelRequest(
+                classOwner<MUser>(), "user/bindingWechat", serializedBytes(params), RequestQueue::User,
+                [completion](const std::optional<base::Bytes>&, const std::optional<base::Error>& error) {
+                    if (!error) {
+                        if (auto user = currentUser()) {
+                            PBUser bound = *user;
+                            bound.set_didbindingwechat(true);
+                            setCurrentUser(bound);
+                        }
+                    }
+                    completion(error);
+                });
+        });
 }
 
 void MUser::loginWithUsername(const std::string& phone, const std::string& password, Completion completion) {
@@ -196,22 +197,24 @@ void MUser::loginWithUsername(const std::string& phone, const std::string& passw
     params.set_username(phone);
     params.set_password(password);
     startModelRequest(*this, "user/login", serializedBytes(params), RequestQueue::User,
-                      [this, phone, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                                        const std::optional<base::Error>& error) {
+                      [this, phone, completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
                           handleUserLoginOrRegisterResult(phone, result, error, completion);
                       });
 }
 
-void MUser::registerWithUsername(const std::string& phone, const std::string& password, const std::string& code,
-                                 const std::optional<PBUserWechatAuthInfo>& wechatAuth, Completion completion) {
+void MUser::registerWithUsername(const std::string& phone, const std::string& password,
+                                 const std::string& code,
+                                 const std::optional<PBUserWechatAuthInfo>& wechatAuth,
+                                 Completion completion) {
     PBUserRegisterParams params;
     params.set_username(phone);
     params.set_password(password);
     params.set_verifycode(code);
     if (wechatAuth) *params.mutable_wechatinfo() = *wechatAuth;
     startModelRequest(*this, "user/register", serializedBytes(params), RequestQueue::User,
-                      [this, phone, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                                        const std::optional<base::Error>& error) {
+                      [this, phone, completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
                           handleUserLoginOrRegisterResult(phone, result, error, completion);
                       });
 }
@@ -251,7 +254,8 @@ void MUser::requestVerifyCodeWithPhone(const std::string& phone, int codeType, C
 
 void MUser::handleUserLoginOrRegisterResult(const std::optional<std::string>& phone,
                                             const std::optional<base::Bytes>& result,
-                                            const std::optional<base::Error>& error, const Completion& completion) {
+                                            const std::optional<base::Error>& error,
+                                            const Completion& completion) {
     if (error) {
         completion(error);
         return;
@@ -259,7 +263,8 @@ void MUser::handleUserLoginOrRegisterResult(const std::optional<std::string>& ph
     auto parseError = NetDataParser::parseDataSafety([&] {
         auto login = std::make_shared<const PBUserLoginResponse>(parseAnswer<PBUserLoginResponse>(result));
         // An answer without member or token would log in a member nobody can act as.
-        if (!login->has_user() || !login->has_token()) throw std::runtime_error("the login answer is incomplete");
+        if (!login->has_user() || !login->has_token())
+            throw std::runtime_error("the login answer is incomplete");
         auto store = MUserStatic::instance();
         store->cacheUserLoginAccount(phone);
         store->setLoginResponse(std::move(login));

@@ -60,7 +60,8 @@ class MUser : public MXObject {
     static bool shouldGetVerifyCode();
 
     // The member's WeChat authorisation; nothing and the error "授权失败" when it gave no account.
-    static void getWechatAuthInVC(std::weak_ptr<ui::ViewController> presenter, WechatAuthCompletion completion);
+    static void getWechatAuthInVC(std::weak_ptr<ui::ViewController> presenter,
+                                  WechatAuthCompletion completion);
     // Authorisation, then the login with it. The authorisation goes to the completion with the login's
     // error, so that a member without an account can go on to register with it.
     static void loginWithWechatAuthInVC(std::weak_ptr<ui::ViewController> presenter,
@@ -84,7 +85,8 @@ class MUser : public MXObject {
   private:
     void handleUserLoginOrRegisterResult(const std::optional<std::string>& phone,
                                          const std::optional<base::Bytes>& result,
-                                         const std::optional<base::Error>& error, const Completion& completion);
+                                         const std::optional<base::Error>& error,
+                                         const Completion& completion);
 };
 
 }  // namespace tvk

@@ -8,8 +8,10 @@ namespace tvk {
 namespace {
 
 sdk::NotificationSettings notificationSettings() {
-    sdk::NotificationAction accept{"action1_identifier", "Accept", sdk::NotificationAction::Activation::Foreground};
-    sdk::NotificationAction reject{"action2_identifier", "Reject", sdk::NotificationAction::Activation::Background};
+    sdk::NotificationAction accept{"action1_identifier", "Accept",
+                                   sdk::NotificationAction::Activation::Foreground};
+    sdk::NotificationAction reject{"action2_identifier", "Reject",
+                                   sdk::NotificationAction::Activation::Background};
     reject.authenticationRequired = true;
     reject.destructive = true;
 

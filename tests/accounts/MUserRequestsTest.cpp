@@ -76,7 +76,8 @@ class MUserRequestsTest : public testsupport::TestEnvironment {
     }
 
     static void logIn(int uid, const std::string& token) {
-        MUserStatic::instance()->setLoginResponse(std::make_shared<PBUserLoginResponse>(makeLogin(uid, token)));
+        MUserStatic::instance()->setLoginResponse(
+            std::make_shared<PBUserLoginResponse>(makeLogin(uid, token)));
     }
 
     template <class O>
@@ -112,10 +113,12 @@ TEST_F(MUserRequestsTest, EachLoginStoresTheMemberBindsTheAliasAndNotifiesBefore
         {"user/login", [](MUser& m, MUser::Completion c) { m.loginWithUsername("13800000001", "pw", c); },
          "13800000001"},
         {"user/register",
-         [](MUser& m, MUser::Completion c) { m.registerWithUsername("13800000002", "pw", "1234", makeAuth(), c); },
+         [](MUser& m, MUser::Completion c) {
+             m.registerWithUsername("13800000002", "pw", "1234", makeAuth(), c);
+         },
          "13800000002"},
-        {"user/wechatAuthLogin", [](MUser& m, MUser::Completion c) { m.loginWithWechatAuthInfo(makeAuth(), c); },
-         std::nullopt},
+        {"user/wechatAuthLogin",
+         [](MUser& m, MUser::Completion c) { m.loginWithWechatAuthInfo(makeAuth(), c); }, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -138,7 +141,8 @@ TEST_F(MUserRequestsTest, EachLoginStoresTheMemberBindsTheAliasAndNotifiesBefore
         EXPECT_EQ(MUser::currentUser()->uid(), 77);
         EXPECT_EQ(MUser::currentToken(), "token-77");
         EXPECT_EQ(MUser::userLoginAccount(), c.cachedPhone);
-        EXPECT_EQ(push->aliasCalls, (std::vector<FakePushClient::AliasCall>{{Kind::Add, "77", "TovikaUserId"}}));
+        EXPECT_EQ(push->aliasCalls,
+                  (std::vector<FakePushClient::AliasCall>{{Kind::Add, "77", "TovikaUserId"}}));
         EXPECT_EQ(loginSenders, std::vector<const void*>{model.get()});
         EXPECT_EQ(sendersAtCompletion, 1u);
     }
@@ -190,7 +194,8 @@ TEST_F(MUserRequestsTest, LogoutRemovesTheAliasCancelsUserRequestsAndKeepsThePho
     MUser::logout();
 
     EXPECT_EQ(MUser::currentUser(), nullptr);
-    EXPECT_EQ(push->aliasCalls, (std::vector<FakePushClient::AliasCall>{{Kind::Remove, "42", "TovikaUserId"}}));
+    EXPECT_EQ(push->aliasCalls,
+              (std::vector<FakePushClient::AliasCall>{{Kind::Remove, "42", "TovikaUserId"}}));
     EXPECT_EQ(logoutSenders, std::vector<const void*>{&tvk::classOwner<MUser>()});
     EXPECT_EQ(MUser::userLoginAccount(), "13800000001");
 
@@ -265,8 +270,8 @@ TEST_F(MUserRequestsTest, VerifyCodesAreThrottledByTheCountdownThatOnlySuccessSt
     EXPECT_EQ(throttled.calls, 1);
     ASSERT_TRUE(throttled.error);
     EXPECT_EQ(throttled.error->domain, "获取验证码错误");
-    EXPECT_EQ(throttled.error->failureReason, "请于" + std::to_string(MUserStatic::instance()->currentTime()) +
-                                                  "秒后再重新获取");
+    EXPECT_EQ(throttled.error->failureReason,
+              "请于" + std::to_string(MUserStatic::instance()->currentTime()) + "秒后再重新获取");
     runUntilIdle();
     EXPECT_EQ(server.requestCount("user/getVerifyCode"), 2u);
 }
@@ -290,7 +295,8 @@ TEST_F(MUserRequestsTest, WechatAuthorisationFailureIsReportedAndSendsNothing) {
 }
 
 TEST_F(MUserRequestsTest, WechatLoginWithoutAccountHandsBackTheAuthorisationForRegistration) {
-    social->scriptLoginResponse(sdk::kSocialResponseSuccess, sdk::SocialAccount{"wx-access", "wx-open", "wx-union"});
+    social->scriptLoginResponse(sdk::kSocialResponseSuccess,
+                                sdk::SocialAccount{"wx-access", "wx-open", "wx-union"});
     server.answer("user/wechatAuthLogin", envelopeWith(-1, "请绑定手机"));
     AuthOutcome outcome;
     MUser::loginWithWechatAuthInVC({}, outcome.catcher());
@@ -301,7 +307,8 @@ TEST_F(MUserRequestsTest, WechatLoginWithoutAccountHandsBackTheAuthorisationForR
     EXPECT_EQ(outcome.error->code, -1);
     EXPECT_EQ(MUser::currentUser(), nullptr);
 
-    server.answer("user/wechatAuthLogin", envelopeWith(1, "", makeLogin(3, "token-3").SerializePartialAsString()));
+    server.answer("user/wechatAuthLogin",
+                  envelopeWith(1, "", makeLogin(3, "token-3").SerializePartialAsString()));
     AuthOutcome success;
     MUser::loginWithWechatAuthInVC({}, success.catcher());
     waitFor(success);
@@ -314,11 +321,13 @@ TEST_F(MUserRequestsTest, WechatLoginWithoutAccountHandsBackTheAuthorisationForR
 
 TEST_F(MUserRequestsTest, WechatBindingMarksTheMember) {
     logIn(12, "token-12");
-    social->scriptLoginResponse(sdk::kSocialResponseSuccess, sdk::SocialAccount{"wx-access", "wx-open", "wx-union"});
+    social->scriptLoginResponse(sdk::kSocialResponseSuccess,
+                                sdk::SocialAccount{"wx-access", "wx-open", "wx-union"});
     server.answer("user/bindingWechat", envelopeWith(1, ""));
     int infoNotifications = 0;
     auto observation = base::NotificationCenter::defaultCenter().addObserver(
-        tvk::kUserDidGetUserInfoNotificationKey, nullptr, [&](const base::Notification&) { ++infoNotifications; });
+        tvk::kUserDidGetUserInfoNotificationKey, nullptr,
+        [&](const base::Notification&) { ++infoNotifications; });
 
     ErrorOutcome outcome;
     MUser::bindingWechatInVC({}, outcome.catcher());

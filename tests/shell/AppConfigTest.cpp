@@ -46,7 +46,8 @@ TEST_F(AppConfigTest, LoginBindsTheNewMembersAliasAndReadsTheirOwnLists) {
     bool called = false;
     AppConfig::prepareForUserDidLogin([&] {
         called = true;
-        EXPECT_EQ(push->aliasCalls, (std::vector<FakePushClient::AliasCall>{{Kind::Add, "8", "TovikaUserId"}}));
+        EXPECT_EQ(push->aliasCalls,
+                  (std::vector<FakePushClient::AliasCall>{{Kind::Add, "8", "TovikaUserId"}}));
     });
     EXPECT_TRUE(called);
     EXPECT_FALSE(MArticle::didReadArticle(301)) << "the previous member's read list was dropped";
@@ -67,7 +68,8 @@ TEST_F(AppConfigTest, LogoutCancelsTheUserQueueAndRemovesTheAliasOfTheLeavingMem
                            [&](const auto&, const auto&) { ++userCompletions; });
     tvk::startModelRequest(owner, "shared/held", std::nullopt, tvk::RequestQueue::Shared,
                            [&](const auto&, const auto&) { ++sharedCompletions; });
-    ASSERT_TRUE(runUntil([&] { return server.heldCount("user/held") == 1 && server.heldCount("shared/held") == 1; }));
+    ASSERT_TRUE(
+        runUntil([&] { return server.heldCount("user/held") == 1 && server.heldCount("shared/held") == 1; }));
 
     bool called = false;
     AppConfig::prepareForUserLogout([&] {
@@ -75,7 +77,8 @@ TEST_F(AppConfigTest, LogoutCancelsTheUserQueueAndRemovesTheAliasOfTheLeavingMem
         tvk::MUserStatic::instance()->setLoginResponse(nullptr);
     });
     EXPECT_TRUE(called);
-    EXPECT_EQ(push->aliasCalls, (std::vector<FakePushClient::AliasCall>{{Kind::Remove, "42", "TovikaUserId"}}));
+    EXPECT_EQ(push->aliasCalls,
+              (std::vector<FakePushClient::AliasCall>{{Kind::Remove, "42", "TovikaUserId"}}));
 
     server.releaseAll();
     ASSERT_TRUE(runUntil([&] { return sharedCompletions == 1; }));

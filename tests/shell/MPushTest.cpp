@@ -33,9 +33,10 @@ TEST_F(MPushTest, StartRegistersSettingsQuietsTheClientAndBindsTheDevice) {
     EXPECT_EQ(push->startAppKey, tvk::umengKey());
     EXPECT_EQ(push->startLaunchOptions, options);
 
-    sdk::NotificationAction accept{"action1_identifier", "Accept", sdk::NotificationAction::Activation::Foreground};
-    sdk::NotificationAction reject{"action2_identifier", "Reject", sdk::NotificationAction::Activation::Background,
-                                   true, true};
+    sdk::NotificationAction accept{"action1_identifier", "Accept",
+                                   sdk::NotificationAction::Activation::Foreground};
+    sdk::NotificationAction reject{"action2_identifier", "Reject",
+                                   sdk::NotificationAction::Activation::Background, true, true};
     sdk::NotificationSettings expected;
     expected.types = sdk::NotificationTypeBadge | sdk::NotificationTypeSound | sdk::NotificationTypeAlert;
     expected.categories = {{"category1", {accept, reject}, {}}};
@@ -48,8 +49,8 @@ TEST_F(MPushTest, StartRegistersSettingsQuietsTheClientAndBindsTheDevice) {
     const auto udid = tvk::mx_udid();
     ASSERT_TRUE(udid);
     ASSERT_EQ(push->aliasCalls.size(), 1u);
-    EXPECT_EQ(push->aliasCalls[0], (FakePushClient::AliasCall{FakePushClient::AliasCall::Kind::Add, *udid,
-                                                               "TovikaDeviceId"}));
+    EXPECT_EQ(push->aliasCalls[0],
+              (FakePushClient::AliasCall{FakePushClient::AliasCall::Kind::Add, *udid, "TovikaDeviceId"}));
 }
 
 TEST_F(MPushTest, AliasAndTokenCallsReachTheClientAndFailedAnswersAreIgnored) {
@@ -60,8 +61,9 @@ TEST_F(MPushTest, AliasAndTokenCallsReachTheClientAndFailedAnswersAreIgnored) {
     runUntilIdle();
 
     using Kind = FakePushClient::AliasCall::Kind;
-    EXPECT_EQ(push->aliasCalls, (std::vector<FakePushClient::AliasCall>{{Kind::Add, "42", "TovikaUserId"},
-                                                                        {Kind::Remove, "42", "TovikaUserId"}}));
+    EXPECT_EQ(push->aliasCalls,
+              (std::vector<FakePushClient::AliasCall>{{Kind::Add, "42", "TovikaUserId"},
+                                                      {Kind::Remove, "42", "TovikaUserId"}}));
     EXPECT_EQ(push->deviceToken(), base::Bytes("\x01\x02", 2));
 }
 

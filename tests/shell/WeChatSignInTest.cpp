@@ -38,8 +38,8 @@ class WeChatSignInTest : public testsupport::TestEnvironment {
         std::filesystem::create_directories(package);
         std::ofstream(package / "Info.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-            << "<key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key><array><string>" << scheme
-            << "</string></array></dict></array></dict></plist>\n";
+            << "<key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key><array><string>"
+            << scheme << "</string></array></dict></array></dict></plist>\n";
         ::setenv("TOVIKA_RESOURCES", package.c_str(), 1);
         base::testing::resetAll();
         sdk::Clients::setSocial(social);
