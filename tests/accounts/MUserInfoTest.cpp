@@ -17,6 +17,7 @@
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageCodec.h"
 #include "proto/UserValues.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -64,35 +65,9 @@ gfx::Image solidImage(int width, int height) {
     return gfx::resize(gfx::Image::withColor(gfx::Color::rgb(0.2, 0.5, 0.8)), width, height);
 }
 
-// What one call handed to its completion.
-template <class T>
-struct Outcome {
-    int calls = 0;
-    std::shared_ptr<const T> result;
-    std::optional<base::Error> error;
-
-    auto catcher() {
-        return [this](std::shared_ptr<const T> r, std::optional<base::Error> e) {
-            ++calls;
-            result = std::move(r);
-            error = std::move(e);
-        };
-    }
-};
-using InfoOutcome = Outcome<PBUserInfo>;
-using CardOutcome = Outcome<PBUserIdCardInfo>;
-
-struct ErrorOutcome {
-    int calls = 0;
-    std::optional<base::Error> error;
-
-    auto catcher() {
-        return [this](std::optional<base::Error> e) {
-            ++calls;
-            error = std::move(e);
-        };
-    }
-};
+using InfoOutcome = testsupport::Outcome<std::shared_ptr<const PBUserInfo>>;
+using CardOutcome = testsupport::Outcome<std::shared_ptr<const PBUserIdCardInfo>>;
+using testsupport::ErrorOutcome;
 
 class MUserInfoTest : public testsupport::TestEnvironment {
   protected:

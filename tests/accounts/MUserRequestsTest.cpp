@@ -14,10 +14,13 @@
 #include "platform/sdk/FakeSocialClient.h"
 #include "proto/ParseMessage.h"
 #include "proto/UserValues.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
+
+using testsupport::ErrorOutcome;
 
 using sdk::FakePushClient;
 using testsupport::envelopeWith;
@@ -40,18 +43,6 @@ PBUserWechatAuthInfo makeAuth() {
     auth.set_unionid("wx-union");
     return auth;
 }
-
-struct ErrorOutcome {
-    int calls = 0;
-    std::optional<base::Error> error;
-
-    auto catcher() {
-        return [this](std::optional<base::Error> e) {
-            ++calls;
-            error = std::move(e);
-        };
-    }
-};
 
 struct AuthOutcome {
     int calls = 0;

@@ -11,7 +11,7 @@
 #include "core/store/TVKCache.h"
 #include "platform/base/Testing.h"
 #include "shell/MGlobal.h"
-#include "tests/shell/Outcome.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -71,7 +71,7 @@ class MGlobalConfigTest : public testsupport::TestEnvironment {
     }
 
     std::optional<base::Error> fetch() {
-        shelltest::ErrorOutcome outcome;
+        testsupport::ErrorOutcome outcome;
         MGlobal::getAppConfigFromNet(outcome.catcher());
         EXPECT_TRUE(runUntil([&] { return outcome.calls > 0; }));
         return outcome.error;
@@ -123,7 +123,7 @@ TEST_F(MGlobalConfigTest, ReadersSeeThePreviousRunsCopyUntilTheAnswerArrives) {
     server.answer(
         kConfigPath,
         envelopeWith(1, "", makeConfig("http://new.example/", true).SerializePartialAsString()).held());
-    shelltest::ErrorOutcome outcome;
+    testsupport::ErrorOutcome outcome;
     MGlobal::getAppConfigFromNet(outcome.catcher());
     ASSERT_TRUE(runUntil([&] { return server.heldCount(kConfigPath) == 1; }));
     auto held = MGlobal::viewConfig();  // a reader keeps what it read

@@ -6,7 +6,7 @@
 
 #include "core/store/TVKCache.h"
 #include "shell/MGlobal.h"
-#include "tests/shell/Outcome.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -15,7 +15,7 @@ namespace {
 using testsupport::envelopeWith;
 using tvk::MGlobal;
 using Titles = std::vector<std::string>;
-using MessagesOutcome = shelltest::Outcome<std::optional<MGlobal::Messages>>;
+using MessagesOutcome = testsupport::Outcome<std::optional<MGlobal::Messages>>;
 
 constexpr const char* kMessagesPath = "global/getSystemMessages";
 

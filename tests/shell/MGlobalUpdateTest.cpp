@@ -6,7 +6,7 @@
 #include "core/util/AppVersion.h"
 #include "platform/base/Timer.h"
 #include "shell/MGlobal.h"
-#include "tests/shell/Outcome.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -41,7 +41,7 @@ class MGlobalUpdateTest : public testsupport::TestEnvironment {
 
 TEST_F(MGlobalUpdateTest, TheCheckSendsTheBuildNumberAndAnEmptyPackageName) {
     server.answer(kUpdatePath, updateAnswer(""));
-    shelltest::ErrorOutcome outcome;
+    testsupport::ErrorOutcome outcome;
     MGlobal::checkUpdate(outcome.catcher());
     ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
     EXPECT_EQ(outcome.error, std::nullopt);
@@ -69,7 +69,7 @@ TEST_F(MGlobalUpdateTest, ANewerAnswerReplacesThePendingAlert) {
     installAlert();
     runFor(5);
     server.answer(kUpdatePath, updateAnswer("新的说明"));
-    shelltest::ErrorOutcome outcome;
+    testsupport::ErrorOutcome outcome;
     MGlobal::checkUpdate(outcome.catcher());
     ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
     runFor(7.9);
@@ -98,7 +98,7 @@ TEST_F(MGlobalUpdateTest, NoUpdateMessageShowsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.answer(kUpdatePath, c.reply);
-        shelltest::ErrorOutcome outcome;
+        testsupport::ErrorOutcome outcome;
         MGlobal::checkUpdate(outcome.catcher());
         ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
         EXPECT_EQ(outcome.error.has_value(), c.failed);

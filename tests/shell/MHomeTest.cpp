@@ -8,7 +8,7 @@
 #include "core/store/TVKCache.h"
 #include "platform/base/Testing.h"
 #include "shell/MHome.h"
-#include "tests/shell/Outcome.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -18,7 +18,7 @@ using testsupport::envelopeWith;
 using tvk::HomeItem;
 using tvk::MHome;
 using Types = std::vector<long>;
-using ItemsOutcome = shelltest::Outcome<std::optional<MHome::HomeItems>>;
+using ItemsOutcome = testsupport::Outcome<std::optional<MHome::HomeItems>>;
 
 constexpr const char* kHomePath = "global/getHomeInfo";
 
