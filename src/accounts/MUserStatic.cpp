@@ -1,6 +1,6 @@
 #include "accounts/MUserStatic.h"
 
-#include "core/net/DataEncrypt.h"
+#include "core/net/ScrambledCache.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Testing.h"
 #include "platform/base/Timer.h"
@@ -40,15 +40,11 @@ void MUserStatic::setLoginResponse(std::shared_ptr<const PBUserLoginResponse> lo
 
 void MUserStatic::cacheUserLoginAccount(const std::optional<std::string>& account) {
     // Empty text scrambles to nothing, which removes the entry as well.
-    auto scrambled = account ? encodeRandBytes(*account) : std::nullopt;
-    TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), kUserLoginAccountKey,
-                        TVKCacheTypeKeychain);
+    setScrambledData(account, kUserLoginAccountKey, TVKCacheTypeKeychain);
 }
 
 std::optional<std::string> MUserStatic::userLoginAccount() const {
-    auto stored = TVKCache::dataObjectForKey(kUserLoginAccountKey, TVKCacheTypeKeychain);
-    if (!stored) return std::nullopt;
-    return decodeRandBytes(*stored);
+    return scrambledDataForKey(kUserLoginAccountKey, TVKCacheTypeKeychain);
 }
 
 void MUserStatic::startVerifyCodeTimer() {

@@ -1,7 +1,7 @@
 #include "earnings/MHongBao.h"
 
 #include "accounts/MUser.h"
-#include "core/net/DataEncrypt.h"
+#include "core/net/ScrambledCache.h"
 #include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
 #include "core/store/TVKCache.h"
@@ -37,15 +37,12 @@ std::optional<Message> parseAnswer(const std::optional<base::Bytes>& result) {
 
 // Private entries are scrambled; an empty message scrambles to nothing, which removes the entry.
 void storeScrambled(const google::protobuf::MessageLite& message, const std::string& key) {
-    auto scrambled = encodeRandBytes(serializedBytes(message));
-    TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), key, TVKCacheTypeFile);
+    setScrambledData(serializedBytes(message), key, TVKCacheTypeFile);
 }
 
 template <class Message>
 std::optional<Message> storedScrambled(const std::string& key) {
-    auto stored = TVKCache::dataObjectForKey(key, TVKCacheTypeFile);
-    if (!stored) return std::nullopt;
-    auto bytes = decodeRandBytes(*stored);
+    auto bytes = scrambledDataForKey(key, TVKCacheTypeFile);
     if (!bytes) return std::nullopt;
     return parseMessage<Message>(*bytes);
 }

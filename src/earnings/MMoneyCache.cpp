@@ -1,5 +1,5 @@
 #include "accounts/MUser.h"
-#include "core/net/DataEncrypt.h"
+#include "core/net/ScrambledCache.h"
 #include "core/store/TVKCache.h"
 #include "core/util/StringUtils.h"
 #include "earnings/MMoney.h"
@@ -18,13 +18,11 @@ std::string memberKey(const char* prefix) {
 
 // Private entries are scrambled; empty bytes scramble to nothing, which removes the entry.
 void storeScrambled(const base::Bytes& bytes, const std::string& key) {
-    auto scrambled = encodeRandBytes(bytes);
-    TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), key, TVKCacheTypeFile);
+    setScrambledData(bytes, key, TVKCacheTypeFile);
 }
 
 std::optional<base::Bytes> readScrambled(const std::string& key) {
-    auto stored = TVKCache::dataObjectForKey(key, TVKCacheTypeFile);
-    return stored ? decodeRandBytes(*stored) : std::nullopt;
+    return scrambledDataForKey(key, TVKCacheTypeFile);
 }
 
 void storeList(const google::protobuf::MessageLite& list, const std::string& key) {

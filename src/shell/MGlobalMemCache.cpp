@@ -1,7 +1,7 @@
 #include "shell/MGlobalMemCache.h"
 
 #include "config/BuildConfig.h"
-#include "core/net/DataEncrypt.h"
+#include "core/net/ScrambledCache.h"
 #include "core/store/TVKCache.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Bundle.h"
@@ -32,8 +32,7 @@ MGlobalMemCache::~MGlobalMemCache() { stopUpdateAlertTimer(); }
 
 std::shared_ptr<const PBConfig> MGlobalMemCache::appConfig() {
     if (appConfig_) return appConfig_;
-    auto stored = TVKCache::dataObjectForKey(kAppConfigKey, TVKCacheTypeKeychain);
-    auto bytes = stored ? decodeRandBytes(*stored) : std::nullopt;
+    auto bytes = scrambledDataForKey(kAppConfigKey, TVKCacheTypeKeychain);
     auto config = parseMessage<PBConfig>(bytes.value_or(base::Bytes()));
     if (config) appConfig_ = std::make_shared<const PBConfig>(std::move(*config));
     return appConfig_;
@@ -42,9 +41,8 @@ std::shared_ptr<const PBConfig> MGlobalMemCache::appConfig() {
 void MGlobalMemCache::setAppConfig(std::shared_ptr<const PBConfig> config) {
     appConfig_ = std::move(config);
     // An empty configuration scrambles to nothing as well, and nothing stored reads as an empty one.
-    auto scrambled = appConfig_ ? encodeRandBytes(appConfig_->SerializePartialAsString()) : std::nullopt;
-    TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), kAppConfigKey,
-                        TVKCacheTypeKeychain);
+    setScrambledData(appConfig_ ? std::optional<base::Bytes>(serializedBytes(*appConfig_)) : std::nullopt,
+                     kAppConfigKey, TVKCacheTypeKeychain);
 }
 
 PBWeChatAccount MGlobalMemCache::weChatAuthAccount() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/net/ScrambledCache.h"
 #include "core/net/DataEncrypt.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Types.h"
@@ -15,8 +16,7 @@ namespace tvk {
 // The shopping area keeps its file-cache entries scrambled, as they hold the member's orders and
 // accounts. Nothing (or no bytes) removes the entry.
 inline void storeScrambledBytes(const std::optional<base::Bytes>& bytes, const std::string& key) {
-    auto scrambled = bytes ? encodeRandBytes(*bytes) : std::nullopt;
-    TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), key, TVKCacheTypeFile);
+    setScrambledData(bytes, key, TVKCacheTypeFile);
 }
 
 inline void storeScrambledMessage(const google::protobuf::MessageLite* message, const std::string& key) {

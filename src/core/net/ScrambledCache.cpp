@@ -1,0 +1,17 @@
+#include "core/net/ScrambledCache.h"
+
+#include "core/net/DataEncrypt.h"
+
+namespace tvk {
+
+void setScrambledData(const std::optional<base::Bytes>& bytes, const std::string& key, TVKCacheType type) {
+    auto scrambled = bytes ? encodeRandBytes(*bytes) : std::nullopt;
+    TVKCache::setObject(scrambled ? base::Value::bytes(*scrambled) : base::Value(), key, type);
+}
+
+std::optional<base::Bytes> scrambledDataForKey(const std::string& key, TVKCacheType type) {
+    auto stored = TVKCache::dataObjectForKey(key, type);
+    return stored ? decodeRandBytes(*stored) : std::nullopt;
+}
+
+}  // namespace tvk
