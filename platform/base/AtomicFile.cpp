@@ -10,6 +10,16 @@
 namespace base {
 namespace {
 
+// Makes the rename itself survive a power cut.
+void syncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 bool writeAll(int fd, const Bytes& data) {
     size_t done = 0;
     while (done < data.size()) {
@@ -20,16 +30,6 @@ bool writeAll(int fd, const Bytes& data) {
     }
     return true;
 }
-
-// Makes the rename itself survive a power cut.
-void syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& path, const Bytes& data) {
     std::filesystem::path folder = path.parent_path();

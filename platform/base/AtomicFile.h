@@ -12,6 +12,9 @@ namespace base {
 // Readers see the old contents or the new, never a part. The folder must exist.
 bool writeFileAtomically(const std::filesystem::path& path, const Bytes& data);
 
+// Writes all of data to an open descriptor, going on after interrupted writes; false on a failed write.
+bool writeAll(int fd, const Bytes& data);
+
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& path);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/RunLoop.h"
 
 extern char** environ;
@@ -28,17 +29,6 @@ int moveHigh(int fd) {
     int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
     ::close(fd);
     return high;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -187,7 +177,7 @@ void ChromiumBrowser::send(const std::string& method, const Json& params, const 
     std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
     text.push_back('\0');
 
-    if (!isRunning() || !writeAll(commandFd_, text)) {
+    if (!isRunning() || !base::writeAll(commandFd_, text)) {
         if (reply)
             base::dispatchMain([reply] { reply(Json::object(), std::string("The browser is not running")); });
         return;
