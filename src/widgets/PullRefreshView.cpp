@@ -4,6 +4,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/ui/Screen.h"
+#include "widgets/RefreshTitleLabel.h"
 
 namespace tvk {
 
@@ -35,12 +36,7 @@ const std::optional<ui::Image>& PullRefreshView::gifImage() {
 
 PullRefreshView::PullRefreshView(const gfx::Rect& frame, const std::string& title) : ui::View(frame) {
     setTag(kTag);
-    label_ = ui::Label::make({80, 10, 120, 40});
-    label_->setCenter({bounds().size.width / 2, label_->center().y});
-    label_->setTextAlignment(gfx::TextAlignment::Center);
-    label_->setFont(gfx::Font::systemFont(14));
-    label_->setTextColor(gfx::Color::lightGray());
-    label_->setText(title);
+    label_ = makeRefreshTitleLabel(bounds().size.width, 120, title);
     addSubview(label_);
 
     imageView_ = ui::ImageView::make({label_->frame().origin.x - 15, 16, 28, 28});
