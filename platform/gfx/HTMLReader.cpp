@@ -40,8 +40,6 @@ class Builder {
                 return lineBreak(style);
             case GUMBO_TAG_B:
             case GUMBO_TAG_STRONG:
-                style.bold = true;
-                break;
             case GUMBO_TAG_H1:
             case GUMBO_TAG_H2:
             case GUMBO_TAG_H3:

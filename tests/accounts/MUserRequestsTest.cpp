@@ -21,7 +21,6 @@
 namespace {
 
 using testsupport::ErrorOutcome;
-
 using sdk::FakePushClient;
 using testsupport::envelopeWith;
 using tvk::MUser;

@@ -19,7 +19,6 @@
 namespace {
 
 using testsupport::Outcome;
-
 using testsupport::envelopeWith;
 using tvk::MArticle;
 using tvk::MArticleMemCache;

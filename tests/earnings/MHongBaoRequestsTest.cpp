@@ -18,7 +18,6 @@
 namespace {
 
 using testsupport::Outcome;
-
 using testsupport::envelopeWith;
 using tvk::MHongBao;
 using Ids = std::vector<int32_t>;

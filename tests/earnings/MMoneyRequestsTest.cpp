@@ -19,7 +19,6 @@ namespace {
 
 using testsupport::Outcome;
 using testsupport::ErrorOutcome;
-
 using testsupport::envelopeWith;
 using tvk::MMoney;
 using tvk::MUser;

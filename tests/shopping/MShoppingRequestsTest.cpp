@@ -21,7 +21,6 @@ namespace {
 
 using testsupport::Outcome;
 using testsupport::ErrorOutcome;
-
 using testsupport::envelopeWith;
 using tvk::MShopping;
 using tvk::MShoppingCache;
