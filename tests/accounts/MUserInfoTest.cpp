@@ -18,6 +18,7 @@
 #include "platform/gfx/ImageCodec.h"
 #include "proto/UserValues.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -85,13 +86,8 @@ class MUserInfoTest : public testsupport::TestEnvironment {
         TestEnvironment::TearDown();
     }
 
-    static void logIn(const PBUser& user, const std::string& token) {
-        auto login = std::make_shared<PBUserLoginResponse>();
-        *login->mutable_user() = user;
-        login->set_token(token);
-        tvk::MUserStatic::instance()->setLoginResponse(login);
-    }
-    static void logOut() { tvk::MUserStatic::instance()->setLoginResponse(nullptr); }
+    static void logIn(const PBUser& user, const std::string& token) { testsupport::logIn(user, token); }
+    static void logOut() { testsupport::logOut(); }
 
     template <class O>
     void waitFor(const O& outcome) {

@@ -12,6 +12,7 @@
 #include "articles/MArticleMemCache.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Testing.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -39,13 +40,8 @@ class MArticleMemCacheTest : public testsupport::TestEnvironment {
         restart();
     }
 
-    static void logIn(int uid) {
-        auto login = std::make_shared<PBUserLoginResponse>();
-        login->mutable_user()->set_uid(uid);
-        login->set_token("token");
-        tvk::MUserStatic::instance()->setLoginResponse(login);
-    }
-    static void logOut() { tvk::MUserStatic::instance()->setLoginResponse(nullptr); }
+    static void logIn(int uid) { testsupport::logIn(uid, "token"); }
+    static void logOut() { testsupport::logOut(); }
 
     static Ids storedIds(const std::string& key) {
         Ids ids;

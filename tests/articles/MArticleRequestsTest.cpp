@@ -13,11 +13,13 @@
 #include "core/net/TVKConnection.h"
 #include "platform/base/Testing.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
+using testsupport::logIn;
 using testsupport::Outcome;
 using testsupport::envelopeWith;
 using tvk::MArticle;
@@ -92,13 +94,6 @@ class MArticleRequestsTest : public testsupport::TestEnvironment {
 
     void waitUntilHeld(const char* path) {
         ASSERT_TRUE(runUntil([&] { return server.heldCount(path) == 1; }));
-    }
-
-    static void logIn(int uid, const std::string& token) {
-        auto login = std::make_shared<PBUserLoginResponse>();
-        login->mutable_user()->set_uid(uid);
-        login->set_token(token);
-        tvk::MUserStatic::instance()->setLoginResponse(login);
     }
 
     // The share record of an article as the article page reads it back; nothing when not stored.

@@ -12,11 +12,13 @@
 #include "core/store/TVKCache.h"
 #include "earnings/MHongBao.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
+using testsupport::logIn;
 using testsupport::Outcome;
 using testsupport::envelopeWith;
 using tvk::MHongBao;
@@ -96,12 +98,6 @@ class MHongBaoRequestsTest : public testsupport::TestEnvironment {
         waitFor(outcome);
     }
 
-    static void logIn(int uid, const std::string& token) {
-        auto login = std::make_shared<PBUserLoginResponse>();
-        login->mutable_user()->set_uid(uid);
-        login->set_token(token);
-        tvk::MUserStatic::instance()->setLoginResponse(login);
-    }
 };
 
 TEST_F(MHongBaoRequestsTest, WaveListSendsOnlyThePushTimeAndEachAnswerReplacesTheStoredListOfItsType) {

@@ -8,6 +8,7 @@
 #include "core/net/DataEncrypt.h"
 #include "core/store/TVKCache.h"
 #include "earnings/MMoney.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -16,14 +17,9 @@ using tvk::MMoney;
 using tvk::TVKCache;
 using tvk::TVKCacheTypeFile;
 
-void logIn(int uid) {
-    auto login = std::make_shared<PBUserLoginResponse>();
-    login->mutable_user()->set_uid(uid);
-    login->set_token("token");
-    tvk::MUserStatic::instance()->setLoginResponse(login);
-}
+void logIn(int uid) { testsupport::logIn(uid, "token"); }
 
-void logOut() { tvk::MUserStatic::instance()->setLoginResponse(nullptr); }
+using testsupport::logOut;
 
 base::Bytes rankingBytes(const std::vector<std::string>& nicknames) {
     PBUserIncomeRankList list;

@@ -12,6 +12,7 @@
 #include "earnings/MMoney.h"
 #include "platform/base/NotificationCenter.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -94,11 +95,10 @@ class MMoneyRequestsTest : public testsupport::TestEnvironment {
         [this](const base::Notification&) { ++userInfoPosts; });
 
     static void logIn(int uid, float balance) {
-        auto login = std::make_shared<PBUserLoginResponse>();
-        login->mutable_user()->set_uid(uid);
-        login->mutable_user()->set_balance(balance);
-        login->set_token("token-" + std::to_string(uid));
-        tvk::MUserStatic::instance()->setLoginResponse(login);
+        PBUser user;
+        user.set_uid(uid);
+        user.set_balance(balance);
+        testsupport::logIn(user, "token-" + std::to_string(uid));
     }
 
     template <class T>

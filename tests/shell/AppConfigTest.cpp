@@ -9,6 +9,7 @@
 #include "platform/sdk/Clients.h"
 #include "platform/sdk/FakePushClient.h"
 #include "shell/AppConfig.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -19,12 +20,7 @@ using tvk::AppConfig;
 using tvk::MArticle;
 using Kind = FakePushClient::AliasCall::Kind;
 
-void logIn(int uid) {
-    auto login = std::make_shared<PBUserLoginResponse>();
-    login->mutable_user()->set_uid(uid);
-    login->set_token("token-" + std::to_string(uid));
-    tvk::MUserStatic::instance()->setLoginResponse(login);
-}
+void logIn(int uid) { testsupport::logIn(uid, "token-" + std::to_string(uid)); }
 
 class AppConfigTest : public testsupport::TestEnvironment {
   protected:

@@ -11,6 +11,7 @@
 #include "platform/base/Testing.h"
 #include "shopping/MShopping.h"
 #include "shopping/MShoppingCache.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -42,14 +43,9 @@ std::optional<Ids> idsOf(const std::optional<MShopping::BuyerAccounts>& accounts
 
 class MShoppingCacheTest : public testsupport::TestEnvironment {
   protected:
-    static void logIn(int uid) {
-        auto login = std::make_shared<PBUserLoginResponse>();
-        login->mutable_user()->set_uid(uid);
-        login->set_token("token-" + std::to_string(uid));
-        tvk::MUserStatic::instance()->setLoginResponse(login);
-    }
+    static void logIn(int uid) { testsupport::logIn(uid, "token-" + std::to_string(uid)); }
     static void logOut() {
-        tvk::MUserStatic::instance()->setLoginResponse(nullptr);
+        testsupport::logOut();
         MShopping::clearUserShoppingMemCache();
     }
     // A new run: nothing held in memory, only what was stored.

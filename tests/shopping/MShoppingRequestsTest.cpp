@@ -14,11 +14,13 @@
 #include "shopping/MShopping.h"
 #include "shopping/MShoppingCache.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
+using testsupport::logIn;
 using testsupport::Outcome;
 using testsupport::ErrorOutcome;
 using testsupport::envelopeWith;
@@ -122,13 +124,6 @@ class MShoppingRequestsTest : public testsupport::TestEnvironment {
         ItemsOutcome outcome;
         sentinel->getShoppingItemListWithType(ShoppingItemTypeAnswer, 5, outcome.catcher());
         waitFor(outcome);
-    }
-
-    static void logIn(int uid, const std::string& token) {
-        auto login = std::make_shared<PBUserLoginResponse>();
-        login->mutable_user()->set_uid(uid);
-        login->set_token(token);
-        tvk::MUserStatic::instance()->setLoginResponse(login);
     }
 
     static std::optional<base::Bytes> storedPlain(const std::string& key) {
