@@ -1,0 +1,7 @@
+#include "shell/Tour.h"
+
+namespace tvk {
+
+void addAccountsTourStops(Tour& tour) {}
+
+}  // namespace tvk

@@ -1,0 +1,9 @@
+#include "shell/AppScreens.h"
+
+namespace tvk {
+
+std::shared_ptr<ui::ViewController> makeCookCakeVC() { return makePlainScreen("赚钱"); }
+
+std::shared_ptr<ui::ViewController> makeInviteVC() { return makePlainScreen("邀请"); }
+
+}  // namespace tvk

@@ -1,0 +1,7 @@
+#include "shell/Tour.h"
+
+namespace tvk {
+
+void addEarningsTourStops(Tour& tour) {}
+
+}  // namespace tvk

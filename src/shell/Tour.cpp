@@ -1,0 +1,98 @@
+#include "shell/Tour.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/ImageCodec.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewRenderer.h"
+
+namespace tvk {
+
+TourContext::TourContext(std::shared_ptr<ui::Window> window) : window_(window), driver_(std::move(window)) {}
+
+std::shared_ptr<ui::NavigationController> TourContext::mainNavigation() const {
+    return std::dynamic_pointer_cast<ui::NavigationController>(window_->rootViewController());
+}
+
+bool TourContext::waitUntil(const std::function<bool()>& pred, double seconds) {
+    return base::RunLoop::main().runUntil(pred, seconds);
+}
+
+void TourContext::settle(double seconds) {
+    base::RunLoop::main().runUntil([] { return false; }, seconds);
+}
+
+void Tour::add(std::string name, std::function<void(TourContext&)> show) {
+    stops_.push_back({std::move(name), std::move(show)});
+}
+
+Tour appTour() {
+    Tour tour;
+    addShellTourStops(tour);
+    addAccountsTourStops(tour);
+    addArticlesTourStops(tour);
+    addEarningsTourStops(tour);
+    addShoppingTourStops(tour);
+    return tour;
+}
+
+namespace {
+
+// Back to the tab frame: nothing presented, nothing pushed, the first tab selected.
+void returnToFrame(TourContext& context) {
+    auto nav = context.mainNavigation();
+    if (!nav) return;
+    if (nav->presentedViewController()) {
+        nav->dismissViewController(false);
+        context.settle(0.1);
+    }
+    nav->popToRootViewController(false);
+    if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(nav->topViewController())) {
+        for (auto& tab : tabs->viewControllers()) {
+            if (auto tabNav = std::dynamic_pointer_cast<ui::NavigationController>(tab)) {
+                tabNav->popToRootViewController(false);
+            }
+        }
+        tabs->setSelectedIndex(0);
+    }
+    context.settle(0.2);
+}
+
+bool writePNG(const gfx::Image& image, const std::filesystem::path& path) {
+    auto png = gfx::encodePNG(image);
+    if (!png) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png->data(), static_cast<std::streamsize>(png->size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int walkTour(const Tour& tour, const std::filesystem::path& folder) {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return 0;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    TourContext context(window);
+    int written = 0;
+    for (const auto& stop : tour.stops()) {
+        returnToFrame(context);
+        stop.show(context);
+        context.settle();
+        auto path = folder / (stop.name + ".png");
+        if (writePNG(ui::ViewRenderer::snapshot(*window), path)) {
+            ++written;
+            std::printf("tour: %s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "tour: could not write %s\n", path.c_str());
+        }
+    }
+    std::fflush(stdout);
+    returnToFrame(context);
+    return written;
+}
+
+}  // namespace tvk

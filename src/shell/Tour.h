@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Driver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace tvk {
+
+// What a tour stop works with: the launched app in its key window, on the real clock, with the
+// sample server behind it.
+class TourContext {
+  public:
+    explicit TourContext(std::shared_ptr<ui::Window> window);
+
+    ui::Window& window() const { return *window_; }
+    ui::Driver& driver() { return driver_; }
+    // The navigation controller around the tab frame: full-screen pages are pushed here.
+    std::shared_ptr<ui::NavigationController> mainNavigation() const;
+    // Runs the main loop until the predicate holds (answers arrived, a view shows) or time runs out.
+    bool waitUntil(const std::function<bool()>& pred, double seconds = 5);
+    // Runs the main loop for a while, so that answers arrive and animations end.
+    void settle(double seconds = 0.8);
+
+  private:
+    std::shared_ptr<ui::Window> window_;
+    ui::Driver driver_;
+};
+
+// One screen of the tour: `show` brings it up from the tab frame (the first tab selected, nothing pushed
+// or presented); the walker then lets it settle, writes <name>.png and goes back to the frame.
+struct TourStop {
+    std::string name;
+    std::function<void(TourContext&)> show;
+};
+
+class Tour {
+  public:
+    void add(std::string name, std::function<void(TourContext&)> show);
+    const std::vector<TourStop>& stops() const { return stops_; }
+
+  private:
+    std::vector<TourStop> stops_;
+};
+
+// Each area adds its screens from a file of its own.
+void addShellTourStops(Tour& tour);     // shell/ShellTour.cpp
+void addAccountsTourStops(Tour& tour);  // accounts/AccountsTour.cpp
+void addArticlesTourStops(Tour& tour);  // articles/ArticlesTour.cpp
+void addEarningsTourStops(Tour& tour);  // earnings/EarningsTour.cpp
+void addShoppingTourStops(Tour& tour);  // shopping/ShoppingTour.cpp
+
+// Every area's stops, shell first.
+Tour appTour();
+
+// Walks the tour in the key window and writes one screenshot per stop into the folder; the number of
+// screenshots written.
+int walkTour(const Tour& tour, const std::filesystem::path& folder);
+
+}  // namespace tvk

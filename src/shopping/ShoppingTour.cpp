@@ -1,0 +1,7 @@
+#include "shell/Tour.h"
+
+namespace tvk {
+
+void addShoppingTourStops(Tour& tour) {}
+
+}  // namespace tvk
