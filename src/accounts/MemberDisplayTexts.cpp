@@ -4,6 +4,8 @@
 #include "platform/base/Format.h"
 #include "proto/UserValues.h"
 
+namespace tvk {
+
 namespace {
 
 std::string amountText(float amount) { return base::format("%.2f", amount); }
@@ -76,3 +78,5 @@ std::optional<std::string> idCardStatusString(int32_t status) {
 std::optional<std::string> idCardStatusString(const PBUserIdCardInfo& info) {
     return idCardStatusString(info.status());
 }
+
+}  // namespace tvk

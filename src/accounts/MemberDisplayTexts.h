@@ -8,6 +8,8 @@
 #include "proto/User.pb.h"
 #include "proto/UserInfo.pb.h"
 
+namespace tvk {
+
 // Texts the screens show for the member record and the profile. Each is worked out on every call:
 // the balance changes in place after check-in and withdrawal, and a fresh record replaces the others.
 
@@ -35,3 +37,5 @@ std::string areaString(const PBUserInfo& info);
 // Nothing for a value outside IdCardStatus.
 std::optional<std::string> idCardStatusString(int32_t status);
 std::optional<std::string> idCardStatusString(const PBUserIdCardInfo& info);
+
+}  // namespace tvk

@@ -5,6 +5,8 @@
 #include "core/util/DateTexts.h"
 #include "platform/base/Format.h"
 
+namespace tvk {
+
 namespace {
 
 // Categories are shared and never changed, so the flag sits beside each object rather than in it.
@@ -42,3 +44,5 @@ void setDidRefreshSicnceOpen(const std::shared_ptr<const PBArticleCategory>& cat
     std::erase_if(flags, [](const auto& entry) { return entry.first.expired(); });
     flags[category] = didRefresh;
 }
+
+}  // namespace tvk

@@ -5,6 +5,8 @@
 
 #include "proto/Article.pb.h"
 
+namespace tvk {
+
 // Texts the article cells and rows show. Articles are parsed afresh for every answer and never
 // changed, so each text is worked out on every call.
 
@@ -19,3 +21,5 @@ std::string descString(const PBArticle& article);
 // category object, so the objects of a new category answer start without it and refresh once more.
 bool didRefreshSicnceOpen(const std::shared_ptr<const PBArticleCategory>& category);
 void setDidRefreshSicnceOpen(const std::shared_ptr<const PBArticleCategory>& category, bool didRefresh);
+
+}  // namespace tvk

@@ -6,6 +6,8 @@
 #include "platform/base/Format.h"
 #include "proto/HongBaoValues.h"
 
+namespace tvk {
+
 namespace {
 
 const char* rankWord(int32_t rank) {
@@ -48,3 +50,5 @@ std::string timeString(const PBHongBaoReceiveInfo& info) {
 std::string moneyString(const PBHongBaoReceiveInfo& info) {
     return base::format("%.2f元", info.result().money());
 }
+
+}  // namespace tvk

@@ -5,6 +5,8 @@
 #include "platform/gfx/AttributedString.h"
 #include "proto/HongBao.pb.h"
 
+namespace tvk {
+
 // Texts the red-packet chat and records show, worked out on every call. The chat keeps a wave's
 // start text as first shown (a wave shown as "今天 20:00" still reads so after midnight), so it
 // holds that text with the wave rather than asking again.
@@ -22,3 +24,5 @@ std::string timeString(const PBHongBaoReceiveInfo& info);
 
 // "%.2f元" of the amount.
 std::string moneyString(const PBHongBaoReceiveInfo& info);
+
+}  // namespace tvk

@@ -5,6 +5,8 @@
 #include "platform/base/Format.h"
 #include "proto/IncomeValues.h"
 
+namespace tvk {
+
 namespace {
 
 base::Date dateOf(int32_t seconds) { return base::Date::fromTimeIntervalSince1970(seconds); }
@@ -57,3 +59,5 @@ std::optional<std::string> incomeString(const PBUserIncomeRank& rank) {
 std::string inviteAmountString(const PBUserIncomeRank& rank) {
     return base::format("本月收徒%d名", rank.inviteamount());
 }
+
+}  // namespace tvk

@@ -5,6 +5,8 @@
 
 #include "proto/Income.pb.h"
 
+namespace tvk {
+
 // Texts the income, withdrawal and ranking screens show, worked out on every call. Money texts
 // are written as "%g" writes them, and there is none for an amount of zero or less.
 
@@ -27,3 +29,5 @@ std::string incomeTimeString(const PBMissionIncomeRecord& record);
 std::optional<std::string> incomeString(const PBUserIncomeRank& rank);
 // "本月收徒%d名" of the friends invited this month; a missing count reads 0.
 std::string inviteAmountString(const PBUserIncomeRank& rank);
+
+}  // namespace tvk

@@ -5,7 +5,7 @@
 namespace tvk {
 
 const std::string& MHongBaoWave::startTimeString() const {
-    std::call_once(startTimeOnce_, [this] { startTimeString_ = ::startTimeString(hongBao_); });
+    std::call_once(startTimeOnce_, [this] { startTimeString_ = tvk::startTimeString(hongBao_); });
     return startTimeString_;
 }
 

@@ -7,6 +7,8 @@
 
 #include "proto/Shopping.pb.h"
 
+namespace tvk {
+
 // One numbered line of a section of the item detail.
 struct OShoppingItemText {
     std::string text;
@@ -30,3 +32,5 @@ struct OShoppingItemInfo {
     std::string title;
     std::variant<Texts, KeywordInfos> infos;
 };
+
+}  // namespace tvk

@@ -7,6 +7,8 @@
 #include "platform/gfx/HTMLReader.h"
 #include "proto/ShoppingValues.h"
 
+namespace tvk {
+
 namespace {
 
 constexpr const char* kLineSeparator = "_||_";
@@ -190,3 +192,5 @@ std::string confirmCountString(const PBShoppingItemDetailInfo& detail) {
 std::string finishCountString(const PBShoppingItemDetailInfo& detail) {
     return base::format("%d\n完成人数", detail.finishcount());
 }
+
+}  // namespace tvk

@@ -8,6 +8,8 @@
 #include "proto/Shopping.pb.h"
 #include "shopping/OShoppingItemInfo.h"
 
+namespace tvk {
+
 // Texts the shop, item detail and order screens show, worked out on every call. A screen that must
 // keep what it first showed holds the result beside the record: the detail screen keeps the sections
 // of the detail it received, so storing an application's shop details into that detail later does not
@@ -53,3 +55,5 @@ std::string submitPlaceholder(const PBShoppingItemDetailInfo& detail);
 std::string applyCountString(const PBShoppingItemDetailInfo& detail);    // "%d\n申请人数"
 std::string confirmCountString(const PBShoppingItemDetailInfo& detail);  // "%d\n审批人数"
 std::string finishCountString(const PBShoppingItemDetailInfo& detail);   // "%d\n完成人数"
+
+}  // namespace tvk

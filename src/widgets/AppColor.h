@@ -4,6 +4,8 @@
 
 #include "platform/gfx/Color.h"
 
+namespace tvk {
+
 // Colours from "#RRGGBB" / "0XRRGGBB" text (clear when the text is not six hex digits after the
 // prefix), and the application palette.
 gfx::Color colorWithHexString(std::string_view text);
@@ -14,3 +16,5 @@ gfx::Color tabBarTintColor();
 gfx::Color lightLightGrayColor();
 // The text colour.
 gfx::Color lessBlackColor();
+
+}  // namespace tvk

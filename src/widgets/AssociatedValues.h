@@ -5,6 +5,8 @@
 
 #include "platform/ui/Responder.h"
 
+namespace tvk {
+
 // A value attached to a view (or any shared responder) from outside its class. Entries are keyed
 // weakly: a freed view's entry is dropped at the next set. A responder not held by a shared pointer
 // has no identity to key by and takes no value.
@@ -25,3 +27,5 @@ class AssociatedValues {
   private:
     std::map<std::weak_ptr<const ui::Responder>, T, std::owner_less<>> values_;
 };
+
+}  // namespace tvk

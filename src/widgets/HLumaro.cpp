@@ -3,6 +3,8 @@
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageLoader.h"
 
+namespace tvk {
+
 void HLumaro::storeImage(const ui::Image& image, const std::string& key) {
     if (image.pixels().isNull()) return;
     gfx::ImageCache::shared().storeImage(image.pixels(), key);
@@ -15,3 +17,5 @@ void HLumaro::getImageWithURL(const std::string& url, Completion completion) {
             completion(image ? std::optional<ui::Image>(ui::Image(std::move(*image))) : std::nullopt);
         });
 }
+
+}  // namespace tvk

@@ -6,6 +6,8 @@
 
 #include "platform/ui/Image.h"
 
+namespace tvk {
+
 // The front of the image download and cache service: one shared memory and disk cache keyed by
 // address text.
 class HLumaro {
@@ -17,3 +19,5 @@ class HLumaro {
     // thread with the image, or nothing when it could not be had.
     static void getImageWithURL(const std::string& url, Completion completion);
 };
+
+}  // namespace tvk

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Image.h"
 
+namespace tvk {
+
 ui::Image fixOrientation(const ui::Image& image) {
     if (image.pixels().orientation() == gfx::ImageOrientation::Up) return image;
     return ui::Image(gfx::fixOrientation(image.pixels()));
@@ -10,3 +12,5 @@ ui::Image fixOrientation(const ui::Image& image) {
 ui::Image scaleToSize(const ui::Image& image, gfx::Size size) {
     return ui::Image(gfx::scaleToSize(image.pixels(), size));
 }
+
+}  // namespace tvk

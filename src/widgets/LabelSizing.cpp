@@ -5,6 +5,8 @@
 #include "platform/ui/LayoutConstraint.h"
 #include "widgets/TextSize.h"
 
+namespace tvk {
+
 void mx_sizeToFitWithTextWidth(ui::Label& label, double width, std::optional<double> minHeight) {
     const gfx::AttributedString text = label.displayedText();
     if (text.empty()) return;
@@ -20,3 +22,5 @@ void mx_sizeToFitWithTextWidth(ui::Label& label, double width, std::optional<dou
     }
     label.setFrame({frame.origin.x, frame.origin.y, w, h});
 }
+
+}  // namespace tvk

@@ -6,6 +6,8 @@
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/AssociatedValues.h"
 
+namespace tvk {
+
 namespace {
 
 AssociatedValues<std::shared_ptr<MXBorderMaker>>& makers() {
@@ -120,3 +122,5 @@ void installBorderHooks() {
             view.bringSubviewToFront(maker.get());
     });
 }
+
+}  // namespace tvk

@@ -10,6 +10,8 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/View.h"
 
+namespace tvk {
+
 // One side's line. The setters store their value and return the same attribute, so settings chain:
 // maker.top().mxb_color(c).mxb_width(1).
 class MXBorderAttribute {
@@ -104,3 +106,5 @@ void setMx_borderMaker(ui::View& view, std::shared_ptr<MXBorderMaker> maker);
 
 // After every layout a view's overlay redraws, and a label keeps its overlay above its other subviews.
 void installBorderHooks();
+
+}  // namespace tvk

@@ -7,6 +7,8 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "widgets/AssociatedValues.h"
 
+namespace tvk {
+
 namespace {
 
 constexpr const char* kBackImageName = "comm_icon_back_white";
@@ -95,3 +97,5 @@ void installNavigationHooks() {
         return platformAnswer;
     });
 }
+
+}  // namespace tvk

@@ -4,6 +4,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
+namespace tvk {
+
 // Back behaviour shared by every pushed screen, without code in the screens.
 
 // How far from the left edge (points) a back swipe still starts on a screen with swipe-to-edit rows,
@@ -37,3 +39,5 @@ bool disableEdgePanGesture(const ui::ScrollView& scrollView);
 
 // Installs the back-item and scroll-view hooks for the whole run; calling it again changes nothing.
 void installNavigationHooks();
+
+}  // namespace tvk

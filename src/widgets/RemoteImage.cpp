@@ -5,6 +5,8 @@
 
 #include "platform/gfx/ImageLoader.h"
 
+namespace tvk {
+
 namespace {
 
 constexpr const char* kPlaceholderName = "pic_placeholder";
@@ -51,3 +53,5 @@ void setImageWithURLString(ui::Button& button, const std::string& url, std::opti
 void setImageWithURLString(ui::Button& button, const std::string& url, const std::string& defaultImageName) {
     setImageWithURLString(button, url, ui::Image::imageNamed(defaultImageName));
 }
+
+}  // namespace tvk

@@ -7,6 +7,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+namespace tvk {
+
 // Images shown from an address through the shared image cache. The placeholder shows until the image
 // arrives; a newer address for the same view replaces the earlier request, and a failed download
 // leaves the placeholder. Without a placeholder argument it is the package image "pic_placeholder".
@@ -18,3 +20,5 @@ void setImageWithURLString(ui::ImageView& view, const std::string& url, std::opt
 void setImageWithURLString(ui::Button& button, const std::string& url);
 void setImageWithURLString(ui::Button& button, const std::string& url, std::optional<ui::Image> defaultImg);
 void setImageWithURLString(ui::Button& button, const std::string& url, const std::string& defaultImageName);
+
+}  // namespace tvk

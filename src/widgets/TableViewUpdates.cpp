@@ -4,6 +4,8 @@
 
 #include "platform/base/RunLoop.h"
 
+namespace tvk {
+
 namespace {
 
 // Runs `work` with view animations off, then turns them back on as the platform helpers do.
@@ -49,3 +51,5 @@ void mxc_scrollToBottom(ui::TableView& table, bool animated) {
         t.scrollToRow(ui::IndexPath{sections - 1, rows - 1}, ui::TableViewScrollPosition::Bottom, animated);
     });
 }
+
+}  // namespace tvk

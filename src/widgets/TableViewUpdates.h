@@ -3,6 +3,8 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
 
+namespace tvk {
+
 // Row updates that redraw in place, without the platform's row animations.
 
 // Reloads the visible rows in one batch, with view animations off; nothing when no row is visible.
@@ -12,3 +14,5 @@ void mxc_moveRow(ui::TableView& table, const ui::IndexPath& from, const ui::Inde
 // Scrolls the last row of the last section to the bottom edge, later on the main queue; nothing when
 // the last section has no rows by then.
 void mxc_scrollToBottom(ui::TableView& table, bool animated);
+
+}  // namespace tvk

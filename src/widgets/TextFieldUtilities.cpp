@@ -4,6 +4,8 @@
 
 #include "platform/gfx/AttributedString.h"
 
+namespace tvk {
+
 namespace {
 
 // Decodes the code point at `i` and moves past it; a malformed byte counts as one code point.
@@ -63,3 +65,5 @@ void limitedLength(ui::TextField& field, size_t length) {
     if (gfx::utf16Length(text) <= length) return;
     field.setText(text.substr(0, composedPrefixBytes(text, length)));
 }
+
+}  // namespace tvk

@@ -4,6 +4,8 @@
 
 #include "platform/ui/TextField.h"
 
+namespace tvk {
+
 // A clear left view as wide as the margin, always shown.
 void setLeftMargin(ui::TextField& field, double margin);
 
@@ -11,3 +13,5 @@ void setLeftMargin(ui::TextField& field, double margin);
 // modifiers stays whole, so the result may hold a few more units). Nothing happens while the field
 // holds composing input.
 void limitedLength(ui::TextField& field, size_t length);
+
+}  // namespace tvk

@@ -5,6 +5,8 @@
 
 #include "platform/gfx/TextLayout.h"
 
+namespace tvk {
+
 gfx::Size mx_textSizeWithAttributes(const std::string& text, const gfx::TextAttributes& attributes,
                                     double width) {
     const double W = width > 0 ? width : std::numeric_limits<double>::infinity();
@@ -24,3 +26,5 @@ gfx::Size mx_textSizeWithAttributes(const std::string& text, const gfx::TextAttr
     }
     return {widest, height + 1};
 }
+
+}  // namespace tvk

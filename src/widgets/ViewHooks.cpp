@@ -3,7 +3,11 @@
 #include "widgets/MXBorderMaker.h"
 #include "widgets/NavigationHooks.h"
 
+namespace tvk {
+
 void installViewHooks() {
     installNavigationHooks();
     installBorderHooks();
 }
+
+}  // namespace tvk

@@ -3,6 +3,8 @@
 #include "platform/gfx/Path.h"
 #include "platform/ui/ImageView.h"
 
+namespace tvk {
+
 void mxc_setRadius(ui::View& view, double radius, double borderWidth, gfx::Color borderColor) {
     view.setClipsToBounds(true);
     ui::Layer& layer = view.layer();
@@ -20,3 +22,5 @@ void hideBottomLine(ui::NavigationBar& bar) {
         }
     }
 }
+
+}  // namespace tvk

@@ -7,6 +7,8 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/View.h"
 
+namespace tvk {
+
 // Rounded corners: clips to the bounds, with a border of the given width and colour (none by default)
 // and a shadow path of the current bounds.
 void mxc_setRadius(ui::View& view, double radius, double borderWidth = 0,
@@ -21,3 +23,5 @@ std::shared_ptr<T> xibView() {
 
 // Hides the bar's bottom hairline: every image view inside the image views among its subviews.
 void hideBottomLine(ui::NavigationBar& bar);
+
+}  // namespace tvk

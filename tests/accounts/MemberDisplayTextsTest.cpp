@@ -4,6 +4,7 @@
 #include "accounts/MemberDisplayTexts.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 class MemberDisplayTextsTest : public testsupport::TestEnvironment {};
@@ -103,3 +104,4 @@ TEST_F(MemberDisplayTextsTest, IdCardStatusTexts) {
 }
 
 }  // namespace
+}  // namespace tvk

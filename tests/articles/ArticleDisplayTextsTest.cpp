@@ -5,6 +5,7 @@
 #include "platform/base/Date.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 class ArticleDisplayTextsTest : public testsupport::TestEnvironment {};
@@ -60,3 +61,4 @@ TEST_F(ArticleDisplayTextsTest, TimeZeroWestOfGreenwichIsTheLastDayOf1969) {
 }
 
 }  // namespace
+}  // namespace tvk

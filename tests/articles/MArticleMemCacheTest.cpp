@@ -15,6 +15,7 @@
 #include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 using tvk::MArticleMemCache;
@@ -201,3 +202,4 @@ TEST_F(MArticleMemCacheTest, EachMemberHasTheirOwnIdListsAfterAClear) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -4,6 +4,7 @@
 #include "platform/base/Date.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 using base::dateFromLocalComponents;
@@ -85,3 +86,4 @@ TEST_F(HongBaoDisplayTextsTest, ReceiptMoneyAndTime) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -6,6 +6,7 @@
 #include "platform/base/Date.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 using base::dateFromLocalComponents;
@@ -114,3 +115,4 @@ TEST_F(IncomeDisplayTextsTest, MonthlyInviteCount) {
 }
 
 }  // namespace
+}  // namespace tvk

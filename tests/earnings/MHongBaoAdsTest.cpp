@@ -14,6 +14,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
+namespace tvk {
 namespace {
 
 using testsupport::envelopeWith;
@@ -211,3 +212,4 @@ TEST_F(MHongBaoAdsTest, UnreadableStoredEntryReadsAsNoMessages) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -16,11 +16,12 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
+namespace tvk {
 namespace {
 
+using testsupport::envelopeWith;
 using testsupport::logIn;
 using testsupport::Outcome;
-using testsupport::envelopeWith;
 using tvk::MHongBao;
 using Ids = std::vector<int32_t>;
 
@@ -97,7 +98,6 @@ class MHongBaoRequestsTest : public testsupport::TestEnvironment {
         sentinel->getHongBaoReceiveInfoListWithIdx(999, 0, 50, outcome.catcher());
         waitFor(outcome);
     }
-
 };
 
 TEST_F(MHongBaoRequestsTest, WaveListSendsOnlyThePushTimeAndEachAnswerReplacesTheStoredListOfItsType) {
@@ -247,3 +247,4 @@ TEST_F(MHongBaoRequestsTest, ErrorsPassUnchangedAndUnreadableAnswersGiveNothing)
 }
 
 }  // namespace
+}  // namespace tvk

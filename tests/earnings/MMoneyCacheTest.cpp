@@ -11,6 +11,7 @@
 #include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 using tvk::MMoney;
@@ -154,3 +155,4 @@ TEST_F(MMoneyCacheTest, RankingIsNumberedFromOneAndSharedByEveryMember) {
 }
 
 }  // namespace
+}  // namespace tvk

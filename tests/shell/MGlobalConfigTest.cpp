@@ -15,6 +15,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
+namespace tvk {
 namespace {
 
 using testsupport::envelopeWith;
@@ -208,3 +209,4 @@ TEST_F(MGlobalConfigTest, TheConfiguredWeChatAccountOnlyWhenItsKeyIsTheFirstSche
 }
 
 }  // namespace
+}  // namespace tvk

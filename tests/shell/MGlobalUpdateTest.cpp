@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
+namespace tvk {
 namespace {
 
 using testsupport::envelopeWith;
@@ -111,3 +112,4 @@ TEST_F(MGlobalUpdateTest, NoUpdateMessageShowsNothing) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -14,6 +14,7 @@
 #include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 using tvk::MShopping;
@@ -154,3 +155,4 @@ TEST_F(MShoppingCacheTest, AnAccountAddedOverAnUnreadableCopyIsKept) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -18,12 +18,13 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
+namespace tvk {
 namespace {
 
+using testsupport::envelopeWith;
+using testsupport::ErrorOutcome;
 using testsupport::logIn;
 using testsupport::Outcome;
-using testsupport::ErrorOutcome;
-using testsupport::envelopeWith;
 using tvk::MShopping;
 using tvk::MShoppingCache;
 using tvk::TVKCache;
@@ -538,3 +539,4 @@ TEST_F(MShoppingRequestsTest, AnswersAboutAMemberWhoLeftMeanwhileAreNotKept) {
 }
 
 }  // namespace
+}  // namespace tvk

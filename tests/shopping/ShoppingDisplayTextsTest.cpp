@@ -8,6 +8,7 @@
 #include "shopping/ShoppingDisplayTexts.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 using gfx::Color;
@@ -283,3 +284,4 @@ TEST_F(ShoppingDisplayTextsTest, DetailTextsByItemType) {
 }
 
 }  // namespace
+}  // namespace tvk

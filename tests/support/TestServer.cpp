@@ -37,9 +37,9 @@ std::optional<PBBaseParams> decodeEnvelope(const base::Bytes& body) {
     std::string text = body;
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
                text.end());
-    const auto scrambled = base64DecodeStrict(text);
+    const auto scrambled = tvk::base64DecodeStrict(text);
     if (!scrambled) return std::nullopt;
-    const auto plain = decodeRandBytes(*scrambled);
+    const auto plain = tvk::decodeRandBytes(*scrambled);
     if (!plain) return std::nullopt;
     PBBaseParams envelope;
     if (!envelope.ParsePartialFromString(*plain)) return std::nullopt;
@@ -73,7 +73,7 @@ base::Bytes envelopeBody(int code, const std::string& message, const std::option
     if (data) response.set_data_p(*data);
     std::string serialized;
     response.SerializePartialToString(&serialized);
-    std::string text = base64EncodedLines64(encodeRandBytes(serialized).value_or(""));
+    std::string text = tvk::base64EncodedLines64(tvk::encodeRandBytes(serialized).value_or(""));
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
                text.end());
     return text;

@@ -8,6 +8,7 @@
 #include "widgets/MXBorderMaker.h"
 #include "widgets/ViewHooks.h"
 
+namespace tvk {
 namespace {
 
 using Line = MXBorderMaker::Line;
@@ -138,3 +139,4 @@ TEST_F(MXBorderMakerTest, LineShowsItsWidthInsideTheViewOnly) {
 }
 
 }  // namespace
+}  // namespace tvk

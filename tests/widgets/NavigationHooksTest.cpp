@@ -10,6 +10,7 @@
 #include "widgets/NavigationHooks.h"
 #include "widgets/ViewHooks.h"
 
+namespace tvk {
 namespace {
 
 class FavouritesLikeScreen : public ui::ViewController, public SwipeToEditRows {};
@@ -150,3 +151,4 @@ TEST_F(NavigationHooksTest, EdgePanFlagIsPerScrollView) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -14,6 +14,7 @@
 #include "widgets/HLumaro.h"
 #include "widgets/RemoteImage.h"
 
+namespace tvk {
 namespace {
 
 using testsupport::Reply;
@@ -114,3 +115,4 @@ TEST_F(RemoteImageTest, FrontStoresAndFetchesThroughTheSharedCache) {
 }
 
 }  // namespace
+}  // namespace tvk

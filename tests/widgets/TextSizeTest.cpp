@@ -4,6 +4,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "widgets/TextSize.h"
 
+namespace tvk {
 namespace {
 
 class TextSizeTest : public testsupport::TestEnvironment {
@@ -56,3 +57,4 @@ TEST_F(TextSizeTest, BiggerFontsMeasureBigger) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -21,6 +21,7 @@
 #include "widgets/TextSize.h"
 #include "widgets/ViewUtilities.h"
 
+namespace tvk {
 namespace {
 
 class ViewUtilitiesTest : public testsupport::TestEnvironment {};
@@ -272,3 +273,4 @@ TEST_F(TableViewUpdatesTest, ScrollToBottomRunsLaterOnTheMainQueue) {
 }
 
 }  // namespace
+}  // namespace tvk

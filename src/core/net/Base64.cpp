@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tvk {
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -82,3 +84,5 @@ std::optional<base::Bytes> base64DecodeStrict(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace tvk

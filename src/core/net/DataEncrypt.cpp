@@ -4,6 +4,8 @@
 
 #include "config/BuildConfig.h"
 
+namespace tvk {
+
 base::Bytes encodeBytes(const base::Bytes& data, uint32_t key) {
     const auto& table = config::kDataEncryptTable;
     base::Bytes out(data);
@@ -31,3 +33,5 @@ std::optional<base::Bytes> decodeRandBytes(const base::Bytes& data) {
     const uint32_t key = static_cast<uint8_t>(data.back());
     return decodeBytes(data.substr(0, data.size() - 1), key);
 }
+
+}  // namespace tvk

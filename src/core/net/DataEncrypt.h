@@ -5,6 +5,8 @@
 
 #include "platform/base/Types.h"
 
+namespace tvk {
+
 // The payload scrambler of request and response bodies and of private cache entries: XOR with the
 // fixed table shared with the server, starting at the key's index.
 
@@ -15,3 +17,5 @@ base::Bytes decodeBytes(const base::Bytes& data, uint32_t key);
 std::optional<base::Bytes> encodeRandBytes(const base::Bytes& data);
 // Nothing for fewer than 2 bytes; the last byte is the key (any value 0-255).
 std::optional<base::Bytes> decodeRandBytes(const base::Bytes& data);
+
+}  // namespace tvk

@@ -5,6 +5,8 @@
 
 #include "platform/base/Bundle.h"
 
+namespace tvk {
+
 namespace {
 
 // Leading white space and a sign are allowed; the value saturates at the ends of int.
@@ -32,3 +34,5 @@ int appBuildVersion() {
     const auto build = base::Bundle::main().buildVersion();
     return build ? leadingInteger(*build) : 0;
 }
+
+}  // namespace tvk

@@ -4,6 +4,8 @@
 
 #include "platform/base/Format.h"
 
+namespace tvk {
+
 namespace {
 
 constexpr base::TimeInterval kDay = 86400;
@@ -62,3 +64,5 @@ std::string timeStringAwayFromNow(base::Date date) {
     if (s < 259200) return base::format("%lld天前", s / 86400);
     return "3天前";
 }
+
+}  // namespace tvk

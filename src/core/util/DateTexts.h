@@ -5,6 +5,8 @@
 
 #include "platform/base/Date.h"
 
+namespace tvk {
+
 // Display texts of dates in the device time zone; "now" is base::Date::now(), the main loop's clock.
 
 // "今天", "昨天" or "明天" when the date falls on the calendar day of now, of 24 hours before or of
@@ -22,3 +24,5 @@ int age(base::Date date);
 std::string constellation(base::Date date);
 // How long ago: "%d分钟内" below an hour, "%d小时前" below a day, "%d天前" below three days, else "3天前".
 std::string timeStringAwayFromNow(base::Date date);
+
+}  // namespace tvk

@@ -6,6 +6,8 @@
 
 #include "platform/base/Format.h"
 
+namespace tvk {
+
 std::string mxc_MD5(const base::Bytes& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -22,3 +24,5 @@ std::optional<std::string> mxc_MD5OfText(const std::string& text) {
     if (!ascii) return std::nullopt;
     return mxc_MD5(text);
 }
+
+}  // namespace tvk

@@ -4,6 +4,8 @@
 
 #include "platform/base/Format.h"
 
+namespace tvk {
+
 namespace {
 
 // Tab and the Unicode space separators, in UTF-8.
@@ -67,3 +69,5 @@ std::optional<std::string> byteStringForLength(uint64_t count) {
     if (count <= 999999) return base::format("%.2f KB", static_cast<double>(bytes / 1000.0f));
     return base::format("%.2f MB", static_cast<double>(bytes / 1000000.0f));
 }
+
+}  // namespace tvk

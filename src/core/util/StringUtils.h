@@ -7,6 +7,8 @@
 
 #include "platform/base/Value.h"
 
+namespace tvk {
+
 // Blank-text test: true for nothing, for a value that is not text, and for text that is empty once
 // white space (spaces, tabs and the other space separators such as U+3000) is trimmed from both
 // ends. Line breaks are not white space here, so "\n" is not blank.
@@ -28,3 +30,5 @@ bool isPhoneNumber(const std::string& text);
 // Nothing for 0; "%.2f KB" of count / 1000 up to 999999, "%.2f MB" of count / 1000000 above,
 // both divided in single precision.
 std::optional<std::string> byteStringForLength(uint64_t count);
+
+}  // namespace tvk

@@ -4,6 +4,7 @@
 #include "proto/Base.pb.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 class Base64Test : public testsupport::TestEnvironment {};
@@ -34,7 +35,8 @@ TEST_F(Base64Test, StandardVectors) {
 }
 
 TEST_F(Base64Test, StrictDecodingRefusesAnythingOutsideTheAlphabet) {
-    const char* bad[] = {"Zm9v\r\nZm9v", "Zm9v Zm9v", "Zm9v\n", "Zm9-", "Zm9", "Z===", "Zg==Zm9v", "Zm=v", "Zm9v*"};
+    const char* bad[] = {"Zm9v\r\nZm9v", "Zm9v Zm9v", "Zm9v\n", "Zm9-", "Zm9",
+                         "Z===",         "Zg==Zm9v",  "Zm=v",   "Zm9v*"};
     for (const char* text : bad) EXPECT_FALSE(base64DecodeStrict(text)) << text;
 }
 
@@ -60,3 +62,4 @@ TEST_F(Base64Test, EnvelopesWithoutRequiredFieldsStillTravel) {
 }
 
 }  // namespace
+}  // namespace tvk

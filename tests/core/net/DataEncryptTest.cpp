@@ -6,6 +6,7 @@
 #include "core/net/DataEncrypt.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 class DataEncryptTest : public testsupport::TestEnvironment {};
@@ -62,3 +63,4 @@ TEST_F(DataEncryptTest, EmptyAndShortBuffersGiveNothing) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -16,6 +16,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
+namespace tvk {
 namespace {
 
 using testsupport::envelopeBody;
@@ -35,7 +36,7 @@ base::Error apiError(int64_t code, const std::string& reason) {
 }
 
 class TVKConnectionTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     struct Started {
         std::shared_ptr<Outcome> outcome;
         std::weak_ptr<TVKConnection> request;
@@ -345,3 +346,4 @@ TEST_F(TVKConnectionTest, ARequestLetGoByItsOwnerInsideItsOwnStartLivesUntilTheS
 }
 
 }  // namespace
+}  // namespace tvk

@@ -9,6 +9,7 @@
 #include "platform/base/VendorIdentifier.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 using tvk::mx_udid;
@@ -16,7 +17,7 @@ using tvk::TVKCache;
 using tvk::TVKCacheTypeKeychain;
 
 class DeviceIdentifierTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     // The next run of the app, on a machine with this machine identifier.
     void newRun(const std::string& machineId) {
         base::testing::resetAll();
@@ -63,3 +64,4 @@ TEST_F(DeviceIdentifierTest, NothingWhenThereIsNoIdentifierForVendor) {
 }
 
 }  // namespace
+}  // namespace tvk

@@ -9,6 +9,7 @@
 #include "platform/base/Testing.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 // Each case reads a package of its own, with the info dictionary it writes.
@@ -75,3 +76,4 @@ TEST_F(AppVersionTest, ShortVersionOrNothing) {
 }
 
 }  // namespace
+}  // namespace tvk

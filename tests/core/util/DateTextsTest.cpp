@@ -3,6 +3,7 @@
 #include "core/util/DateTexts.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 using base::dateFromLocalComponents;
@@ -113,3 +114,4 @@ TEST_F(DateTextsTest, TimeAgoDropsTheFractionOfNow) {
 }
 
 }  // namespace
+}  // namespace tvk

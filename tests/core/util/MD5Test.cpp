@@ -3,6 +3,7 @@
 #include "core/util/MD5.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 class MD5Test : public testsupport::TestEnvironment {};
@@ -38,3 +39,4 @@ TEST_F(MD5Test, TextDigestIsOnlyForAscii) {
 }
 
 }  // namespace
+}  // namespace tvk

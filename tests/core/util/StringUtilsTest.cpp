@@ -7,6 +7,7 @@
 #include "core/util/StringUtils.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace tvk {
 namespace {
 
 class StringUtilsTest : public testsupport::TestEnvironment {};
@@ -120,3 +121,4 @@ TEST_F(StringUtilsTest, ByteCountTexts) {
 }
 
 }  // namespace
+}  // namespace tvk
