@@ -14,11 +14,6 @@ constexpr double kFlingSpeed = 50;
 // A flick faster than this turns the page even when the drag covered less than half of it.
 constexpr double kPageFlickSpeed = 100;
 
-ScrollView::GestureShouldBeginHook& gestureHook() {
-    static ScrollView::GestureShouldBeginHook hook;
-    return hook;
-}
-
 double clamp(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
 
 }  // namespace
@@ -334,7 +329,10 @@ bool ScrollView::statusBarTapped(View& root) {
 
 // --- Gesture veto
 
-void ScrollView::setGestureShouldBeginHook(GestureShouldBeginHook hook) { gestureHook() = std::move(hook); }
+ScrollView::GestureShouldBeginHooks& ScrollView::gestureShouldBeginHooks() {
+    static GestureShouldBeginHooks hooks;
+    return hooks;
+}
 
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
     bool answer = View::gestureRecognizerShouldBegin(recognizer);
@@ -345,7 +343,7 @@ bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
         bool across = std::abs(t.x) > std::abs(t.y);
         answer = across ? scrollsHorizontally() : scrollsVertically();
     }
-    if (auto& hook = gestureHook()) return hook(*this, recognizer, answer);
+    for (const auto& hook : gestureShouldBeginHooks().hooks()) answer = hook(*this, recognizer, answer);
     return answer;
 }
 

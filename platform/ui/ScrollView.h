@@ -135,10 +135,11 @@ class ScrollView : public View {
     // Scrolls to the top edge (status-bar tap) with the delegate's consent.
     bool scrollToTop();
 
-    // A hook for every recogniser that asks a scroll view whether it may begin, given the platform's
-    // own answer (lets an app leave a strip of the view to an outer gesture).
-    using GestureShouldBeginHook = std::function<bool(ScrollView&, GestureRecognizer&, bool platformAnswer)>;
-    static void setGestureShouldBeginHook(GestureShouldBeginHook hook);
+    // Hooks for every recogniser that asks a scroll view whether it may begin: each gets the answer so
+    // far (first the platform's own) and gives the next (lets an app leave a strip of the view to an
+    // outer gesture).
+    using GestureShouldBeginHooks = base::HookList<bool(ScrollView&, GestureRecognizer&, bool answerSoFar)>;
+    static GestureShouldBeginHooks& gestureShouldBeginHooks();
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
   protected:

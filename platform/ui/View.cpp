@@ -8,15 +8,6 @@
 #include "platform/ui/Window.h"
 
 namespace ui {
-namespace {
-
-std::function<void(View&)>& didLayoutSubviewsHook() {
-    static std::function<void(View&)> hook;
-    return hook;
-}
-
-}  // namespace
-
 View::View(const gfx::Rect& frame)
     : center_{frame.midX(), frame.midY()}, bounds_{0, 0, frame.width(), frame.height()} {}
 
@@ -239,15 +230,16 @@ bool View::isDescendantOfView(const View* view) const {
 
 // --- Layout
 
-void View::setDidLayoutSubviewsHook(std::function<void(View&)> hook) {
-    didLayoutSubviewsHook() = std::move(hook);
+base::HookList<void(View&)>& View::didLayoutSubviewsHooks() {
+    static base::HookList<void(View&)> hooks;
+    return hooks;
 }
 
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
-        if (auto& hook = didLayoutSubviewsHook()) hook(*this);
+        didLayoutSubviewsHooks().run(*this);
     }
     auto children = subviews_;
     for (auto& child : children) child->layoutIfNeeded();

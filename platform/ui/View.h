@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/HookList.h"
 #include "platform/base/Types.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -151,7 +152,7 @@ class View : public Responder {
     // Runs a pending layout of this view, then of its subtree.
     void layoutIfNeeded();
     // Runs after every view's own layoutSubviews in a layout pass (keeps app overlays in step).
-    static void setDidLayoutSubviewsHook(std::function<void(View&)> hook);
+    static base::HookList<void(View&)>& didLayoutSubviewsHooks();
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }

@@ -10,15 +10,6 @@
 
 namespace ui {
 
-namespace {
-
-std::function<void(ViewController&)>& viewDidLoadHook() {
-    static std::function<void(ViewController&)> hook;
-    return hook;
-}
-
-}  // namespace
-
 ViewController::~ViewController() = default;
 
 // --- The view
@@ -40,12 +31,11 @@ void ViewController::setView(std::shared_ptr<View> view) {
 
 void ViewController::loadView() { setView(View::make(Screen::main().bounds())); }
 
-void ViewController::viewDidLoad() {
-    if (auto& hook = viewDidLoadHook()) hook(*this);
-}
+void ViewController::viewDidLoad() { viewDidLoadHooks().run(*this); }
 
-void ViewController::setViewDidLoadHook(std::function<void(ViewController&)> hook) {
-    viewDidLoadHook() = std::move(hook);
+base::HookList<void(ViewController&)>& ViewController::viewDidLoadHooks() {
+    static base::HookList<void(ViewController&)> hooks;
+    return hooks;
 }
 
 // --- Appearance

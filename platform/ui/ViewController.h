@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/HookList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarItem.h"
@@ -39,8 +40,8 @@ class ViewController : public ViewControllerBase {
     virtual void loadView();
     // Overrides call the base first: it runs the view-did-load hook.
     virtual void viewDidLoad();
-    // Runs at the start of every controller's base viewDidLoad (for a back-item hook and the like).
-    static void setViewDidLoadHook(std::function<void(ViewController&)> hook);
+    // Run at the start of every controller's base viewDidLoad (for a back-item hook and the like).
+    static base::HookList<void(ViewController&)>& viewDidLoadHooks();
 
     // --- Appearance (overrides call the base)
     virtual void viewWillAppear(bool animated) {}

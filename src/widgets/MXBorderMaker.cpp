@@ -114,7 +114,7 @@ void setMx_borderMaker(ui::View& view, std::shared_ptr<MXBorderMaker> maker) {
 }
 
 void installBorderHooks() {
-    ui::View::setDidLayoutSubviewsHook([](ui::View& view) {
+    ui::View::didLayoutSubviewsHooks().install("widgets.borders", [](ui::View& view) {
         auto maker = mx_borderMaker(view);
         if (!maker) return;
         maker->setNeedsDisplay();

@@ -88,10 +88,11 @@ bool disableEdgePanGesture(const ui::ScrollView& scrollView) {
 }
 
 void installNavigationHooks() {
-    ui::ViewController::setViewDidLoadHook(
-        [](ui::ViewController& controller) { showCustomLeftItem(controller); });
-    ui::ScrollView::setGestureShouldBeginHook([](ui::ScrollView& scrollView,
-                                                 ui::GestureRecognizer& recognizer, bool platformAnswer) {
+    ui::ViewController::viewDidLoadHooks().install(
+        "widgets.backItem", [](ui::ViewController& controller) { showCustomLeftItem(controller); });
+    ui::ScrollView::gestureShouldBeginHooks().install("widgets.edgePan", [](ui::ScrollView& scrollView,
+                                                                            ui::GestureRecognizer& recognizer,
+                                                                            bool platformAnswer) {
         if (disableEdgePanGesture(scrollView) && touchStart(recognizer, &scrollView).x < kBackSwipeEdgeWidth)
             return false;
         return platformAnswer;

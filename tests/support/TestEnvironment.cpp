@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/base/Date.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Testing.h"
 
 namespace testsupport {
@@ -13,7 +14,9 @@ void TestEnvironment::SetUp() {
     home_ = std::filesystem::temp_directory_path() /
             ("tovika-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(home_);
+    // Child processes of a test (the app run by a test) find the same home through the variable.
     ::setenv("TOVIKA_HOME", home_.c_str(), 1);
+    base::setHomeLocation({"tovika", "TOVIKA_HOME"});
     ::setenv("TZ", "Asia/Shanghai", 1);
     base::resetTimeZone();
     loop().bindToCurrentThread();

@@ -154,7 +154,7 @@ TEST_F(NavigationControllerTest, ViewDidLoadHookSeesTheStack) {
         size_t depth;
     };
     std::vector<Seen> seen;
-    ui::ViewController::setViewDidLoadHook([&](ui::ViewController& vc) {
+    ui::ViewController::viewDidLoadHooks().install("test", [&](ui::ViewController& vc) {
         auto nav = vc.navigationController();
         seen.push_back({vc.title(), nav ? nav->viewControllers().size() : 0});
         if (nav && nav->viewControllers().front().get() != &vc) {
@@ -169,7 +169,7 @@ TEST_F(NavigationControllerTest, ViewDidLoadHookSeesTheStack) {
     auto b = screen("B");
     b->setTitle("B");
     nav->pushViewController(b, false);
-    ui::ViewController::setViewDidLoadHook(nullptr);
+    ui::ViewController::viewDidLoadHooks().remove("test");
 
     ASSERT_EQ(seen.size(), 3u);  // the navigation controller itself, then A, then B
     EXPECT_EQ(seen[1].title, "A");

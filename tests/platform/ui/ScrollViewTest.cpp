@@ -274,13 +274,14 @@ TEST_F(NestedScrollViewTest, DragsGoToTheViewThatScrollsThatWay) {
     EXPECT_EQ(pages->contentOffset().x, 320);
 
     // An app may keep a strip at the left edge for another gesture.
-    ui::ScrollView::setGestureShouldBeginHook([](ui::ScrollView& s, ui::GestureRecognizer& g, bool answer) {
-        return answer && g.locationInView(&s).x - s.contentOffset().x >= 44;
-    });
+    ui::ScrollView::gestureShouldBeginHooks().install(
+        "strip", [](ui::ScrollView& s, ui::GestureRecognizer& g, bool answer) {
+            return answer && g.locationInView(&s).x - s.contentOffset().x >= 44;
+        });
     swipe({20, 240}, {200, 0});
     EXPECT_EQ(pages->contentOffset().x, 320) << "a drag from the strip is refused";
     swipe({60, 240}, {200, 0});
-    ui::ScrollView::setGestureShouldBeginHook(nullptr);
+    ui::ScrollView::gestureShouldBeginHooks().remove("strip");
     EXPECT_EQ(pages->contentOffset().x, 0);
 }
 
