@@ -40,7 +40,7 @@ class LoginFlowFixture : public PopupWindowFixture {
   protected:
     void SetUp() override {
         PopupWindowFixture::SetUp();
-        installViewHooks();
+        tvk::installViewHooks();
         sdk::Clients::setPush(push);
         sdk::Clients::setSocial(social);
         home_ = std::make_shared<ui::ViewController>();
