@@ -2,6 +2,8 @@
 
 #include <plist/plist.h>
 
+#include <memory>
+
 #include "platform/base/AtomicFile.h"
 
 namespace base {
@@ -9,8 +11,49 @@ namespace {
 
 // plist dates count from 2001-01-01.
 constexpr double kAppleEpochOffset = 978307200.0;
+// Deeper nesting than this is taken for damaged or hostile data rather than risk the stack.
+constexpr int kMaxDepth = 256;
 
-Value toValue(plist_t node) {
+// libplist asserts (and so aborts) when asked for a string or key holding U+0000, so each one is
+// checked before its value is read. Keys have no length getter: a key written out alone and read
+// back must give the same bytes as the text read back, or it held a NUL.
+std::optional<std::string> stringOf(plist_t node) {
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text) return std::string();
+    std::string s(text, length);
+    if (s.find('\0') != std::string::npos) return std::nullopt;
+    return s;
+}
+
+std::optional<Bytes> binaryOf(plist_t node) {
+    char* out = nullptr;
+    uint32_t n = 0;
+    plist_to_bin(node, &out, &n);
+    if (!out) return std::nullopt;
+    Bytes b(out, n);
+    free(out);
+    return b;
+}
+
+std::optional<std::string> keyOf(plist_t keyNode) {
+    auto written = binaryOf(keyNode);
+    if (!written) return std::nullopt;
+    plist_t readBack = nullptr;
+    plist_from_bin(written->data(), static_cast<uint32_t>(written->size()), &readBack);
+    if (!readBack) return std::nullopt;
+    std::optional<std::string> key = stringOf(readBack);
+    plist_free(readBack);
+    if (!key) return std::nullopt;
+    plist_t rewritten = plist_new_string(key->c_str());
+    const bool same = binaryOf(rewritten) == written;
+    plist_free(rewritten);
+    if (!same) return std::nullopt;
+    return key;
+}
+
+std::optional<Value> toValue(plist_t node, int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
@@ -28,11 +71,9 @@ Value toValue(plist_t node) {
             return Value(d);
         }
         case PLIST_STRING: {
-            char* s = nullptr;
-            plist_get_string_val(node, &s);
-            Value v(std::string(s ? s : ""));
-            free(s);
-            return v;
+            auto s = stringOf(node);
+            if (!s) return std::nullopt;
+            return Value(std::move(*s));
         }
         case PLIST_DATA: {
             char* d = nullptr;
@@ -50,22 +91,27 @@ Value toValue(plist_t node) {
         case PLIST_ARRAY: {
             ValueArray a;
             uint32_t n = plist_array_get_size(node);
-            for (uint32_t i = 0; i < n; ++i) a.push_back(toValue(plist_array_get_item(node, i)));
+            for (uint32_t i = 0; i < n; ++i) {
+                auto item = toValue(plist_array_get_item(node, i), depth + 1);
+                if (!item) return std::nullopt;
+                a.push_back(std::move(*item));
+            }
             return Value(std::move(a));
         }
         case PLIST_DICT: {
             ValueDict d;
             plist_dict_iter it = nullptr;
             plist_dict_new_iter(node, &it);
+            std::unique_ptr<void, void (*)(void*)> iterator(it, free);
             for (;;) {
-                char* key = nullptr;
                 plist_t item = nullptr;
-                plist_dict_next_item(node, it, &key, &item);
-                if (!key) break;
-                d[std::string(key)] = toValue(item);
-                free(key);
+                plist_dict_next_item(node, it, nullptr, &item);
+                if (!item) break;
+                auto key = keyOf(plist_dict_item_get_key(item));
+                auto value = toValue(item, depth + 1);
+                if (!key || !value) return std::nullopt;
+                d[std::move(*key)] = std::move(*value);
             }
-            free(it);
             return Value(std::move(d));
         }
         default:
@@ -75,11 +121,16 @@ Value toValue(plist_t node) {
 
 plist_t fromValue(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Bool: return plist_new_bool(*v.boolValue());
-        case Value::Kind::Int: return plist_new_uint(static_cast<uint64_t>(*v.intValue()));
-        case Value::Kind::Double: return plist_new_real(*v.numberValue());
-        case Value::Kind::Text: return plist_new_string(v.text()->c_str());
-        case Value::Kind::Bytes: return plist_new_data(v.bytesValue()->data(), v.bytesValue()->size());
+        case Value::Kind::Bool:
+            return plist_new_bool(*v.boolValue());
+        case Value::Kind::Int:
+            return plist_new_uint(static_cast<uint64_t>(*v.intValue()));
+        case Value::Kind::Double:
+            return plist_new_real(*v.numberValue());
+        case Value::Kind::Text:
+            return plist_new_string(v.text()->c_str());
+        case Value::Kind::Bytes:
+            return plist_new_data(v.bytesValue()->data(), v.bytesValue()->size());
         case Value::Kind::Array: {
             plist_t a = plist_new_array();
             for (const auto& item : *v.array()) {
@@ -118,7 +169,7 @@ std::optional<Value> parsePropertyList(const Bytes& data) {
     if (data.empty()) return std::nullopt;
     plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
     if (!root) return std::nullopt;
-    Value v = toValue(root);
+    std::optional<Value> v = toValue(root, 0);
     plist_free(root);
     return v;
 }
