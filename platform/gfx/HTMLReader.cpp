@@ -3,10 +3,48 @@
 #include <gumbo.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string_view>
 
 namespace gfx {
 namespace {
+
+// Nesting deeper than this is not followed: its text is dropped. Real texts nest a few levels.
+constexpr int kMaxDepth = 256;
+// The parser's work per tag grows with the depth of open elements, so input that would open more
+// than this many at once is cut where it passes that depth.
+constexpr int kMaxOpenElements = 1024;
+
+bool isVoidElement(std::string_view name) {
+    static const std::string_view voids[] = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                             "input", "link", "meta", "param", "source", "track", "wbr"};
+    for (auto v : voids) {
+        if (name.size() == v.size() && strncasecmp(name.data(), v.data(), v.size()) == 0) return true;
+    }
+    return false;
+}
+
+// A rough count of open elements by start and end tags, enough to find where input nests too deep.
+size_t lengthWithinNestingBound(std::string_view html) {
+    int open = 0;
+    for (size_t i = 0; i + 1 < html.size(); ++i) {
+        if (html[i] != '<') continue;
+        if (html[i + 1] == '/') {
+            open = std::max(0, open - 1);
+            continue;
+        }
+        if (!isalpha(static_cast<unsigned char>(html[i + 1]))) continue;
+        size_t nameEnd = i + 1;
+        while (nameEnd < html.size() && isalnum(static_cast<unsigned char>(html[nameEnd]))) ++nameEnd;
+        const size_t close = html.find('>', nameEnd);
+        const bool selfClosing = close != std::string_view::npos && html[close - 1] == '/';
+        if (selfClosing || isVoidElement(html.substr(i + 1, nameEnd - i - 1))) continue;
+        if (++open > kMaxOpenElements) return i;
+    }
+    return html.size();
+}
 
 struct Style {
     bool bold = false;
@@ -19,7 +57,8 @@ class Builder {
         paragraph_.lineHeightMultiple = options.lineHeightMultiple;
     }
 
-    void visit(const GumboNode* node, Style style) {
+    void visit(const GumboNode* node, Style style, int depth = 0) {
+        if (depth > kMaxDepth) return;
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA)
             return text(node->v.text.text, style);
         if (node->type == GUMBO_NODE_WHITESPACE) return text(" ", style);
@@ -61,7 +100,7 @@ class Builder {
         const GumboVector& children =
             node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
         for (unsigned i = 0; i < children.length; ++i)
-            visit(static_cast<const GumboNode*>(children.data[i]), style);
+            visit(static_cast<const GumboNode*>(children.data[i]), style, depth + 1);
         if (block) endLine(style);
     }
 
@@ -165,9 +204,16 @@ class Builder {
 }  // namespace
 
 AttributedString attributedStringFromHTML(const std::string& html, const HTMLReaderOptions& options) {
+    // Each recorded parse error copies the stack of open elements: memory grows with the square of
+    // the nesting. The errors are never read, so none are kept.
+    static const GumboOptions parseOptions = [] {
+        GumboOptions o = kGumboDefaultOptions;
+        o.max_errors = 0;
+        return o;
+    }();
     std::unique_ptr<GumboOutput, void (*)(GumboOutput*)> output(
-        gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()),
-        [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
+        gumbo_parse_with_options(&parseOptions, html.data(), lengthWithinNestingBound(html)),
+        [](GumboOutput* o) { gumbo_destroy_output(&parseOptions, o); });
     if (!output) return {};
     Builder builder(options);
     builder.visit(output->document, Style{false, options.defaultTextColor});

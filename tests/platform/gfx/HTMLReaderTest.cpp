@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/HTMLReader.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -52,6 +53,38 @@ TEST_F(HTMLReaderTest, ScriptsStylesAndImagesAreDropped) {
         "<iframe src=\"http://127.0.0.1:1/\">frame</iframe> end",
         options);
     EXPECT_EQ(styled.string(), "text end");
+}
+
+}  // namespace
+
+namespace {
+
+std::string nested(const std::string& tags, int depth) {
+    std::string out;
+    for (int i = 0; i < depth; ++i) out += tags;
+    return out;
+}
+
+TEST_F(HTMLReaderTest, DeepNestingStaysWithinSmallStackAndLinearMemory) {
+    const struct {
+        const char* name;
+        std::string html;
+    } cases[] = {
+        {"blocks", nested("<div>", 20000) + "deep"},
+        {"formatting in blocks", nested("<div><b>", 20000) + "deep"},
+        {"fonts", nested("<font color=red>", 20000) + "deep"},
+    };
+    for (const auto& c : cases) {
+        const auto end =
+            testsupport::runInChild([&] { attributedStringFromHTML(c.html, options); }, 1 << 20, 256L << 20);
+        EXPECT_TRUE(end.exitedCleanly()) << c.name << ": exit " << end.exitCode << " signal " << end.signal;
+    }
+}
+
+TEST_F(HTMLReaderTest, TextBeforeAnOverlyDeepNestingIsKept) {
+    const auto styled = attributedStringFromHTML("<p>intro</p>" + nested("<div>", 20000) + "deep", options);
+    EXPECT_EQ(styled.string(), "intro");
+    EXPECT_EQ(attributedStringFromHTML(nested("<div>", 50) + "fifty deep", options).string(), "fifty deep");
 }
 
 }  // namespace
