@@ -13,9 +13,9 @@
 namespace gfx {
 namespace {
 
-// Outside data may claim any size: refuse pictures larger than this many pixels (256 MB of
+// Outside data may claim any size: refuse pictures larger than this many pixels (200 MB of
 // pixels) instead of failing to allocate them, and stop an animation's frames at four times it.
-constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
+constexpr uint64_t kMaxPixels = 50'000'000;
 
 bool tooLarge(uint64_t width, uint64_t height) { return width * height > kMaxPixels; }
 
@@ -226,7 +226,37 @@ int gifRead(GifFileType* gif, GifByteType* buf, int len) {
     return int(n);
 }
 
-std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale) {
+// Rows of an interlaced frame arrive in four passes.
+std::vector<int> rowOrder(int height, bool interlaced) {
+    std::vector<int> rows;
+    rows.reserve(size_t(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) rows.push_back(y);
+        return rows;
+    }
+    const int offsets[] = {0, 4, 2, 1}, jumps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = offsets[pass]; y < height; y += jumps[pass]) rows.push_back(y);
+    }
+    return rows;
+}
+
+// Reads the extension's blocks to its end; the graphics control block applies to the next frame.
+bool readExtension(GifFileType* gif, GraphicsControlBlock& gcb) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block) DGifExtensionToGCB(block[0], block + 1, &gcb);
+    while (block) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+// Frames are read one row at a time and clipped to the logical screen, so a frame that claims to be
+// far larger than the screen costs no more than its rows inside it; one past the pixel bound is refused
+// before any of it is read.
+std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale, size_t maxFrames) {
     GifSource source{&data};
     int error = 0;
     GifFileType* gif = DGifOpen(&source, gifRead, &error);
@@ -235,36 +265,51 @@ std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale) {
         int e = 0;
         DGifCloseFile(g, &e);
     });
-    // A truncated file still yields the frames read so far.
-    DGifSlurp(gif);
     const int W = gif->SWidth, H = gif->SHeight;
-    if (W <= 0 || H <= 0 || gif->ImageCount <= 0 || tooLarge(W, H)) return {};
+    if (W <= 0 || H <= 0 || tooLarge(W, H)) return {};
 
+    const GraphicsControlBlock noControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock gcb = noControl;
     std::vector<uint32_t> canvas(size_t(W) * H, 0);
+    std::vector<GifPixelType> line;
     std::vector<ImageFrame> frames;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& frame = gif->SavedImages[i];
-        if (!frame.RasterBits || uint64_t(W) * H * (frames.size() + 1) > 4 * kMaxPixels) break;
-        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-        DGifSavedExtensionToGCB(gif, i, &gcb);
-        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    while (frames.size() < maxFrames) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE) break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!readExtension(gif, gcb)) break;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) == GIF_ERROR) break;
+        const GifImageDesc d = gif->Image;
+        if (d.Width <= 0 || d.Height <= 0 || tooLarge(d.Width, d.Height)) break;
+        if (uint64_t(W) * H * (frames.size() + 1) > 4 * kMaxPixels) break;
+        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
         const std::vector<uint32_t> before =
             gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<uint32_t>{};
-        const GifImageDesc& d = frame.ImageDesc;
-        for (int y = 0; y < d.Height; ++y) {
-            for (int x = 0; x < d.Width; ++x) {
-                const int cx = d.Left + x, cy = d.Top + y;
-                if (cx < 0 || cy < 0 || cx >= W || cy >= H) continue;
-                const int index = frame.RasterBits[size_t(y) * d.Width + x];
+        const int firstX = std::max(0, -d.Left), endX = std::min(d.Width, W - d.Left);
+        line.resize(size_t(d.Width));
+        // A truncated file still yields the frames read so far, the last one as far as it goes.
+        bool whole = true;
+        for (int y : rowOrder(d.Height, d.Interlace)) {
+            if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) {
+                whole = false;
+                break;
+            }
+            const int cy = d.Top + y;
+            if (cy < 0 || cy >= H) continue;
+            for (int x = firstX; x < endX; ++x) {
+                const int index = line[size_t(x)];
                 if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
                 const GifColorType& c = map->Colors[index];
-                canvas[size_t(cy) * W + cx] = pack(c.Red, c.Green, c.Blue, 255);
+                canvas[size_t(cy) * W + size_t(d.Left + x)] = pack(c.Red, c.Green, c.Blue, 255);
             }
         }
         Image image(W, H, scale);
         std::copy(canvas.begin(), canvas.end(), image.mutablePixels());
         // Browsers show a delay of 0 as a tenth of a second; so do we.
         frames.push_back({image, gcb.DelayTime > 0 ? gcb.DelayTime / 100.0 : 0.1});
+        if (!whole) break;
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
             for (int y = std::max(0, d.Top); y < std::min(H, d.Top + d.Height); ++y) {
                 for (int x = std::max(0, d.Left); x < std::min(W, d.Left + d.Width); ++x)
@@ -273,6 +318,7 @@ std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale) {
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
             canvas = before;
         }
+        gcb = noControl;
     }
     return frames;
 }
@@ -293,7 +339,7 @@ std::optional<Image> decodeImage(const base::Bytes& data, double scale) {
         case ImageFormat::JPEG:
             return decodeJPEG(data, scale);
         case ImageFormat::GIF: {
-            auto frames = decodeGIF(data, scale);
+            auto frames = decodeGIF(data, scale, 1);
             if (frames.empty()) return std::nullopt;
             return frames.front().image;
         }
@@ -304,7 +350,7 @@ std::optional<Image> decodeImage(const base::Bytes& data, double scale) {
 }
 
 std::vector<ImageFrame> decodeImageFrames(const base::Bytes& data, double scale) {
-    if (detectImageFormat(data) == ImageFormat::GIF) return decodeGIF(data, scale);
+    if (detectImageFormat(data) == ImageFormat::GIF) return decodeGIF(data, scale, SIZE_MAX);
     if (auto image = decodeImage(data, scale)) return {{*image, 0}};
     return {};
 }

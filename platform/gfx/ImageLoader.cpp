@@ -22,12 +22,20 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
     }
     void connectionDidReceiveData(net::URLConnection&, const base::Bytes& bytes) override { data += bytes; }
     void connectionDidFinishLoading(net::URLConnection&) override {
-        auto owner = loader.lock();
-        if (!owner) return;
-        std::optional<Image> image;
-        if (status >= 200 && status < 300) image = decodeImage(data);
-        if (image) ImageCache::shared().storeImage(*image, url, data);
-        owner->finishDownload(url, image);
+        if (status < 200 || status >= 300) {
+            if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
+            return;
+        }
+        // Downloaded bytes may take long to decode: never on the main thread.
+        base::DispatchQueue::global()->async([loader = loader, url = url, data = std::move(data)] {
+            std::optional<Image> image = decodeImage(data);
+            base::dispatchMain([loader, url, data, image] {
+                auto owner = loader.lock();
+                if (!owner) return;
+                if (image) ImageCache::shared().storeImage(*image, url, data);
+                owner->finishDownload(url, image);
+            });
+        });
     }
     void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
         if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);

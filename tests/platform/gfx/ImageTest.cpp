@@ -307,3 +307,43 @@ TEST_F(ImageTest, PicturesClaimingAHugeSizeAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// One frame of one colour (palette index 1, green) at a place in a screen.
+base::Bytes makeFrameGif(int screenWidth, int screenHeight, int left, int top, int width, int height) {
+    base::Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendBytes, &error);
+    const GifColorType colors[2] = {{255, 0, 0}, {0, 255, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colors);
+    EGifPutScreenDesc(gif, screenWidth, screenHeight, 1, 0, map);
+    EGifPutImageDesc(gif, left, top, width, height, false, nullptr);
+    std::vector<GifPixelType> line(size_t(width), 1);
+    for (int y = 0; y < height; ++y) EGifPutLine(gif, line.data(), width);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+TEST_F(ImageTest, GifFramesAreClippedToTheScreen) {
+    const auto frames = gfx::decodeImageFrames(makeFrameGif(2, 2, 1, 1, 4, 4));
+    ASSERT_EQ(frames.size(), 1u);
+    const gfx::Image& image = frames[0].image;
+    ASSERT_EQ(image.pixelWidth(), 2);
+    ASSERT_EQ(image.pixelHeight(), 2);
+    EXPECT_EQ(image.pixelAt(1, 1), letterColor('B'));
+    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}}) EXPECT_EQ(image.pixelAt(x, y), Color::clear());
+}
+
+TEST_F(ImageTest, AGifFrameFarLargerThanItsScreenIsRefusedBeforeItIsRead) {
+    // A 1 × 1 screen with a two-colour table, then a 65535 × 32767 frame whose data stops at once.
+    base::Bytes gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    gif += base::Bytes("\xFF\x00\x00\x00\xFF\x00", 6);
+    gif += base::Bytes(",\x00\x00\x00\x00\xFF\xFF\xFF\x7F\x00", 10);
+    gif += base::Bytes("\x02\x02\x44\x01\x00;", 6);
+    EXPECT_TRUE(gfx::decodeImageFrames(gif).empty());
+    EXPECT_FALSE(gfx::decodeImage(gif));
+}
+
+}  // namespace
