@@ -161,6 +161,9 @@ URLConnection::Transfer::Transfer(const URLRequest& request, std::weak_ptr<URLCo
     : owner(std::move(owner)), url(request.url) {
     easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    // Addresses come from servers: any other scheme fails before a socket opens, redirects included.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     if (request.method == "POST") {

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -50,7 +54,7 @@ net::URLRequest post(const std::string& url, std::optional<base::Bytes> body, do
 }
 
 class URLConnectionTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     testsupport::TestServer server;
 };
 
@@ -171,6 +175,56 @@ TEST(URLErrorTest, LibcurlFailuresMapToThePlatformCodes) {
     for (const auto& c : cases) {
         EXPECT_EQ(net::urlErrorCodeForTransfer(c.curlCode, c.osErrno), c.code)
             << c.curlCode << "/" << c.osErrno;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A listening socket on 127.0.0.1 that nobody should reach.
+class Listener {
+  public:
+    Listener() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 4);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { close(fd_); }
+    int port() const { return port_; }
+    bool wasReached() const {
+        const int peer = accept(fd_, nullptr, nullptr);
+        if (peer < 0) return false;
+        close(peer);
+        return true;
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(URLConnectionTest, OnlyHttpAndHttpsAreSpoken) {
+    Listener listener;
+    const std::string hostAndPort = "127.0.0.1:" + std::to_string(listener.port());
+    for (const std::string& url :
+         {"dict://" + hostAndPort + "/d:word", "gopher://" + hostAndPort + "/",
+          "ftp://" + hostAndPort + "/file", "telnet://" + hostAndPort, std::string("file:///etc/hostname")}) {
+        auto recorder = std::make_shared<Recorder>();
+        net::URLRequest request;
+        request.url = url;
+        auto connection = URLConnection::start(request, recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); })) << url;
+        EXPECT_EQ(recorder->events, std::vector<std::string>{"fail"}) << url;
+        ASSERT_TRUE(recorder->error);
+        EXPECT_EQ(recorder->error->code, net::kURLErrorUnsupportedURL) << url;
+        EXPECT_FALSE(listener.wasReached()) << url;
     }
 }
 
