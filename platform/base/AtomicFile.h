@@ -18,7 +18,12 @@ bool writeAll(int fd, const Bytes& data);
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& path);
 
-// Temporary files of unfinished writes start with this; no finished entry does.
+// Temporary files of unfinished writes start with the prefix and hold the marker; no finished entry does.
 inline constexpr char kTemporaryFilePrefix = '.';
+inline constexpr const char* kTemporaryFileMarker = ".tmp-";
+
+// Removes the temporaries of writes into folder whose writer died (killed mid-write); a live writer's
+// file stays.
+void removeStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace base

@@ -3,6 +3,9 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
+#include <mutex>
+#include <set>
+
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ValueArchive.h"
@@ -37,10 +40,20 @@ bool keptAsIs(unsigned char c, bool first) {
     return c == '.' && !first;
 }
 
+// Once per folder and process: a writer killed mid-write leaves its temporary file behind.
+void removeStaleTemporariesOnce(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> cleaned;
+    std::lock_guard lock(mutex);
+    if (cleaned.insert(folder).second) removeStaleTemporaries(folder);
+}
+
 }  // namespace
 
 FileCache::FileCache(std::filesystem::path folder, std::optional<std::filesystem::perms> folderMode)
-    : folder_(std::move(folder)), folderMode_(folderMode) {}
+    : folder_(std::move(folder)), folderMode_(folderMode) {
+    removeStaleTemporariesOnce(folder_);
+}
 
 FileCache FileCache::named(const std::string& name) {
     return FileCache(cachesDirectory() / fileNameForKey(name));

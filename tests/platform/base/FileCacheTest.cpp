@@ -1,6 +1,9 @@
-#include <gtest/gtest.h>
+#include <fcntl.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/timestamp.pb.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "platform/base/FileCache.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/ValueArchive.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -26,7 +30,7 @@ using base::ValueArray;
 using base::ValueDict;
 
 class FileCacheTest : public testsupport::TestEnvironment {
-protected:
+  protected:
     static base::MessagePtr timestamp(int64_t seconds) {
         auto m = std::make_shared<google::protobuf::Timestamp>();
         m->set_seconds(seconds);
@@ -220,6 +224,85 @@ TEST_F(FileCacheTest, SeveralThreadsReadAndWriteWithoutTornEntries) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"k0", "k1", "k2", "k3"}));
+}
+
+}  // namespace
+
+namespace {
+
+bool holdsTemporary(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().find(base::kTemporaryFileMarker) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Kills a child that writes without end while one of its temporary files is there, until a kill
+// leaves one behind. This process has not opened the folder before.
+bool killMidWrite(const std::function<void(int)>& write, const std::filesystem::path& folder) {
+    // A finished entry first, by another process: this one opens the folder only after the kills.
+    const pid_t first = fork();
+    if (first == 0) {
+        write(0);
+        _exit(0);
+    }
+    if (!testsupport::waitForChild(first).exitedCleanly()) return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0;; ++i) write(i);
+        }
+        while (!holdsTemporary(folder)) {
+        }
+        kill(pid, SIGKILL);
+        testsupport::waitForChild(pid);
+        if (holdsTemporary(folder)) return true;
+    }
+    return false;
+}
+
+TEST_F(FileCacheTest, TemporariesOfWritersKilledMidWriteAreRemovedWhenNextOpened) {
+    const std::string big(1 << 20, 'x');
+    auto valueOf = [&](int i) { return Value(std::to_string(i) + big); };
+    const std::filesystem::path cacheFolder = home() / "killed";
+    const std::filesystem::path keychainFolder = Keychain::folder() / FileCache::fileNameForKey("svc");
+
+    const struct {
+        const char* name;
+        std::function<void(int)> write;
+        std::filesystem::path folder;
+        std::function<std::optional<Value>()> open;
+    } cases[] = {
+        {"file cache", [&](int i) { FileCache(cacheFolder).setObject(valueOf(i), "k"); }, cacheFolder,
+         [&] { return FileCache(cacheFolder).objectForKey("k"); }},
+        {"keychain", [&](int i) { Keychain::setItem(valueOf(i), "svc", "acct"); }, keychainFolder,
+         [&] { return Keychain::item("svc", "acct"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(killMidWrite(c.write, c.folder));
+        const auto value = c.open();
+        EXPECT_FALSE(holdsTemporary(c.folder));
+        ASSERT_TRUE(value);
+        ASSERT_TRUE(value->text());
+        EXPECT_EQ(value->text()->substr(value->text()->find('x')), big);
+    }
+}
+
+TEST_F(FileCacheTest, ALiveWritersTemporaryStays) {
+    const std::filesystem::path folder = home() / "live";
+    std::filesystem::create_directories(folder);
+    const auto temp = folder / ".k.tmp-LIVE01";
+    const int fd = ::open(temp.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    base::removeStaleTemporaries(folder);
+    EXPECT_TRUE(std::filesystem::exists(temp));
+    ::close(fd);
+    base::removeStaleTemporaries(folder);
+    EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
 }  // namespace
