@@ -12,7 +12,20 @@
 #include "platform/base/Error.h"
 #include "proto/Article.pb.h"
 
+namespace ui {
+class ViewController;
+}
+
 namespace tvk {
+
+class ShareArticleItem;
+
+// ArticleOperate: what operate() asks of the server. The negative ones need the login.
+enum ArticleOperate : int32_t {
+    ArticleOperateFavorite = -1,
+    ArticleOperateUnfavorite = -2,
+    ArticleOperateReport = 3,
+};
 
 // ArticleRankType: the ranking's period, the index of the ranking screen's tab.
 enum ArticleRankType : long {
@@ -34,6 +47,11 @@ class MArticle : public MXObject {
         std::function<void(std::optional<Articles> articles, std::optional<base::Error> error)>;
     using ArticleCompletion =
         std::function<void(std::shared_ptr<const PBArticle> article, std::optional<base::Error> error)>;
+    using ShareItemCompletion = std::function<void(std::shared_ptr<ShareArticleItem> item)>;
+    using ShortURLCompletion =
+        std::function<void(std::optional<std::string> url, std::optional<base::Error> error)>;
+    using ErrorCompletion = std::function<void(std::optional<base::Error> error)>;
+    using ShareCompletion = std::function<void(bool success)>;
 
     // Channels: merges a non-empty answer into the member's two channel-name lists and hands them over.
     // An empty answer changes nothing and hands over neither lists nor an error.
@@ -68,6 +86,20 @@ class MArticle : public MXObject {
     // Stores (or rewrites by aid) one share record per article on the store's background queue, so that
     // an article known only by its id can still be shared; returns at once.
     static void saveShareItemWithArticles(const Articles& articles);
+
+    // The share record of an article: the stored one at once (inside the call), else one built from the
+    // article fetched now, or a record holding only the id when that fetch fails.
+    static void getShareItemCacheWithId(int32_t aid, ShareItemCompletion completion);
+    // The server's short link for sharing the article as the current member.
+    void getArticleSharedShortURLWithId(int32_t aid, ShortURLCompletion completion);
+    // Favourite and unfavourite go on the user queue with the login info and change the favourite ids only
+    // when the server agreed; other codes go on the shared queue. The answer's bytes are not read.
+    void operate(int32_t code, int32_t aid, ErrorCompletion completion);
+    // Shares the article to a target (SharePlatform): through a browser app when the configuration says so
+    // for that target, else with the server's short link (asked once per record while it answers) through
+    // the share front, whose completion rules hold.
+    static void shareArticle(const std::shared_ptr<ShareArticleItem>& item, long to,
+                             std::weak_ptr<ui::ViewController> vc, ShareCompletion completion);
 
     // The article page's address: the marker that the page is shown inside the app, added as a query.
     static std::string articleAppShowURLWithURL(const std::string& url);
