@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "platform/base/Error.h"
 #include "platform/base/Types.h"
 #include "proto/Income.pb.h"
+
+namespace ui {
+class ViewController;
+}
 
 namespace tvk {
 
@@ -105,6 +110,9 @@ class MMoney : public MXObject {
     // link; WeChat moments (1), WeChat friend (2) and Weibo (5) the invite QR-code image. The member
     // record is read now: logged out, or for another target, the share carries neither.
     static InviteShareContent inviteShareContentForPlatform(int platform);
+    // Offers the share picker for the invite link and shares to the target picked, with the member record
+    // of that moment; "分享成功" follows a share that reports success.
+    static void shareInviteURLWithVC(std::weak_ptr<ui::ViewController> vc);
 
   private:
     // The cash records are cached only by their own call.

@@ -1,5 +1,8 @@
 #include "accounts/MUser.h"
 #include "earnings/MMoney.h"
+#include "shell/MGlobal.h"
+#include "shell/MShare.h"
+#include "widgets/HubHelper.h"
 
 namespace tvk {
 
@@ -18,6 +21,16 @@ MMoney::InviteShareContent MMoney::inviteShareContentForPlatform(int platform) {
         default:
             return {};
     }
+}
+
+void MMoney::shareInviteURLWithVC(std::weak_ptr<ui::ViewController> vc) {
+    MShare::openShareToobarWithTitle(kInviteSharePickerTitle, [vc](SharePlatform platform) {
+        const InviteShareContent content = inviteShareContentForPlatform(platform);
+        MShare::shareTitle(kInviteShareTitle, MGlobal::viewConfig()->inviteusertitleforshare(),
+                           content.imageURL, content.url, platform, vc, [](bool success) {
+                               if (success) HubHelper::showSuccessWithMessage("分享成功");
+                           });
+    });
 }
 
 }  // namespace tvk
