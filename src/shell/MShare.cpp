@@ -1,5 +1,6 @@
 #include "shell/MShare.h"
 
+#include "accounts/LoginVC.h"
 #include "accounts/MUser.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Format.h"
@@ -44,10 +45,8 @@ void copyLink(const std::optional<std::string>& url) {
 }
 
 void presentLoginFlow(const std::weak_ptr<ui::ViewController>& vc) {
-    auto presenter = vc.lock();
-    if (!presenter) return;
-    // LOGIN FLOW CALL SITE: present LoginVC::instanceNavigationController() modally and animated from
-    // the presenter once the login flow is part of the app.
+    if (auto presenter = vc.lock())
+        presenter->presentViewController(LoginVC::instanceNavigationController(), true);
 }
 
 void post(const std::string& platform, const std::string& text, const std::optional<ui::Image>& image,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/LoginVC.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
 #include "platform/sdk/Clients.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -348,6 +350,16 @@ TEST_F(MShareTest, LoggedOutMembersAreOfferedTheLoginBeforeEveryOtherTarget) {
                     break;
                 default:
                     EXPECT_EQ(social->posts.size(), shares ? 1u : 0u);
+            }
+            if (!shares) {
+                auto login =
+                    std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
+                ASSERT_TRUE(login);
+                EXPECT_TRUE(std::dynamic_pointer_cast<LoginVC>(login->topViewController()));
+                root->dismissViewController(false);
+                settle();
+                EXPECT_TRUE(social->posts.empty());
+                EXPECT_FALSE(driver().findByClass<ShareView>());
             }
             if (auto sheet =
                     std::dynamic_pointer_cast<ui::ActivityViewController>(root->presentedViewController()))
