@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "proto/User.pb.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestServer.h"
 #include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/HubHelper.h"
@@ -120,6 +121,11 @@ class LoginFlowFixture : public PopupWindowFixture {
     std::string hubText() const {
         auto hub = tvk::HubHelper::visibleHub();
         return hub ? hub->text() : std::string();
+    }
+    // A message takes the screen's touches while it shows: the member waits for it to go.
+    void waitForMessageToGo() {
+        runFor(tvk::HubHelper::displayDuration(hubText()) + tvk::HubHelper::kFadeDuration);
+        ASSERT_EQ(tvk::HubHelper::visibleHub(), nullptr);
     }
     bool hubShows(tvk::HubStyle style) const {
         auto hub = tvk::HubHelper::visibleHub();
