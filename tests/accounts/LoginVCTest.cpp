@@ -70,7 +70,7 @@ TEST_F(LoginVCTest, TheLoginButtonWaitsForAMobileNumberAndAPassword) {
 }
 
 TEST_F(LoginVCTest, APhoneLoginClosesTheWholeFlowEvenAfterVisitingRegistration) {
-    server.answer("user/login", loginReply(42, "token-42"));
+    server.answer("user/login", loginReply(42, "token-42").held());
     openFlow();
     // Registration, the licence, and back to the first screen.
     tapText("注册账号");
@@ -85,7 +85,9 @@ TEST_F(LoginVCTest, APhoneLoginClosesTheWholeFlowEvenAfterVisitingRegistration) 
     fill(login()->phoneField(), "13800138000");
     fill(login()->passwordField(), "secret");
     tap(login()->loginButton());
+    waitForRequests("user/login", 1);
     EXPECT_TRUE(hubShows(HubStyle::Spinner));
+    server.releaseAll();
     waitUntil([&] { return MUser::currentUser() != nullptr; });
     settle();
 
@@ -133,12 +135,13 @@ TEST_F(LoginVCTest, OnlyTheServersMinusOneAfterWechatOpensThePhoneBinding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         social->scriptLoginResponse(sdk::kSocialResponseSuccess, testsupport::kWechatAccount);
-        server.answer("user/wechatAuthLogin", c.reply);
+        server.answer("user/wechatAuthLogin", c.reply.held());
         auto flow = openFlow();
         const size_t before = server.requestCount("user/wechatAuthLogin");
         tapText("微信登录");
-        EXPECT_EQ(hubText(), "登录中Zzz..");
         waitForRequests("user/wechatAuthLogin", before + 1);
+        EXPECT_EQ(hubText(), "登录中Zzz..");
+        server.releaseAll();
         waitUntil([&] { return topAs<RegisterVC>() || hubShows(HubStyle::Info); });
         settle();
 
@@ -153,6 +156,7 @@ TEST_F(LoginVCTest, OnlyTheServersMinusOneAfterWechatOpensThePhoneBinding) {
         } else {
             EXPECT_TRUE(login());
             EXPECT_EQ(hubText(), c.message);
+            waitForMessageToGo();
         }
         EXPECT_EQ(MUser::currentUser(), nullptr);
         flow->dismissViewController(false);
