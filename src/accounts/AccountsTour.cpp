@@ -1,7 +1,82 @@
+#include "accounts/BindingVC.h"
+#include "accounts/ChangePasswordVC.h"
+#include "accounts/LoginVC.h"
+#include "accounts/RegisterVC.h"
+#include "platform/ui/Responder.h"
 #include "shell/Tour.h"
 
 namespace tvk {
+namespace {
 
-void addAccountsTourStops(Tour& tour) {}
+// A stop before may have left a field editing; each stop starts with the keyboard away.
+void putKeyboardAway() {
+    if (auto first = ui::Responder::firstResponder()) first->resignFirstResponder();
+}
+
+// The login flow presented over the frame, as every caller presents it.
+std::shared_ptr<ui::NavigationController> openLoginFlow(TourContext& context) {
+    putKeyboardAway();
+    auto flow = LoginVC::instanceNavigationController();
+    if (auto main = context.mainNavigation()) main->presentViewController(flow, false);
+    context.settle(0.1);
+    return flow;
+}
+
+void tapText(TourContext& context, const std::string& text) {
+    if (ui::View* view = context.driver().findByText(text)) context.driver().tap(view);
+    context.settle(0.5);
+}
+
+void typeInto(TourContext& context, ui::View* field, const std::string& text) {
+    if (!field) return;
+    context.driver().tap(field);
+    context.driver().typeText(text);
+}
+
+void pushOnFrame(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
+    putKeyboardAway();
+    screen->setHidesBottomBarWhenPushed(true);
+    if (auto main = context.mainNavigation()) main->pushViewController(screen, false);
+}
+
+}  // namespace
+
+void addAccountsTourStops(Tour& tour) {
+    tour.add("accounts-login", [](TourContext& context) { openLoginFlow(context); });
+    tour.add("accounts-login-keyboard", [](TourContext& context) {
+        auto flow = openLoginFlow(context);
+        auto login = std::dynamic_pointer_cast<LoginVC>(flow->topViewController());
+        if (!login) return;
+        typeInto(context, login->phoneField(), "13800138000");
+        typeInto(context, login->passwordField(), "secret");
+    });
+    tour.add("accounts-register", [](TourContext& context) {
+        openLoginFlow(context);
+        tapText(context, "注册账号");
+        putKeyboardAway();
+    });
+    tour.add("accounts-phone-binding", [](TourContext& context) {
+        auto flow = openLoginFlow(context);
+        // Where a first WeChat login lands: registration carrying the WeChat authorisation.
+        PBUserWechatAuthInfo auth;
+        auth.set_accesstoken("tour");
+        auth.set_openid("tour");
+        auth.set_unionid("tour");
+        flow->pushViewController(std::make_shared<RegisterVC>(auth), false);
+    });
+    tour.add("accounts-licence", [](TourContext& context) {
+        openLoginFlow(context);
+        tapText(context, "注册账号");
+        tapText(context, "《软件许可及服务协议》");
+    });
+    tour.add("accounts-reset-password", [](TourContext& context) {
+        openLoginFlow(context);
+        tapText(context, "忘记密码？");
+    });
+    tour.add("accounts-change-password",
+             [](TourContext& context) { pushOnFrame(context, std::make_shared<ChangePasswordVC>()); });
+    tour.add("accounts-binding",
+             [](TourContext& context) { pushOnFrame(context, std::make_shared<BindingVC>()); });
+}
 
 }  // namespace tvk
