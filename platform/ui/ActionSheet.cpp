@@ -1,6 +1,7 @@
 #include "platform/ui/ActionSheet.h"
 
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -30,6 +31,13 @@ View* ActionSheet::shownInView() const { return shownIn_.expired() ? nullptr : s
 std::shared_ptr<ActionSheet> ActionSheet::topSheet() {
     auto sheets = visibleSheets();
     return sheets.empty() ? nullptr : sheets.back();
+}
+
+Window* ActionSheet::hostWindow() const {
+    View* in = shownInView();
+    if (!in) return nullptr;
+    if (auto* window = dynamic_cast<Window*>(in)) return window;
+    return in->window();
 }
 
 void ActionSheet::clicked(int index) {

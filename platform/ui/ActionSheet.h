@@ -41,6 +41,8 @@ class ActionSheet : public ButtonDialog {
     static std::shared_ptr<ActionSheet> topSheet();
 
   private:
+    // A sheet shows over the window of the view it was shown in.
+    Window* hostWindow() const override;
     void clicked(int index) override;
     void dismissed(int index) override;
 

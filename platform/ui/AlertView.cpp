@@ -1,5 +1,8 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
 namespace ui {
 
 std::shared_ptr<AlertView> AlertView::make(std::string title, std::string message,
@@ -20,6 +23,8 @@ std::shared_ptr<AlertView> AlertView::topAlert() {
     auto alerts = visibleAlerts();
     return alerts.empty() ? nullptr : alerts.back();
 }
+
+Window* AlertView::hostWindow() const { return Application::shared().keyWindow().get(); }
 
 void AlertView::clicked(int index) {
     if (auto* d = delegate()) d->alertViewClickedButtonAtIndex(*this, index);

@@ -39,6 +39,8 @@ class AlertView : public ButtonDialog {
     static std::shared_ptr<AlertView> topAlert();
 
   private:
+    // Alerts show over the key window.
+    Window* hostWindow() const override;
     void clicked(int index) override;
     void dismissed(int index) override;
 

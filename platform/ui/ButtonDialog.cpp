@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "platform/base/Testing.h"
+#include "platform/ui/DialogView.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -34,6 +36,10 @@ int ButtonDialog::firstOtherButtonIndex() const {
 void ButtonDialog::present() {
     if (isVisible()) return;
     shown().push_back(shared_from_this());
+    if (Window* window = hostWindow()) {
+        view_ = DialogView::make(*this, window->bounds());
+        window->addSubview(view_);
+    }
 }
 
 bool ButtonDialog::isVisible() const {
@@ -45,6 +51,7 @@ void ButtonDialog::dismissWithClickedButtonIndex(int index, bool animated) {
     auto self = shared_from_this();
     auto& list = shown();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    if (auto view = std::move(view_)) view->removeFromSuperview();
     dismissed(index);
 }
 

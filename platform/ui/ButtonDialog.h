@@ -1,10 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ui {
+
+class DialogView;
+class View;
+class Window;
 
 // What the system alert and action sheet share: a title, buttons by index (one may be the cancel
 // button, one the destructive button) and, while shown, a place in the list of shown dialogs, which
@@ -36,14 +41,20 @@ class ButtonDialog : public std::enable_shared_from_this<ButtonDialog> {
     void dismissWithClickedButtonIndex(int index, bool animated);
 
     // The member's tap: the delegate hears the index, then the dialog closes. False while not shown.
+    // A touch on the dialog's button on screen comes here; tests may also call it directly.
     bool tapButton(int index);
     bool tapButton(const std::string& title);
+
+    // While shown in a window: its view there (the buttons are real buttons a touch reaches).
+    const std::shared_ptr<DialogView>& dialogView() const { return view_; }
 
   protected:
     ButtonDialog() = default;
 
-    // Puts it on top of the shown dialogs (once).
+    // Puts it on top of the shown dialogs (once), and its view in front of the host window's views.
     void present();
+    // The window it shows in; none keeps it listed without a view.
+    virtual Window* hostWindow() const = 0;
     // The shown dialogs of one kind, oldest first.
     template <class T>
     static std::vector<std::shared_ptr<T>> shownOfKind() {
@@ -64,6 +75,7 @@ class ButtonDialog : public std::enable_shared_from_this<ButtonDialog> {
 
     std::string title_;
     std::vector<std::string> buttons_;
+    std::shared_ptr<DialogView> view_;
     int cancelIndex_ = -1;
     int tag_ = 0;
 };

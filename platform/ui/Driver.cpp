@@ -1,6 +1,7 @@
 #include "platform/ui/Driver.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/BarItemView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -15,6 +16,7 @@ std::optional<std::string> Driver::shownText(const View& view) {
     if (auto* field = dynamic_cast<const TextField*>(&view))
         return field->text().empty() ? field->placeholder() : field->text();
     if (auto* textView = dynamic_cast<const TextView*>(&view)) return textView->text();
+    if (auto* barItem = dynamic_cast<const BarItemView*>(&view)) return barItem->shownTitle();
     return std::nullopt;
 }
 

@@ -1,5 +1,9 @@
 #include "platform/ui/NavigationBar.h"
 
+#include <algorithm>
+
+#include "platform/ui/render/KindDrawing.h"
+
 namespace ui {
 
 NavigationBar::NavigationBar(const gfx::Rect& frame)
@@ -7,6 +11,22 @@ NavigationBar::NavigationBar(const gfx::Rect& frame)
     background_->addSubview(hairline_);
     hairline_->setBackgroundColor(gfx::Color::black().withAlpha(0.3));
     addSubview(background_);
+    backButton_ = std::make_shared<BarItemView>(BarItemView::Kind::Back, [this] { tapBackButton(); });
+    backButton_->setHidden(true);
+    addSubview(backButton_);
+}
+
+void NavigationBar::setItems(std::vector<NavigationItem*> items) {
+    // Items that left may already be gone with their screens: they are not touched; their calls
+    // reach this bar only while it lives and cost a layout.
+    items_ = std::move(items);
+    std::weak_ptr<Responder> weak = weak_from_this();
+    for (auto* item : items_) {
+        item->onChange = [weak] {
+            if (auto bar = weak.lock()) static_cast<NavigationBar*>(bar.get())->setNeedsLayout();
+        };
+    }
+    setNeedsLayout();
 }
 
 bool NavigationBar::showsBackButton() const {
@@ -29,10 +49,44 @@ bool NavigationBar::tapBackButton() {
 }
 
 void NavigationBar::layoutSubviews() {
-    gfx::Size size = bounds().size;
+    const gfx::Size size = bounds().size;
     // The background reaches up under the status bar.
     background_->setFrame({0, -20, size.width, size.height + 20});
     hairline_->setFrame({0, size.height + 20, size.width, 0.5});
+
+    // Views that stay are not taken out (a focused field in a title view keeps the keyboard).
+    auto previous = std::move(placed_);
+    placed_.clear();
+    const gfx::Rect b = bounds();
+    double left = b.minX() + render::kBarMargin;
+    backButton_->setHidden(!showsBackButton());
+    if (showsBackButton()) {
+        const double width = render::backButtonWidth(backButtonTitle(), b.width());
+        backButton_->setFrame({b.minX(), b.minY(), width, b.height()});
+        bringSubviewToFront(backButton_.get());
+        left = b.minX() + width + render::kBarItemGap;
+    }
+    NavigationItem* top = topItem();
+    for (const auto& item : top ? top->leftBarButtonItems() : NavigationItem::Items{}) {
+        const double w = BarItemView::preferredWidth(*item);
+        placed_.push_back(BarItemView::viewForItem(item, {left, b.minY(), w, b.height()}, previous));
+        left += w + render::kBarItemGap;
+    }
+    double right = b.maxX() - render::kBarMargin;
+    for (const auto& item : top ? top->rightBarButtonItems() : NavigationItem::Items{}) {
+        const double w = BarItemView::preferredWidth(*item);
+        placed_.push_back(BarItemView::viewForItem(item, {right - w, b.minY(), w, b.height()}, previous));
+        right -= w + render::kBarItemGap;
+    }
+    titleArea_ = {left, right};
+    if (const auto view = top ? top->titleView() : nullptr) {
+        // Centred on the bar, moved aside where the items leave no room.
+        const gfx::Size s = view->bounds().size;
+        const double x = std::clamp(b.midX() - s.width / 2, left, std::max(left, right - s.width));
+        view->setFrame({x, b.midY() - s.height / 2, s.width, s.height});
+        placed_.push_back(view);
+    }
+    BarItemView::replaceItemViews(*this, previous, placed_);
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/BarItem.h"
+#include "platform/ui/BarItemView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
@@ -43,7 +44,7 @@ class NavigationBar : public View {
 
     // --- Items, bottom to top (set by the navigation controller)
     const std::vector<NavigationItem*>& items() const { return items_; }
-    void setItems(std::vector<NavigationItem*> items) { items_ = std::move(items); }
+    void setItems(std::vector<NavigationItem*> items);
     NavigationItem* topItem() const { return items_.empty() ? nullptr : items_.back(); }
     NavigationItem* backItem() const { return items_.size() < 2 ? nullptr : items_[items_.size() - 2]; }
 
@@ -52,9 +53,13 @@ class NavigationBar : public View {
     bool showsBackButton() const;
     std::string backButtonTitle() const;
 
-    // The member's taps.
+    // The member's taps on the back button (a view among the bar's subviews while it shows).
     std::function<void()> onBackButton;
     bool tapBackButton();
+    const std::shared_ptr<BarItemView>& backButtonView() const { return backButton_; }
+
+    // Between the left and the right items: where the title goes (x from, x to).
+    std::pair<double, double> titleArea() const { return titleArea_; }
 
     void layoutSubviews() override;
 
@@ -66,6 +71,10 @@ class NavigationBar : public View {
     std::shared_ptr<ImageView> background_;
     std::shared_ptr<ImageView> hairline_;
     std::vector<NavigationItem*> items_;
+    std::shared_ptr<BarItemView> backButton_;
+    // The item views, custom views and title view placed by the last layout.
+    std::vector<std::shared_ptr<View>> placed_;
+    std::pair<double, double> titleArea_;
 };
 
 }  // namespace ui

@@ -20,7 +20,10 @@ class Toolbar : public View {
 
     using Items = std::vector<std::shared_ptr<BarButtonItem>>;
     const Items& items() const { return items_; }
-    void setItems(Items items, bool animated = false) { items_ = std::move(items); }
+    void setItems(Items items, bool animated = false) {
+        items_ = std::move(items);
+        setNeedsLayout();
+    }
     BarStyle barStyle() const { return barStyle_; }
     void setBarStyle(BarStyle style) { barStyle_ = style; }
     const std::optional<gfx::Color>& barTintColor() const { return barTintColor_; }
@@ -36,8 +39,13 @@ class Toolbar : public View {
         return true;
     }
 
+    // Items keep their widths and a gap; flexible spaces share what is left. Each item is a view among
+    // the bar's subviews (its custom view, or one that draws it and takes its taps).
+    void layoutSubviews() override;
+
   private:
     Items items_;
+    std::vector<std::shared_ptr<View>> placed_;
     BarStyle barStyle_ = BarStyle::Default;
     std::optional<gfx::Color> barTintColor_;
     bool translucent_ = true;

@@ -5,6 +5,7 @@
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/BarItemView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -175,6 +176,8 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
         render::drawToolbar(canvas, *toolbar);
     } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
         render::drawCellSelection(canvas, *cell);
+    } else if (auto* barItem = dynamic_cast<const BarItemView*>(&view)) {
+        render::drawBarItemView(canvas, *barItem);
     }
     const_cast<View&>(view).drawRect(view.bounds());
     current() = previous;
@@ -202,7 +205,7 @@ void drawOverSubviews(gfx::Canvas& canvas, const View& view) {
     } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
         render::drawCellAccessory(canvas, *cell);
     } else if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
-        render::drawNavigationBarItems(canvas, *bar);
+        render::drawNavigationBarTitle(canvas, *bar);
     }
 }
 
@@ -258,10 +261,6 @@ gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
     gfx::Canvas canvas(view.bounds().size, scale);
     if (opaque) canvas.fill(gfx::Rect{{0, 0}, view.bounds().size}, gfx::Color::black());
     drawContents(canvas, view);
-    // The system's dialogs are in front of the window, so its picture shows them.
-    if (auto* window = dynamic_cast<const Window*>(&view)) {
-        render::drawShownDialogs(canvas, *window);
-    }
     return canvas.makeImage();
 }
 

@@ -15,7 +15,7 @@ class View;
 // included), background, corner radius, mask, clipping, alpha, its own content (labels, image views,
 // buttons' background images, text fields with their placeholder, text views, spinners, sliders,
 // segmented and page controls, pickers, bars and their items, drawRect) and subviews, then its
-// border on top, as layers composite. A window's snapshot shows the shown system dialogs in front.
+// border on top, as layers composite.
 class ViewRenderer {
   public:
     // Draws the view where it sits in its superview's bounds coordinates on the canvas.

@@ -3,6 +3,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DialogView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -46,6 +47,14 @@ void Window::makeKeyWindow() {
 }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+
+void Window::didAddSubview(View* subview) {
+    if (dynamic_cast<DialogView*>(subview)) return;
+    auto children = subviews();
+    for (auto& child : children) {
+        if (dynamic_cast<DialogView*>(child.get())) bringSubviewToFront(child.get());
+    }
+}
 
 Window::TouchId Window::beginTouch(const gfx::Point& location) {
     layoutIfNeeded();

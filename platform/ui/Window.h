@@ -33,6 +33,9 @@ class Window : public View {
     void cancelTouch(TouchId touch);
     size_t activeTouchCount() const { return touches_.size(); }
 
+    // Shown system dialogs stay in front of views added after them.
+    void didAddSubview(View* subview) override;
+
   private:
     void dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase);
     void finishTouch(const std::shared_ptr<Touch>& touch);

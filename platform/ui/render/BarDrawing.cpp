@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/BarItemView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Toolbar.h"
@@ -10,9 +11,9 @@
 namespace ui::render {
 namespace {
 
-constexpr double kBarMargin = 8;
-constexpr double kItemGap = 8;
 constexpr double kGlyphSize = 22;
+// The back title starts right of the chevron.
+constexpr double kBackTitleLeft = 24;
 constexpr gfx::Color kBlackBarFill = gfx::Color::rgb255(24, 24, 24);
 constexpr gfx::Font kItemFont = gfx::Font::systemFont(17);
 constexpr gfx::Font kDoneFont = gfx::Font::systemFont(17, gfx::FontWeight::Semibold);
@@ -52,9 +53,7 @@ bool isSpace(const BarButtonItem& item) {
            item.systemItem() == BarButtonSystemItem::FixedSpace;
 }
 
-std::string itemTitle(const BarButtonItem& item) {
-    return item.systemItem() ? systemTitle(*item.systemItem()) : item.title();
-}
+std::string itemTitle(const BarButtonItem& item) { return barButtonItemTitle(item); }
 
 gfx::Font itemFont(const BarButtonItem& item) {
     const auto attributes =
@@ -65,7 +64,13 @@ gfx::Font itemFont(const BarButtonItem& item) {
     return done ? kDoneFont : kItemFont;
 }
 
-double itemWidth(const BarButtonItem& item) {
+}  // namespace
+
+std::string barButtonItemTitle(const BarButtonItem& item) {
+    return item.systemItem() ? systemTitle(*item.systemItem()) : item.title();
+}
+
+double barButtonItemWidth(const BarButtonItem& item) {
     if (item.width() > 0) return item.width();
     if (item.customView()) return item.customView()->bounds().width();
     if (isSpace(item)) return 0;
@@ -76,6 +81,8 @@ double itemWidth(const BarButtonItem& item) {
     if (item.image()) return item.image()->size().width;
     return textLineSize(item.title(), itemFont(item)).width;
 }
+
+namespace {
 
 // The glyphs of the system items without a word, drawn in a square of kGlyphSize.
 void drawSystemGlyph(gfx::Canvas& canvas, BarButtonSystemItem item, const gfx::Rect& r, gfx::Color color) {
@@ -116,14 +123,7 @@ void drawSystemGlyph(gfx::Canvas& canvas, BarButtonSystemItem item, const gfx::R
 
 // One item in its slot of the bar, vertically centred.
 void drawItem(gfx::Canvas& canvas, const BarButtonItem& item, const gfx::Rect& slot, gfx::Color barTint) {
-    if (const auto& custom = item.customView()) {
-        // A custom view already placed in a tree draws there.
-        if (!custom->superview()) {
-            drawViewAt(canvas, *custom, {slot.minX(), slot.midY() - custom->bounds().height() / 2});
-        }
-        return;
-    }
-    if (isSpace(item)) return;
+    if (item.customView() || isSpace(item)) return;
     const auto attributes =
         textAttributes(item, item.isEnabled() ? ControlStateNormal : ControlStateDisabled);
     gfx::Color color = attributes.color.value_or(item.tintColor().value_or(barTint));
@@ -150,24 +150,83 @@ gfx::Color barFill(const std::optional<gfx::Color>& barTint, BarStyle style) {
     return style == BarStyle::Black ? kBlackBarFill : kBarFill;
 }
 
-// The platform's back chevron and the title of the screen below; its right end.
-double drawBackButton(gfx::Canvas& canvas, const NavigationBar& bar, gfx::Color tint) {
-    const gfx::Rect b = bar.bounds();
+// The platform's back chevron and the title of the screen below.
+void drawBackButton(gfx::Canvas& canvas, const BarItemView& view, gfx::Color tint) {
+    const gfx::Rect b = view.bounds();
     const double midY = b.midY();
     gfx::Path chevron;
     chevron.moveTo({b.minX() + 18, midY - 10});
     chevron.lineTo({b.minX() + 9, midY});
     chevron.lineTo({b.minX() + 18, midY + 10});
     canvas.stroke(chevron, tint, 3);
-    const std::string title = bar.backButtonTitle();
     const gfx::Point shift = BarButtonItem::backButtonTitlePositionAdjustment();
-    const double width = std::min(textLineSize(title, kItemFont).width, b.width() / 3);
-    drawTextLine(canvas, title, kItemFont, tint,
-                 {b.minX() + 24 + shift.x, b.minY() + shift.y, width, b.height()}, gfx::TextAlignment::Left);
-    return b.minX() + 24 + width;
+    drawTextLine(
+        canvas, view.shownTitle(), kItemFont, tint,
+        {b.minX() + kBackTitleLeft + shift.x, b.minY() + shift.y, b.width() - kBackTitleLeft, b.height()},
+        gfx::TextAlignment::Left);
+}
+
+// One tab: its image and title, in the tint while selected, and its badge.
+void drawTab(gfx::Canvas& canvas, const BarItemView& view, const TabBar& bar) {
+    if (view.index() >= bar.items().size()) return;
+    const TabBarItem& item = *bar.items()[view.index()];
+    const bool selected = bar.selectedIndex() == view.index();
+    const gfx::Rect cell = view.bounds();
+    const auto attributes = textAttributes(item, selected ? ControlStateSelected : ControlStateNormal);
+    gfx::Color color = selected ? effectiveTint(bar) : kInactiveGray;
+    if (!item.isEnabled()) color = color.withAlpha(0.4);
+    const auto& image = selected && item.selectedImage() ? item.selectedImage() : item.image();
+    gfx::Rect imageRect{cell.midX(), cell.minY() + 5, 0, 0};
+    if (image) {
+        const gfx::Size size = image->size();
+        imageRect = {cell.midX() - size.width / 2, cell.minY() + 5, size.width, size.height};
+        drawTemplatePicture(canvas, *image, imageRect, color);
+    }
+    const gfx::Rect titleRect{cell.minX() + 2, cell.maxY() - 16, cell.width() - 4, 14};
+    drawTextLine(canvas, item.title(), attributes.font.value_or(gfx::Font::systemFont(10)),
+                 attributes.color.value_or(color), titleRect);
+    if (const auto& badge = item.badgeValue()) {
+        const gfx::Font font = gfx::Font::systemFont(13);
+        const double h = 18, w = std::max(h, textLineSize(*badge, font).width + 10);
+        const gfx::Rect r{imageRect.maxX() - 6, cell.minY() + 2, w, h};
+        canvas.fill(gfx::Path::roundedRect(r, h / 2), kDestructiveRed);
+        drawTextLine(canvas, *badge, font, gfx::Color::white(), r);
+    }
+}
+
+// The colour of a bar's items where they set none.
+gfx::Color barItemsTint(const View* bar) {
+    if (auto* nav = dynamic_cast<const NavigationBar*>(bar)) {
+        return nav->tintColor().value_or(nav->barStyle() == BarStyle::Black ? gfx::Color::white()
+                                                                            : effectiveTint(*nav));
+    }
+    if (auto* toolbar = dynamic_cast<const Toolbar*>(bar)) {
+        return toolbar->barStyle() == BarStyle::Black && !toolbar->tintColor() ? gfx::Color::white()
+                                                                               : effectiveTint(*toolbar);
+    }
+    return bar ? effectiveTint(*bar) : kSystemBlue;
 }
 
 }  // namespace
+
+double backButtonWidth(const std::string& title, double barWidth) {
+    return kBackTitleLeft + std::min(textLineSize(title, kItemFont).width, barWidth / 3);
+}
+
+void drawBarItemView(gfx::Canvas& canvas, const BarItemView& view) {
+    const View* bar = view.superview();
+    switch (view.kind()) {
+        case BarItemView::Kind::Item:
+            if (view.item()) drawItem(canvas, *view.item(), view.bounds(), barItemsTint(bar));
+            break;
+        case BarItemView::Kind::Back:
+            drawBackButton(canvas, view, barItemsTint(bar));
+            break;
+        case BarItemView::Kind::Tab:
+            if (auto* tabs = dynamic_cast<const TabBar*>(bar)) drawTab(canvas, view, *tabs);
+            break;
+    }
+}
 
 void drawNavigationBarFill(gfx::Canvas& canvas, const NavigationBar& bar) {
     const auto& background = bar.backgroundView();
@@ -177,33 +236,13 @@ void drawNavigationBarFill(gfx::Canvas& canvas, const NavigationBar& bar) {
     canvas.fill(background->frame(), barFill(bar.barTintColor(), bar.barStyle()));
 }
 
-void drawNavigationBarItems(gfx::Canvas& canvas, const NavigationBar& bar) {
+void drawNavigationBarTitle(gfx::Canvas& canvas, const NavigationBar& bar) {
     const NavigationItem* top = bar.topItem();
-    if (!top) return;
+    if (!top || top->titleView()) return;
     const gfx::Rect b = bar.bounds();
-    const gfx::Color tint = bar.tintColor().value_or(bar.barStyle() == BarStyle::Black ? gfx::Color::white()
-                                                                                       : effectiveTint(bar));
-    double left = b.minX() + kBarMargin;
-    if (bar.showsBackButton()) left = drawBackButton(canvas, bar, tint) + kItemGap;
-    for (const auto& item : top->leftBarButtonItems()) {
-        const double w = itemWidth(*item);
-        drawItem(canvas, *item, {left, b.minY(), w, b.height()}, tint);
-        left += w + kItemGap;
-    }
-    double right = b.maxX() - kBarMargin;
-    for (const auto& item : top->rightBarButtonItems()) {
-        const double w = itemWidth(*item);
-        drawItem(canvas, *item, {right - w, b.minY(), w, b.height()}, tint);
-        right -= w + kItemGap;
-    }
+    const double left = bar.titleArea().first, right = bar.titleArea().second;
     // The title is centred on the bar, moved aside (and cut) where the items leave no room.
     const double free = std::max(0.0, right - left);
-    if (const auto& view = top->titleView(); view && !view->superview()) {
-        const gfx::Size size = view->bounds().size;
-        const double x = std::clamp(b.midX() - size.width / 2, left, std::max(left, right - size.width));
-        drawViewAt(canvas, *view, {x, b.midY() - size.height / 2});
-        return;
-    }
     const BarItemTextAttributes& attributes = bar.titleTextAttributes();
     const gfx::Font font = attributes.font.value_or(gfx::Font::systemFont(17, gfx::FontWeight::Semibold));
     const gfx::Color color = attributes.color.value_or(
@@ -218,66 +257,12 @@ void drawTabBar(gfx::Canvas& canvas, const TabBar& bar) {
     const gfx::Rect b = bar.bounds();
     canvas.fill(b, barFill(bar.barTintColor(), BarStyle::Default));
     canvas.fill(gfx::Rect{b.minX(), b.minY(), b.width(), 0.5}, kHairline);
-    const auto& items = bar.items();
-    if (items.empty()) return;
-    const double slot = b.width() / double(items.size());
-    const gfx::Color tint = effectiveTint(bar);
-    const gfx::Font defaultFont = gfx::Font::systemFont(10);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const TabBarItem& item = *items[i];
-        const bool selected = bar.selectedIndex() == i;
-        const gfx::Rect cell{b.minX() + slot * double(i), b.minY(), slot, b.height()};
-        const auto attributes = textAttributes(item, selected ? ControlStateSelected : ControlStateNormal);
-        gfx::Color color = selected ? tint : kInactiveGray;
-        if (!item.isEnabled()) color = color.withAlpha(0.4);
-        const auto& image = selected && item.selectedImage() ? item.selectedImage() : item.image();
-        gfx::Rect imageRect{cell.midX(), cell.minY() + 5, 0, 0};
-        if (image) {
-            const gfx::Size size = image->size();
-            imageRect = {cell.midX() - size.width / 2, cell.minY() + 5, size.width, size.height};
-            drawTemplatePicture(canvas, *image, imageRect, color);
-        }
-        const gfx::Rect titleRect{cell.minX() + 2, cell.maxY() - 16, cell.width() - 4, 14};
-        drawTextLine(canvas, item.title(), attributes.font.value_or(defaultFont),
-                     attributes.color.value_or(color), titleRect);
-        if (const auto& badge = item.badgeValue()) {
-            const gfx::Font font = gfx::Font::systemFont(13);
-            const double h = 18, w = std::max(h, textLineSize(*badge, font).width + 10);
-            const gfx::Rect r{imageRect.maxX() - 6, cell.minY() + 2, w, h};
-            canvas.fill(gfx::Path::roundedRect(r, h / 2), kDestructiveRed);
-            drawTextLine(canvas, *badge, font, gfx::Color::white(), r);
-        }
-    }
 }
 
 void drawToolbar(gfx::Canvas& canvas, const Toolbar& bar) {
     const gfx::Rect b = bar.bounds();
     canvas.fill(b, barFill(bar.barTintColor(), bar.barStyle()));
     canvas.fill(gfx::Rect{b.minX(), b.minY(), b.width(), 0.5}, kHairline);
-    const auto& items = bar.items();
-    if (items.empty()) return;
-    // Items keep their widths and a gap; flexible spaces share what is left.
-    double fixed = 0;
-    int flexible = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i]->systemItem() == BarButtonSystemItem::FlexibleSpace) {
-            ++flexible;
-        } else {
-            fixed += itemWidth(*items[i]);
-        }
-        if (i > 0) fixed += kItemGap;
-    }
-    const double room = b.width() - 2 * kBarMargin;
-    const double stretch = flexible > 0 ? std::max(0.0, room - fixed) / flexible : 0;
-    const gfx::Color tint =
-        bar.barStyle() == BarStyle::Black && !bar.tintColor() ? gfx::Color::white() : effectiveTint(bar);
-    double x = b.minX() + kBarMargin;
-    for (const auto& item : items) {
-        const double w =
-            item->systemItem() == BarButtonSystemItem::FlexibleSpace ? stretch : itemWidth(*item);
-        drawItem(canvas, *item, {x, b.minY(), w, b.height()}, tint);
-        x += w + kItemGap;
-    }
 }
 
 }  // namespace ui::render

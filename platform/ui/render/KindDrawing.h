@@ -1,10 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "platform/gfx/Canvas.h"
 
 namespace ui {
 
 class ActivityIndicatorView;
+class BarButtonItem;
+class BarItemView;
 class NavigationBar;
 class PageControl;
 class PickerView;
@@ -33,12 +37,18 @@ void drawCellAccessory(gfx::Canvas& canvas, const TableViewCell& cell);
 // Bars draw their fill under their subviews (the navigation bar's background image view and
 // hairline are subviews) and their title and items over them.
 void drawNavigationBarFill(gfx::Canvas& canvas, const NavigationBar& bar);
-void drawNavigationBarItems(gfx::Canvas& canvas, const NavigationBar& bar);
+void drawNavigationBarTitle(gfx::Canvas& canvas, const NavigationBar& bar);
 void drawTabBar(gfx::Canvas& canvas, const TabBar& bar);
 void drawToolbar(gfx::Canvas& canvas, const Toolbar& bar);
+// An item, the back button or a tab, in the colours of the bar it is in.
+void drawBarItemView(gfx::Canvas& canvas, const BarItemView& view);
 
-// The shown system alerts and action sheets over a dimmed window, as the platform puts them in front.
-void drawShownDialogs(gfx::Canvas& canvas, const Window& window);
+// Bar layout: the words and width of an item, and the back button's width for a title.
+inline constexpr double kBarMargin = 8;
+inline constexpr double kBarItemGap = 8;
+std::string barButtonItemTitle(const BarButtonItem& item);
+double barButtonItemWidth(const BarButtonItem& item);
+double backButtonWidth(const std::string& title, double barWidth);
 
 }  // namespace render
 }  // namespace ui

@@ -382,6 +382,7 @@ class DialogDrawingTest : public testsupport::TestEnvironment {
     void SetUp() override {
         TestEnvironment::SetUp();
         window_->setBackgroundColor(Color::white());
+        window_->makeKeyAndVisible();  // alerts show over the key window
     }
     gfx::Image snapshot() { return ViewRenderer::snapshot(*window_, 1); }
 };
@@ -393,7 +394,7 @@ TEST_F(DialogDrawingTest, AlertButtonsAreDrawnOverTheDimmedWindowInTheirOrder) {
     alert->show();
     gfx::Image image = snapshot();
     expectColor(at(image, 10, 10), kDimmedWhite, "dimmed window");
-    const Color box = at(image, 187, 300);
+    const Color box = at(image, 70, 300);
     EXPECT_GT(box.r, 0.9) << "the alert itself is light";
     // Two buttons side by side at the bottom of the box: the cancel button (index 0) on the left.
     const auto buttons = inkBounds(image, isBlue);
