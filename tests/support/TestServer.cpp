@@ -11,8 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "core/net/Base64.h"
-#include "core/net/DataEncrypt.h"
+#include "tools/server_envelope/ServerEnvelope.h"
 
 namespace testsupport {
 namespace {
@@ -20,31 +19,6 @@ namespace {
 constexpr const char* kApiBaseVariable = "TOVIKA_API_BASE_URL";
 
 std::string localUrl(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-
-bool isFramedIn64CharacterLines(const base::Bytes& body) {
-    if (body.empty()) return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = body.find("\r\n", start);
-        const size_t length = (end == std::string::npos ? body.size() : end) - start;
-        if (end == std::string::npos) return length >= 1 && length <= 64;
-        if (length != 64) return false;
-        start = end + 2;
-    }
-}
-
-std::optional<PBBaseParams> decodeEnvelope(const base::Bytes& body) {
-    std::string text = body;
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
-               text.end());
-    const auto scrambled = tvk::base64DecodeStrict(text);
-    if (!scrambled) return std::nullopt;
-    const auto plain = tvk::decodeRandBytes(*scrambled);
-    if (!plain) return std::nullopt;
-    PBBaseParams envelope;
-    if (!envelope.ParsePartialFromString(*plain)) return std::nullopt;
-    return envelope;
-}
 
 // A TCP socket on 127.0.0.1 with a port of the system's choosing.
 int boundSocket(int& port) {
@@ -67,16 +41,7 @@ int boundSocket(int& port) {
 }  // namespace
 
 base::Bytes envelopeBody(int code, const std::string& message, const std::optional<base::Bytes>& data) {
-    PBBaseResponse response;
-    response.set_code(code);
-    response.set_message(message);
-    if (data) response.set_data_p(*data);
-    std::string serialized;
-    response.SerializePartialToString(&serialized);
-    std::string text = tvk::base64EncodedLines64(tvk::encodeRandBytes(serialized).value_or(""));
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
-               text.end());
-    return text;
+    return serverenvelope::responseBody(code, message, data);
 }
 
 TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
@@ -93,9 +58,9 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
                            [](unsigned char c) { return std::tolower(c); });
             headers.emplace(lower, value);
         }
-        const Reply reply =
-            handle(RecordedRequest{request.path.substr(1), request.method, body, std::move(headers),
-                                   isFramedIn64CharacterLines(body), decodeEnvelope(body)});
+        const Reply reply = handle(RecordedRequest{
+            request.path.substr(1), request.method, body, std::move(headers),
+            serverenvelope::isFramedIn64CharacterLines(body), serverenvelope::decodeRequestBody(body)});
         response.status = reply.status;
         if (!reply.drop) {
             response.set_content(reply.body, "text/plain");

@@ -1,0 +1,129 @@
+#include "tools/sample_server/SampleServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "tools/sample_server/SampleImages.h"
+#include "tools/sample_server/SamplePages.h"
+#include "tools/sample_server/SampleWorld.h"
+#include "tools/server_envelope/ServerEnvelope.h"
+
+namespace sample {
+namespace {
+
+constexpr const char* kEnvelopeType = "text/plain";
+constexpr const char* kHtmlType = "text/html; charset=utf-8";
+// Avatar and identity-card photos are the largest requests.
+constexpr size_t kLargestRequest = 16 * 1024 * 1024;
+
+int32_t currentTime() {
+    using namespace std::chrono;
+    return static_cast<int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void sendEnvelope(httplib::Response& response, int status, const Answer& answer) {
+    response.status = status;
+    response.set_content(serverenvelope::responseBody(answer.code, answer.message, answer.data),
+                         kEnvelopeType);
+}
+
+}  // namespace
+
+SampleServer::SampleServer(const std::filesystem::path& contentDir, int port)
+    : http_(std::make_unique<httplib::Server>()), operations_(allOperations()) {
+    http_->set_payload_max_length(kLargestRequest);
+    // A browser loads a page's pictures at once; one request per connection keeps idle kept-alive
+    // connections from tying workers up, and lets stop() return at once.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    http_->set_keep_alive_max_count(1);
+    if (port == 0) {
+        port_ = http_->bind_to_any_port("127.0.0.1");
+    } else if (http_->bind_to_port("127.0.0.1", port)) {
+        port_ = port;
+    }
+    if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    world_ = std::make_unique<SampleWorld>(contentDir, baseUrl(), currentTime());
+    route();
+}
+
+SampleServer::~SampleServer() { stop(); }
+
+std::string SampleServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+void SampleServer::start() {
+    if (serving_.joinable()) return;
+    serving_ = std::thread([this] { http_->listen_after_bind(); });
+    // A stop before the loop runs would be missed and the loop would never end.
+    while (!http_->is_running()) std::this_thread::yield();
+}
+
+void SampleServer::stop() {
+    http_->stop();
+    if (serving_.joinable()) serving_.join();
+}
+
+std::optional<std::string> SampleServer::verifyCodeFor(const std::string& phone) {
+    std::lock_guard lock(mutex_);
+    auto it = world_->verifyCodes().find(phone);
+    if (it == world_->verifyCodes().end()) return std::nullopt;
+    return it->second.code;
+}
+
+void SampleServer::route() {
+    // The body is read here: the library caps form-encoded bodies, the type a bare POST gets, at a few
+    // kilobytes.
+    http_->Post("/(.+)", [this](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& reader) {
+        base::Bytes body;
+        reader([&](const char* data, size_t length) {
+            body.append(data, length);
+            return body.size() <= kLargestRequest;
+        });
+        const std::string path = request.matches[1];
+        auto operation = operations_.find(path);
+        if (operation == operations_.end()) return sendEnvelope(response, 404, fail(0, "接口不存在"));
+        const auto envelope = serverenvelope::decodeRequestBody(body);
+        if (!envelope) return sendEnvelope(response, 400, fail(0, "请求格式错误"));
+        std::lock_guard lock(mutex_);
+        sendEnvelope(response, 200, operation->second(*world_, envelope->data_p()));
+    });
+    http_->Get(R"(/article/(\d+)\.html)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   std::lock_guard lock(mutex_);
+                   const auto page = articlePage(*world_, std::stoi(request.matches[1]));
+                   if (!page) return void(response.status = 404);
+                   response.set_content(*page, kHtmlType);
+               });
+    http_->Get(R"(/page/([\w-]+)\.html)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   std::lock_guard lock(mutex_);
+                   const auto page = contentPage(*world_, request.matches[1]);
+                   if (!page) return void(response.status = 404);
+                   response.set_content(*page, kHtmlType);
+               });
+    // A short share link leads to the article page, carrying who shared it.
+    http_->Get(R"(/s/(\d+)(?:-(\d+))?)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   std::string target = baseUrl() + "article/" + request.matches[1].str() + ".html";
+                   if (request.matches[2].matched) target += "?uid=" + request.matches[2].str();
+                   response.set_redirect(target);
+               });
+    http_->Get(R"(/images/(\w+)/([\w-]+)\.png)",
+               [](const httplib::Request& request, httplib::Response& response) {
+                   const auto png = samplePicture(request.matches[1], request.matches[2]);
+                   if (!png) return void(response.status = 404);
+                   response.set_header("Cache-Control", "max-age=86400");
+                   response.set_content(*png, "image/png");
+               });
+    http_->Get(R"(/uploads/([\w.-]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex_);
+        auto it = world_->uploads().find(request.matches[1]);
+        if (it == world_->uploads().end()) return void(response.status = 404);
+        const bool png = it->second.compare(0, 4, "\x89PNG") == 0;
+        response.set_content(it->second, png ? "image/png" : "image/jpeg");
+    });
+}
+
+}  // namespace sample

@@ -1,0 +1,346 @@
+#include "tools/sample_server/SampleWorld.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+
+namespace sample {
+namespace {
+
+std::string hex(const unsigned char* bytes, size_t length) {
+    std::ostringstream out;
+    for (size_t i = 0; i < length; ++i) out << std::hex << std::setw(2) << std::setfill('0') << int(bytes[i]);
+    return out.str();
+}
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    return hex(digest, length);
+}
+
+std::vector<std::string> strings(const Json& json) {
+    std::vector<std::string> result;
+    if (json.is_array()) {
+        for (const auto& item : json) result.push_back(item.get<std::string>());
+    }
+    return result;
+}
+
+}  // namespace
+
+SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start)
+    : baseUrl_(std::move(baseUrl)), start_(start) {
+    config_ = messageFromJson<PBConfig>(readContentFile(contentDir, "config.json", baseUrl_));
+    loadArticles(readContentFile(contentDir, "articles.json", baseUrl_));
+    const Json home = readContentFile(contentDir, "home.json", baseUrl_);
+    for (const auto& item : home.at("announcements")) {
+        auto message = messageFromJson<PBMessage>(item);
+        message.set_pushtimestamp(timeAgo(item, start_));
+        announcements_.push_back(message);
+    }
+    homeArticleIds_ = home.at("articleIds").get<std::vector<int32_t>>();
+    for (const auto& item : readContentFile(contentDir, "messages.json", baseUrl_).at("messages")) {
+        auto message = messageFromJson<PBMessage>(item);
+        message.set_pushtimestamp(timeAgo(item, start_));
+        systemMessages_.push_back(message);
+    }
+    update_ = readContentFile(contentDir, "update.json", baseUrl_);
+    pages_ = readContentFile(contentDir, "pages.json", baseUrl_);
+    loadHongBao(readContentFile(contentDir, "hongbao.json", baseUrl_));
+    income_ = readContentFile(contentDir, "income.json", baseUrl_);
+    incomeRanks_ = messagesFromJson<PBUserIncomeRank>(income_.at("ranks"));
+    loadShopping(readContentFile(contentDir, "shopping.json", baseUrl_));
+    loadMembers(readContentFile(contentDir, "members.json", baseUrl_));
+}
+
+int32_t SampleWorld::now() const {
+    using namespace std::chrono;
+    return static_cast<int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+std::string SampleWorld::dayOf(int32_t time) {
+    const std::time_t t = time;
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::ostringstream out;
+    out << std::put_time(&local, "%Y-%m-%d");
+    return out.str();
+}
+
+void SampleWorld::loadArticles(const Json& json) {
+    for (const auto& channel : json.at("channels")) {
+        const auto category = messageFromJson<PBArticleCategory>(channel);
+        *channels_.add_catearray() = category;
+        channelBodies_[category.id_p()] = strings(channel.value("body", Json::array()));
+    }
+    for (const auto& item : json.at("articles")) {
+        auto article = messageFromJson<PBArticle>(item);
+        const int32_t aid = article.id_p();
+        const std::string id = std::to_string(aid);
+        article.set_time(timeAgo(item, start_));
+        article.set_url(baseUrl_ + "article/" + id + ".html");
+        article.set_surl(baseUrl_ + "s/" + id);
+        const int covers = item.value("covers", 1);
+        article.set_coverurl1(baseUrl_ + "images/cover/" + id + "-1.png");
+        article.set_coverurl2(covers >= 3 ? baseUrl_ + "images/cover/" + id + "-2.png" : "");
+        article.set_coverurl3(covers >= 3 ? baseUrl_ + "images/cover/" + id + "-3.png" : "");
+        articleChannels_[aid] = item.at("cids").get<std::vector<int32_t>>();
+        articleBodies_[aid] = strings(item.value("body", Json::array()));
+        articles_.push_back(article);
+    }
+    std::stable_sort(articles_.begin(), articles_.end(),
+                     [](const PBArticle& a, const PBArticle& b) { return a.time() > b.time(); });
+}
+
+void SampleWorld::loadHongBao(const Json& json) {
+    const auto pushers = messagesFromJson<PBUserBaseInfo>(json.at("pushers"));
+    crowd_ = messagesFromJson<PBUserBaseInfo>(json.at("crowd"));
+    for (const auto& item : json.at("sponsors"))
+        sponsorMessages_.push_back(messageFromJson<PBHongBaoAd>(item));
+
+    // Waves every few minutes around the start; the first coming one opens within a minute, so a chat
+    // opened at once counts down to a live wave.
+    const Json& schedule = json.at("schedule");
+    const int first = schedule.at("firstStartInSeconds");
+    const int every = schedule.at("everySeconds");
+    const int announce = schedule.at("announceSeconds");
+    const int past = schedule.at("past");
+    const int upcoming = schedule.at("upcoming");
+    const int packets = schedule.at("packets");
+    const Json& templates = json.at("waves");
+    std::mt19937 luck(7);
+    for (int i = -past; i < upcoming; ++i) {
+        const Json& look = templates.at(static_cast<size_t>(i + past) % templates.size());
+        Wave wave;
+        wave.packets = packets;
+        PBHongBao& h = wave.hongBao;
+        h.set_idx(1000 + i + past);
+        h.set_name(look.at("name"));
+        h.set_content(look.at("content"));
+        *h.mutable_pusher() = pushers.at(look.value("pusher", 0) % pushers.size());
+        h.set_starttime(start_ + first + i * every);
+        h.set_pushtime(h.starttime() - announce);
+        if (h.starttime() < start_) {
+            // Earlier waves were taken by the crowd, fastest first.
+            const size_t takers = std::min<size_t>(crowd_.size(), 3 + (i + past) % 4);
+            for (size_t n = 0; n < takers; ++n) {
+                auto* info = h.add_receiveinfoarray();
+                *info->mutable_receiver() = crowd_[(n + static_cast<size_t>(i + past)) % crowd_.size()];
+                auto* result = info->mutable_result();
+                result->set_receivetime(h.starttime() + 1 + static_cast<int32_t>(n) * 3);
+                result->set_money(static_cast<float>(10 + luck() % 190) / 100.0f);
+                result->set_receiverank(n == 0 ? 1 : (n == 1 ? 2 : 3));
+            }
+        }
+        waves_.push_back(wave);
+    }
+}
+
+void SampleWorld::loadShopping(const Json& json) {
+    orderStatusTexts_ = json.at("orderStatusTexts");
+    for (const auto& item : json.at("items")) {
+        ShoppingItem entry;
+        entry.detail = messageFromJson<PBShoppingItemDetailInfo>(item);
+        entry.detail.clear_moreinfo();
+        entry.detail.clear_orderinfo();
+        auto* base = entry.detail.mutable_baseinfo();
+        base->set_publishtime(timeAgo(item.at("baseInfo"), start_));
+        base->set_imageurl(baseUrl_ + "images/item/" + std::to_string(base->idx()) + ".png");
+        // Some items open for applications only later.
+        const double hours = item.value("nextBuyInHours", 0.0);
+        entry.detail.set_nextbuytime(hours > 0 ? start_ + static_cast<int32_t>(hours * 3600) : 0);
+        if (item.contains("moreInfo"))
+            entry.moreInfo = messageFromJson<PBShoppingItemMoreInfo>(item.at("moreInfo"));
+        shoppingItemOrder_.push_back(base->idx());
+        shoppingItems_[base->idx()] = entry;
+    }
+}
+
+void SampleWorld::loadMembers(const Json& json) {
+    newMember_ = json.at("newMember");
+    for (const auto& item : json.at("members")) {
+        Member& member = members_.emplace_back();
+        member.phone = item.at("phone");
+        setPassword(member, item.at("password"));
+        member.wechatUnionId = item.value("wechatUnionId", "");
+        member.user = messageFromJson<PBUser>(item.at("user"));
+        fillMemberLinks(member);
+        member.profile = messageFromJson<PBUserInfo>(item.value("profile", Json::object()));
+        member.idCard = messageFromJson<PBUserIdCardInfo>(item.value("idCard", Json::object()));
+        member.favourites = item.value("favourites", std::vector<int32_t>{});
+        for (const auto& r : item.value("cashRecords", Json::array())) {
+            auto record = messageFromJson<PBCashRecord>(r);
+            record.set_cashtime(timeAgo(r, start_));
+            member.cashRecords.push_back(record);
+        }
+        for (const auto& r : item.value("missionRecords", Json::array())) {
+            auto record = messageFromJson<PBMissionIncomeRecord>(r);
+            record.set_incometime(timeAgo(r, start_));
+            member.missionRecords.push_back(record);
+        }
+        member.inviteRecords =
+            messagesFromJson<PBInviteIncomeRecord>(item.value("inviteRecords", Json::array()));
+        for (const auto& a : item.value("buyerAccounts", Json::array())) {
+            auto account = messageFromJson<PBBuyerAccount>(a);
+            account.set_addtime(timeAgo(a, start_));
+            member.buyerAccounts.push_back(account);
+        }
+        for (const auto& o : item.value("orders", Json::array())) {
+            PBShoppingItemOrderInfo order;
+            const int32_t status = o.at("orderStatus");
+            order.set_orderno(o.value("orderNo", ""));
+            order.set_orderstatus(status);
+            order.set_orderstatusstring(orderStatusText(status));
+            order.set_applytime(timeAgo(o, start_));
+            order.set_confirmtime(status >= 2 ? order.applytime() + 600 : 0);
+            order.set_finishtime(status == 9 ? order.applytime() + 86400 : 0);
+            order.set_expiretime(order.applytime() + 3 * 86400);
+            member.orders[o.at("item")] = order;
+        }
+    }
+}
+
+void SampleWorld::fillMemberLinks(Member& member) const {
+    const std::string uid = std::to_string(member.user.uid());
+    if (member.user.avatarurl().empty())
+        member.user.set_avatarurl(baseUrl_ + "images/avatar/" + uid + ".png");
+    member.user.set_qrcodeurl(baseUrl_ + "images/qrcode/" + uid + ".png");
+    member.user.set_inviteurl(baseUrl_ + "page/invite.html?uid=" + uid);
+    member.user.set_articlesharedparams("?uid=" + uid + "&from=share");
+}
+
+const PBArticle* SampleWorld::article(int32_t aid) const {
+    for (const auto& a : articles_) {
+        if (a.id_p() == aid) return &a;
+    }
+    return nullptr;
+}
+
+const std::vector<int32_t>& SampleWorld::channelsOf(int32_t aid) const {
+    static const std::vector<int32_t> none;
+    auto it = articleChannels_.find(aid);
+    return it == articleChannels_.end() ? none : it->second;
+}
+
+std::vector<std::string> SampleWorld::articleBody(int32_t aid) const {
+    std::vector<std::string> body;
+    if (const auto* a = article(aid)) body.push_back(a->abstract());
+    auto own = articleBodies_.find(aid);
+    if (own != articleBodies_.end() && !own->second.empty()) {
+        body.insert(body.end(), own->second.begin(), own->second.end());
+        return body;
+    }
+    for (int32_t cid : channelsOf(aid)) {
+        auto general = channelBodies_.find(cid);
+        if (general != channelBodies_.end() && !general->second.empty()) {
+            body.insert(body.end(), general->second.begin(), general->second.end());
+            break;
+        }
+    }
+    return body;
+}
+
+ShoppingItem* SampleWorld::shoppingItem(int32_t idx) {
+    auto it = shoppingItems_.find(idx);
+    return it == shoppingItems_.end() ? nullptr : &it->second;
+}
+
+std::string SampleWorld::orderStatusText(int32_t status) const {
+    return orderStatusTexts_.value(std::to_string(status), "");
+}
+
+Wave* SampleWorld::wave(int32_t idx) {
+    for (auto& w : waves_) {
+        if (w.hongBao.idx() == idx) return &w;
+    }
+    return nullptr;
+}
+
+std::vector<int32_t> SampleWorld::upcomingStartTimes() const {
+    std::vector<int32_t> times;
+    const int32_t current = now();
+    for (const auto& w : waves_) {
+        if (w.hongBao.starttime() > current) times.push_back(w.hongBao.starttime());
+    }
+    return times;
+}
+
+Member* SampleWorld::memberWithPhone(const std::string& phone) {
+    for (auto& m : members_) {
+        if (m.phone == phone) return &m;
+    }
+    return nullptr;
+}
+
+Member* SampleWorld::memberWithUnionId(const std::string& unionId) {
+    if (unionId.empty()) return nullptr;
+    for (auto& m : members_) {
+        if (m.wechatUnionId == unionId) return &m;
+    }
+    return nullptr;
+}
+
+Member* SampleWorld::memberWithLogin(const PBUserTokenParams& login) {
+    auto it = tokens_.find(login.token());
+    if (login.token().empty() || it == tokens_.end() || it->second != login.uid()) return nullptr;
+    for (auto& m : members_) {
+        if (m.user.uid() == login.uid()) return &m;
+    }
+    return nullptr;
+}
+
+bool SampleWorld::passwordMatches(const Member& member, const std::string& password) const {
+    return sha256Hex(member.passwordSalt + password) == member.passwordDigest;
+}
+
+void SampleWorld::setPassword(Member& member, const std::string& password) {
+    unsigned char salt[16];
+    for (auto& byte : salt) byte = static_cast<unsigned char>(random_());
+    member.passwordSalt = hex(salt, sizeof(salt));
+    member.passwordDigest = sha256Hex(member.passwordSalt + password);
+}
+
+std::string SampleWorld::issueToken(Member& member) {
+    unsigned char bytes[16];
+    for (auto& byte : bytes) byte = static_cast<unsigned char>(random_());
+    std::string token = hex(bytes, sizeof(bytes));
+    tokens_[token] = member.user.uid();
+    return token;
+}
+
+Member& SampleWorld::addMember(const std::string& phone, const std::string& password) {
+    int32_t uid = 10000;
+    for (const auto& m : members_) uid = std::max(uid, m.user.uid() + 1);
+    Member& member = members_.emplace_back();
+    member.phone = phone;
+    setPassword(member, password);
+    member.user = messageFromJson<PBUser>(newMember_);
+    member.user.set_uid(uid);
+    member.user.set_nickname(newMember_.value("nicknamePrefix", "") + phone.substr(phone.size() - 4));
+    fillMemberLinks(member);
+    return member;
+}
+
+PBUserBaseInfo SampleWorld::baseInfoOf(const Member& member) const {
+    PBUserBaseInfo info;
+    info.set_uid(member.user.uid());
+    info.set_nickname(member.user.nickname());
+    info.set_sex(member.user.sex());
+    info.set_avatarurl(member.user.avatarurl());
+    info.set_level(member.user.level());
+    return info;
+}
+
+std::string SampleWorld::newVerifyCode() {
+    std::ostringstream out;
+    out << std::setw(6) << std::setfill('0') << (random_() % 1000000);
+    return out.str();
+}
+
+}  // namespace sample
