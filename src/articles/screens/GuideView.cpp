@@ -11,24 +11,29 @@ namespace tvk {
 namespace {
 
 template <class T>
-std::vector<std::shared_ptr<ui::View>> buildGuide(const std::string& icon, double iconTop,
+std::vector<std::shared_ptr<ui::View>> buildGuide(const std::string& icon, gfx::Point iconCentre,
                                                   const std::string& text, double textTop) {
     auto guide = std::make_shared<T>(ui::Screen::main().bounds());
-    GuideView::build(*guide, icon, iconTop, text, textTop);
+    GuideView::build(*guide, icon, iconCentre, text, textTop);
     return {guide};
 }
 
 void registerGuides() {
     if (!ui::Nib::contains(HomeGuideView::kClassName)) {
         ui::Nib::registerNib(HomeGuideView::kClassName, [](ui::Responder*) {
-            return buildGuide<HomeGuideView>("icon_nav_expand", 30, "点击箭头管理频道\n左右滑动切换频道", 90);
+            const double w = ui::Screen::main().bounds().size.width;
+            // Around the channel bar's arrow.
+            return buildGuide<HomeGuideView>("icon_nav_expand", gfx::Point{w - 22.5, 42},
+                                             "点击箭头管理频道\n左右滑动切换频道", 110);
         });
     }
     if (!ui::Nib::contains(ArticleGuideView::kClassName)) {
         ui::Nib::registerNib(ArticleGuideView::kClassName, [](ui::Responder*) {
-            const double h = ui::Screen::main().bounds().size.height;
-            return buildGuide<ArticleGuideView>("share_bar_more", h - 110,
-                                                "分享文章到朋友圈或微博\n朋友阅读就可以获得收益", h - 250);
+            const gfx::Size size = ui::Screen::main().bounds().size;
+            // Around the share bar's share button.
+            return buildGuide<ArticleGuideView>(
+                "share_bar_more", gfx::Point{size.width - 50, size.height - 25},
+                "分享文章到朋友圈或微博\n朋友阅读就可以获得收益", size.height - 230);
         });
     }
 }
@@ -42,13 +47,13 @@ std::shared_ptr<ui::Window> GuideView::keyWindow() {
     return nullptr;
 }
 
-void GuideView::build(GuideView& view, const std::string& icon, double iconTop, const std::string& text,
-                      double textTop) {
+void GuideView::build(GuideView& view, const std::string& icon, gfx::Point iconCentre,
+                      const std::string& text, double textTop) {
     const double w = view.bounds().size.width;
     view.setBackgroundColor(gfx::Color::rgba(0, 0, 0, kDimAlpha));
     view.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     if (auto image = ui::Image::imageNamed(icon)) {
-        auto picture = ui::ImageView::make({w - 60, iconTop, 44, 44});
+        auto picture = ui::ImageView::make({iconCentre.x - 22, iconCentre.y - 22, 44, 44});
         picture->setImage(*image);
         picture->setContentMode(ui::ContentMode::Center);
         picture->layer().borderWidth = 2;

@@ -30,9 +30,10 @@ class GuideView : public ui::View {
     static bool showFromNib(const std::string& nibName);
 
   public:
-    // The overlay's interface file: a picture, a text at `textTop`, the button under it.
-    static void build(GuideView& view, const std::string& icon, double iconTop, const std::string& text,
-                      double textTop);
+    // The overlay's interface file: a ringed picture centred where the explained control is, a text at
+    // `textTop` and the button under it.
+    static void build(GuideView& view, const std::string& icon, gfx::Point iconCentre,
+                      const std::string& text, double textTop);
 
   private:
     std::shared_ptr<ui::Button> button_;

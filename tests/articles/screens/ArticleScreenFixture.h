@@ -139,8 +139,14 @@ class ArticleScreenFixture : public testsupport::PopupWindowFixture {
         return all.empty() ? M{} : all.back();
     }
 
-    // A screenshot at the phone's scale, for a person to look at.
+    // A screenshot at the phone's scale, for a person to look at, once the shown covers arrived.
     void screenshot(const std::string& name) {
+        runUntil([&] {
+            for (auto* image : driver().findAllByClass<ui::ImageView>()) {
+                if (image->image() && image->image()->name() == "pic_placeholder") return false;
+            }
+            return true;
+        });
         runFor(1);
         ui::Screen::main().setScale(2);
         ui::writeScreenshot(window(), name);

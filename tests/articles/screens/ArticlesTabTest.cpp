@@ -50,7 +50,7 @@ class ArticlesTabTest : public articletest::ArticleScreenFixture {
 TEST_F(ArticlesTabTest, PagesShowTheCacheAndRefreshEachChannelOncePerRun) {
     servePictures();
     cachePage(1, {1, 2});
-    server.answer(kListPath, listReply({3, 4, 5}, {4}));
+    server.answer(kListPath, listReply({3, 4, 5}, {4}).held());
     open({"热门", "科技", "财经"}, {"体育"});
     EXPECT_EQ(tab->kNumberOfPages(), 3);
     EXPECT_EQ(tab->currentPage(), 0);
@@ -63,6 +63,9 @@ TEST_F(ArticlesTabTest, PagesShowTheCacheAndRefreshEachChannelOncePerRun) {
     runFor(0);
     EXPECT_EQ(idsOf(page(0)), (std::vector<int>{1, 2})) << "the cache at once";
     // Both shown channels ask for their newest articles once.
+    waitFor([&] { return server.heldCount(kListPath) == 2; });
+    server.answer(kListPath, listReply({3, 4, 5}, {4}));
+    server.releaseAll();
     waitFor([&] { return idsOf(page(0)) == std::vector<int>{3, 4, 5} && idsOf(page(1)).size() == 3; });
     EXPECT_EQ(requests(kListPath), 2u);
     auto first = server.requestMessages<PBGetArticleListParams>(kListPath);
@@ -77,7 +80,6 @@ TEST_F(ArticlesTabTest, PagesShowTheCacheAndRefreshEachChannelOncePerRun) {
     EXPECT_EQ(table.rectForRowAtIndexPath({0, 1}).size.height, 154);
     EXPECT_EQ(table.rectForHeaderInSection(0).size.height, 20);
     EXPECT_NEAR(page(1).tableView()->rectForHeaderInSection(0).size.height, 0.1, 1e-9);
-    waitFor([&] { return false == false; });
     screenshot("articles-tab");
 
     // Going to the third channel asks for it; back on the first, nothing more is asked.
