@@ -42,8 +42,6 @@ ArticleCategoryNames mergeArticleCategoryNames(const std::vector<std::string>& r
                 merged.unselected.push_back(name);
             }
         }
-        // Without a single selected channel the bar would stay empty for good.
-        if (merged.selected.empty()) merged = firstRunNames(replyNames);
     }
     const auto hot = std::find(merged.selected.begin(), merged.selected.end(), kHotCategoryName);
     if (hot != merged.selected.end()) std::iter_swap(merged.selected.begin(), hot);

@@ -51,10 +51,10 @@ TEST_F(ArticleCategoryMergeTest, MergesReplyIntoCurrentLists) {
          {"A", "B", "热门"},
          {{"A", "B", "热门"}, {}},
          {{"热门", "B", "A"}, {}}},
-        {"a reply dropping every selected name starts over as on a first run",
+        {"a reply dropping every selected name leaves the selected list empty",
          {"热门", "N1", "N2"},
          {{"Gone1", "Gone2"}, {"N2"}},
-         {{"热门", "N1", "N2"}, {}}},
+         {{}, {"N2", "热门", "N1"}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(mergeArticleCategoryNames(c.reply, c.current), c.merged) << c.what;
