@@ -4,11 +4,9 @@
 
 #include "accounts/MUserStatic.h"
 #include "core/net/ModelRequest.h"
-#include "core/net/NetDataParser.h"
 #include "platform/base/Format.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
-#include "proto/ParseMessage.h"
 #include "shell/AppConfig.h"
 #include "shell/WeChatSignIn.h"
 
@@ -17,14 +15,6 @@ namespace {
 
 constexpr const char* kVerifyCodeErrorDomain = "获取验证码错误";
 constexpr const char* kWechatAuthErrorDomain = "授权失败";
-
-// Bytes that are not a message at all are a broken answer: nothing may be stored from them.
-template <class T>
-T parseAnswer(const std::optional<base::Bytes>& data) {
-    auto parsed = parseMessage<T>(data.value_or(base::Bytes()));
-    if (!parsed) throw std::runtime_error("the answer is not a " + T::descriptor()->name());
-    return std::move(*parsed);
-}
 
 // A fresh MUser held by the class while its one request runs. Let go on a later turn, so that it is not
 // freed inside the completion of the connection it holds.
@@ -97,16 +87,17 @@ void MUser::refreshUserFromNet(Completion completion) {
         completion(std::nullopt);
         return;
     }
-    startModelRequest(
-        classOwner<MUser>(), "user/getBaseUser", serializedBytes(loginInfo()), RequestQueue::User,
-        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                             const std::optional<base::Error>& error) {
-            if (error) {
-                completion(error);
-                return;
-            }
-            completion(NetDataParser::parseDataSafety([&] { setCurrentUser(parseAnswer<PBUser>(result)); }));
-        });
+    startModelRequest(classOwner<MUser>(), "user/getBaseUser", serializedBytes(loginInfo()),
+                      RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finishModelAnswer(error, completion, [&] {
+                              auto user = parseAnswer<PBUser>(result);
+                              // An answer without a member record must not log the member out of theirs.
+                              if (user.uid() < 1) throw std::runtime_error("the answer has no member");
+                              setCurrentUser(user);
+                          });
+                      });
 }
 
 void MUser::getVerifyCodeWithPhone(const std::string& phone, int codeType, Completion completion) {
@@ -256,11 +247,7 @@ void MUser::handleUserLoginOrRegisterResult(const std::optional<std::string>& ph
                                             const std::optional<base::Bytes>& result,
                                             const std::optional<base::Error>& error,
                                             const Completion& completion) {
-    if (error) {
-        completion(error);
-        return;
-    }
-    auto parseError = NetDataParser::parseDataSafety([&] {
+    finishModelAnswer(error, completion, [&] {
         auto login = std::make_shared<const PBUserLoginResponse>(parseAnswer<PBUserLoginResponse>(result));
         // An answer without member or token would log in a member nobody can act as.
         if (!login->has_user() || !login->has_token())
@@ -271,7 +258,6 @@ void MUser::handleUserLoginOrRegisterResult(const std::optional<std::string>& ph
         AppConfig::prepareForUserDidLogin(
             [this] { base::NotificationCenter::defaultCenter().post(kUserDidLoginNotificationKey, this); });
     });
-    completion(parseError);
 }
 
 }  // namespace tvk

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/net/ModelRequest.h"
 #include "core/util/StrongObjects.h"
 #include "platform/base/Error.h"
 #include "proto/User.pb.h"
@@ -28,9 +29,9 @@ inline constexpr const char* kUserDidLogoutNotificationKey = "UserDidLogoutNotif
 // through the user queue, which logout empties, and complete on the main thread.
 class MUser : public MXObject {
   public:
-    using Completion = std::function<void(std::optional<base::Error> error)>;
+    using Completion = ModelCompletion<void(std::optional<base::Error> error)>;
     using WechatAuthCompletion =
-        std::function<void(std::optional<PBUserWechatAuthInfo> auth, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<PBUserWechatAuthInfo> auth, std::optional<base::Error> error)>;
     using VerifyCodeTimerBlock = std::function<void(int state, int seconds)>;
 
     // The member of the stored login; nothing when logged out. The record is never changed in place:

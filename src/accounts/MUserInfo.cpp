@@ -1,7 +1,6 @@
 #include "accounts/MUserInfo.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "accounts/MUser.h"
 #include "core/net/ModelRequest.h"
@@ -21,31 +20,9 @@ namespace {
 
 constexpr double kJPEGQuality = 0.6;
 
-// Bytes that are not a message at all are a broken answer, not an empty one: nothing may be cached or
-// copied into the member record from them.
 template <class T>
-std::shared_ptr<const T> parseAnswer(const std::optional<base::Bytes>& data) {
-    auto parsed = parseMessage<T>(data.value_or(base::Bytes()));
-    if (!parsed) throw std::runtime_error("the answer is not a " + T::descriptor()->name());
-    return std::make_shared<const T>(std::move(*parsed));
-}
-
-// The common end of the calls that hand on one parsed answer: a transport or server error is handed on
-// alone; otherwise the answer is parsed and kept inside the guarded step, whose error goes with it.
-template <class T>
-void finishAnswer(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error,
-                  const std::function<void(std::shared_ptr<const T>, std::optional<base::Error>)>& completion,
-                  const std::function<void(const std::shared_ptr<const T>&)>& keep) {
-    if (error) {
-        completion(nullptr, error);
-        return;
-    }
-    std::shared_ptr<const T> answer;
-    auto parseError = NetDataParser::parseDataSafety([&] {
-        answer = parseAnswer<T>(result);
-        keep(answer);
-    });
-    completion(std::move(answer), std::move(parseError));
+std::shared_ptr<const T> sharedAnswer(const std::optional<base::Bytes>& result) {
+    return std::make_shared<const T>(parseAnswer<T>(result));
 }
 
 // The uploaded bytes are what the address serves, so the disk cache keeps the same file.
@@ -149,8 +126,11 @@ void MUserInfo::getUserDetailInfo(UserInfoCompletion completion) {
     startModelRequest(*this, "userInfo/getUserDetailInfo", serializedBytes(params), RequestQueue::User,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          finishAnswer<PBUserInfo>(result, error, completion,
-                                                   [](const auto& info) { setUserInfoCache(info); });
+                          finishModelAnswer(error, completion, [&] {
+                              auto info = sharedAnswer<PBUserInfo>(result);
+                              setUserInfoCache(info);
+                              return info;
+                          });
                       });
 }
 
@@ -169,10 +149,12 @@ void MUserInfo::changeUserDetailInfo(const PBUserInfo& info, UserInfoCompletion 
     startModelRequest(*this, "userInfo/changeUserDetailInfo", serializedBytes(params), RequestQueue::User,
                       [sent, completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                                  const std::optional<base::Error>& error) {
-                          finishAnswer<PBUserInfo>(result, error, completion, [&](const auto& answer) {
+                          finishModelAnswer(error, completion, [&] {
+                              auto answer = sharedAnswer<PBUserInfo>(result);
                               // An answer without a member record must not wipe the current one.
                               if (answer->has_user()) MUser::setCurrentUser(answer->user());
                               setUserInfoCache(sent);
+                              return answer;
                           });
                       });
 }
@@ -189,7 +171,8 @@ void MUserInfo::changeUserAvatar(const gfx::Image& image, Completion completion)
                               completion(error);
                               return;
                           }
-                          if (isEmptyString(result)) {
+                          // The address is text; bytes that are not UTF-8 are no address.
+                          if (isEmptyString(result) || !isUTF8Text(*result)) {
                               completion(NetDataParser::parseDataError());
                               return;
                           }
@@ -220,13 +203,15 @@ void MUserInfo::changeUserIdCardInfoWithName(const std::optional<std::string>& n
         *this, "userInfo/changeUserIdCardInfo", serializedBytes(params), RequestQueue::User,
         [photo = *photo, jpeg, completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                                    const std::optional<base::Error>& error) {
-            finishAnswer<PBUserIdCardInfo>(result, error, completion, [&](const auto& card) {
+            finishModelAnswer(error, completion, [&] {
+                auto card = sharedAnswer<PBUserIdCardInfo>(result);
                 if (!isEmptyString(card->cardurl())) storeImage(photo, card->cardurl(), jpeg);
                 // A card not bound (status 0) leaves the member's status as it is.
                 if (card->status() >= 1) {
                     changeCurrentUser([&](PBUser& user) { user.set_idcardstatus(card->status()); });
                 }
                 setUserIdCardInfoCache(card);
+                return card;
             });
         });
 }
@@ -237,12 +222,14 @@ void MUserInfo::getUserIdCardInfo(IdCardInfoCompletion completion) {
         *this, "userInfo/getUserIdCardInfo", serializedBytes(params), RequestQueue::User,
         [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                              const std::optional<base::Error>& error) {
-            finishAnswer<PBUserIdCardInfo>(result, error, completion, [](const auto& card) {
+            finishModelAnswer(error, completion, [&] {
+                auto card = sharedAnswer<PBUserIdCardInfo>(result);
                 auto user = MUser::currentUser();
                 if (user && user->idcardstatus() != card->status()) {
                     changeCurrentUser([&](PBUser& changed) { changed.set_idcardstatus(card->status()); });
                 }
                 setUserIdCardInfoCache(card);
+                return card;
             });
         });
 }

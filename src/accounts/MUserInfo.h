@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/ModelRequest.h"
 #include "core/util/StrongObjects.h"
 #include "platform/base/Error.h"
 #include "platform/gfx/Image.h"
@@ -22,10 +23,10 @@ class MUserInfo : public MXObject {
   public:
     // Answers are parsed afresh and never changed afterwards.
     using UserInfoCompletion =
-        std::function<void(std::shared_ptr<const PBUserInfo> info, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::shared_ptr<const PBUserInfo> info, std::optional<base::Error> error)>;
     using IdCardInfoCompletion =
-        std::function<void(std::shared_ptr<const PBUserIdCardInfo> info, std::optional<base::Error> error)>;
-    using Completion = std::function<void(std::optional<base::Error> error)>;
+        ModelCompletion<void(std::shared_ptr<const PBUserIdCardInfo> info, std::optional<base::Error> error)>;
+    using Completion = ModelCompletion<void(std::optional<base::Error> error)>;
 
     // The choices the profile screen offers, in the order shown. The industries are the package's
     // "Industry" property list, read once; empty without it.

@@ -1,5 +1,7 @@
 #include "articles/MArticle.h"
 
+#include <stdexcept>
+
 #include "accounts/MUser.h"
 #include "articles/MArticleMemCache.h"
 #include "articles/ShareArticleItem.h"
@@ -38,45 +40,40 @@ MArticle::Articles cachedArticles(const std::string& key) {
 void finishArticleList(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error,
                        const MArticle::ArticlesCompletion& completion,
                        const std::function<void(const MArticle::Articles&)>& keep) {
-    if (error) {
-        completion(std::nullopt, error);
-        return;
-    }
-    std::optional<MArticle::Articles> articles;
-    auto parseError = NetDataParser::parseDataSafety([&] {
-        articles = parseArticles(result);
-        keep(*articles);
-        MArticle::saveShareItemWithArticles(*articles);
+    finishModelAnswer(error, completion, [&] {
+        auto articles = articlesOf(parseAnswer<PBArticleList>(result));
+        keep(articles);
+        MArticle::saveShareItemWithArticles(articles);
+        return std::optional(std::move(articles));
     });
-    completion(std::move(articles), std::move(parseError));
 }
 
 }  // namespace
 
 void MArticle::getArticleCategorys(CategoriesCompletion completion) {
-    startModelRequest(*this, "article/getCategoryList", std::nullopt, RequestQueue::Shared,
-                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                           const std::optional<base::Error>& error) {
-                          auto reply = parseMessage<PBArticleCategoryList>(result.value_or(base::Bytes()));
-                          if (error || !reply || reply->catearray_size() == 0) {
-                              completion(std::nullopt, error);
-                              return;
-                          }
-                          auto cache = MArticleMemCache::sharedInstance();
-                          MArticleMemCache::Categories categories;
-                          std::vector<std::string> replyNames;
-                          for (const auto& category : reply->catearray()) {
-                              categories.push_back(std::make_shared<const PBArticleCategory>(category));
-                              replyNames.push_back(category.name());
-                          }
-                          cache->setAllCategoryCache(std::move(categories), *result);
-                          auto merged = mergeArticleCategoryNames(
-                              replyNames,
-                              {cache->selectedCategoryNamesCache(), cache->unselectedCategoryNamesCache()});
-                          cache->setSelectedCategoryNamesCache(merged.selected);
-                          cache->setUnselectedCategoryNamesCache(merged.unselected);
-                          completion(std::move(merged), std::nullopt);
-                      });
+    startModelRequest(
+        *this, "article/getCategoryList", std::nullopt, RequestQueue::Shared,
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                             const std::optional<base::Error>& error) {
+            finishModelAnswer(error, completion, [&]() -> std::optional<ArticleCategoryNames> {
+                auto reply = parseAnswer<PBArticleCategoryList>(result);
+                // An empty list is no failure, but leaves every list as it is.
+                if (reply.catearray_size() == 0) return std::nullopt;
+                auto cache = MArticleMemCache::sharedInstance();
+                MArticleMemCache::Categories categories;
+                std::vector<std::string> replyNames;
+                for (const auto& category : reply.catearray()) {
+                    categories.push_back(std::make_shared<const PBArticleCategory>(category));
+                    replyNames.push_back(category.name());
+                }
+                cache->setAllCategoryCache(std::move(categories), *result);
+                auto merged = mergeArticleCategoryNames(
+                    replyNames, {cache->selectedCategoryNamesCache(), cache->unselectedCategoryNamesCache()});
+                cache->setSelectedCategoryNamesCache(merged.selected);
+                cache->setUnselectedCategoryNamesCache(merged.unselected);
+                return merged;
+            });
+        });
 }
 
 void MArticle::getArticlesWithCategoryId(int32_t cid, int32_t lastArticleTime,
@@ -100,20 +97,14 @@ void MArticle::getArticleWithId(int32_t aid, ArticleCompletion completion) {
     startModelRequest(*this, "article/getArticle", serializedBytes(params), RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          if (error) {
-                              completion(nullptr, error);
-                              return;
-                          }
-                          std::shared_ptr<const PBArticle> article;
-                          auto parseError = NetDataParser::parseDataSafety([&] {
-                              auto parsed = parseMessage<PBArticle>(result.value_or(base::Bytes()));
-                              if (!parsed || parsed->id_p() < 1) return;
-                              article = std::make_shared<const PBArticle>(std::move(*parsed));
+                          finishModelAnswer(error, completion, [&] {
+                              auto article =
+                                  std::make_shared<const PBArticle>(parseAnswer<PBArticle>(result));
+                              // An answer without an article is no success: nothing to show or to share.
+                              if (article->id_p() < 1) throw std::runtime_error("the answer has no article");
                               saveShareItemWithArticles({article});
+                              return article;
                           });
-                          // An answer without an article is no success: nothing to show or to share.
-                          if (!parseError && !article) parseError = NetDataParser::parseDataError();
-                          completion(std::move(article), std::move(parseError));
                       });
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "articles/ArticleCategoryMerge.h"
+#include "core/net/ModelRequest.h"
 #include "core/util/StrongObjects.h"
 #include "platform/base/Error.h"
 #include "proto/Article.pb.h"
@@ -42,16 +43,16 @@ class MArticle : public MXObject {
     // Articles are parsed afresh for every answer and never changed afterwards.
     using Articles = std::vector<std::shared_ptr<const PBArticle>>;
     using CategoriesCompletion =
-        std::function<void(std::optional<ArticleCategoryNames> names, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<ArticleCategoryNames> names, std::optional<base::Error> error)>;
     using ArticlesCompletion =
-        std::function<void(std::optional<Articles> articles, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<Articles> articles, std::optional<base::Error> error)>;
     using ArticleCompletion =
-        std::function<void(std::shared_ptr<const PBArticle> article, std::optional<base::Error> error)>;
-    using ShareItemCompletion = std::function<void(std::shared_ptr<ShareArticleItem> item)>;
+        ModelCompletion<void(std::shared_ptr<const PBArticle> article, std::optional<base::Error> error)>;
+    using ShareItemCompletion = ModelCompletion<void(std::shared_ptr<ShareArticleItem> item)>;
     using ShortURLCompletion =
-        std::function<void(std::optional<std::string> url, std::optional<base::Error> error)>;
-    using ErrorCompletion = std::function<void(std::optional<base::Error> error)>;
-    using ShareCompletion = std::function<void(bool success)>;
+        ModelCompletion<void(std::optional<std::string> url, std::optional<base::Error> error)>;
+    using ErrorCompletion = ModelCompletion<void(std::optional<base::Error> error)>;
+    using ShareCompletion = ModelCompletion<void(bool success)>;
 
     // Channels: merges a non-empty answer into the member's two channel-name lists and hands them over.
     // An empty answer changes nothing and hands over neither lists nor an error.

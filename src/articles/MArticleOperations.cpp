@@ -4,8 +4,6 @@
 #include "articles/MArticleMemCache.h"
 #include "articles/ShareArticleItem.h"
 #include "core/net/ModelRequest.h"
-#include "core/net/NetDataParser.h"
-#include "proto/ParseMessage.h"
 
 namespace tvk {
 
@@ -33,17 +31,9 @@ void MArticle::getArticleSharedShortURLWithId(int32_t aid, ShortURLCompletion co
     startModelRequest(*this, "article/getShortSharedURL", serializedBytes(params), RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          if (error) {
-                              completion(std::nullopt, error);
-                              return;
-                          }
-                          std::optional<std::string> url;
-                          auto parseError = NetDataParser::parseDataSafety([&] {
-                              auto reply =
-                                  parseMessage<PBArticleSharedShortURL>(result.value_or(base::Bytes()));
-                              if (reply) url = reply->url();
+                          finishModelAnswer(error, completion, [&] {
+                              return std::optional(parseAnswer<PBArticleSharedShortURL>(result).url());
                           });
-                          completion(std::move(url), std::move(parseError));
                       });
 }
 
@@ -55,7 +45,7 @@ void MArticle::operate(int32_t code, int32_t aid, ErrorCompletion completion) {
         startModelRequest(*this, "article/operate", serializedBytes(params), RequestQueue::Shared,
                           [completion = std::move(completion)](const std::optional<base::Bytes>&,
                                                                const std::optional<base::Error>& error) {
-                              if (completion) completion(error);
+                              completion(error);
                           });
         return;
     }
@@ -69,7 +59,7 @@ void MArticle::operate(int32_t code, int32_t aid, ErrorCompletion completion) {
                           if (!error && (code == ArticleOperateFavorite || code == ArticleOperateUnfavorite))
                               MArticleMemCache::sharedInstance()->addOrRemove(code == ArticleOperateFavorite,
                                                                               {aid});
-                          if (completion) completion(error);
+                          completion(error);
                       });
 }
 

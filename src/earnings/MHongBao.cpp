@@ -1,9 +1,11 @@
 #include "earnings/MHongBao.h"
 
+#include <stdexcept>
+
 #include "accounts/MUser.h"
-#include "core/net/ScrambledCache.h"
 #include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
+#include "core/net/ScrambledCache.h"
 #include "core/store/TVKCache.h"
 #include "core/util/DateTexts.h"
 #include "platform/base/Format.h"
@@ -27,13 +29,6 @@ constexpr const char* kListCacheKeyName = "hongBaoListCacheKeyWithType:";
 constexpr base::TimeInterval kStringTimerInterval = 0.1;
 constexpr base::TimeInterval kAdTimerInterval = 20.0;
 constexpr base::TimeInterval kCountdownSpan = 60.0;
-
-// A successful answer's message; nothing when its bytes are not that message. An answer without bytes
-// is the empty message.
-template <class Message>
-std::optional<Message> parseAnswer(const std::optional<base::Bytes>& result) {
-    return parseMessage<Message>(result.value_or(base::Bytes()));
-}
 
 // Private entries are scrambled; an empty message scrambles to nothing, which removes the entry.
 void storeScrambled(const google::protobuf::MessageLite& message, const std::string& key) {
@@ -63,23 +58,6 @@ MHongBao::Ads adsOf(const PBHongBaoAds& ads) {
 // Device time moved by the offset of the last clock answer.
 base::TimeInterval correctedNow(const MHongBaoCache::Clock& clock) { return base::now() + clock.timeSpace; }
 
-// The common end of the calls that hand one parsed value over: errors pass unchanged, the parse step
-// runs guarded, and a value that cannot be read completes with nothing and no error.
-template <class Message, class Value>
-void finishAnswer(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error,
-                  const std::function<void(Value, std::optional<base::Error>)>& completion,
-                  const std::function<Value(const Message&)>& use) {
-    if (error) {
-        if (completion) completion(Value(), error);
-        return;
-    }
-    Value value{};
-    auto parseError = NetDataParser::parseDataSafety([&] {
-        if (auto message = parseAnswer<Message>(result)) value = use(*message);
-    });
-    if (completion) completion(std::move(value), std::move(parseError));
-}
-
 }  // namespace
 
 // Clock
@@ -88,14 +66,8 @@ void MHongBao::getHongBaoTimer(TimerCompletion completion) {
     startModelRequest(classOwner<MHongBao>(), kTimerPath, std::nullopt, RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          std::optional<base::Error> failure = error;
-                          if (!failure) {
-                              failure = NetDataParser::parseDataSafety([&] {
-                                  if (auto timer = parseAnswer<PBHongBaoTimer>(result))
-                                      setHongBaoTimer(*timer);
-                              });
-                          }
-                          if (completion) completion(std::move(failure));
+                          finishModelAnswer(error, completion,
+                                            [&] { setHongBaoTimer(parseAnswer<PBHongBaoTimer>(result)); });
                       });
 }
 
@@ -164,12 +136,12 @@ void MHongBao::getHongBaoListWithPushTime(int32_t pushTime, int32_t type, WavesC
     startModelRequest(*this, kListPath, serializedBytes(params), RequestQueue::Shared,
                       [type, completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                                  const std::optional<base::Error>& error) {
-                          finishAnswer<PBHongBaoList, std::optional<Waves>>(
-                              result, error, completion, [type](const PBHongBaoList& list) {
-                                  // History pages too: the entry is the last answer of the type.
-                                  setHongBaoListCache(list, type);
-                                  return std::optional<Waves>(wavesOf(list));
-                              });
+                          finishModelAnswer(error, completion, [&] {
+                              const auto list = parseAnswer<PBHongBaoList>(result);
+                              // History pages too: the entry is the last answer of the type.
+                              setHongBaoListCache(list, type);
+                              return std::optional(wavesOf(list));
+                          });
                       });
 }
 
@@ -197,13 +169,13 @@ void MHongBao::getHongBaoReceiveInfoListWithIdx(int32_t idx, int32_t page, int32
     startModelRequest(*this, kReceiveInfoListPath, serializedBytes(params), RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          finishAnswer<PBHongBaoReceiveInfoList, std::optional<ReceiveInfos>>(
-                              result, error, completion, [](const PBHongBaoReceiveInfoList& list) {
-                                  ReceiveInfos infos;
-                                  for (const auto& info : list.receiveinfoarray())
-                                      infos.push_back(std::make_shared<const PBHongBaoReceiveInfo>(info));
-                                  return std::optional<ReceiveInfos>(std::move(infos));
-                              });
+                          finishModelAnswer(error, completion, [&] {
+                              const auto list = parseAnswer<PBHongBaoReceiveInfoList>(result);
+                              ReceiveInfos infos;
+                              for (const auto& info : list.receiveinfoarray())
+                                  infos.push_back(std::make_shared<const PBHongBaoReceiveInfo>(info));
+                              return std::optional(std::move(infos));
+                          });
                       });
 }
 
@@ -216,17 +188,14 @@ void MHongBao::qiangHongBaoLaLaLa(int32_t idx, ReceiveCompletion completion) {
     startModelRequest(*this, kReceivePath, serializedBytes(params), RequestQueue::User,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          // A grab the server confirmed with a result nobody can read is not a grab of
-                          // nothing: the member is told it failed instead of being shown 0.00.
-                          if (!error && !parseAnswer<PBReceiveHongBaoResult>(result)) {
-                              if (completion) completion(nullptr, NetDataParser::parseDataError());
-                              return;
-                          }
-                          using Result = std::shared_ptr<const PBReceiveHongBaoResult>;
-                          finishAnswer<PBReceiveHongBaoResult, Result>(
-                              result, error, completion, [](const PBReceiveHongBaoResult& received) {
-                                  return std::make_shared<const PBReceiveHongBaoResult>(received);
-                              });
+                          finishModelAnswer(error, completion, [&] {
+                              // A grab the server confirmed without a result is not a grab of nothing:
+                              // the member is told it failed instead of being shown 0.00.
+                              if (!result || result->empty())
+                                  throw std::runtime_error("the grab has no result");
+                              return std::make_shared<const PBReceiveHongBaoResult>(
+                                  parseAnswer<PBReceiveHongBaoResult>(result));
+                          });
                       });
 }
 
@@ -236,13 +205,13 @@ void MHongBao::getHongBaoAds(AdsCompletion completion) {
     startModelRequest(classOwner<MHongBao>(), kAdListPath, std::nullopt, RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          finishAnswer<PBHongBaoAds, std::optional<Ads>>(
-                              result, error, completion, [](const PBHongBaoAds& answer) {
-                                  setHongBaoAdsCache(answer);
-                                  auto ads = adsOf(answer);
-                                  MHongBaoCache::instance()->setAds(ads);
-                                  return std::optional<Ads>(std::move(ads));
-                              });
+                          finishModelAnswer(error, completion, [&] {
+                              const auto answer = parseAnswer<PBHongBaoAds>(result);
+                              setHongBaoAdsCache(answer);
+                              auto ads = adsOf(answer);
+                              MHongBaoCache::instance()->setAds(ads);
+                              return std::optional(std::move(ads));
+                          });
                       });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/ModelRequest.h"
 #include "core/util/StrongObjects.h"
 #include "earnings/MHongBaoCache.h"
 #include "earnings/MHongBaoWave.h"
@@ -19,19 +20,20 @@ namespace tvk {
 // caller keeps alive until the completion has run; freeing it first cancels the request and no
 // completion runs. The clock and sponsor requests, the countdown and the sponsor rotation are class
 // operations on the shared MHongBaoCache. Every completion runs on the main thread, at most once; an
-// answer that is not the expected message completes with nothing and no error.
+// answer that is not the expected message stores nothing and completes with the parse error.
 class MHongBao : public MXObject {
   public:
     using Waves = std::vector<std::shared_ptr<const MHongBaoWave>>;
     using ReceiveInfos = std::vector<std::shared_ptr<const PBHongBaoReceiveInfo>>;
     using Ads = MHongBaoCache::Ads;
-    using TimerCompletion = std::function<void(std::optional<base::Error> error)>;
-    using WavesCompletion = std::function<void(std::optional<Waves> waves, std::optional<base::Error> error)>;
+    using TimerCompletion = ModelCompletion<void(std::optional<base::Error> error)>;
+    using WavesCompletion =
+        ModelCompletion<void(std::optional<Waves> waves, std::optional<base::Error> error)>;
     using ReceiveInfosCompletion =
-        std::function<void(std::optional<ReceiveInfos> infos, std::optional<base::Error> error)>;
-    using ReceiveCompletion = std::function<void(std::shared_ptr<const PBReceiveHongBaoResult> result,
-                                                 std::optional<base::Error> error)>;
-    using AdsCompletion = std::function<void(std::optional<Ads> ads, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<ReceiveInfos> infos, std::optional<base::Error> error)>;
+    using ReceiveCompletion = ModelCompletion<void(std::shared_ptr<const PBReceiveHongBaoResult> result,
+                                                   std::optional<base::Error> error)>;
+    using AdsCompletion = ModelCompletion<void(std::optional<Ads> ads, std::optional<base::Error> error)>;
 
     // Clock. A successful answer becomes the stored clock; nothing retries a failed one.
     static void getHongBaoTimer(TimerCompletion completion = nullptr);

@@ -52,58 +52,48 @@ auto recordsOf(const List& list) {
     return std::vector(list.recordarray().begin(), list.recordarray().end());
 }
 
-// The common end of the record lists: parse, keep, hand over, the first two inside the guarded step.
-template <class List, class Records>
+// The common end of the record lists: parse, keep, hand over.
+template <class List, class Completion>
 void finishRecords(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error,
-                   const MMoney::RecordsCompletion<Records>& completion, void (*keep)(const List&)) {
-    if (error) {
-        if (completion) completion(std::nullopt, error);
-        return;
-    }
-    std::optional<Records> records;
-    auto parseError = NetDataParser::parseDataSafety([&] {
-        // Bytes that are not a list read as an empty one, which also clears the cached copy.
-        const List list = parseMessage<List>(result.value_or(base::Bytes())).value_or(List());
-        records = recordsOf(list);
+                   const Completion& completion, void (*keep)(const List&)) {
+    finishModelAnswer(error, completion, [&] {
+        const auto list = parseAnswer<List>(result);
         keep(list);
+        return std::optional(recordsOf(list));
     });
-    if (parseError) records.reset();
-    if (completion) completion(std::move(records), std::move(parseError));
 }
 
 }  // namespace
 
 void MMoney::userCheckIn(CheckInCompletion completion) {
-    startModelRequest(
-        classOwner<MMoney>(), "income/checkIn", serializedBytes(MUser::loginInfo()), RequestQueue::User,
-        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                             std::optional<base::Error> error) {
-            float income = 0;
-            if (!error) {
-                error = NetDataParser::parseDataSafety([&] {
-                    auto answer = parseMessage<PBUserCheckInResponse>(result.value_or(base::Bytes()))
-                                      .value_or(PBUserCheckInResponse());
-                    storeBalanceOf(answer);
-                    income = answer.income();
-                });
-            }
-            if (error) income = 0;
-            if (completion) completion(std::move(error), income);
-        });
+    startModelRequest(classOwner<MMoney>(), "income/checkIn", serializedBytes(MUser::loginInfo()),
+                      RequestQueue::User,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           std::optional<base::Error> error) {
+                          finishModelAnswer(
+                              error,
+                              [&](std::optional<float> income, std::optional<base::Error> failure) {
+                                  completion(std::move(failure), income.value_or(0));
+                              },
+                              [&] {
+                                  const auto answer = parseAnswer<PBUserCheckInResponse>(result);
+                                  storeBalanceOf(answer);
+                                  return std::optional(answer.income());
+                              });
+                      });
 }
 
 void MMoney::notifyFollowers(ErrorCompletion completion) {
-    startModelRequest(classOwner<MMoney>(), "income/notifyFollowers", serializedBytes(MUser::loginInfo()),
-                      RequestQueue::User,
-                      [completion = std::move(completion)](const std::optional<base::Bytes>&,
-                                                           const std::optional<base::Error>& error) {
-                          if (completion) completion(error);
-                      });
+    startModelRequest(
+        classOwner<MMoney>(), "income/notifyFollowers", serializedBytes(MUser::loginInfo()),
+        RequestQueue::User,
+        [completion = std::move(completion)](const std::optional<base::Bytes>&,
+                                             const std::optional<base::Error>& error) { completion(error); });
 }
 
 void MMoney::applyCashWithParams(PBApplyCashParams& params, ErrorCompletion completion) {
     if (auto message = cashCheckMessage(params)) {
-        if (completion) completion(base::Error::make(kCashErrorDomain, 0, *message));
+        completion(base::Error::make(kCashErrorDomain, 0, *message));
         return;
     }
     *params.mutable_logininfo() = MUser::loginInfo();
@@ -111,15 +101,11 @@ void MMoney::applyCashWithParams(PBApplyCashParams& params, ErrorCompletion comp
     startModelRequest(*this, "income/applyCash", serializedBytes(params), RequestQueue::User,
                       [sent = params, completion = std::move(completion)](
                           const std::optional<base::Bytes>& result, std::optional<base::Error> error) {
-                          if (!error) {
-                              error = NetDataParser::parseDataSafety([&] {
-                                  storeBalanceOf(parseMessage<PBUserBalance>(result.value_or(base::Bytes()))
-                                                     .value_or(PBUserBalance()));
-                                  if (sent.cashtype() == CashTypeAlipay)
-                                      cacheAlipayAccount(sent.alipayaccount(), sent.alipayname());
-                              });
-                          }
-                          if (completion) completion(std::move(error));
+                          finishModelAnswer(error, completion, [&] {
+                              storeBalanceOf(parseAnswer<PBUserBalance>(result));
+                              if (sent.cashtype() == CashTypeAlipay)
+                                  cacheAlipayAccount(sent.alipayaccount(), sent.alipayname());
+                          });
                       });
 }
 
@@ -153,13 +139,12 @@ void MMoney::getUserIncomeRank(RecordsCompletion<IncomeRanks> completion) {
     startModelRequest(*this, "income/getIncomeRanks", std::nullopt, RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          std::optional<IncomeRanks> ranks;
-                          if (!error) {
+                          finishModelAnswer(error, completion, [&] {
+                              parseAnswer<PBUserIncomeRankList>(result);  // throws for an unreadable answer
                               const base::Bytes data = result.value_or(base::Bytes());
-                              ranks = parseIncomeRanksWithData(data);
                               cacheIncomeRankWithData(data);
-                          }
-                          if (completion) completion(std::move(ranks), error);
+                              return std::optional(parseIncomeRanksWithData(data));
+                          });
                       });
 }
 

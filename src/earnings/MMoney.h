@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/ModelRequest.h"
 #include "core/util/StrongObjects.h"
 #include "platform/base/Error.h"
 #include "platform/base/Types.h"
@@ -32,9 +33,9 @@ inline constexpr const char* kInviteShareTitle = "收徒链接";
 // balance reaches the screens only through MUser::setCurrentUser.
 class MMoney : public MXObject {
   public:
-    using ErrorCompletion = std::function<void(std::optional<base::Error> error)>;
+    using ErrorCompletion = ModelCompletion<void(std::optional<base::Error> error)>;
     // The income is 0 whenever there is an error.
-    using CheckInCompletion = std::function<void(std::optional<base::Error> error, float income)>;
+    using CheckInCompletion = ModelCompletion<void(std::optional<base::Error> error, float income)>;
 
     using CashRecords = std::vector<PBCashRecord>;
     using MissionIncomeRecords = std::vector<PBMissionIncomeRecord>;
@@ -47,10 +48,11 @@ class MMoney : public MXObject {
     };
     using IncomeRanks = std::vector<IncomeRank>;
 
-    // Nothing with an error; the whole list otherwise (no paging), empty for an answer that is not a list.
+    // Nothing with an error (an answer that is not a list is the parse error); the whole list otherwise
+    // (no paging).
     template <class Records>
     using RecordsCompletion =
-        std::function<void(std::optional<Records> records, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<Records> records, std::optional<base::Error> error)>;
 
     // What the invite share carries to one target: the link or the QR-code image, never both.
     struct InviteShareContent {

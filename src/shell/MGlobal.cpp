@@ -54,19 +54,11 @@ void MGlobal::getAppConfigFromNet(ErrorCompletion completion) {
     startModelRequest(classOwner<MGlobal>(), "global/getConfig", std::nullopt, RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            std::optional<base::Error> error) {
-                          if (!error) {
-                              bool stored = false;
-                              error = NetDataParser::parseDataSafety([&] {
-                                  auto config = parseMessage<PBConfig>(result.value_or(base::Bytes()));
-                                  if (!config) return;
-                                  MGlobalMemCache::instance()->setAppConfig(
-                                      std::make_shared<const PBConfig>(std::move(*config)));
-                                  stored = true;
-                              });
-                              // An unreadable answer is no success, and it must not wipe the last run's copy.
-                              if (!error && !stored) error = NetDataParser::parseDataError();
-                          }
-                          if (completion) completion(std::move(error));
+                          // An unreadable answer is no success, and it must not wipe the last run's copy.
+                          finishModelAnswer(error, completion, [&] {
+                              MGlobalMemCache::instance()->setAppConfig(
+                                  std::make_shared<const PBConfig>(parseAnswer<PBConfig>(result)));
+                          });
                       });
 }
 
@@ -82,18 +74,12 @@ void MGlobal::getSystemMessageWithPage(int32_t page, MessagesCompletion completi
     startModelRequest(*this, "global/getSystemMessages", serializedBytes(params), RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          if (error) {
-                              completion(std::nullopt, error);
-                              return;
-                          }
-                          std::optional<Messages> messages;
-                          auto parseError = NetDataParser::parseDataSafety([&] {
-                              auto list = parseMessage<PBMessageList>(result.value_or(base::Bytes()));
-                              if (list) messages = messagesOf(*list);
+                          finishModelAnswer(error, completion, [&] {
+                              auto messages = messagesOf(parseAnswer<PBMessageList>(result));
                               TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(),
                                                   kMessagesCacheKey, TVKCacheTypeFile);
+                              return std::optional(std::move(messages));
                           });
-                          completion(std::move(messages), std::move(parseError));
                       });
 }
 
@@ -142,14 +128,13 @@ void MGlobal::checkUpdate(ErrorCompletion completion) {
         classOwner<MGlobal>(), "global/checkUpdate", serializedBytes(params), RequestQueue::Shared,
         [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                              const std::optional<base::Error>& error) {
-            if (!error) {
+            // An unreadable answer changes nothing: the last update message stays.
+            finishModelAnswer(error, completion, [&] {
+                auto info = std::make_shared<const PBUpdateInfo>(parseAnswer<PBUpdateInfo>(result));
                 auto cache = MGlobalMemCache::instance();
-                // An unreadable answer carries no update message, so it shows nothing.
-                auto info = parseMessage<PBUpdateInfo>(result.value_or(base::Bytes()));
-                cache->setUpdateInfo(info ? std::make_shared<const PBUpdateInfo>(std::move(*info)) : nullptr);
+                cache->setUpdateInfo(std::move(info));
                 cache->createUpdateAlertTimer();
-            }
-            if (completion) completion(error);
+            });
         });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/ModelRequest.h"
 #include "core/util/StrongObjects.h"
 #include "platform/base/Error.h"
 #include "proto/GlobalInfo.pb.h"
@@ -22,9 +23,9 @@ class MGlobal : public MXObject {
   public:
     // Messages are parsed afresh for every answer and never changed afterwards.
     using Messages = std::vector<std::shared_ptr<const PBMessage>>;
-    using ErrorCompletion = std::function<void(std::optional<base::Error> error)>;
+    using ErrorCompletion = ModelCompletion<void(std::optional<base::Error> error)>;
     using MessagesCompletion =
-        std::function<void(std::optional<Messages> messages, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<Messages> messages, std::optional<base::Error> error)>;
 
     // Never nothing: without a usable copy, an empty configuration.
     static std::shared_ptr<const PBConfig> appConfig();

@@ -42,22 +42,16 @@ MHome::HomeItems MHome::homeInfoCache() {
 }
 
 void MHome::getHomeInfo(HomeItemsCompletion completion) {
-    startModelRequest(
-        *this, "global/getHomeInfo", std::nullopt, RequestQueue::Shared,
-        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                             const std::optional<base::Error>& error) {
-            if (error) {
-                completion(std::nullopt, error);
-                return;
-            }
-            std::optional<HomeItems> items;
-            auto parseError = NetDataParser::parseDataSafety([&] {
-                items = parseHomeInfo(parseMessage<PBHomeInfo>(result.value_or(base::Bytes())));
-                TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(), kHomeInfoCacheKey,
-                                    TVKCacheTypeFile);
-            });
-            completion(std::move(items), std::move(parseError));
-        });
+    startModelRequest(*this, "global/getHomeInfo", std::nullopt, RequestQueue::Shared,
+                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                           const std::optional<base::Error>& error) {
+                          finishModelAnswer(error, completion, [&] {
+                              auto items = parseHomeInfo(parseAnswer<PBHomeInfo>(result));
+                              TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(),
+                                                  kHomeInfoCacheKey, TVKCacheTypeFile);
+                              return std::optional(std::move(items));
+                          });
+                      });
 }
 
 }  // namespace tvk

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/net/ModelRequest.h"
 #include "core/util/StrongObjects.h"
 #include "platform/base/Error.h"
 #include "proto/GlobalInfo.pb.h"
@@ -49,7 +50,7 @@ class MHome : public MXObject {
   public:
     using HomeItems = std::vector<HomeItem>;
     using HomeItemsCompletion =
-        std::function<void(std::optional<HomeItems> items, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<HomeItems> items, std::optional<base::Error> error)>;
 
     // Announcements when there are any, the red-packet entry always, then high-income articles when there
     // are any; the trial items are left out. Nothing gives the red-packet entry alone.

@@ -1,7 +1,5 @@
 #include "shopping/MShopping.h"
 
-#include <stdexcept>
-
 #include "accounts/MUser.h"
 #include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
@@ -28,20 +26,6 @@ bool isSameMember(int32_t sentUid) { return currentUid() == sentUid; }
 // A refusal before any request: the completion hears it at once.
 base::Error refusal(const char* reason) { return base::Error::make("", 0, reason); }
 
-// The common end of the calls that hand on one parsed answer: a transport or server error is handed on
-// alone; otherwise the parse step runs guarded and its error, if any, goes with what it produced.
-template <class Result, class Completion, class Step>
-void finish(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error,
-            const Completion& completion, Step step) {
-    if (error) {
-        completion(std::nullopt, error);
-        return;
-    }
-    std::optional<Result> handed;
-    auto parseError = NetDataParser::parseDataSafety([&] { handed = step(result.value_or(base::Bytes())); });
-    completion(std::move(handed), std::move(parseError));
-}
-
 template <class Element, class Repeated>
 std::vector<Element> elementsOf(const Repeated& repeated) {
     return std::vector<Element>(repeated.begin(), repeated.end());
@@ -66,13 +50,12 @@ void MShopping::getBuyerAccountList(BuyerAccountsCompletion completion) {
                       serializedBytes(MUser::loginInfo()), RequestQueue::User,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          finish<BuyerAccounts>(result, error, completion, [](const base::Bytes& bytes) {
-                              auto list = parseMessage<PBBuyerAccountList>(bytes);
+                          finishModelAnswer(error, completion, [&] {
+                              auto list = parseAnswer<PBBuyerAccountList>(result);
                               auto cache = MShoppingCache::instance();
                               cache->setBuyerAccountsCache(list);
                               cache->setDidGetBuyerAccountsFromNet(true);
-                              return list ? std::optional(elementsOf<PBBuyerAccount>(list->accountarray()))
-                                          : std::nullopt;
+                              return std::optional(elementsOf<PBBuyerAccount>(list.accountarray()));
                           });
                       });
 }
@@ -86,20 +69,14 @@ void MShopping::addBuyerAccount(const std::string& account, ErrorCompletion comp
     *params.mutable_logininfo() = MUser::loginInfo();
     params.set_account(account);
     params.set_platform(1);
-    startModelRequest(*this, "shopping/addBuyerAccount", serializedBytes(params), RequestQueue::User,
-                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                           const std::optional<base::Error>& error) {
-                          if (error) {
-                              completion(error);
-                              return;
-                          }
-                          auto parseError = NetDataParser::parseDataSafety([&] {
-                              auto added = parseMessage<PBBuyerAccount>(result.value_or(base::Bytes()));
-                              if (!added) throw std::runtime_error("the answer is not a buyer account");
-                              MShoppingCache::instance()->addBuyerAccountCache(*added);
-                          });
-                          completion(std::move(parseError));
-                      });
+    startModelRequest(
+        *this, "shopping/addBuyerAccount", serializedBytes(params), RequestQueue::User,
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                             const std::optional<base::Error>& error) {
+            finishModelAnswer(error, completion, [&] {
+                MShoppingCache::instance()->addBuyerAccountCache(parseAnswer<PBBuyerAccount>(result));
+            });
+        });
 }
 
 void MShopping::deleteBuyerAccountWithId(int32_t idx, ErrorCompletion completion) {
@@ -118,18 +95,16 @@ void MShopping::getShoppingItemListWithType(long type, int32_t page, ItemsComple
     PBGetShoppingItemsParams params;
     params.set_type(static_cast<int32_t>(type));
     params.set_page(page);
-    startModelRequest(
-        *this, "shopping/getShoppingItems", serializedBytes(params), RequestQueue::Shared,
-        [type, page, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                         const std::optional<base::Error>& error) {
-            finish<Items>(result, error, completion, [&](const base::Bytes& bytes) {
-                auto list = parseMessage<PBShoppingItemBaseInfoList>(bytes);
-                if (page == 0)
-                    storeScrambledMessage(list ? &*list : nullptr, shoppingItemListCacheKeyWithType(type));
-                return list ? std::optional(elementsOf<PBShoppingItemBaseInfo>(list->infoarray()))
-                            : std::nullopt;
-            });
-        });
+    startModelRequest(*this, "shopping/getShoppingItems", serializedBytes(params), RequestQueue::Shared,
+                      [type, page, completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
+                          finishModelAnswer(error, completion, [&] {
+                              const auto list = parseAnswer<PBShoppingItemBaseInfoList>(result);
+                              if (page == 0)
+                                  storeScrambledMessage(&list, shoppingItemListCacheKeyWithType(type));
+                              return std::optional(elementsOf<PBShoppingItemBaseInfo>(list.infoarray()));
+                          });
+                      });
 }
 
 void MShopping::getShoppingItemDetailWithIdx(int32_t idx, DetailCompletion completion) {
@@ -140,14 +115,13 @@ void MShopping::getShoppingItemDetailWithIdx(int32_t idx, DetailCompletion compl
     startModelRequest(*this, "shopping/getShoppingItemDetail", serializedBytes(params), RequestQueue::Shared,
                       [idx, sentUid = currentUid(), completion = std::move(completion)](
                           const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-                          finish<PBShoppingItemDetailInfo>(
-                              result, error, completion, [&](const base::Bytes& bytes) {
-                                  auto detail = parseMessage<PBShoppingItemDetailInfo>(bytes);
-                                  // The bytes as received.
-                                  if (isSameMember(sentUid))
-                                      storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
-                                  return detail;
-                              });
+                          finishModelAnswer(error, completion, [&] {
+                              auto detail = parseAnswer<PBShoppingItemDetailInfo>(result);
+                              // The bytes as received.
+                              if (isSameMember(sentUid))
+                                  storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
+                              return std::optional(std::move(detail));
+                          });
                       });
 }
 
@@ -183,10 +157,9 @@ void MShopping::operateShoppingItemWithParams(PBOperaShoppingItemParams params, 
     startModelRequest(*this, kOperaPath, serializedBytes(params), RequestQueue::Shared,
                       [completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                            const std::optional<base::Error>& error) {
-                          finish<PBOperaShoppingItemResponse>(
-                              result, error, completion, [](const base::Bytes& bytes) {
-                                  return parseMessage<PBOperaShoppingItemResponse>(bytes);
-                              });
+                          finishModelAnswer(error, completion, [&] {
+                              return std::optional(parseAnswer<PBOperaShoppingItemResponse>(result));
+                          });
                       });
 }
 
@@ -196,17 +169,16 @@ void MShopping::getOrderListWithStatus(long status, int32_t page, OrdersCompleti
     params.set_type(0);
     params.set_status(static_cast<int32_t>(status));
     params.set_page(page);
-    startModelRequest(
-        *this, "shopping/getShoppingOrders", serializedBytes(params), RequestQueue::Shared,
-        [status, page, sentUid = currentUid(), completion = std::move(completion)](
-            const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-            finish<Orders>(result, error, completion, [&](const base::Bytes& bytes) {
-                auto list = parseMessage<PBShoppingOrderList>(bytes);
-                if (page == 0 && isSameMember(sentUid))
-                    storeScrambledMessage(list ? &*list : nullptr, orderListCacheKeyWithStatus(status));
-                return list ? std::optional(elementsOf<PBShoppingOrder>(list->orderarray())) : std::nullopt;
-            });
-        });
+    startModelRequest(*this, "shopping/getShoppingOrders", serializedBytes(params), RequestQueue::Shared,
+                      [status, page, sentUid = currentUid(), completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
+                          finishModelAnswer(error, completion, [&] {
+                              const auto list = parseAnswer<PBShoppingOrderList>(result);
+                              if (page == 0 && isSameMember(sentUid))
+                                  storeScrambledMessage(&list, orderListCacheKeyWithStatus(status));
+                              return std::optional(elementsOf<PBShoppingOrder>(list.orderarray()));
+                          });
+                      });
 }
 
 std::string MShopping::shoppingItemListCacheKeyWithType(long type) {

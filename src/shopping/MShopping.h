@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/ModelRequest.h"
 #include "core/util/StrongObjects.h"
 #include "platform/base/Error.h"
 #include "proto/Shopping.pb.h"
@@ -21,23 +22,24 @@ class MShopping : public MXObject {
     using BuyerAccounts = std::vector<PBBuyerAccount>;
     using Items = std::vector<PBShoppingItemBaseInfo>;
     using Orders = std::vector<PBShoppingOrder>;
-    using ErrorCompletion = std::function<void(std::optional<base::Error> error)>;
+    using ErrorCompletion = ModelCompletion<void(std::optional<base::Error> error)>;
     using BuyerAccountsCompletion =
-        std::function<void(std::optional<BuyerAccounts> accounts, std::optional<base::Error> error)>;
-    using ItemsCompletion = std::function<void(std::optional<Items> items, std::optional<base::Error> error)>;
-    using DetailCompletion =
-        std::function<void(std::optional<PBShoppingItemDetailInfo> detail, std::optional<base::Error> error)>;
-    using OperaCompletion = std::function<void(std::optional<PBOperaShoppingItemResponse> response,
-                                               std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<BuyerAccounts> accounts, std::optional<base::Error> error)>;
+    using ItemsCompletion =
+        ModelCompletion<void(std::optional<Items> items, std::optional<base::Error> error)>;
+    using DetailCompletion = ModelCompletion<void(std::optional<PBShoppingItemDetailInfo> detail,
+                                                  std::optional<base::Error> error)>;
+    using OperaCompletion = ModelCompletion<void(std::optional<PBOperaShoppingItemResponse> response,
+                                                 std::optional<base::Error> error)>;
     using OrdersCompletion =
-        std::function<void(std::optional<Orders> orders, std::optional<base::Error> error)>;
+        ModelCompletion<void(std::optional<Orders> orders, std::optional<base::Error> error)>;
 
     // Buyer accounts. At logout the memory list goes and the next apply asks the server again.
     static void clearUserShoppingMemCache();
     // Empty when nothing is stored; nothing when the stored copy does not read.
     static std::optional<BuyerAccounts> buyerAccounts();
     static bool didGetBuyerAccountsFromNet();
-    // The member's accounts, on the user queue; an answer that does not read drops the kept list.
+    // The member's accounts, on the user queue; an answer that does not read keeps the list as it is.
     static void getBuyerAccountList(BuyerAccountsCompletion completion);
     // A blank account name is refused without a request.
     void addBuyerAccount(const std::string& account, ErrorCompletion completion);

@@ -290,13 +290,18 @@ TEST_F(MUserInfoTest, AvatarIsUploadedAsJpegAndTheNewAddressIsTaken) {
     EXPECT_EQ(currentAvatarURL(), url) << "the stored login carries it";
 }
 
-TEST_F(MUserInfoTest, AvatarAnswerWithoutAnAddressFails) {
+TEST_F(MUserInfoTest, AvatarAnswerWithoutATextAddressFails) {
     logIn(makeUser(42, "读者"), "token-42");
     struct Case {
         const char* what;
         std::optional<base::Bytes> data;
     };
-    const Case cases[] = {{"only blanks", base::Bytes("  \t ")}, {"no data", std::nullopt}};
+    const Case cases[] = {
+        {"only blanks", base::Bytes("  \t ")},
+        {"no data", std::nullopt},
+        {"bytes that are not UTF-8", base::Bytes("http://img.example/\xff\xfe.jpg")},
+        {"a cut-off character", base::Bytes("http://img.example/\xe5\xa4")},
+    };
     for (const auto& c : cases) {
         server.answer(kAvatarPath, envelopeWith(1, "", c.data));
         ErrorOutcome outcome;
@@ -309,6 +314,44 @@ TEST_F(MUserInfoTest, AvatarAnswerWithoutAnAddressFails) {
     }
     EXPECT_EQ(currentAvatarURL(), "http://img.example/old.jpg");
     EXPECT_EQ(userInfoNotifications, 0);
+}
+
+TEST_F(MUserInfoTest, CallsWithoutACompletionStillDoTheirWork) {
+    logIn(makeUser(42, "读者"), "token-42");
+    server.answer(kDetailPath,
+                  envelopeWith(1, "", makeInfo(makeUser(42, "读者")).SerializePartialAsString()));
+    server.answer(kChangeDetailPath,
+                  envelopeWith(1, "", makeInfo(makeUser(42, "新名")).SerializePartialAsString()));
+    server.answer(kAvatarPath, envelopeWith(1, "", base::Bytes("http://img.example/new.jpg")));
+    server.answer(kCardPath, envelopeWith(1, "", makeCard(1, "").SerializePartialAsString()));
+    server.answer(kChangeCardPath, envelopeWith(1, "", makeCard(2, "").SerializePartialAsString()));
+    struct Case {
+        const char* what;
+        std::function<void(MUserInfo&)> call;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"profile", [](MUserInfo& m) { m.getUserDetailInfo(nullptr); },
+         [] { return MUserInfo::userInfoCache() != nullptr; }},
+        {"profile change",
+         [](MUserInfo& m) { m.changeUserDetailInfo(makeInfo(makeUser(42, "新名")), nullptr); },
+         [] { return MUser::currentUser()->nickname() == "新名"; }},
+        {"avatar", [](MUserInfo& m) { m.changeUserAvatar(solidImage(30, 30), nullptr); },
+         [] { return currentAvatarURL() == "http://img.example/new.jpg"; }},
+        {"identity card", [](MUserInfo& m) { m.getUserIdCardInfo(nullptr); },
+         [] { return MUser::currentUser()->idcardstatus() == 1; }},
+        {"identity card refused",
+         [](MUserInfo& m) { m.changeUserIdCardInfoWithName(std::nullopt, std::nullopt, nullptr); },
+         [] { return true; }},
+        {"identity card change",
+         [](MUserInfo& m) { m.changeUserIdCardInfoWithName("张三", solidImage(40, 30), nullptr); },
+         [] { return MUser::currentUser()->idcardstatus() == 2; }},
+    };
+    for (const auto& c : cases) {
+        c.call(*model);
+        ASSERT_TRUE(runUntil(c.done)) << c.what;
+        ASSERT_TRUE(runUntil([&] { return model->strongObjectManager().strongObjects().empty(); })) << c.what;
+    }
 }
 
 TEST_F(MUserInfoTest, IdentityCardIsCheckedBeforeAnyRequest) {

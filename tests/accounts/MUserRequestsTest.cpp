@@ -8,6 +8,7 @@
 
 #include "accounts/MUser.h"
 #include "accounts/MUserStatic.h"
+#include "core/net/NetDataParser.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/sdk/Clients.h"
 #include "platform/sdk/FakePushClient.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-using testsupport::ErrorOutcome;
 using sdk::FakePushClient;
 using testsupport::envelopeWith;
+using testsupport::ErrorOutcome;
 using tvk::MUser;
 using tvk::MUserStatic;
 using Kind = FakePushClient::AliasCall::Kind;
@@ -230,6 +231,52 @@ TEST_F(MUserRequestsTest, RefreshReplacesTheRecordOnlyWhenLoggedIn) {
     const auto sent = server.requestMessages<PBUserTokenParams>("user/getBaseUser").at(0);
     EXPECT_EQ(sent.uid(), 9);
     EXPECT_EQ(sent.token(), "token-9");
+}
+
+TEST_F(MUserRequestsTest, ARefreshWithoutAReadableMemberKeepsTheCurrentOne) {
+    PBUser nobody;
+    nobody.set_nickname("无名");
+    struct Case {
+        const char* what;
+        std::optional<base::Bytes> data;
+    };
+    const Case cases[] = {
+        {"no data", std::nullopt},
+        {"a record without a member id", nobody.SerializePartialAsString()},
+        {"bytes that are not a member", base::Bytes("\xff\xff\xff")},
+    };
+    logIn(9, "token-9");
+    for (const auto& c : cases) {
+        server.answer("user/getBaseUser", envelopeWith(1, "", c.data));
+        ErrorOutcome outcome;
+        MUser::refreshUserFromNet(outcome.catcher());
+        waitFor(outcome);
+        EXPECT_EQ(outcome.error, tvk::NetDataParser::parseDataError()) << c.what;
+        ASSERT_NE(MUser::currentUser(), nullptr) << c.what;
+        EXPECT_EQ(MUser::currentUser()->uid(), 9) << c.what;
+        EXPECT_EQ(MUser::currentUser()->nickname(), "读者") << c.what;
+    }
+}
+
+TEST_F(MUserRequestsTest, CallsWithoutACompletionStillDoTheirWork) {
+    MUser::refreshUserFromNet(nullptr);  // logged out: done at once
+
+    server.answer("user/login", envelopeWith(1, "", makeLogin(9, "token-9").SerializePartialAsString()));
+    model->loginWithUsername("13800000001", "secret", nullptr);
+    ASSERT_TRUE(runUntil([] { return MUser::currentToken() == "token-9"; }));
+
+    PBUser fresh = makeLogin(9, "").user();
+    fresh.set_nickname("新名字");
+    server.answer("user/getBaseUser", envelopeWith(1, "", fresh.SerializePartialAsString()));
+    MUser::refreshUserFromNet(nullptr);
+    ASSERT_TRUE(runUntil([] { return MUser::currentUser()->nickname() == "新名字"; }));
+
+    server.answer("user/getVerifyCode", envelopeWith(1, ""));
+    MUser::getVerifyCodeWithPhone("13800000001", VerifyCodeTypeRegister, nullptr);
+    ASSERT_TRUE(runUntil([] { return !MUser::shouldGetVerifyCode(); }));
+    MUser::getVerifyCodeWithPhone("13800000001", VerifyCodeTypeRegister, nullptr);  // throttled at once
+    runUntilIdle();
+    EXPECT_EQ(server.requestCount("user/getVerifyCode"), 1u);
 }
 
 TEST_F(MUserRequestsTest, VerifyCodesAreThrottledByTheCountdownThatOnlySuccessStarts) {

@@ -10,6 +10,7 @@
 #include "articles/MArticle.h"
 #include "articles/MArticleMemCache.h"
 #include "articles/ShareArticleItem.h"
+#include "core/net/NetDataParser.h"
 #include "core/net/TVKConnection.h"
 #include "platform/base/Testing.h"
 #include "tests/support/Outcome.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
+using testsupport::envelopeWith;
 using testsupport::logIn;
 using testsupport::Outcome;
-using testsupport::envelopeWith;
 using tvk::MArticle;
 using tvk::MArticleMemCache;
 using tvk::ShareArticleItem;
@@ -264,6 +265,68 @@ TEST_F(MArticleRequestsTest, ServerErrorsReachTheCompletionAndNothingIsKept) {
     expectShareRecords({1});  // the round trip's article only
 }
 
+TEST_F(MArticleRequestsTest, UnreadableListsAreTheParseErrorAndKeepTheCache) {
+    logIn(42, "token-42");
+    for (const char* path : {kListPath, kRankPath, kFavoritesPath})
+        server.answer(path, envelopeWith(1, "", listBytes({1})));
+    ListOutcome list, rank, favourites;
+    model->getArticlesWithCategoryId(7, 0, list.catcher());
+    model->getArticleRankWithType(0, rank.catcher());
+    MArticle::getUserFavoriteArticles(favourites.catcher());
+    waitFor(list);
+    waitFor(rank);
+    waitFor(favourites);
+
+    for (const char* path : {kListPath, kRankPath, kFavoritesPath})
+        server.answer(path, envelopeWith(1, "", base::Bytes("\xff\xff\xff")));
+    ListOutcome unreadable[3];
+    model->getArticlesWithCategoryId(7, 0, unreadable[0].catcher());
+    model->getArticleRankWithType(0, unreadable[1].catcher());
+    MArticle::getUserFavoriteArticles(unreadable[2].catcher());
+    for (const auto& outcome : unreadable) {
+        waitFor(outcome);
+        EXPECT_EQ(outcome.result, std::nullopt);
+        EXPECT_EQ(outcome.error, tvk::NetDataParser::parseDataError());
+    }
+    EXPECT_EQ(idsOf(MArticle::articleListCacheWithCateIndex(7)), Ids{1});
+    EXPECT_EQ(idsOf(MArticle::articleRankListCacheWithType(0)), Ids{1});
+    EXPECT_EQ(idsOf(MArticle::userFavoriteArticlesCache()), Ids{1});
+    expectShareRecords({1});
+
+    server.answer("article/getShortSharedURL", envelopeWith(1, "", base::Bytes("\xff\xff\xff")));
+    Outcome<std::optional<std::string>> shortURL;
+    model->getArticleSharedShortURLWithId(4, shortURL.catcher());
+    waitFor(shortURL);
+    EXPECT_EQ(shortURL.result, std::nullopt);
+    EXPECT_EQ(shortURL.error, tvk::NetDataParser::parseDataError());
+}
+
+TEST_F(MArticleRequestsTest, CallsWithoutACompletionStillDoTheirWork) {
+    server.answer(kListPath, envelopeWith(1, "", listBytes({1})));
+    server.answer(kRankPath, envelopeWith(1, "", listBytes({2})));
+    server.answer(kFavoritesPath, envelopeWith(1, "", listBytes({3})));
+    server.answer(kArticlePath, envelopeWith(1, "", makeArticle(4).SerializePartialAsString()));
+    server.answer(kCategoryPath, envelopeWith(1, "", categoryBytes({{100, "新频道"}})));
+    model->getArticlesWithCategoryId(7, 0, nullptr);
+    model->getArticleRankWithType(0, nullptr);
+    MArticle::getUserFavoriteArticles(nullptr);
+    model->getArticleWithId(4, nullptr);
+    model->getArticleCategorys(nullptr);
+    server.answer("article/getShortSharedURL", envelopeWith(1, ""));
+    model->getArticleSharedShortURLWithId(4, nullptr);
+    server.answer("article/operate", envelopeWith(1, ""));
+    model->operate(1, 4, nullptr);
+    expectShareRecords({1, 2, 3, 4});
+    ASSERT_TRUE(runUntil([&] {
+        return model->strongObjectManager().strongObjects().empty() &&
+               tvk::classOwner<MArticle>().strongObjectManager().strongObjects().empty();
+    }));
+    EXPECT_EQ(idsOf(MArticle::articleListCacheWithCateIndex(7)), Ids{1});
+    EXPECT_EQ(idsOf(MArticle::articleRankListCacheWithType(0)), Ids{2});
+    EXPECT_EQ(idsOf(MArticle::userFavoriteArticlesCache()), Ids{3});
+    EXPECT_NE(MArticle::categoryWithName("新频道"), nullptr);
+}
+
 TEST_F(MArticleRequestsTest, SingleArticleWithoutAnIdIsAnError) {
     PBArticle noId = makeArticle(0);
     struct Case {
@@ -371,6 +434,7 @@ TEST_F(MArticleCategoryRequestTest, EmptyOrFailedAnswersChangeNothing) {
         {"an empty list", envelopeWith(1, "", categoryBytes({})), false},
         {"no data", envelopeWith(1, ""), false},
         {"a server error", envelopeWith(-2, "稍后再试", categoryBytes({{1, "新闻"}})), true},
+        {"bytes that are not a list", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), true},
     };
     const auto channelsBefore = MArticleMemCache::sharedInstance()->allCategoryCache();
     for (const auto& c : cases) {

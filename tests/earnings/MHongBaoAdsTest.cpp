@@ -191,7 +191,7 @@ TEST_F(MHongBaoAdsTest, FailedOrUnreadableAnswersKeepTheMessagesThere) {
     const Case cases[] = {
         {"server error", envelopeWith(-1, "系统繁忙"), true},
         {"transport failure", testsupport::Reply::raw("", 500), true},
-        {"not a message", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), false},
+        {"not a message", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), true},
     };
     for (const auto& c : cases) {
         server.answer(kAdListPath, c.reply);

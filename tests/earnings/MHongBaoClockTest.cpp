@@ -141,7 +141,7 @@ TEST_F(MHongBaoClockTest, FailedOrUnreadableClockAnswersKeepTheStoredClock) {
     };
     const Case cases[] = {
         {"server error", envelopeWith(-1, "系统繁忙"), true},
-        {"not a clock", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), false},
+        {"not a clock", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), true},
     };
     for (const auto& c : cases) {
         server.answer(kTimerPath, c.reply);

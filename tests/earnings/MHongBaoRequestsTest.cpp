@@ -8,6 +8,7 @@
 
 #include "accounts/MUserStatic.h"
 #include "core/net/DataEncrypt.h"
+#include "core/net/NetDataParser.h"
 #include "core/net/TVKConnection.h"
 #include "core/store/TVKCache.h"
 #include "earnings/MHongBao.h"
@@ -205,7 +206,7 @@ TEST_F(MHongBaoRequestsTest, FreeingTheModelCancelsItsRequests) {
     EXPECT_TRUE(MHongBao::hongBaoListCacheWithType(0).empty());
 }
 
-TEST_F(MHongBaoRequestsTest, ErrorsPassUnchangedAndUnreadableAnswersGiveNothing) {
+TEST_F(MHongBaoRequestsTest, ErrorsPassUnchangedAndUnreadableAnswersAreTheParseError) {
     PBHongBaoList kept;
     *kept.add_hongbaoarray() = makeWave(5);
     MHongBao::setHongBaoListCache(kept, 0);
@@ -213,12 +214,11 @@ TEST_F(MHongBaoRequestsTest, ErrorsPassUnchangedAndUnreadableAnswersGiveNothing)
     struct Case {
         const char* what;
         testsupport::Reply reply;
-        std::optional<int64_t> code;  // nothing: no error
-        int64_t grabCode;             // an unreadable grab result is a failure, not a grab of nothing
+        base::Error error;
     };
     const Case cases[] = {
-        {"server error", envelopeWith(-2, "红包已抢完"), -2, -2},
-        {"not a message", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), std::nullopt, -1},
+        {"server error", envelopeWith(-2, "红包已抢完"), base::Error::make("", -2, "红包已抢完")},
+        {"not a message", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), NetDataParser::parseDataError()},
     };
     for (const auto& c : cases) {
         for (const char* path : {kListPath, kReceiveInfoListPath, kReceivePath}) server.answer(path, c.reply);
@@ -231,18 +231,43 @@ TEST_F(MHongBaoRequestsTest, ErrorsPassUnchangedAndUnreadableAnswersGiveNothing)
         waitFor(waves);
         waitFor(infos);
         waitFor(grab);
-        EXPECT_FALSE(waves.result) << c.what;
-        EXPECT_FALSE(infos.result) << c.what;
         EXPECT_EQ(grab.result, nullptr) << c.what;
         ASSERT_TRUE(grab.error) << c.what;
-        EXPECT_EQ(grab.error->code, c.grabCode) << c.what;
+        EXPECT_EQ(grab.error->code, c.error.code) << c.what;
+        EXPECT_EQ(grab.error->failureReason, c.error.failureReason) << c.what;
+        EXPECT_FALSE(waves.result) << c.what;
+        EXPECT_FALSE(infos.result) << c.what;
         for (const auto* error : {&waves.error, &infos.error}) {
-            ASSERT_EQ(error->has_value(), c.code.has_value()) << c.what;
-            if (!c.code) continue;
-            EXPECT_EQ((*error)->code, *c.code) << c.what;
-            EXPECT_EQ((*error)->failureReason, "红包已抢完") << c.what;
+            ASSERT_TRUE(error->has_value()) << c.what;
+            EXPECT_EQ((*error)->code, c.error.code) << c.what;
+            EXPECT_EQ((*error)->failureReason, c.error.failureReason) << c.what;
         }
         EXPECT_EQ(idsOf(MHongBao::hongBaoListCacheWithType(0)), (Ids{5})) << c.what;
+    }
+}
+
+TEST_F(MHongBaoRequestsTest, CallsWithoutACompletionStillDoTheirWork) {
+    logIn(42, "token-42");
+    server.answer(kListPath, envelopeWith(1, "", listBytes({5})));
+    server.answer(kReceiveInfoListPath, envelopeWith(1, "", receiveInfoBytes({"甲"})));
+    server.answer(kReceivePath, envelopeWith(1, "", resultBytes(0.5f, 2)));
+    model->getHongBaoListWithPushTime(0, 3, nullptr);
+    model->getHongBaoReceiveInfoListWithIdx(1, 0, 50, nullptr);
+    model->qiangHongBaoLaLaLa(1, nullptr);
+    ASSERT_TRUE(runUntil([&] { return model->strongObjectManager().strongObjects().empty(); }));
+    EXPECT_EQ(idsOf(MHongBao::hongBaoListCacheWithType(3)), (Ids{5}));
+    EXPECT_EQ(server.requestCount(kReceivePath), 1u);
+}
+
+TEST_F(MHongBaoRequestsTest, AGrabConfirmedWithoutAResultIsAFailure) {
+    logIn(42, "token-42");
+    for (const auto& data : {std::optional<base::Bytes>(), std::optional<base::Bytes>("")}) {
+        server.answer(kReceivePath, envelopeWith(1, "", data));
+        GrabOutcome grab;
+        model->qiangHongBaoLaLaLa(1, grab.catcher());
+        waitFor(grab);
+        EXPECT_EQ(grab.result, nullptr);
+        EXPECT_EQ(grab.error, NetDataParser::parseDataError());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "accounts/MUser.h"
 #include "accounts/MUserStatic.h"
+#include "core/net/NetDataParser.h"
 #include "core/net/TVKConnection.h"
 #include "core/store/TVKCache.h"
 #include "earnings/MMoney.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-using testsupport::Outcome;
-using testsupport::ErrorOutcome;
 using testsupport::envelopeWith;
+using testsupport::ErrorOutcome;
+using testsupport::Outcome;
 using tvk::MMoney;
 using tvk::MUser;
 
@@ -144,6 +145,41 @@ TEST_F(MMoneyRequestsTest, CheckInHandsOverTheIncomeAndStoresTheNewBalance) {
     expectTokenParamsSentTo(kCheckInPath, 42);
 }
 
+TEST_F(MMoneyRequestsTest, CallsWithoutACompletionStillDoTheirWork) {
+    logIn(42, 100);
+    PBUserCheckInResponse checkIn;
+    checkIn.set_income(1);
+    checkIn.set_balance(101);
+    PBUserBalance afterCash;
+    afterCash.set_balance(71);
+    server.answer(kCheckInPath, envelopeWith(1, "", bytesOf(checkIn)));
+    server.answer(kNotifyPath, envelopeWith(1, ""));
+    server.answer(kApplyCashPath, envelopeWith(1, "", bytesOf(afterCash)));
+    server.answer(kCashRecordsPath, envelopeWith(1, "", bytesOf(cashRecords({30}))));
+    server.answer(kRankPath, envelopeWith(1, "", bytesOf(ranking({"甲"}))));
+
+    MMoney::userCheckIn(nullptr);
+    ASSERT_TRUE(runUntil([] { return balance() == 101; }));
+    MMoney::notifyFollowers(nullptr);
+    PBApplyCashParams refused;  // no amount: refused at once
+    model->applyCashWithParams(refused, nullptr);
+    PBApplyCashParams cash;
+    cash.set_cashtype(2);
+    cash.set_money(30);
+    model->applyCashWithParams(cash, nullptr);
+    ASSERT_TRUE(runUntil([] { return balance() == 71; }));
+    model->getUserCashRecords(nullptr);
+    model->getUserIncomeRank(nullptr);
+    ASSERT_TRUE(runUntil([&] {
+        return model->strongObjectManager().strongObjects().empty() &&
+               tvk::classOwner<MMoney>().strongObjectManager().strongObjects().empty();
+    }));
+    EXPECT_EQ(amountsOf(MMoney::userCashRecordsCache()), (std::vector<float>{30}));
+    EXPECT_EQ(MMoney::userIncomeRankCache().size(), 1u);
+    EXPECT_EQ(server.requestCount(kNotifyPath), 1u);
+    EXPECT_EQ(server.requestCount(kApplyCashPath), 1u);
+}
+
 TEST_F(MMoneyRequestsTest, CheckInWithoutANewBalanceKeepsTheOldOne) {
     PBUserCheckInResponse incomeOnly;
     incomeOnly.set_income(2);
@@ -156,7 +192,7 @@ TEST_F(MMoneyRequestsTest, CheckInWithoutANewBalanceKeepsTheOldOne) {
     const Case cases[] = {
         {"a refusal", envelopeWith(-5, "今天已经签到过了", bytesOf(incomeOnly)), -5, 0},
         {"no data", envelopeWith(1, ""), std::nullopt, 0},
-        {"bytes that are not an answer", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), std::nullopt, 0},
+        {"bytes that are not an answer", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), -1, 0},
         {"an answer without the balance", envelopeWith(1, "", bytesOf(incomeOnly)), std::nullopt, 2},
     };
     logIn(42, 10);
@@ -341,9 +377,9 @@ TEST_F(MMoneyRequestsTest, RecordListAnswersReplaceTheCacheAndErrorsKeepIt) {
     const Case cases[] = {
         {"a list", envelopeWith(1, "", bytesOf(cashRecords({30}))), std::vector<float>{30}, {30}},
         {"a server error", envelopeWith(-3, "稍后再试", bytesOf(cashRecords({50}))), std::nullopt, {30}},
-        {"no records", envelopeWith(1, "", bytesOf(cashRecords({}))), std::vector<float>{}, {}},
+        {"bytes that are not a list", envelopeWith(1, "", base::Bytes("\xff\xff")), std::nullopt, {30}},
         {"a list again", envelopeWith(1, "", bytesOf(cashRecords({100}))), std::vector<float>{100}, {100}},
-        {"bytes that are not a list", envelopeWith(1, "", base::Bytes("\xff\xff")), std::vector<float>{}, {}},
+        {"no records", envelopeWith(1, "", bytesOf(cashRecords({}))), std::vector<float>{}, {}},
     };
     for (const auto& c : cases) {
         server.answer(kCashRecordsPath, c.reply);
@@ -386,10 +422,9 @@ TEST_F(MMoneyRequestsTest, RankingIsNumberedCachedAndSentWithoutRequestBytes) {
     Outcome<std::optional<MMoney::IncomeRanks>> foreign;
     model->getUserIncomeRank(foreign.catcher());
     waitFor(foreign);
-    EXPECT_FALSE(foreign.error);
-    ASSERT_TRUE(foreign.result);
-    EXPECT_TRUE(foreign.result->empty());
-    EXPECT_TRUE(MMoney::userIncomeRankCache().empty());
+    EXPECT_EQ(foreign.error, tvk::NetDataParser::parseDataError());
+    EXPECT_EQ(foreign.result, std::nullopt);
+    EXPECT_EQ(rowsOf(MMoney::userIncomeRankCache()), expected) << "an unreadable answer keeps the cache";
 }
 
 TEST_F(MMoneyRequestsTest, FreeingTheCallerCancelsItsRequest) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/NetDataParser.h"
 #include "core/store/TVKCache.h"
 #include "shell/MGlobal.h"
 #include "tests/support/Outcome.h"
@@ -74,7 +75,7 @@ TEST_F(MGlobalMessagesTest, EveryPageAsksForItsNumberAndReplacesTheStoredAnswer)
     EXPECT_EQ(sent[1].page(), 3);
 }
 
-TEST_F(MGlobalMessagesTest, AnUnreadableAnswerReplacesTheStoredOneAndCompletesWithoutMessagesOrError) {
+TEST_F(MGlobalMessagesTest, AnUnreadableAnswerIsTheParseErrorAndKeepsTheStoredAnswer) {
     server.answer(kMessagesPath, envelopeWith(1, "", messageListBytes({"旧公告"})));
     load(0);
     server.answer(kMessagesPath, envelopeWith(1, "",
@@ -84,8 +85,15 @@ TEST_F(MGlobalMessagesTest, AnUnreadableAnswerReplacesTheStoredOneAndCompletesWi
     auto outcome = load(0);
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.result, std::nullopt);
-    EXPECT_EQ(outcome.error, std::nullopt);
-    EXPECT_TRUE(MGlobal::systemMessagesCache().empty());
+    EXPECT_EQ(outcome.error, tvk::NetDataParser::parseDataError());
+    EXPECT_EQ(titlesOf(MGlobal::systemMessagesCache()), Titles({"旧公告"}));
+}
+
+TEST_F(MGlobalMessagesTest, ACallWithoutACompletionStillStoresTheAnswer) {
+    server.answer(kMessagesPath, envelopeWith(1, "", messageListBytes({"公告"})));
+    model->getSystemMessageWithPage(0, nullptr);
+    ASSERT_TRUE(runUntil([&] { return model->strongObjectManager().strongObjects().empty(); }));
+    EXPECT_EQ(titlesOf(MGlobal::systemMessagesCache()), Titles({"公告"}));
 }
 
 TEST_F(MGlobalMessagesTest, AServerErrorReachesTheCallerAndKeepsTheStoredAnswer) {

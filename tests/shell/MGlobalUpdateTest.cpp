@@ -93,7 +93,7 @@ TEST_F(MGlobalUpdateTest, NoUpdateMessageShowsNothing) {
                       base::Bytes("\x0a\x05"
                                   "ab",
                                   4)),
-         false},
+         true},
         {"server error", envelopeWith(-1, "无更新"), true},
     };
     for (const auto& c : cases) {

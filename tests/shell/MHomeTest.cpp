@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/NetDataParser.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Testing.h"
 #include "shell/MHome.h"
@@ -130,6 +131,23 @@ TEST_F(MHomeTest, TheAnswerIsStoredAndItsSectionsAreReadBackAfterARestart) {
 
     base::testing::resetAll();
     expectSections(MHome::homeInfoCache(), {1, 4, 3}, 1, 2);
+}
+
+TEST_F(MHomeTest, AnUnreadableAnswerIsTheParseErrorAndKeepsTheStoredAnswer) {
+    server.answer(kHomePath, envelopeWith(1, "", homeInfo(1, 1).SerializePartialAsString()));
+    load();
+    server.answer(kHomePath, envelopeWith(1, "", base::Bytes("\xff\xff\xff")));
+    auto outcome = load();
+    EXPECT_EQ(outcome.result, std::nullopt);
+    EXPECT_EQ(outcome.error, tvk::NetDataParser::parseDataError());
+    expectSections(MHome::homeInfoCache(), {1, 4, 3}, 1, 1);
+}
+
+TEST_F(MHomeTest, ACallWithoutACompletionStillStoresTheAnswer) {
+    server.answer(kHomePath, envelopeWith(1, "", homeInfo(1, 1).SerializePartialAsString()));
+    model->getHomeInfo(nullptr);
+    ASSERT_TRUE(runUntil([&] { return model->strongObjectManager().strongObjects().empty(); }));
+    expectSections(MHome::homeInfoCache(), {1, 4, 3}, 1, 1);
 }
 
 TEST_F(MHomeTest, AFailedCallReachesTheCallerAndKeepsTheStoredAnswer) {

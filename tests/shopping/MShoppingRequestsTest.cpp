@@ -7,6 +7,7 @@
 
 #include "accounts/MUserStatic.h"
 #include "core/net/DataEncrypt.h"
+#include "core/net/NetDataParser.h"
 #include "core/net/TVKConnection.h"
 #include "core/store/TVKCache.h"
 #include "proto/ParseMessage.h"
@@ -173,16 +174,18 @@ TEST_F(MShoppingRequestsTest, OnlyTheFirstPageOfItemsIsKeptPerType) {
     EXPECT_EQ(MShopping::shoppingItemListCacheWithType(ShoppingItemTypeFree).size(), 2u) << "shared by all";
 }
 
-TEST_F(MShoppingRequestsTest, FirstPagesWithoutAReadableListReplaceTheKeptOne) {
+TEST_F(MShoppingRequestsTest, FirstPagesWithoutItemsReplaceTheKeptOneAndUnreadableOnesKeepIt) {
     struct Case {
         const char* what;
         std::optional<base::Bytes> data;
         std::optional<Ids> handed;
+        bool parseError;
+        size_t keptAfter;
     };
     const Case cases[] = {
-        {"an empty list", itemsBytes({}), Ids{}},
-        {"no bytes", std::nullopt, Ids{}},
-        {"bytes that are not a list", kNotAMessage, std::nullopt},
+        {"an empty list", itemsBytes({}), Ids{}, false, 0},
+        {"no bytes", std::nullopt, Ids{}, false, 0},
+        {"bytes that are not a list", kNotAMessage, std::nullopt, true, 1},
     };
     for (const auto& c : cases) {
         server.answer(kItemsPath, envelopeWith(1, "", itemsBytes({1})));
@@ -196,8 +199,11 @@ TEST_F(MShoppingRequestsTest, FirstPagesWithoutAReadableListReplaceTheKeptOne) {
         model->getShoppingItemListWithType(ShoppingItemTypeCommission, 0, outcome.catcher());
         waitFor(outcome);
         EXPECT_EQ(idsOf(outcome.result), c.handed) << c.what;
-        EXPECT_FALSE(outcome.error) << c.what;
-        EXPECT_TRUE(MShopping::shoppingItemListCacheWithType(ShoppingItemTypeCommission).empty()) << c.what;
+        EXPECT_EQ(outcome.error,
+                  c.parseError ? std::optional(tvk::NetDataParser::parseDataError()) : std::nullopt)
+            << c.what;
+        EXPECT_EQ(MShopping::shoppingItemListCacheWithType(ShoppingItemTypeCommission).size(), c.keptAfter)
+            << c.what;
     }
 }
 
@@ -258,8 +264,9 @@ TEST_F(MShoppingRequestsTest, EmptyOrUnreadableDetails) {
     model->getShoppingItemDetailWithIdx(5, unreadable.catcher());
     waitFor(unreadable);
     EXPECT_EQ(unreadable.result, std::nullopt);
-    EXPECT_FALSE(unreadable.error);
-    EXPECT_EQ(MShopping::shoppingItemDetailCacheWithIdx(5), std::nullopt);
+    EXPECT_EQ(unreadable.error, tvk::NetDataParser::parseDataError());
+    ASSERT_TRUE(MShopping::shoppingItemDetailCacheWithIdx(5)) << "the kept detail stays";
+    EXPECT_EQ(MShopping::shoppingItemDetailCacheWithIdx(5)->missionstep(), "");
 }
 
 TEST_F(MShoppingRequestsTest, OperationsCarryTheLoginAndTheirOneExtraField) {
@@ -383,7 +390,40 @@ TEST_F(MShoppingRequestsTest, BuyerAccountsAreFetchedOnTheUserQueueAndKept) {
     EXPECT_EQ(idsOf(MShopping::buyerAccounts()), (Ids{1, 2}));
 }
 
-TEST_F(MShoppingRequestsTest, AnUnreadableAccountListDropsTheKeptOne) {
+TEST_F(MShoppingRequestsTest, CallsWithoutACompletionStillDoTheirWork) {
+    logIn(42, "t");
+    server.answer(kAccountsPath, envelopeWith(1, "", accountsBytes({1})));
+    server.answer(kAddAccountPath, envelopeWith(1, "",
+                                                parseMessage<PBBuyerAccountList>(accountsBytes({2}))
+                                                    ->accountarray(0)
+                                                    .SerializePartialAsString()));
+    server.answer(kDeleteAccountPath, envelopeWith(1, ""));
+    server.answer(kItemsPath, envelopeWith(1, "", itemsBytes({3})));
+    server.answer(kDetailPath, envelopeWith(1, "", detailBytes(4, "搜索")));
+    server.answer(kOperaPath, envelopeWith(1, "", PBOperaShoppingItemResponse().SerializePartialAsString()));
+    server.answer(kOrdersPath, envelopeWith(1, "", ordersBytes({5})));
+
+    MShopping::getBuyerAccountList(nullptr);
+    ASSERT_TRUE(runUntil([] { return MShopping::didGetBuyerAccountsFromNet(); }));
+    model->addBuyerAccount(" ", nullptr);  // refused at once
+    model->addBuyerAccount("买家", nullptr);
+    ASSERT_TRUE(runUntil([] { return idsOf(MShopping::buyerAccounts()) == Ids{1, 2}; }));
+    model->deleteBuyerAccountWithId(1, nullptr);
+    ASSERT_TRUE(runUntil([] { return idsOf(MShopping::buyerAccounts()) == Ids{2}; }));
+    model->getShoppingItemListWithType(ShoppingItemTypeFree, 0, nullptr);
+    model->getShoppingItemDetailWithIdx(4, nullptr);
+    model->submitMissionWithIdx(4, "", nullptr);  // refused at once
+    model->applyShoppingWithIdx(4, 2, nullptr);
+    model->getOrderListWithStatus(ShoppingOrderStatusOperating, 0, nullptr);
+    ASSERT_TRUE(runUntil([&] { return model->strongObjectManager().strongObjects().empty(); }));
+    EXPECT_EQ(MShopping::shoppingItemListCacheWithType(ShoppingItemTypeFree).size(), 1u);
+    EXPECT_TRUE(MShopping::shoppingItemDetailCacheWithIdx(4));
+    EXPECT_EQ(MShopping::orderListCacheWithStatus(ShoppingOrderStatusOperating).size(), 1u);
+    EXPECT_EQ(server.requestCount(kOperaPath), 1u);
+    EXPECT_EQ(server.requestCount(kAddAccountPath), 1u);
+}
+
+TEST_F(MShoppingRequestsTest, AnUnreadableAccountListKeepsTheKeptOne) {
     logIn(42, "t");
     MShoppingCache::instance()->setBuyerAccountsCache(*parseMessage<PBBuyerAccountList>(accountsBytes({1})));
     server.answer(kAccountsPath, envelopeWith(1, "", kNotAMessage));
@@ -391,10 +431,10 @@ TEST_F(MShoppingRequestsTest, AnUnreadableAccountListDropsTheKeptOne) {
     MShopping::getBuyerAccountList(outcome.catcher());
     waitFor(outcome);
     EXPECT_EQ(outcome.result, std::nullopt);
-    EXPECT_FALSE(outcome.error);
-    EXPECT_TRUE(MShopping::didGetBuyerAccountsFromNet());
-    EXPECT_FALSE(TVKCache::objectForKey(MShoppingCache::buyerAccountsCacheKey(), tvk::TVKCacheTypeFile));
-    EXPECT_EQ(idsOf(MShopping::buyerAccounts()), Ids{}) << "read again: nothing stored";
+    EXPECT_EQ(outcome.error, tvk::NetDataParser::parseDataError());
+    EXPECT_FALSE(MShopping::didGetBuyerAccountsFromNet()) << "the next apply asks again";
+    EXPECT_EQ(storedPlain("MShoppingBuyerAccountsCache_42"), accountsBytes({1}));
+    EXPECT_EQ(idsOf(MShopping::buyerAccounts()), Ids{1});
 }
 
 TEST_F(MShoppingRequestsTest, AddedAndDeletedAccountsChangeTheKeptList) {

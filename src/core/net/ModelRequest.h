@@ -1,10 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
+#include "core/net/NetDataParser.h"
 #include "core/net/TVKConnection.h"
 #include "core/util/StrongObjects.h"
+#include "proto/ParseMessage.h"
 
 namespace tvk {
 
@@ -15,5 +21,58 @@ enum class RequestQueue { Shared, User };
 // cancels the exchange, and the completion never runs.
 void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
                        RequestQueue queue, TVKConnectionCompletion completion);
+
+// The completion of every model call. A caller may pass none (the launch work does): calling an empty
+// one does nothing.
+template <class Signature>
+class ModelCompletion;
+
+template <class... Args>
+class ModelCompletion<void(Args...)> : public std::function<void(Args...)> {
+  public:
+    using Function = std::function<void(Args...)>;
+    using Function::Function;
+    ModelCompletion() = default;
+    ModelCompletion(Function function) : Function(std::move(function)) {}
+
+    template <class... Given>
+    void operator()(Given&&... args) const {
+        if (*this) Function::operator()(std::forward<Given>(args)...);
+    }
+};
+
+// The answer's message. An answer without data bytes is the empty message; bytes that are not the
+// message throw, which the guarded parse step turns into the parse error.
+template <class Message>
+Message parseAnswer(const std::optional<base::Bytes>& result) {
+    auto parsed = parseMessage<Message>(result.value_or(base::Bytes()));
+    if (!parsed) throw std::runtime_error("the answer is not a " + Message::descriptor()->name());
+    return std::move(*parsed);
+}
+
+// The end of every model call that reads its answer. An error is handed on unchanged and nothing is
+// read. Otherwise `read` runs guarded: it parses (parseAnswer), keeps, and returns the value for the
+// completion (nothing for completions that take the error alone). When it throws, the completion gets
+// the parse error and an empty value; whatever `read` would have stored after the throw is not stored.
+template <class Completion, class Read>
+void finishModelAnswer(const std::optional<base::Error>& error, const Completion& completion, Read&& read) {
+    using Value = std::invoke_result_t<Read&>;
+    if constexpr (std::is_void_v<Value>) {
+        if (error) {
+            completion(error);
+            return;
+        }
+        completion(NetDataParser::parseDataSafety(read));
+    } else {
+        if (error) {
+            completion(Value{}, error);
+            return;
+        }
+        Value value{};
+        auto parseError = NetDataParser::parseDataSafety([&] { value = read(); });
+        if (parseError) value = Value{};
+        completion(std::move(value), std::move(parseError));
+    }
+}
 
 }  // namespace tvk

@@ -19,6 +19,10 @@ bool isEmptyString(std::string_view text);
 bool isEmptyString(const std::string& text);
 bool isEmptyString(const char* text);
 
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates, nothing
+// above U+10FFFF.
+bool isUTF8Text(std::string_view bytes);
+
 // The amount as "%g" writes it ("12.5", "3", "1.23457e+06"); nothing for 0 or less and for an amount
 // that is not a number.
 std::optional<std::string> moneyStringFromValue(float amount);
