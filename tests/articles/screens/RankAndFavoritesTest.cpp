@@ -93,8 +93,8 @@ TEST_F(RankVCTest, AFailedRefreshKeepsTheRowsAndATapOpensTheArticleWithTheBarSti
     waitFor([&] { return idsOf(*list).size() == 2; });
 
     server.answer(kRankPath, testsupport::envelopeWith(-1, "忙"));
-    list->tableView()->pullBeyondTop(120);
     const size_t before = server.requestCount(kRankPath);
+    list->tableView()->pullBeyondTop(120);
     waitFor([&] { return server.requestCount(kRankPath) > before; });
     runFor(1);
     EXPECT_EQ(idsOf(*list), (std::vector<int>{1, 2}));
