@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Testing.h"
 #include "platform/ui/Window.h"
 
@@ -64,6 +65,21 @@ void Application::enterForeground() {
 
 bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication) {
     return delegate_ && delegate_->openURL(url, sourceApplication);
+}
+
+// The delegate in place when the delivery runs hears it; a token before registering is dropped.
+void Application::deliverDeviceToken(const base::Bytes& deviceToken) {
+    base::RunLoop::main().post([deviceToken] {
+        auto& app = shared();
+        if (app.registeredForRemote_ && app.delegate_)
+            app.delegate_->didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+    });
+}
+
+void Application::deliverRemoteNotification(const base::ValueDict& userInfo) {
+    base::RunLoop::main().post([userInfo] {
+        if (auto delegate = shared().delegate_) delegate->didReceiveRemoteNotification(userInfo);
+    });
 }
 
 bool Application::canOpenURL(const std::string& url) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Types.h"
 #include "platform/base/Value.h"
 
 namespace ui {
@@ -25,6 +26,10 @@ class ApplicationDelegate {
     virtual void willEnterForeground() {}
     // Another app opened this one with a URL; true when handled.
     virtual bool openURL(const std::string& url, const std::string& sourceApplication) { return false; }
+    // The system registered this device for remote notifications: the token the push service needs.
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const base::Bytes& deviceToken) {}
+    // A remote notification arrived while running, or the member opened one: its payload.
+    virtual void didReceiveRemoteNotification(const base::ValueDict& userInfo) {}
     virtual std::shared_ptr<Window> window() const { return nullptr; }
 };
 
@@ -54,6 +59,12 @@ class Application {
     void enterBackground();
     void enterForeground();
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
+    // Remote notifications: the app asks to be registered; the host (or a test) then delivers the
+    // device token and each notification, which reach the delegate on the main loop, later.
+    void registerForRemoteNotifications() { registeredForRemote_ = true; }
+    bool isRegisteredForRemoteNotifications() const { return registeredForRemote_; }
+    void deliverDeviceToken(const base::Bytes& deviceToken);
+    void deliverRemoteNotification(const base::ValueDict& userInfo);
 
     // Opening another app: only a URL whose scheme is installed opens; it is recorded.
     bool canOpenURL(const std::string& url) const;
@@ -79,6 +90,7 @@ class Application {
     std::vector<std::string> opened_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    bool registeredForRemote_ = false;
     bool networkActivity_ = false;
     int badge_ = 0;
 };
