@@ -92,6 +92,8 @@ std::shared_ptr<ui::BarButtonItem> makeBackItem(std::function<void()> action) {
                                              ui::BarButtonItemStyle::Plain,
                                              [action = std::move(action)](ui::BarButtonItem&) { action(); });
     item->setTintColor(gfx::Color::black());
+    // A finger-sized target whatever the arrow's size.
+    item->setWidth(44);
     return item;
 }
 

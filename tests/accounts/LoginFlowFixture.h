@@ -10,6 +10,7 @@
 #include "platform/sdk/Clients.h"
 #include "platform/sdk/FakePushClient.h"
 #include "platform/sdk/FakeSocialClient.h"
+#include "platform/ui/BarItemView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "proto/User.pb.h"
@@ -97,20 +98,17 @@ class LoginFlowFixture : public PopupWindowFixture {
         if (!field->text().empty()) driver().deleteBackward(static_cast<int>(field->text().size()));
         if (!text.empty()) driver().typeText(text);
     }
-    // The left item of the top screen's bar (cancel, or the back arrow).
+    // The left item of the top screen's bar (cancel, or the back arrow), tapped where the bar shows it.
     void tapLeftBarItem() {
         auto item = top()->navigationItem().leftBarButtonItem();
         ASSERT_NE(item, nullptr);
-        if (auto button = std::dynamic_pointer_cast<ui::Control>(item->customView())) {
-            if (button->window()) {
-                tap(button.get());
-                return;
-            }
-            button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-        } else {
-            item->tap();
+        const ui::View* shown = item->customView().get();
+        for (auto* view : driver().findAllByClass<ui::BarItemView>()) {
+            if (view->item() == item) shown = view;
         }
-        runFor(0);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown->window(), nullptr) << "the bar shows the item";
+        tap(shown);
     }
 
     // Runs the loop (real I/O of the test server included) until the condition holds.
