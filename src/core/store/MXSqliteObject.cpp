@@ -41,8 +41,10 @@ int64_t MXSqliteObject::save() { return saveExclude({}); }
 int64_t MXSqliteObject::saveExclude(const std::vector<std::string>& names) {
     MXTable table = this->table();
     if (!names.empty()) table = table.cloneWithExcludeFields(names);
-    idx_ = MXSqlite::objInstance()->save(table);
-    return idx_;
+    const int64_t saved = MXSqlite::objInstance()->save(table);
+    // A failed write keeps the record's row: taking 0 would make its next save insert a twin.
+    if (saved >= 1) idx_ = saved;
+    return saved;
 }
 
 bool MXSqliteObject::freshWithKeyField() {

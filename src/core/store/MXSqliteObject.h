@@ -34,7 +34,8 @@ class MXSqliteObject {
     std::optional<std::string> typeWithFieldName(const std::string& name) const;
     MXTable table() const;
 
-    // Writes the record (leaving out the named columns) and takes the row id; 0 when nothing was written.
+    // Writes the record (leaving out the named columns) and takes the row id; 0 when nothing was written,
+    // and the record keeps the row id it had.
     int64_t save();
     int64_t saveExclude(const std::vector<std::string>& names);
 

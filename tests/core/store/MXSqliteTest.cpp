@@ -157,6 +157,23 @@ TEST_F(MXSqliteTest, AFailedWriteReportsNothingWritten) {
     EXPECT_EQ(raw.rows("SELECT code, rank FROM Sample"), (std::vector<Strings>{{"a", "1"}}));
 }
 
+TEST_F(MXSqliteTest, ARecordKeepsItsRowWhenAnUpdateFails) {
+    Line line;
+    line.setText("one");
+    ASSERT_EQ(line.save(), 1);
+    RawDatabase raw;
+    ASSERT_EQ(
+        raw.exec("CREATE TRIGGER refuseUpdate BEFORE UPDATE ON Line BEGIN SELECT RAISE(ABORT, 'no'); END;"),
+        SQLITE_OK);
+    line.setText("changed");
+    EXPECT_EQ(line.save(), 0);
+    EXPECT_EQ(line.idx(), 1);
+
+    ASSERT_EQ(raw.exec("DROP TRIGGER refuseUpdate"), SQLITE_OK);
+    EXPECT_EQ(line.save(), 1);
+    EXPECT_EQ(raw.rows("SELECT idx, text FROM Line"), (std::vector<Strings>{{"1", "changed"}}));
+}
+
 TEST_F(MXSqliteTest, AWriteMeetingAReadWaitsForIt) {
     sample("a", 1)->save();
     RawDatabase reader;
