@@ -10,7 +10,9 @@ namespace tvk {
 gfx::Size mx_textSizeWithAttributes(const std::string& text, const gfx::TextAttributes& attributes,
                                     double width) {
     const double W = width > 0 ? width : std::numeric_limits<double>::infinity();
+    const gfx::ParagraphStyle paragraph = attributes.paragraphStyle.value_or(gfx::ParagraphStyle());
     double widest = 0, height = 0;
+    int rowsSoFar = 0;
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
@@ -19,7 +21,12 @@ gfx::Size mx_textSizeWithAttributes(const std::string& text, const gfx::TextAttr
         const gfx::Size size = gfx::TextLayout(gfx::AttributedString(line, attributes)).size();
         // A line exactly as wide as W counts as two rows.
         const double rows = std::floor(size.width / W) + 1;
-        height += size.height * rows;
+        if (size.height > 0) {
+            // The spacing the label draws between its rows and before each later paragraph.
+            if (rowsSoFar > 0) height += paragraph.lineSpacing + paragraph.paragraphSpacing;
+            height += size.height * rows + paragraph.lineSpacing * (rows - 1);
+            rowsSoFar += static_cast<int>(rows);
+        }
         if (size.width > widest) widest = std::min(size.width, W);
         if (end == std::string::npos) break;
         start = end + 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/MXAlertView.h"
@@ -45,6 +46,28 @@ TEST_F(MXAlertViewTest, GivenTitlesShowAndALongMessageGrowsTheCard) {
     EXPECT_LE(card->messageLabel()->frame().maxY(), card->doneButton()->frame().minY());
 }
 
+TEST_F(MXAlertViewTest, TheMessageLabelHoldsEveryRowWithItsLineSpacing) {
+    struct Case {
+        const char* what;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"three wrapped rows",
+         "提现申请已提交，请耐心等待审核。提现申请已提交，请耐心等待审核。提现申请已提交。"},
+        {"three lines", "频繁取消订单会影响帐号的信用度\n是否要取消订单？\n请慎重"},
+        {"two lines", "频繁取消订单会影响帐号的信用度\n是否要取消订单？"},
+    };
+    for (const auto& c : cases) {
+        auto card = MXAlertView::popupWithMessage(c.message, nullptr);
+        const ui::Label& label = *card->messageLabel();
+        const gfx::TextLayout drawn(*label.attributedText(), {}, label.frame().width());
+        EXPECT_GE(label.frame().height(), drawn.size().height) << c.what;
+        EXPECT_EQ(card->frame().size.height, label.frame().height() + 135) << c.what;
+        MXPopover::dismiss(nullptr);
+        settle();
+    }
+}
+
 TEST_F(MXAlertViewTest, CancelNeverRunsTheConfirmBlock) {
     int confirmed = 0;
     auto card = MXAlertView::popupWithMessage("确认删除？", [&] { ++confirmed; });
@@ -86,8 +109,11 @@ TEST_F(MXAlertViewTest, DrawsOverTheBlurredScreen) {
     auto content = ui::Label::make({20, 100, 335, 40});
     content->setText("今日热点：分享文章赚取收益");
     window().addSubview(content);
-    MXAlertView::popupWithTitle("提现", "提现申请已提交，预计 1-3 个工作日到账，请留意微信通知。", "知道了",
-                                nullptr);
+    MXAlertView::popupWithTitle(
+        "提现",
+        "提现申请已提交，预计 1-3 "
+        "个工作日到账，请留意微信通知。如有疑问请在设置页面联系客服，我们会尽快回复。",
+        "知道了", nullptr);
     settle();
     EXPECT_TRUE(ui::writeScreenshot(window(), "widgets-alert-card"));
 }

@@ -43,6 +43,29 @@ TEST_F(TextSizeTest, LinesWiderThanTheWidthCountWholeRowsPlusOne) {
     }
 }
 
+TEST_F(TextSizeTest, LineSpacingGoesBetweenEveryTwoRows) {
+    gfx::ParagraphStyle spaced;
+    spaced.lineSpacing = 10;
+    const gfx::TextAttributes withSpacing{gfx::Font::systemFont(15), std::nullopt, spaced};
+    const std::string text = "分享文章赚取收益每天都有新内容";
+    const gfx::Size line = oneLine(text);
+    struct Case {
+        const char* what;
+        std::string text;
+        double width;
+        double height;
+    };
+    const Case cases[] = {
+        {"one row", text, 0, line.height + 1},
+        {"three wrapped rows", text, line.width / 2.5, line.height * 3 + 20 + 1},
+        {"two lines", text + "\n" + text, 0, line.height * 2 + 10 + 1},
+        {"two lines of two rows", text + "\n" + text, line.width, line.height * 4 + 30 + 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(mx_textSizeWithAttributes(c.text, withSpacing, c.width).height, c.height) << c.what;
+    }
+}
+
 TEST_F(TextSizeTest, EmptyLinesAddNoHeight) {
     EXPECT_EQ(mx_textSizeWithAttributes("", attributes, 100), (gfx::Size{0, 1}));
     const gfx::Size one = mx_textSizeWithAttributes("文字", attributes, 0);
