@@ -4,10 +4,27 @@
 #include "accounts/MemberDisplayTexts.h"
 #include "articles/MArticle.h"
 #include "core/net/TVKConnection.h"
+#include "earnings/MHongBao.h"
+#include "shell/MGlobal.h"
 #include "shell/MPush.h"
+#include "shell/UpdatePlugin.h"
 #include "shopping/MShopping.h"
 
 namespace tvk {
+
+void AppConfig::prepareForAppLaunch(const std::function<void()>&) {
+    if (auto user = MUser::currentUser()) {
+        // Nobody waits for these answers; the models call their completion unconditionally.
+        MUser::refreshUserFromNet([](std::optional<base::Error>) {});
+        MArticle::getUserFavoriteArticles(
+            [](std::optional<MArticle::Articles>, std::optional<base::Error>) {});
+        MPush::addAlias(uidString(*user), kPushAliasTypeUser);
+    }
+    MGlobal::getAppConfigFromNet(nullptr);
+    UpdatePlugin::showIfNeeded();
+    // The analytics start joins here once its hook lands.
+    MHongBao::getHongBaoAds(nullptr);
+}
 
 void AppConfig::prepareForUserDidLogin(const std::function<void()>& block) {
     MArticle::clearUserArticleMemCaches();

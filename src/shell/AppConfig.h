@@ -8,6 +8,8 @@ namespace tvk {
 // finishes its own work. Main thread; both run to the end before they return.
 class AppConfig {
   public:
+    // The launch work that keeps the models fresh; nothing waits for it. The block is never called.
+    static void prepareForAppLaunch(const std::function<void()>& block = {});
     // After the new login is stored: drops the per-member article lists, binds the member's push alias,
     // then calls the block.
     static void prepareForUserDidLogin(const std::function<void()>& block = {});

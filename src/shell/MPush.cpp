@@ -3,6 +3,7 @@
 #include "core/store/DeviceIdentifier.h"
 #include "platform/sdk/Clients.h"
 #include "shell/AppConstants.h"
+#include "shell/TabBarController.h"
 
 namespace tvk {
 namespace {
@@ -40,6 +41,11 @@ void MPush::initializeWithOptions(const base::ValueDict& launchOptions) {
 
 void MPush::registerDeviceToken(const base::Bytes& deviceToken) {
     sdk::Clients::push()->registerDeviceToken(deviceToken);
+}
+
+void MPush::receiveRemoteNotification(const base::ValueDict& userInfo) {
+    sdk::Clients::push()->receiveRemoteNotification(userInfo);
+    TabBarController::instance()->handlePushNotificationWithUserInfo(userInfo);
 }
 
 void MPush::addAlias(const std::string& alias, const std::string& type) {

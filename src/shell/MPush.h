@@ -17,6 +17,8 @@ class MPush {
     // Starts the client, registers the notification settings and binds the device alias. Once, at launch.
     static void initializeWithOptions(const base::ValueDict& launchOptions);
     static void registerDeviceToken(const base::Bytes& deviceToken);
+    // Every remote notification: the client's own handling, then the tab frame's.
+    static void receiveRemoteNotification(const base::ValueDict& userInfo);
     // The client's answers are not observed.
     static void addAlias(const std::string& alias, const std::string& type);
     static void removeAlias(const std::string& alias, const std::string& type);

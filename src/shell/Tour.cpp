@@ -77,6 +77,8 @@ int walkTour(const Tour& tour, const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     TourContext context(window);
+    // Whatever the launch still shows (the first run's welcome pages) comes and goes first.
+    context.settle(1.0);
     int written = 0;
     for (const auto& stop : tour.stops()) {
         returnToFrame(context);

@@ -1,0 +1,134 @@
+#include "widgets/WebVC.h"
+
+#include <filesystem>
+
+#include "core/util/StringUtils.h"
+#include "platform/base/Bundle.h"
+#include "platform/ui/NavigationController.h"
+#include "widgets/AppColor.h"
+
+namespace tvk {
+namespace {
+
+constexpr const char* kTitleScript = "document.title";
+
+// A file address inside the package, after resolving "." and "..".
+bool isPackageFile(const std::string& address) {
+    constexpr std::string_view kFileScheme = "file://";
+    if (!address.starts_with(kFileScheme)) return false;
+    std::error_code ec;
+    const auto root = std::filesystem::weakly_canonical(base::Bundle::main().resourcePath(), ec);
+    if (ec) return false;
+    const auto file = std::filesystem::weakly_canonical(address.substr(kFileScheme.size()), ec);
+    if (ec) return false;
+    const auto rel = file.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+bool isLoadableWebAddress(const std::string& address) {
+    return address.starts_with("http://") || address.starts_with("https://") || isPackageFile(address);
+}
+
+WebVC::WebVC(std::string title, std::string urlString) : url_(std::move(urlString)) {
+    setTitle(std::move(title));
+}
+
+WebVC::WebVC(HTMLMode, std::string title, std::string html)
+    : htmlString_(std::move(html)), urlOrHtml_(false) {
+    setTitle(std::move(title));
+}
+
+std::shared_ptr<WebVC> WebVC::withURL(std::string url) {
+    return std::make_shared<WebVC>(std::string(), std::move(url));
+}
+
+std::shared_ptr<WebVC> WebVC::withContent(std::string title, std::string html) {
+    return std::shared_ptr<WebVC>(new WebVC(HTMLMode{}, std::move(title), std::move(html)));
+}
+
+WebVC::~WebVC() {
+    if (webView_) webView_->scrollView().setDelegate({});
+}
+
+void WebVC::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    auto root = view();
+    root->setBackgroundColor(lightLightGrayColor());
+
+    std::weak_ptr<WebVC> weak = std::static_pointer_cast<WebVC>(shared_from_this());
+    closeButtonItem_ =
+        ui::BarButtonItem::withTitle(kCloseTitle, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            if (auto self = weak.lock()) self->closeItemTouched();
+        });
+    if (auto back = navigationItem().leftBarButtonItem()) {
+        back->setAction([weak](ui::BarButtonItem&) {
+            if (auto self = weak.lock()) self->leftItemTouched();
+        });
+    }
+
+    auto webView = web::WebView::make(root->bounds());
+    webView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    webView->scrollView().setBackgroundColor(std::nullopt);
+    webView->scrollView().setDecelerationRate(ui::ScrollView::kDecelerationRateNormal);
+    webView->scrollView().setDelegate(weak);
+    webView->setNavigationDelegate(weak);
+    root->addSubview(webView);
+    root->sendSubviewToBack(webView.get());
+
+    if (!urlOrHtml_) {
+        webView->loadHTMLString(htmlString_);
+    } else if (isLoadableWebAddress(url_)) {
+        webView->loadRequest(url_);
+    }
+    webView_ = std::move(webView);
+}
+
+void WebVC::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+}
+
+void WebVC::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    scrollView.setDecelerationRate(ui::ScrollView::kDecelerationRateNormal);
+}
+
+void WebVC::didFinishNavigation(web::WebView& webView) {
+    updateNavigationItems();
+    std::weak_ptr<WebVC> weak = std::static_pointer_cast<WebVC>(shared_from_this());
+    webView.evaluateJavaScript(kTitleScript,
+                               [weak](std::optional<base::Value> result, std::optional<base::Error>) {
+                                   auto self = weak.lock();
+                                   if (!self || !result || isEmptyString(*result)) return;
+                                   if (const std::string* text = result->text()) self->setTitle(*text);
+                               });
+}
+
+void WebVC::leftItemTouched() {
+    if (webView_ && webView_->canGoBack() && !disableGoBack_) {
+        webView_->goBack();
+        return;
+    }
+    closeItemTouched();
+}
+
+void WebVC::closeItemTouched() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void WebVC::updateNavigationItems() {
+    ui::NavigationItem& item = navigationItem();
+    auto back = item.leftBarButtonItem();
+    if (back == closeButtonItem_) back = nullptr;
+    if (webView_ && webView_->canGoBack()) {
+        ui::NavigationItem::Items items;
+        if (back) items.push_back(back);
+        items.push_back(closeButtonItem_);
+        item.setLeftBarButtonItems(std::move(items));
+    } else {
+        item.setLeftBarButtonItem(back);
+    }
+}
+
+}  // namespace tvk

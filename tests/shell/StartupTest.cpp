@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "accounts/MUser.h"
+#include "core/net/TVKConnection.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/Screen.h"
+#include "shell/AppDelegate.h"
+#include "shell/LaunchVC.h"
+#include "shell/MBaiduAd.h"
+#include "shell/MGlobal.h"
+#include "shell/WelcomeVC.h"
+#include "tests/shell/ShellScreenFixture.h"
+#include "tests/support/Session.h"
+#include "widgets/HubHelper.h"
+
+namespace {
+
+using sdk::FakeSplashAd;
+using tvk::AppDelegate;
+using tvk::LaunchVC;
+using tvk::MGlobal;
+using tvk::TabBarController;
+using tvk::WelcomeVC;
+
+class StartupTest : public testsupport::ShellScreenFixture {
+  protected:
+    void launch() {
+        ui::Application::shared().setDelegate(delegate);
+        ASSERT_TRUE(ui::Application::shared().launch());
+    }
+    std::shared_ptr<LaunchVC> launchScreen() const {
+        return std::dynamic_pointer_cast<LaunchVC>(rootController());
+    }
+
+    std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
+};
+
+TEST_F(StartupTest, FirstRunShowsTheFrameAtOnceAndTheWelcomePagesALittleLater) {
+    launch();
+    EXPECT_TRUE(frameShown());
+    EXPECT_TRUE(ads->splashes.empty()) << "no splash on the first run";
+
+    runFor(AppDelegate::kWelcomeDelay - 0.01);
+    EXPECT_EQ(rootController()->presentedViewController(), nullptr);
+    runFor(0.02);
+    auto welcome = std::dynamic_pointer_cast<WelcomeVC>(rootController()->presentedViewController());
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(MGlobal::didShowIntroGuide()) << "the pages count as shown once built";
+
+    runFor(1);
+    const double pageWidth = welcome->pagesView()->bounds().size.width;
+    welcome->pagesView()->setContentOffset({pageWidth * (WelcomeVC::kPageCount - 1), 0});
+    EXPECT_EQ(welcome->pageControl()->currentPage(), WelcomeVC::kPageCount - 1);
+    ASSERT_TRUE(driver().tap(welcome->startButton().get()));
+    EXPECT_EQ(rootController()->presentedViewController(), nullptr) << "dismissed without animation";
+    EXPECT_TRUE(frameShown());
+}
+
+TEST_F(StartupTest, LaterRunWithAdvertisementsOffMovesOnAtTheNextTurn) {
+    MGlobal::setDidShowIntroGuide(true);
+    setAdsEnabled(false);
+    launch();
+    ASSERT_NE(launchScreen(), nullptr) << "the gate's no comes after launch has returned";
+    EXPECT_TRUE(launchScreen()->skipButton()->isHidden());
+
+    runUntilIdle();
+    EXPECT_TRUE(frameShown());
+    EXPECT_TRUE(ads->splashes.empty());
+    runFor(1);
+    EXPECT_EQ(rootController()->presentedViewController(), nullptr) << "no welcome pages on a later run";
+}
+
+TEST_F(StartupTest, SkipLeavesASplashAtOnceAndItsLaterCloseChangesNothing) {
+    MGlobal::setDidShowIntroGuide(true);
+    setAdsEnabled(true);
+    ads->scriptSplash({FakeSplashAd::Event::Presented});
+    launch();
+    runUntilIdle();
+    auto launch = launchScreen();
+    ASSERT_NE(launch, nullptr) << "a splash on screen holds the launch screen";
+    ASSERT_EQ(ads->splashes.size(), 1u);
+    EXPECT_EQ(ads->splashes[0]->container.lock(), launch->launchAdView());
+    EXPECT_EQ(ads->splashes[0]->publisherIdAsked, "b3e7a29f");
+    ASSERT_FALSE(launch->skipButton()->isHidden());
+
+    driver().tap(launch->skipButton().get());
+    ASSERT_TRUE(frameShown());
+    auto frameRoot = rootController();
+
+    // The splash closes later: the launch screen is gone, so nothing happens.
+    launch.reset();
+    tvk::MBaiduAd::instance()->splashDismissed(*ads->splashes[0]);
+    runFor(1);
+    EXPECT_EQ(rootController(), frameRoot);
+}
+
+TEST_F(StartupTest, ASplashThatFailsMovesOnWithoutSkip) {
+    MGlobal::setDidShowIntroGuide(true);
+    setAdsEnabled(true);
+    ads->scriptSplash({FakeSplashAd::Event::Failed});
+    launch();
+    ASSERT_NE(launchScreen(), nullptr);
+    runUntilIdle();
+    EXPECT_TRUE(frameShown());
+}
+
+TEST_F(StartupTest, TokenErrorsShowTheMessageLogOutAndReturnToTheFrame) {
+    struct Case {
+        int64_t code;
+        bool reacts;
+    };
+    for (const Case& c : {Case{-4001, true}, Case{-4002, true}, Case{-1, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.code);
+        delegate = std::make_shared<AppDelegate>();
+        MGlobal::setDidShowIntroGuide(true);
+        launch();
+        runUntilIdle();
+        ASSERT_TRUE(frameShown());
+        testsupport::logIn(7, "token");
+        auto nav = TabBarController::instance()->containerNavigationController();
+        nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+
+        const auto error = base::Error::make("接口错误", c.code, "登录已失效，请重新登录");
+        base::NotificationCenter::defaultCenter().post(
+            tvk::kUserTokenErrorNotificationKey, nullptr,
+            base::ValueDict{{base::key("error"), base::Value(error)}});
+        runFor(1);
+        auto hub = tvk::HubHelper::visibleHub();
+        EXPECT_EQ(hub && hub->text() == "登录已失效，请重新登录", c.reacts);
+        EXPECT_EQ(tvk::MUser::currentUser() == nullptr, c.reacts);
+        EXPECT_EQ(nav->viewControllers().size(), c.reacts ? 1u : 2u);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(StartupTest, ATokenErrorBeforeTheFrameOnlyLogsOut) {
+    MGlobal::setDidShowIntroGuide(true);
+    setAdsEnabled(true);
+    ads->scriptSplash({FakeSplashAd::Event::Presented});
+    launch();
+    testsupport::logIn(7, "token");
+    const auto error = base::Error::make("接口错误", -4001, "登录已失效");
+    base::NotificationCenter::defaultCenter().post(tvk::kUserTokenErrorNotificationKey, nullptr,
+                                                   base::ValueDict{{base::key("error"), base::Value(error)}});
+    runUntilIdle();
+    EXPECT_EQ(tvk::MUser::currentUser(), nullptr);
+    EXPECT_NE(launchScreen(), nullptr);
+    EXPECT_FALSE(TabBarController::hasInstance()) << "the frame is not made just to pop it";
+}
+
+TEST_F(StartupTest, WelcomeImagesAreNamedForTheScreenSize) {
+    struct Case {
+        gfx::Size screen;
+        int page;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{375, 667}, 3, "welcome3-667h"},
+        {{375, 667}, 1, "welcome1-667h"},
+        {{320, 568}, 3, "welcome3"},
+        {{414, 736}, 2, "welcome2"},
+    };
+    const gfx::Rect saved = ui::Screen::main().bounds();
+    for (const Case& c : cases) {
+        ui::Screen::main().setBounds({0, 0, c.screen.width, c.screen.height});
+        EXPECT_EQ(WelcomeVC::imageNameWithIndex(c.page), c.name);
+    }
+    ui::Screen::main().setBounds(saved);
+    EXPECT_TRUE(WelcomeVC().imageWithIndex(1).has_value()) << "the package has the drawn pages";
+}
+
+TEST_F(StartupTest, TheLaunchScreenFollowsItsLayout) {
+    auto launch = std::make_shared<LaunchVC>();
+    auto view = launch->view();
+    const double w = view->bounds().size.width, h = view->bounds().size.height;
+    EXPECT_EQ(launch->launchAdView()->frame(), (gfx::Rect{0, 0, w, h - 93}));
+    EXPECT_EQ(launch->skipButton()->frame(), (gfx::Rect{w - 75, 20, 60, 25}));
+    EXPECT_TRUE(launch->skipButton()->isHidden());
+    EXPECT_EQ(ui::Driver::shownText(*launch->skipButton()), "跳过");
+}
+
+}  // namespace
