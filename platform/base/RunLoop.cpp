@@ -12,13 +12,30 @@ RunLoop& RunLoop::main() {
 RunLoop::RunLoop() : clock_(std::make_shared<SystemClock>()), thread_(std::this_thread::get_id()) {}
 
 RunLoop::TaskId RunLoop::postAfter(TimeInterval seconds, Task task) {
-    std::lock_guard lock(mutex_);
-    TaskId id = nextId_++;
-    TimeInterval due = clock_->now() + (seconds > 0 ? seconds : 0);
-    tasks_.emplace(std::make_pair(due, id), std::move(task));
-    dueById_[id] = due;
-    wake_.notify_all();
+    TaskId id;
+    std::shared_ptr<const std::function<void()>> wake;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        TimeInterval due = clock_->now() + (seconds > 0 ? seconds : 0);
+        tasks_.emplace(std::make_pair(due, id), std::move(task));
+        dueById_[id] = due;
+        wake_.notify_all();
+        wake = wakeHandler_;
+    }
+    if (wake) (*wake)();
     return id;
+}
+
+std::optional<TimeInterval> RunLoop::nextTaskDue() const {
+    auto [has, due] = nextDue();
+    if (!has) return std::nullopt;
+    return due;
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    wakeHandler_ = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
 }
 
 void RunLoop::cancel(TaskId id) {

@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,11 @@ public:
     void run();
     void quit();
 
+    // For a host that waits in its own event loop: when the earliest task falls due (nothing when there
+    // is none), and a handler called after every post, from the posting thread, to wake that loop.
+    std::optional<TimeInterval> nextTaskDue() const;
+    void setWakeHandler(std::function<void()> handler);
+
     // Tests.
     void useManualClock(TimeInterval start);
     void useSystemClock();
@@ -62,6 +69,7 @@ private:
     ManualClock* manual_ = nullptr;
     std::thread::id thread_;
     bool quit_ = false;
+    std::shared_ptr<const std::function<void()>> wakeHandler_;
 };
 
 // Shorthands for the main loop.

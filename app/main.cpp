@@ -1,0 +1,95 @@
+// Tovika: the application in a desktop window, or headless where there is no display.
+//   tovika [--headless] [--scale S] [--commands] [--tour DIR]
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
+#include "platform/host/Host.h"
+#include "platform/ui/Application.h"
+#include "shell/AppDelegate.h"
+#include "shell/TabBarController.h"
+#include "shell/Tour.h"
+
+namespace {
+
+struct Arguments {
+    bool headless = false;
+    bool commands = false;
+    double scale = 0;
+    std::string tourFolder;
+    bool ok = true;
+};
+
+Arguments parse(int argc, char** argv) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--headless") {
+            args.headless = true;
+        } else if (arg == "--commands") {
+            args.commands = true;
+        } else if (arg == "--scale" && hasValue) {
+            args.scale = std::atof(argv[++i]);
+        } else if (arg == "--tour" && hasValue) {
+            args.tourFolder = argv[++i];
+        } else {
+            std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
+            args.ok = false;
+        }
+    }
+    return args;
+}
+
+// The tab frame is up once the launch screen has moved on.
+bool frameShown() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window || !tvk::TabBarController::hasInstance()) return false;
+    return tvk::TabBarController::instance()->containerNavigationController() == window->rootViewController();
+}
+
+int walkTour(const std::string& folder) {
+    if (!base::RunLoop::main().runUntil(frameShown, 15)) {
+        std::fprintf(stderr, "tour: the tab frame did not show\n");
+        return 1;
+    }
+    const tvk::Tour tour = tvk::appTour();
+    const int written = tvk::walkTour(tour, folder);
+    std::printf("tour: %d of %zu screens written to %s\n", written, tour.stops().size(), folder.c_str());
+    return written == static_cast<int>(tour.stops().size()) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Arguments args = parse(argc, argv);
+    if (!args.ok) {
+        std::fprintf(stderr, "usage: tovika [--headless] [--scale S] [--commands] [--tour DIR]\n");
+        return 2;
+    }
+    base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+
+    host::HostOptions options;
+    options.title = "Tovika";
+    options.scale = args.scale;
+    options.commands = args.commands;
+    auto delegate = std::make_shared<tvk::AppDelegate>();
+
+    if (!args.tourFolder.empty()) {
+        options.afterLaunch = [folder = args.tourFolder] { return walkTour(folder); };
+        return host::runHeadless(delegate, options);
+    }
+    if (!args.headless) {
+        if (host::hasDisplay()) {
+            const int status = host::runDesktop(delegate, options);
+            if (status >= 0) return status;
+        }
+        std::fprintf(stderr, "no display: running headless (Ctrl-C ends it)\n");
+    }
+    return host::runHeadless(delegate, options);
+}

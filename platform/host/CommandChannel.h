@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace host {
+
+// Driving commands for the running app, one per line on standard input, each answered with one line
+// on standard output; the next is read only once the last is answered. Texts are UTF-8 to the line end.
+//   wait-text <seconds> <text>   "ok" once a shown view shows the text, "timeout" after the seconds
+//   wait <seconds>               "ok" after running the app for that long
+//   tap-text <text>              "ok" after tapping the first shown view with the text, else "missing"
+//   tap <x> <y>                  "ok" after a tap at that point of the key window (points)
+//   screenshot <path>            "ok" after writing the key window as PNG (@2x), else "error"
+//   quit                         the app quits
+class CommandChannel {
+  public:
+    // Starts reading on a thread of its own; commands run on the main loop.
+    static void start();
+    // One command, on the main thread; the answer line.
+    static std::string run(const std::string& line);
+};
+
+}  // namespace host

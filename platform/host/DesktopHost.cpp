@@ -1,0 +1,225 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/base/RunLoop.h"
+#include "platform/host/CommandChannel.h"
+#include "platform/host/Host.h"
+#include "platform/host/Signals.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewRenderer.h"
+
+namespace host {
+
+bool quitWasRequested();
+
+namespace {
+
+// The window is drawn at @2x and scaled by the renderer to the window's size.
+constexpr double kDrawScale = 2;
+constexpr int kFrameMilliseconds = 16;
+constexpr double kWheelStep = 40;
+
+bool anyAnimation(const ui::View& view) {
+    if (view.hasRunningAnimations()) return true;
+    for (const auto& child : view.subviews()) {
+        if (anyAnimation(*child)) return true;
+    }
+    return false;
+}
+
+double fitScale(const gfx::Size& points) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    double scale = std::min(usable.w / points.width, (usable.h - 40) / points.height);
+    return std::clamp(scale, 0.5, kDrawScale);
+}
+
+// The nearest scroll view at or above the view that scrolls.
+ui::ScrollView* scrollViewAt(ui::View* view) {
+    for (; view; view = view->superview()) {
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(view); scroll && scroll->isScrollEnabled())
+            return scroll;
+    }
+    return nullptr;
+}
+
+void scrollWheel(ui::Window& window, gfx::Point at, double lines) {
+    ui::ScrollView* scroll = scrollViewAt(window.hitTest(at));
+    if (!scroll) return;
+    const gfx::EdgeInsets inset = scroll->contentInset();
+    const double top = -inset.top;
+    const double bottom =
+        std::max(top, scroll->contentSize().height + inset.bottom - scroll->bounds().size.height);
+    gfx::Point offset = scroll->contentOffset();
+    offset.y = std::clamp(offset.y - lines * kWheelStep, top, bottom);
+    scroll->setContentOffset(offset, false);
+}
+
+class DesktopWindow {
+  public:
+    bool open(const HostOptions& options) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+            return false;
+        }
+        const gfx::Size points = ui::Screen::main().bounds().size;
+        scale_ = options.scale > 0 ? options.scale : fitScale(points);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   int(std::lround(points.width * scale_)),
+                                   int(std::lround(points.height * scale_)), SDL_WINDOW_SHOWN);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) {
+            std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+            return false;
+        }
+        pixelWidth_ = int(std::lround(points.width * kDrawScale));
+        pixelHeight_ = int(std::lround(points.height * kDrawScale));
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     pixelWidth_, pixelHeight_);
+        SDL_StartTextInput();
+        return texture_ != nullptr;
+    }
+
+    ~DesktopWindow() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    void draw(ui::Window& window) {
+        gfx::Image frame = ui::ViewRenderer::snapshot(window, kDrawScale, true);
+        if (frame.pixelWidth() == pixelWidth_ && frame.pixelHeight() == pixelHeight_) {
+            SDL_UpdateTexture(texture_, nullptr, frame.pixels(), frame.stride());
+        }
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Window pixels to points.
+    gfx::Point toPoints(int x, int y) const { return {x / scale_, y / scale_}; }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    double scale_ = 1;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+};
+
+class EventRouter {
+  public:
+    explicit EventRouter(const DesktopWindow& desktop) : desktop_(desktop) {}
+
+    void handle(const SDL_Event& event) {
+        auto window = ui::Application::shared().keyWindow();
+        if (event.type == SDL_QUIT) {
+            requestQuit();
+            return;
+        }
+        if (!window) return;
+        ui::Driver driver(window);
+        switch (event.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && !touch_)
+                    touch_ = window->beginTouch(desktop_.toPoints(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (touch_) window->moveTouch(*touch_, desktop_.toPoints(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && touch_) {
+                    window->moveTouch(*touch_, desktop_.toPoints(event.button.x, event.button.y));
+                    window->endTouch(*touch_);
+                    touch_.reset();
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                scrollWheel(*window, desktop_.toPoints(x, y), event.wheel.preciseY);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                driver.typeText(event.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_BACKSPACE) driver.deleteBackward();
+                if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                    driver.pressReturn();
+                break;
+            default:
+                break;
+        }
+    }
+
+  private:
+    const DesktopWindow& desktop_;
+    std::optional<ui::Window::TouchId> touch_;
+};
+
+// Milliseconds until the loop's next task falls due; -1 when there is none.
+int millisecondsToNextTask() {
+    auto& loop = base::RunLoop::main();
+    auto due = loop.nextTaskDue();
+    if (!due) return -1;
+    double wait = (*due - loop.now()) * 1000;
+    return wait <= 0 ? 0 : int(std::ceil(std::min(wait, 60000.0)));
+}
+
+}  // namespace
+
+int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOptions& options) {
+    DesktopWindow desktop;
+    if (!desktop.open(options)) return -1;
+    quitOnSignals();
+
+    auto& loop = base::RunLoop::main();
+    loop.bindToCurrentThread();
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    // Other threads post network answers and the like: wake the event wait for them.
+    loop.setWakeHandler([wakeEvent] {
+        if (base::isMainThread()) return;
+        SDL_Event wake{};
+        wake.type = wakeEvent;
+        SDL_PushEvent(&wake);
+    });
+
+    ui::Application::shared().setDelegate(delegate);
+    ui::Application::shared().launch(options.launchOptions);
+    if (options.commands) CommandChannel::start();
+
+    EventRouter router(desktop);
+    bool dirty = true;
+    while (!quitWasRequested()) {
+        loop.runUntilIdle();
+        if (quitWasRequested()) break;
+        auto window = ui::Application::shared().keyWindow();
+        const bool animating = window && anyAnimation(*window);
+        if (window && (dirty || animating)) desktop.draw(*window);
+        dirty = false;
+
+        int wait = millisecondsToNextTask();
+        if (animating) wait = wait < 0 ? kFrameMilliseconds : std::min(wait, kFrameMilliseconds);
+        SDL_Event event;
+        const bool got = wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait);
+        if (got) {
+            router.handle(event);
+            while (SDL_PollEvent(&event)) router.handle(event);
+        }
+        // Something happened (an event, or a task fell due): draw the result.
+        dirty = true;
+    }
+    loop.setWakeHandler(nullptr);
+    return 0;
+}
+
+}  // namespace host
