@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "articles/MArticle.h"
 #include "shell/MGlobal.h"
@@ -134,6 +137,26 @@ TEST_F(SampleContentTest, RanksByReadsAndKeepsTheMembersFavourites) {
     ASSERT_TRUE(favourites.result);
     EXPECT_EQ(favourites.result->size(), 3u);
     EXPECT_TRUE(MArticle::userDidFavoriteArticle(favourites.result->front()->id_p()));
+}
+
+// Every address the content files give (pages, pictures) is one the server serves.
+TEST_F(SampleContentTest, ServesEveryAddressTheContentNames) {
+    const std::regex address(R"(\{base\}([^"?]+))");
+    int checked = 0;
+    for (const auto& file : std::filesystem::directory_iterator(TOVIKA_SAMPLE_CONTENT_DIR)) {
+        std::ifstream in(file.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string content = text.str();
+        for (std::sregex_iterator it(content.begin(), content.end(), address), end; it != end;
+             ++it, ++checked) {
+            const std::string url = server->baseUrl() + (*it)[1].str();
+            const auto answer = get(url);
+            ASSERT_TRUE(answer) << url;
+            EXPECT_EQ(answer->status, 200) << file.path().filename() << ": " << url;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
