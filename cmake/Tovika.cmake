@@ -9,6 +9,10 @@ if(TOVIKA_SANITIZE)
   target_compile_options(tovika_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tovika_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TOVIKA_FUZZ)
+  # Coverage for libFuzzer in every library; only the targets in fuzz/ link its main.
+  target_compile_options(tovika_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_include_directories(tovika_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
 
 # tovika_library(<target> DEPS <targets...>): a library of every source in the calling folder.

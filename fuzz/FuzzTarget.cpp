@@ -1,0 +1,49 @@
+#include "fuzz/FuzzTarget.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/Date.h"
+#include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
+
+namespace {
+
+std::filesystem::path home;
+
+void removeHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+// TOVIKA_FUZZ_SEEDS=DIR: write the target's seeds there and stop.
+void writeSeedsIfAsked() {
+    const char* folder = std::getenv("TOVIKA_FUZZ_SEEDS");
+    if (!folder) return;
+    std::filesystem::create_directories(folder);
+    int n = 0;
+    for (const auto& seed : fuzz::seeds()) {
+        std::ofstream(std::filesystem::path(folder) / ("seed-" + std::to_string(n++)), std::ios::binary) << seed;
+    }
+    std::exit(0);
+}
+
+}  // namespace
+
+// A private app home, the test time zone and the main loop on this thread, as in the tests.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovika-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    home = pattern;
+    std::atexit(removeHome);
+    ::setenv("TOVIKA_HOME", home.c_str(), 1);
+    base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+    ::setenv("TZ", "Asia/Shanghai", 1);
+    base::resetTimeZone();
+    base::RunLoop::main().bindToCurrentThread();
+    base::RunLoop::main().useManualClock(1773540000.0);
+    writeSeedsIfAsked();
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "fuzz/Pictures.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace fuzz {
+namespace {
+
+int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    static_cast<base::Bytes*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size_t(length));
+    return length;
+}
+
+}  // namespace
+
+gfx::Image quadrantPicture(int width, int height) {
+    gfx::Image image(width, height, 1);
+    const gfx::Color colors[] = {gfx::Color::red(), gfx::Color::blue(), gfx::Color::white(), gfx::Color::clear()};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, colors[(y * 2 / height) * 2 + x * 2 / width]);
+    }
+    return image;
+}
+
+base::Bytes animatedGif(int width, int height, int frames, bool interlaced) {
+    base::Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendBytes, &error);
+    EGifSetGifVersion(gif, true);
+    const GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifPutScreenDesc(gif, width, height, 2, 0, map);
+    const int disposals[] = {DISPOSAL_UNSPECIFIED, DISPOSE_DO_NOT, DISPOSE_BACKGROUND, DISPOSE_PREVIOUS};
+    for (int f = 0; f < frames; ++f) {
+        GraphicsControlBlock gcb{disposals[f % 4], false, 10 * f, f % 2 ? 3 : NO_TRANSPARENT_COLOR};
+        GifByteType extension[4];
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(EGifGCBToExtension(&gcb, extension)), extension);
+        const int w = std::max(1, width - f), h = std::max(1, height - f);
+        EGifPutImageDesc(gif, f % width, f % height, w, h, interlaced, nullptr);
+        std::vector<GifPixelType> line(static_cast<size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) line[size_t(x)] = GifPixelType((x + y + f) % 4);
+            EGifPutLine(gif, line.data(), w);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+base::Bytes exifWithOrientation(int orientation) {
+    // Little-endian TIFF: header, one directory of one entry (tag 0x0112, SHORT, count 1), no next.
+    const std::string tiff = std::string("II*\0\x08\0\0\0", 8) + std::string("\x01\0", 2) +
+                             std::string("\x12\x01\x03\0\x01\0\0\0", 8) + char(orientation) +
+                             std::string("\0\0\0", 3) + std::string("\0\0\0\0", 4);
+    return std::string("Exif\0\0", 6) + tiff;
+}
+
+base::Bytes jpegWithExif(const base::Bytes& jpeg, const base::Bytes& exif) {
+    const size_t length = std::min<size_t>(exif.size(), 0xFFFF - 2) + 2;
+    const std::string segment = std::string("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + exif.substr(0, length - 2);
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+}  // namespace fuzz

@@ -1,0 +1,17 @@
+// JPEG pictures: downloaded images, photos picked for an avatar.
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/Pictures.h"
+#include "platform/gfx/ImageCodec.h"
+
+std::vector<base::Bytes> fuzz::seeds() {
+    std::vector<base::Bytes> out;
+    for (auto [w, h, q] : {std::tuple{1, 1, 0.5}, {8, 8, 0.9}, {17, 5, 0.2}}) {
+        if (auto jpeg = gfx::encodeJPEG(fuzz::quadrantPicture(w, h), q)) out.push_back(*jpeg);
+    }
+    return out;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    gfx::decodeImage(fuzz::bytesOf(data, size));
+    return 0;
+}

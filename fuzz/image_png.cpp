@@ -1,0 +1,17 @@
+// PNG pictures: downloaded images and stored avatars.
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/Pictures.h"
+#include "platform/gfx/ImageCodec.h"
+
+std::vector<base::Bytes> fuzz::seeds() {
+    std::vector<base::Bytes> out;
+    for (auto [w, h] : {std::pair{1, 1}, {4, 4}, {16, 9}}) {
+        if (auto png = gfx::encodePNG(fuzz::quadrantPicture(w, h))) out.push_back(*png);
+    }
+    return out;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    gfx::decodeImage(fuzz::bytesOf(data, size));
+    return 0;
+}
