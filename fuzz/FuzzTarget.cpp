@@ -25,7 +25,8 @@ void writeSeedsIfAsked() {
     std::filesystem::create_directories(folder);
     int n = 0;
     for (const auto& seed : fuzz::seeds()) {
-        std::ofstream(std::filesystem::path(folder) / ("seed-" + std::to_string(n++)), std::ios::binary) << seed;
+        std::ofstream(std::filesystem::path(folder) / ("seed-" + std::to_string(n++)), std::ios::binary)
+            << seed;
     }
     std::exit(0);
 }
@@ -34,7 +35,12 @@ void writeSeedsIfAsked() {
 
 // A private app home, the test time zone and the main loop on this thread, as in the tests.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovika-fuzz-XXXXXX").string();
+    // In memory where there is such a folder: every stored answer is flushed to disk.
+    std::error_code ec;
+    const auto parent = std::filesystem::is_directory("/dev/shm", ec)
+                            ? std::filesystem::path("/dev/shm")
+                            : std::filesystem::temp_directory_path();
+    std::string pattern = (parent / "tovika-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     home = pattern;
     std::atexit(removeHome);

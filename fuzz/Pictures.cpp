@@ -17,7 +17,8 @@ int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
 
 gfx::Image quadrantPicture(int width, int height) {
     gfx::Image image(width, height, 1);
-    const gfx::Color colors[] = {gfx::Color::red(), gfx::Color::blue(), gfx::Color::white(), gfx::Color::clear()};
+    const gfx::Color colors[] = {gfx::Color::red(), gfx::Color::blue(), gfx::Color::white(),
+                                 gfx::Color::clear()};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) image.setPixel(x, y, colors[(y * 2 / height) * 2 + x * 2 / width]);
     }
@@ -60,7 +61,8 @@ base::Bytes exifWithOrientation(int orientation) {
 
 base::Bytes jpegWithExif(const base::Bytes& jpeg, const base::Bytes& exif) {
     const size_t length = std::min<size_t>(exif.size(), 0xFFFF - 2) + 2;
-    const std::string segment = std::string("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + exif.substr(0, length - 2);
+    const std::string segment =
+        std::string("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + exif.substr(0, length - 2);
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 

@@ -4,7 +4,8 @@
 #include "platform/gfx/ImageCodec.h"
 
 std::vector<base::Bytes> fuzz::seeds() {
-    return {fuzz::animatedGif(1, 1, 1, false), fuzz::animatedGif(6, 4, 4, false), fuzz::animatedGif(9, 9, 3, true)};
+    return {fuzz::animatedGif(1, 1, 1, false), fuzz::animatedGif(6, 4, 4, false),
+            fuzz::animatedGif(9, 9, 3, true)};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

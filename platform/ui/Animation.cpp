@@ -276,7 +276,9 @@ class AnimationEngine {
         for (auto& [view, animation] : built) {
             std::stable_sort(animation.segments.begin(), animation.segments.end(),
                              [](auto& a, auto& b) { return a.begin < b.begin; });
-            std::erase_if(view->animations_, [&](auto& a) { return a.property == animation.property; });
+            // A copy, not the binding: clang 14 (the fuzz build) cannot capture structured bindings.
+            const auto property = animation.property;
+            std::erase_if(view->animations_, [&](auto& a) { return a.property == property; });
             view->animations_.push_back(std::move(animation));
         }
     }
