@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "shell/MGlobalMemCache.h"
 #include "shell/SharePlatform.h"
 #include "tests/support/Session.h"
@@ -293,6 +294,9 @@ TEST_F(MArticleShareTest, InstallAlertOpensOnlyAWebDownloadAddress) {
         MArticle::shareArticle(record(), SharePlatformQQ, root, nullptr);
         auto alert = ui::AlertView::topAlert();
         ASSERT_TRUE(alert);
+        if (download.empty()) {
+            EXPECT_TRUE(ui::writeScreenshot(window(), "share-install-alert"));
+        }
         alert->tapButton("是");
         const auto& opened = ui::Application::shared().openedURLs();
         if (download.rfind("https:", 0) == 0) {
