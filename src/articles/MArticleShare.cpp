@@ -116,10 +116,12 @@ void MArticle::shareArticle(const std::shared_ptr<ShareArticleItem>& item, long 
             if (!error && !isEmptyString(url)) {
                 item->setShortURL(url);
                 item->setShareURL(url);
+            } else if (!isEmptyString(item->url())) {
+                // The short link is asked again at the next share.
+                item->setShareURL(addressWithQuery(*item->url(), base::format("uid=%d", currentUid())));
             } else {
-                // Asked again at the next share.
-                item->setShareURL(
-                    addressWithQuery(item->url().value_or(""), base::format("uid=%d", currentUid())));
+                // A record without an address has no link to share.
+                item->setShareURL(std::nullopt);
             }
             shareWithLink(item, to, vc, completion);
             releaseClassHeldArticle(weakModel);

@@ -348,6 +348,14 @@ TEST_F(MArticleShareTest, AFailedOrBlankShortLinkFallsBackToTheArticleAndIsAsked
         EXPECT_EQ(server.requestCount(kShortPath), asked);
         EXPECT_FALSE(item->shortURL());
     }
+
+    // A record that knows only its article's id has no address to fall back to: no link at all.
+    auto bare = std::make_shared<ShareArticleItem>();
+    bare->setAid(10);
+    MArticle::shareArticle(bare, SharePlatformQQ, root, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !social->posts.empty(); }));
+    EXPECT_FALSE(social->posts[0].post.link);
+    EXPECT_FALSE(bare->shareURL());
 }
 
 TEST_F(MArticleShareTest, SocialShareCompletesWithTheClientsAnswer) {
