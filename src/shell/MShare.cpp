@@ -63,7 +63,7 @@ void post(const std::string& platform, const std::string& text, const std::optio
 void resetShareData(const std::string& platform, const ShareItem& item) {
     sdk::SocialShareData& data = sdk::Clients::social()->shareData(platform);
     data = sdk::SocialShareData();
-    if (item.url) data.url = item.url;
+    data.url = item.url;
     data.title = item.title;
 }
 
