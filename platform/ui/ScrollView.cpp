@@ -96,6 +96,12 @@ void ScrollView::moveTo(const gfx::Point& offset) {
     notifyObservers([this](ScrollViewDelegate& o) { o.scrollViewDidScroll(*this); });
 }
 
+void ScrollView::setContentSize(const gfx::Size& size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    notifyObservers([this](ScrollViewDelegate& o) { o.scrollViewDidChangeContentSize(*this); });
+}
+
 void ScrollView::addScrollObserver(std::weak_ptr<ScrollViewDelegate> observer) {
     observers_.push_back(std::move(observer));
 }
@@ -282,7 +288,7 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     gfx::Size size = view->bounds().size;
     view->setTransform(gfx::AffineTransform::scale(s, s));
     view->setCenter({size.width * s / 2, size.height * s / 2});
-    contentSize_ = {size.width * s, size.height * s};
+    setContentSize({size.width * s, size.height * s});
     zoomScale_ = s;
     d->scrollViewDidZoom(*this);
 }

@@ -18,6 +18,8 @@ class ScrollViewDelegate {
 
     // On every change of the content offset, whatever moved it.
     virtual void scrollViewDidScroll(ScrollView& scrollView) {}
+    // On every change of the content size (new rows, zoom); told to the extra observers only.
+    virtual void scrollViewDidChangeContentSize(ScrollView& scrollView) {}
     virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
     virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {}
     virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) {}
@@ -62,7 +64,7 @@ class ScrollView : public View {
     void setContentOffset(const gfx::Point& offset);
     void setContentOffset(const gfx::Point& offset, bool animated);
     const gfx::Size& contentSize() const { return contentSize_; }
-    void setContentSize(const gfx::Size& size) { contentSize_ = size; }
+    void setContentSize(const gfx::Size& size);
     const gfx::EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const gfx::EdgeInsets& inset) { contentInset_ = inset; }
     const gfx::EdgeInsets& scrollIndicatorInsets() const { return scrollIndicatorInsets_; }

@@ -102,6 +102,8 @@ void ScrollRefreshControl::scrollViewDidScroll(ui::ScrollView& scroll) {
     }
 }
 
+void ScrollRefreshControl::scrollViewDidChangeContentSize(ui::ScrollView&) { placeStrip(); }
+
 void ScrollRefreshControl::scrollViewDidEndDragging(ui::ScrollView&, bool) {
     if (enabled_ && state() == RefreshState::Triggered) startLoading();
 }

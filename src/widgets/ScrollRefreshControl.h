@@ -47,6 +47,8 @@ class ScrollRefreshControl : public ui::View, public ui::ScrollViewDelegate {
     void setEnabled(bool enabled);
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    // The load-more strip sits below the content, wherever new rows end it.
+    void scrollViewDidChangeContentSize(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
   private:

@@ -188,8 +188,11 @@ TEST_F(ScrollViewPullRefreshTest, TheStripsFollowTheScrollViewAndItsContent) {
     EXPECT_EQ(pullStrip().frame(), (gfx::Rect{0, -60, 320, 60}));
     EXPECT_EQ(moreStrip().frame(), (gfx::Rect{0, 2000, 320, 60}));
     list->setContentSize({320, 3000});
+    EXPECT_EQ(moreStrip().frame().origin.y, 3000) << "a new batch of rows moves it without a scroll";
+    list->setContentSize({320, 1500});
+    EXPECT_EQ(moreStrip().frame().origin.y, 1500);
     list->setContentOffset({0, 10});
-    EXPECT_EQ(moreStrip().frame().origin.y, 3000);
+    EXPECT_EQ(moreStrip().frame().origin.y, 1500);
 
     auto* pull = static_cast<PullRefreshView*>(list->viewWithTag(PullRefreshView::kTag));
     EXPECT_EQ(pull->bounds().size, (gfx::Size{320, 60}));
