@@ -1,3 +1,4 @@
+#include "articles/screens/ArticleDetailVC.h"
 #include "articles/screens/BYHomeVC.h"
 #include "shell/AppScreens.h"
 
@@ -6,7 +7,7 @@ namespace tvk {
 std::shared_ptr<ui::ViewController> makeBYHomeVC() { return std::make_shared<BYHomeVC>(); }
 
 std::shared_ptr<ui::ViewController> makeArticleDetailVC(const PBArticle& article) {
-    return makePlainScreen(article.title());
+    return std::make_shared<ArticleDetailVC>(article);
 }
 
 }  // namespace tvk
