@@ -22,12 +22,7 @@ constexpr const char* kArticlePath = "article/getArticle";
 
 class ArticleDetailVCTest : public ArticleScreenFixture {
   protected:
-    void SetUp() override {
-        ArticleScreenFixture::SetUp();
-        web::ScriptedEngine::install(site);
-        // The guide has its own test.
-        MGlobal::setGuideShowOrNot(true, GuideTypeArticle);
-    }
+    void SetUp() override { ArticleScreenFixture::SetUp(); }
 
     // The article's page as the screen opens it, reporting the article id.
     void addPage(const PBArticle& a, base::Value reportedId, base::TimeInterval loadTime = 0.2) {
@@ -57,7 +52,6 @@ class ArticleDetailVCTest : public ArticleScreenFixture {
     }
     bool placeholderShown() { return page->loadingView() && page->loadingView()->superview(); }
 
-    std::shared_ptr<web::ScriptedSite> site = std::make_shared<web::ScriptedSite>();
     std::shared_ptr<ArticleDetailVC> page;
 };
 

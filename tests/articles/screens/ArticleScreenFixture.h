@@ -17,6 +17,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/web/ScriptedEngine.h"
+#include "shell/MGlobal.h"
 #include "tests/support/TestServer.h"
 #include "tests/widgets/PopupWindowFixture.h"
 
@@ -33,6 +35,14 @@ class ArticleScreenFixture : public testsupport::PopupWindowFixture {
   protected:
     // Made before the environment's reset, so the API base address is this server's.
     testsupport::TestServer server;
+
+    void SetUp() override {
+        PopupWindowFixture::SetUp();
+        // Article pages opened from the lists load from here.
+        web::ScriptedEngine::install(site);
+        // The article page's guide has tests of its own.
+        MGlobal::setGuideShowOrNot(true, GuideTypeArticle);
+    }
 
     void TearDown() override {
         // Share records of the answers are saved in the background: let them land in this test's home.
@@ -154,6 +164,7 @@ class ArticleScreenFixture : public testsupport::PopupWindowFixture {
     }
 
     std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<web::ScriptedSite> site = std::make_shared<web::ScriptedSite>();
 };
 
 }  // namespace tvk::articletest

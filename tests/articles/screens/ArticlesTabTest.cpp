@@ -213,7 +213,9 @@ TEST_F(ArticlesTabTest, ATapGreysTheTitleAndOpensTheArticle) {
     EXPECT_EQ(cell->mTitle()->textColor(), gfx::Color::lightGray());
 
     // The ranking buttons of the 热门 page.
-    driver().tap(driver().findByText("月榜"));
+    auto* month = driver().findByText("月榜");
+    ASSERT_TRUE(month);
+    EXPECT_TRUE(driver().tap(month)) << "something covers the button";
     runFor(1);
     auto rank = std::dynamic_pointer_cast<RankVC>(navigation->topViewController());
     ASSERT_TRUE(rank);
