@@ -6,6 +6,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Testing.h"
+#include "platform/ui/StatusBarView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -33,6 +34,27 @@ Application& Application::shared() {
         return a;
     }();
     return *app;
+}
+
+const std::shared_ptr<StatusBarView>& Application::statusBarView() {
+    if (!statusBar_) {
+        statusBar_ = std::make_shared<StatusBarView>();
+        statusBar_->setAutoresizingMask(AutoresizingFlexibleWidth);
+        statusBar_->setHidden(statusBarHidden_);
+    }
+    if (auto key = keyWindow_.lock())
+        statusBar_->setFrame({0, 0, key->bounds().width(), StatusBarView::kHeight});
+    return statusBar_;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style) {
+    statusBarStyle_ = style;
+    if (statusBar_) statusBar_->setNeedsDisplay();
+}
+
+void Application::setStatusBarHidden(bool hidden) {
+    statusBarHidden_ = hidden;
+    if (statusBar_) statusBar_->setHidden(hidden);
 }
 
 bool Application::launch(const base::Value& launchOptions) {

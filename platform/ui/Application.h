@@ -10,6 +10,7 @@
 
 namespace ui {
 
+class StatusBarView;
 class Window;
 
 enum class ApplicationState { Active, Inactive, Background };
@@ -74,9 +75,11 @@ class Application {
     const std::set<std::string>& installedSchemes() const { return installed_; }
 
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
-    void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
+    void setStatusBarStyle(StatusBarStyle style);
     bool isStatusBarHidden() const { return statusBarHidden_; }
-    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    void setStatusBarHidden(bool hidden);
+    // The drawn status bar, as wide as the key window; pictures of the key window show it on top.
+    const std::shared_ptr<StatusBarView>& statusBarView();
     bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_ = visible; }
     int applicationIconBadgeNumber() const { return badge_; }
@@ -90,6 +93,7 @@ class Application {
     std::vector<std::string> opened_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    std::shared_ptr<StatusBarView> statusBar_;
     bool registeredForRemote_ = false;
     bool networkActivity_ = false;
     int badge_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarItemView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/StatusBarView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -261,6 +263,11 @@ gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
     gfx::Canvas canvas(view.bounds().size, scale);
     if (opaque) canvas.fill(gfx::Rect{{0, 0}, view.bounds().size}, gfx::Color::black());
     drawContents(canvas, view);
+    // The status bar lies over the key window.
+    if (auto* window = dynamic_cast<Window*>(&view); window && window->isKeyWindow()) {
+        auto& app = Application::shared();
+        if (!app.isStatusBarHidden()) ViewRenderer::draw(canvas, *app.statusBarView());
+    }
     return canvas.makeImage();
 }
 

@@ -49,7 +49,6 @@ void Window::makeKeyWindow() {
 bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
 
 void Window::didAddSubview(View* subview) {
-    if (dynamic_cast<DialogView*>(subview)) return;
     auto children = subviews();
     for (auto& child : children) {
         if (dynamic_cast<DialogView*>(child.get())) bringSubviewToFront(child.get());

@@ -418,7 +418,7 @@ TEST_F(DialogDrawingTest, AnAlertWithAVeryLongMessageStaysOnTheScreenWithItsButt
     auto alert = ui::AlertView::make("提示", message, {}, std::string("好"));
     alert->show();
     const gfx::Image image = snapshot();
-    expectColor(at(image, 187, 10), kDimmedWhite, "dimmed above the box");
+    expectColor(at(image, 60, 10), kDimmedWhite, "dimmed above the box");
     expectColor(at(image, 187, 657), kDimmedWhite, "dimmed below the box");
     EXPECT_TRUE(inkBounds(image, isBlue)) << "the button is on the screen";
 }
