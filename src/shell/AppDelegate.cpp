@@ -8,6 +8,7 @@
 #include "shell/LaunchVC.h"
 #include "shell/MGlobal.h"
 #include "shell/MPush.h"
+#include "shell/MShare.h"
 #include "shell/TabBarController.h"
 #include "shell/WelcomeVC.h"
 #include "widgets/HubHelper.h"
@@ -34,14 +35,13 @@ bool AppDelegate::didFinishLaunching(const base::Value& launchOptions) {
     addNotification();
     const base::ValueDict* options = launchOptions.dict();
     MPush::initializeWithOptions(options ? *options : base::ValueDict{});
-    // The sharing keys are registered here once the share front lands.
+    MShare::start();
     AppConfig::prepareForAppLaunch();
     return true;
 }
 
 bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication) {
-    // Opened URLs go to the share front once it lands.
-    return false;
+    return MShare::handleOpenURL(url);
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const base::Bytes& deviceToken) {

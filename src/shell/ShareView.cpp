@@ -47,13 +47,14 @@ struct ShareViewNib {
         image->setContentMode(ui::ContentMode::ScaleAspectFill);
         image->setClipsToBounds(true);
         image->setBackgroundColor(colorWithHexString("#eeeeee"));
-        auto title = ui::Label::make({textX, 48, textWidth, 22});
+        auto title = ui::Label::make({textX, 46, textWidth, 40});
         title->setFont(gfx::Font::boldSystemFont(14));
         title->setTextColor(colorWithHexString("#333333"));
-        auto intro = ui::Label::make({textX, 72, textWidth, 46});
+        title->setNumberOfLines(2);
+        auto intro = ui::Label::make({textX, 86, textWidth, 34});
         intro->setFont(gfx::Font::systemFont(12));
         intro->setTextColor(colorWithHexString("#999999"));
-        intro->setNumberOfLines(3);
+        intro->setNumberOfLines(2);
 
         auto field = ui::TextField::make({kInset, 132, kWidth - 2 * kInset, 40});
         field->setPlaceholder("说点什么吧…");

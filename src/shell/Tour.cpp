@@ -6,8 +6,10 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ButtonDialog.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "widgets/MXPopover.h"
 
 namespace tvk {
 
@@ -32,6 +34,7 @@ void Tour::add(std::string name, std::function<void(TourContext&)> show) {
 Tour appTour() {
     Tour tour;
     addShellTourStops(tour);
+    addShareTourStops(tour);
     addAccountsTourStops(tour);
     addArticlesTourStops(tour);
     addEarningsTourStops(tour);
@@ -43,6 +46,13 @@ namespace {
 
 // Back to the tab frame: nothing presented, nothing pushed, the first tab selected.
 void returnToFrame(TourContext& context) {
+    // Popups and system dialogs a stop left up.
+    if (MXPopover::instance()->containView()->superview()) {
+        MXPopover::dismiss();
+        context.settle(MXPopover::kFadeOutDuration + 0.1);
+    }
+    for (const auto& dialog : ui::ButtonDialog::shownDialogs())
+        dialog->dismissWithClickedButtonIndex(dialog->cancelButtonIndex(), false);
     auto nav = context.mainNavigation();
     if (!nav) return;
     if (nav->presentedViewController()) {

@@ -50,6 +50,7 @@ class Tour {
 
 // Each area adds its screens from a file of its own.
 void addShellTourStops(Tour& tour);     // shell/ShellTour.cpp
+void addShareTourStops(Tour& tour);     // shell/ShareTour.cpp
 void addAccountsTourStops(Tour& tour);  // accounts/AccountsTour.cpp
 void addArticlesTourStops(Tour& tour);  // articles/ArticlesTour.cpp
 void addEarningsTourStops(Tour& tour);  // earnings/EarningsTour.cpp

@@ -3,6 +3,7 @@
 #include "accounts/MUser.h"
 #include "core/net/TVKConnection.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/sdk/FakeSocialClient.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
 #include "shell/LaunchVC.h"
@@ -147,6 +148,17 @@ TEST_F(StartupTest, ATokenErrorBeforeTheFrameOnlyLogsOut) {
     EXPECT_EQ(tvk::MUser::currentUser(), nullptr);
     EXPECT_NE(launchScreen(), nullptr);
     EXPECT_FALSE(TabBarController::hasInstance()) << "the frame is not made just to pop it";
+}
+
+TEST_F(StartupTest, LaunchRegistersTheSharingKeysAndOpenedURLsReachTheSocialClient) {
+    auto social = std::make_shared<sdk::FakeSocialClient>();
+    sdk::Clients::setSocial(social);
+    launch();
+    EXPECT_TRUE(social->hasAppKey());
+    EXPECT_EQ(social->registrationOrder.size(), 3u);
+    social->scriptOpenURLAnswer(true);
+    EXPECT_TRUE(ui::Application::shared().handleOpenURL("tencent3826051537://qzapp/mqzone/0?x=1"));
+    EXPECT_EQ(social->openedURLs, std::vector<std::string>{"tencent3826051537://qzapp/mqzone/0?x=1"});
 }
 
 TEST_F(StartupTest, WelcomeImagesAreNamedForTheScreenSize) {
