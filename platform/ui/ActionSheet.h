@@ -33,6 +33,11 @@ class ActionSheet : public ButtonDialog {
     int destructiveButtonIndex() const { return destructiveIndex_; }
     void setDestructiveButtonIndex(int index) { destructiveIndex_ = index; }
 
+    // Content shown in the sheet above its buttons (a picker, say), as wide as the sheet at its own
+    // height. Set before showing.
+    const std::shared_ptr<View>& accessoryView() const { return accessory_; }
+    void setAccessoryView(std::shared_ptr<View> view) { accessory_ = std::move(view); }
+
     void showInView(View& view);
     // The view it was shown in, while that lives.
     View* shownInView() const;
@@ -47,6 +52,7 @@ class ActionSheet : public ButtonDialog {
     void dismissed(int index) override;
 
     std::weak_ptr<ActionSheetDelegate> delegate_;
+    std::shared_ptr<View> accessory_;
     std::weak_ptr<void> shownIn_;
     View* shownInRaw_ = nullptr;
 };

@@ -62,6 +62,7 @@ DialogView::DialogView(ButtonDialog& dialog, const gfx::Rect& frame)
     box_->addSubview(messageClip_);
 
     destructive_ = sheet_ ? static_cast<ActionSheet&>(dialog).destructiveButtonIndex() : -1;
+    if (sheet_) setAccessoryView(static_cast<ActionSheet&>(dialog).accessoryView());
     for (int i = 0; i < dialog.numberOfButtons(); ++i) {
         auto button = Button::make(ButtonType::Custom);
         button->setTag(i);

@@ -1,6 +1,7 @@
 #include "platform/ui/PickerView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -65,5 +66,37 @@ void PickerView::spinToRow(int row, int component) {
     selectRow(row, component, true);
     if (auto* d = delegate()) d->didSelectRow(*this, row, component);
 }
+
+int PickerView::componentAtPoint(const gfx::Point& point) {
+    const int components = numberOfComponents();
+    const double column = (bounds().width() - 2 * kMargin) / std::max(1, components);
+    if (components <= 0 || column <= 0 || !pointInside(point)) return -1;
+    const int c = int(std::floor((point.x - bounds().minX() - kMargin) / column));
+    return c >= 0 && c < components ? c : -1;
+}
+
+void PickerView::touchesBegan(const Touches& touches) {
+    if (touches.empty()) return;
+    touchStart_ = touches.front()->locationInView(this);
+    touchedComponent_ = componentAtPoint(touchStart_);
+}
+
+void PickerView::touchesEnded(const Touches& touches) {
+    const int component = touchedComponent_;
+    touchedComponent_ = -1;
+    if (touches.empty() || component < 0) return;
+    const int selected = selectedRowInComponent(component);
+    if (selected < 0) return;
+    const gfx::Point end = touches.front()->locationInView(this);
+    const double moved = end.y - touchStart_.y;
+    // Dragging up brings later rows into the band; a tap picks the row it lands on.
+    const double rows =
+        std::abs(moved) >= kRowHeight / 2 ? -moved / kRowHeight : (end.y - bounds().midY()) / kRowHeight;
+    const int target =
+        std::clamp(selected + int(std::lround(rows)), 0, numberOfRowsInComponent(component) - 1);
+    if (target != selected) spinToRow(target, component);
+}
+
+void PickerView::touchesCancelled(const Touches& touches) { touchedComponent_ = -1; }
 
 }  // namespace ui

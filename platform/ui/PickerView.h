@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -30,6 +31,8 @@ class PickerViewDelegate {
 class PickerView : public View {
   public:
     static constexpr double kHeight = 216;
+    static constexpr double kRowHeight = 32;
+    static constexpr double kMargin = 8;
 
     static std::shared_ptr<PickerView> make(const gfx::Rect& frame) {
         return std::make_shared<PickerView>(frame);
@@ -56,6 +59,14 @@ class PickerView : public View {
 
     // The member turns a column to a row: it settles there and the delegate hears of it.
     void spinToRow(int row, int component);
+    // The column under a point in the view, -1 outside every column.
+    int componentAtPoint(const gfx::Point& point);
+
+    // A finger turns the column it touched: a drag moves it by whole rows, a tap on a row above or
+    // below the band turns that row into the band.
+    void touchesBegan(const Touches& touches) override;
+    void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
 
   private:
     void ensureLoaded();
@@ -66,6 +77,8 @@ class PickerView : public View {
     bool loaded_ = false;
     std::vector<int> rows_;
     std::vector<int> selected_;
+    int touchedComponent_ = -1;
+    gfx::Point touchStart_;
 };
 
 }  // namespace ui

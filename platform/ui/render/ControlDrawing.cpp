@@ -18,7 +18,8 @@ namespace {
 constexpr double kLineFragmentPadding = 5;
 constexpr gfx::Color kTrackGray = gfx::Color::rgb255(182, 182, 182);
 constexpr double kThumbDiameter = 28;
-constexpr double kPickerRowHeight = 32;
+constexpr double kPickerRowHeight = PickerView::kRowHeight;
+constexpr double kPickerMargin = PickerView::kMargin;
 constexpr int kPickerRowsAround = 3;
 
 gfx::Color disabledOr(bool enabled, gfx::Color color) {
@@ -144,7 +145,7 @@ void drawPickerView(gfx::Canvas& canvas, const PickerView& view) {
     const gfx::Rect b = picker.bounds();
     const int components = picker.numberOfComponents();
     if (components <= 0 || b.width() <= 0) return;
-    const double margin = 8;
+    const double margin = kPickerMargin;
     const double column = (b.width() - 2 * margin) / components;
     const double midY = b.midY();
     canvas.save();
