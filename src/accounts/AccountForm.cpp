@@ -1,6 +1,7 @@
 #include "accounts/AccountForm.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "widgets/AppColor.h"
 #include "widgets/ViewUtilities.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr double kCodeButtonWidth = 100;
 constexpr double kCodeButtonInset = 9;
+constexpr double kFieldTitleWidth = 72;
 
 }  // namespace
 
@@ -45,9 +47,15 @@ void FormRowsView::layoutSubviews() {
     }
 }
 
-std::shared_ptr<ui::TextField> makeField(const std::string& placeholder, bool secure,
-                                         ui::KeyboardType keyboard) {
+std::shared_ptr<ui::TextField> makeField(const std::string& title, const std::string& placeholder,
+                                         bool secure, ui::KeyboardType keyboard) {
     auto field = ui::TextField::make();
+    auto name = ui::Label::make({0, 0, kFieldTitleWidth, kRowHeight});
+    name->setText(title);
+    name->setFont(gfx::Font::systemFont(15));
+    name->setTextColor(lessBlackColor());
+    field->setLeftView(name);
+    field->setLeftViewMode(ui::TextFieldViewMode::Always);
     field->setPlaceholder(placeholder);
     field->setSecureTextEntry(secure);
     field->setKeyboardType(keyboard);

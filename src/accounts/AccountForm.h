@@ -39,8 +39,9 @@ class FormRowsView : public ui::View {
     std::vector<Row> rows_;
 };
 
-std::shared_ptr<ui::TextField> makeField(const std::string& placeholder, bool secure,
-                                         ui::KeyboardType keyboard = ui::KeyboardType::Default);
+// A field with its name at its left.
+std::shared_ptr<ui::TextField> makeField(const std::string& title, const std::string& placeholder,
+                                         bool secure, ui::KeyboardType keyboard = ui::KeyboardType::Default);
 
 std::shared_ptr<ui::Button> makeMainButton(const std::string& title);
 // Orange when enabled, light grey otherwise.

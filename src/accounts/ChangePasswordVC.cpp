@@ -21,9 +21,9 @@ struct ChangePasswordVCNib {
         auto root = ui::View::make(ui::Screen::main().bounds());
         root->setBackgroundColor(lightLightGrayColor());
 
-        auto oldPassword = makeField("请输入旧密码", true);
-        auto newPassword = makeField("请输入新密码", true);
-        auto repeated = makeField("请再次输入新密码", true);
+        auto oldPassword = makeField("旧密码", "请输入旧密码", true);
+        auto newPassword = makeField("新密码", "请输入新密码", true);
+        auto repeated = makeField("确认密码", "请再次输入新密码", true);
         auto rows = std::make_shared<FormRowsView>();
         rows->addRow(oldPassword);
         rows->addRow(newPassword);

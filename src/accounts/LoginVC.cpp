@@ -49,8 +49,8 @@ struct LoginVCNib {
         auto root = ui::View::make(ui::Screen::main().bounds());
         root->setBackgroundColor(lightLightGrayColor());
 
-        auto phone = makeField("请输入手机号", false, ui::KeyboardType::NumberPad);
-        auto password = makeField("请输入密码", true);
+        auto phone = makeField("手机号", "请输入手机号", false, ui::KeyboardType::NumberPad);
+        auto password = makeField("密码", "请输入密码", true);
         auto rows = std::make_shared<FormRowsView>();
         rows->addRow(phone);
         rows->addRow(password);
@@ -115,7 +115,6 @@ std::shared_ptr<ui::NavigationController> LoginVC::instanceNavigationController(
     ui::NavigationBar& bar = navigation->navigationBar();
     hideBottomLine(bar);
     bar.setTranslucent(false);
-    bar.setBarTintColor(gfx::Color::white());
     bar.setTitleTextAttributes({gfx::Font::systemFont(18), colorWithHexString("#333333")});
     return navigation;
 }

@@ -31,10 +31,10 @@ struct RegisterVCNib {
         root->addSubview(tips);
         y += 40;
 
-        auto phone = makeField("请输入手机号", false, ui::KeyboardType::NumberPad);
-        auto code = makeField("请输入验证码", false, ui::KeyboardType::NumberPad);
+        auto phone = makeField("手机号", "请输入手机号", false, ui::KeyboardType::NumberPad);
+        auto code = makeField("验证码", "请输入验证码", false, ui::KeyboardType::NumberPad);
         auto codeButton = makeCodeButton();
-        auto password = makeField("请设置登录密码", true);
+        auto password = makeField("密码", "请设置登录密码", true);
         auto rows = std::make_shared<FormRowsView>();
         rows->addRow(phone);
         rows->addRow(code, codeButton);

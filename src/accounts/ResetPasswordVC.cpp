@@ -20,10 +20,10 @@ struct ResetPasswordVCNib {
         auto root = ui::View::make(ui::Screen::main().bounds());
         root->setBackgroundColor(lightLightGrayColor());
 
-        auto phone = makeField("请输入手机号", false, ui::KeyboardType::NumberPad);
-        auto code = makeField("请输入验证码", false, ui::KeyboardType::NumberPad);
+        auto phone = makeField("手机号", "请输入手机号", false, ui::KeyboardType::NumberPad);
+        auto code = makeField("验证码", "请输入验证码", false, ui::KeyboardType::NumberPad);
         auto codeButton = makeCodeButton();
-        auto password = makeField("请输入新密码", true);
+        auto password = makeField("新密码", "请输入新密码", true);
         auto rows = std::make_shared<FormRowsView>();
         rows->addRow(phone);
         rows->addRow(code, codeButton);
