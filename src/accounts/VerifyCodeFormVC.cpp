@@ -58,6 +58,9 @@ void VerifyCodeFormVC::viewDidLoad() {
     auto& center = base::NotificationCenter::defaultCenter();
     textObservation_ = center.addObserver(ui::TextField::kTextDidChangeNotification, nullptr,
                                           [this](const base::Notification& n) { textDidChange(n); });
+    beginEditingObservation_ =
+        center.addObserver(ui::TextField::kTextDidBeginEditingNotification, nullptr,
+                           [this](const base::Notification& n) { textDidBeginEditing(n); });
     keyboardObservation_ =
         center.addObserver(ui::Keyboard::kWillChangeFrameNotification, nullptr,
                            [this](const base::Notification& n) { keyBoardWillChangeFrameNotification(n); });
@@ -125,10 +128,22 @@ void VerifyCodeFormVC::backButtonTouched() {
 }
 
 void VerifyCodeFormVC::keyBoardWillChangeFrameNotification(const base::Notification& notification) {
+    moveFormAboveKeyboard(ui::Keyboard::endFrame(notification).minY());
+}
+
+void VerifyCodeFormVC::textDidBeginEditing(const base::Notification& notification) {
+    // Going from field to field leaves the keyboard up without a frame change; the form follows anyway.
+    const void* field = notification.object;
+    if (ui::Keyboard::isVisible() &&
+        (field == phoneField() || field == passwordField() || field == codeField())) {
+        moveFormAboveKeyboard(ui::Keyboard::frame().minY());
+    }
+}
+
+void VerifyCodeFormVC::moveFormAboveKeyboard(double keyboardTop) {
     auto* done = doneButton();
     if (!done || !isViewLoaded()) return;
     auto v = view();
-    const double keyboardTop = ui::Keyboard::endFrame(notification).minY();
     const double needed = done->frame().maxY() + 10;
     gfx::Rect frame = v->frame();
     if (!restingY_) restingY_ = frame.origin.y;

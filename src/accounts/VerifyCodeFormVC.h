@@ -67,10 +67,15 @@ class VerifyCodeFormVC : public ui::ViewController {
     void getVerifyCode();
     void textDidChange(const base::Notification& notification);
     void keyBoardWillChangeFrameNotification(const base::Notification& notification);
+    void textDidBeginEditing(const base::Notification& notification);
+    // Moves the view up so that the main button clears a keyboard whose top is there, while the code is
+    // typed; back to where it rests otherwise.
+    void moveFormAboveKeyboard(double keyboardTop);
 
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
     base::Observation keyboardObservation_;
+    base::Observation beginEditingObservation_;
     // Where the view rests while it is not moved up for the keyboard.
     std::optional<double> restingY_;
     bool showsSpinner_ = false;

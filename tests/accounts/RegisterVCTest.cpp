@@ -9,6 +9,7 @@
 #include "accounts/RegisterVC.h"
 #include "platform/base/Testing.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
 #include "proto/UserValues.h"
 #include "tests/accounts/LoginFlowFixture.h"
@@ -206,25 +207,51 @@ TEST_F(RegisterVCTest, WithoutTheAgreementInThePackageTheLicenceIsEmpty) {
     base::testing::resetAll();
 }
 
-TEST_F(RegisterVCTest, TheFormMovesUpWhileTheCodeIsTypedAndComesBack) {
-    auto screen = openRegistration();
-    const double restingY = screen->view()->frame().origin.y;
-    tap(screen->codeField());
-    settle();
-    const double buttonBottom = screen->doneButton()->frame().maxY() + 10;
-    const double keyboardTop = ui::Keyboard::frame().minY();
-    if (buttonBottom > keyboardTop) {
-        EXPECT_EQ(screen->view()->frame().origin.y, keyboardTop - buttonBottom);
-        EXPECT_LE(screen->doneButton()->convertRectToView(screen->doneButton()->bounds(), nullptr).maxY(),
-                  keyboardTop);
+TEST_F(RegisterVCTest, OnASmallScreenTheFormMovesUpWhileTheCodeIsTyped) {
+    struct Case {
+        gfx::Rect screen;
+        bool moves;
+    };
+    const Case cases[] = {{{0, 0, 320, 480}, true}, {{0, 0, 375, 667}, false}};
+    const gfx::Rect saved = ui::Screen::main().bounds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.height());
+        ui::Screen::main().setBounds(c.screen);
+        window().setFrame(c.screen);
+        auto screen = openRegistration();
+        const double restingY = screen->view()->frame().origin.y;
+
+        // From the phone field to the code field, the keyboard staying up.
+        fill(screen->phoneField(), "13800138000");
+        settle();
+        EXPECT_EQ(screen->view()->frame().origin.y, restingY);
+        tap(screen->codeField());
+        settle();
+        const double keyboardTop = ui::Keyboard::frame().minY();
+        const double buttonBottom =
+            screen->doneButton()->convertRectToView(screen->doneButton()->bounds(), nullptr).maxY();
+        if (c.moves) {
+            EXPECT_EQ(buttonBottom + 10, keyboardTop) << "the main button just clears the keyboard";
+        } else {
+            EXPECT_EQ(screen->view()->frame().origin.y, restingY);
+            EXPECT_LT(buttonBottom, keyboardTop);
+        }
+
+        // The phone field went under the bar; the password field still shows.
+        tap(screen->passwordField());
+        settle();
+        EXPECT_EQ(screen->view()->frame().origin.y, restingY) << "only the code field moves the form";
+        tap(screen->codeField());
+        settle();
+        driver().tapAt({5, keyboardTop - 20});
+        settle();
+        EXPECT_FALSE(ui::Keyboard::isVisible());
+        EXPECT_EQ(screen->view()->frame().origin.y, restingY);
+        flow()->dismissViewController(false);
+        settle();
     }
-    tap(screen->phoneField());
-    settle();
-    EXPECT_EQ(screen->view()->frame().origin.y, restingY) << "only the code field moves the form";
-    driver().tapAt({300, 600});
-    settle();
-    EXPECT_FALSE(ui::Keyboard::isVisible());
-    EXPECT_EQ(screen->view()->frame().origin.y, restingY);
+    ui::Screen::main().setBounds(saved);
+    window().setFrame(saved);
 }
 
 TEST_F(RegisterVCTest, DrawsRegistrationTipsAndLicence) {
