@@ -1,5 +1,5 @@
 // Tovika: the application in a desktop window, or headless where there is no display.
-//   tovika [--headless] [--scale S] [--commands] [--tour DIR]
+//   tovika [--headless] [--scale S] [--commands] [--tour DIR] [--exit-after-first-frame]
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/host/Host.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ViewRenderer.h"
 #include "shell/AppDelegate.h"
 #include "shell/TabBarController.h"
 #include "shell/Tour.h"
@@ -22,6 +23,8 @@ struct Arguments {
     bool commands = false;
     double scale = 0;
     std::string tourFolder;
+    // Quit once the tab frame was drawn (the start-up benchmark).
+    bool exitAfterFirstFrame = false;
     bool ok = true;
 };
 
@@ -36,6 +39,8 @@ Arguments parse(int argc, char** argv) {
             args.commands = true;
         } else if (arg == "--scale" && hasValue) {
             args.scale = std::atof(argv[++i]);
+        } else if (arg == "--exit-after-first-frame") {
+            args.exitAfterFirstFrame = true;
         } else if (arg == "--tour" && hasValue) {
             args.tourFolder = argv[++i];
         } else {
@@ -69,7 +74,9 @@ int walkTour(const std::string& folder) {
 int main(int argc, char** argv) {
     const Arguments args = parse(argc, argv);
     if (!args.ok) {
-        std::fprintf(stderr, "usage: tovika [--headless] [--scale S] [--commands] [--tour DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: tovika [--headless] [--scale S] [--commands] [--tour DIR] [--exit-after-first-frame]\n");
         return 2;
     }
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
@@ -80,6 +87,14 @@ int main(int argc, char** argv) {
     options.commands = args.commands;
     auto delegate = std::make_shared<tvk::AppDelegate>();
 
+    if (args.exitAfterFirstFrame) {
+        options.quitAfterFrameWhen = frameShown;
+        options.afterLaunch = [] {
+            if (!base::RunLoop::main().runUntil(frameShown, 15)) return 1;
+            ui::ViewRenderer::snapshot(*ui::Application::shared().keyWindow(), 2, true);
+            return 0;
+        };
+    }
     if (!args.tourFolder.empty()) {
         options.afterLaunch = [folder = args.tourFolder] { return walkTour(folder); };
         return host::runHeadless(delegate, options);

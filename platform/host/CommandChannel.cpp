@@ -12,6 +12,7 @@
 #include "platform/host/Host.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace host {
@@ -71,6 +72,17 @@ std::string CommandChannel::run(const std::string& line) {
         if (!(in >> x >> y)) return "error";
         driver.tapAt({x, y});
         return "ok";
+    }
+    if (command == "drag") {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!(in >> x1 >> y1 >> x2 >> y2)) return "error";
+        driver.drag({x1, y1}, {x2, y2});
+        return "ok";
+    }
+    if (command == "selected-tab") {
+        auto* bar = driver.findByClass<ui::TabBar>();
+        if (!bar || !bar->selectedIndex()) return "none";
+        return std::to_string(*bar->selectedIndex());
     }
     if (command == "screenshot") return screenshot(*window, rest(in));
     return "error unknown command";

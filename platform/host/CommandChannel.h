@@ -11,6 +11,8 @@ namespace host {
 //   wait <seconds>               "ok" after running the app for that long
 //   tap-text <text>              "ok" after tapping the first shown view with the text, else "missing"
 //   tap <x> <y>                  "ok" after a tap at that point of the key window (points)
+//   drag <x1> <y1> <x2> <y2>     "ok" after a finger's drag between the points (about 0.2 s)
+//   selected-tab                 the selected index of the shown tab bar, or "none"
 //   screenshot <path>            "ok" after writing the key window as PNG (@2x), else "error"
 //   quit                         the app quits
 class CommandChannel {

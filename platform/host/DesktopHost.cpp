@@ -70,6 +70,8 @@ class DesktopWindow {
         const gfx::Size points = ui::Screen::main().bounds().size;
         scale_ = options.scale > 0 ? options.scale : fitScale(points);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // A click that focuses the window is a tap too, as on a phone.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(std::lround(points.width * scale_)),
                                    int(std::lround(points.height * scale_)), SDL_WINDOW_SHOWN);
@@ -204,7 +206,11 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         if (quitWasRequested()) break;
         auto window = ui::Application::shared().keyWindow();
         const bool animating = window && anyAnimation(*window);
-        if (window && (dirty || animating)) desktop.draw(*window);
+        if (window && (dirty || animating)) {
+            const bool last = options.quitAfterFrameWhen && options.quitAfterFrameWhen();
+            desktop.draw(*window);
+            if (last) break;
+        }
         dirty = false;
 
         int wait = millisecondsToNextTask();

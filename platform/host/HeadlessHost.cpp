@@ -22,7 +22,8 @@ void requestQuit() {
 }
 
 bool hasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    // A video driver named outright (SDL's dummy or offscreen ones) counts as a display.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* value = std::getenv(name);
         if (value && *value) return true;
     }

@@ -18,6 +18,8 @@ struct HostOptions {
     double scale = 0;
     // Headless: run this on the loop's first turn after launch, then quit with its answer.
     std::function<int()> afterLaunch;
+    // Desktop: quit once a frame was drawn while this held (start-up measurements).
+    std::function<bool()> quitAfterFrameWhen;
 };
 
 // Whether a desktop session is there to open a window in.
