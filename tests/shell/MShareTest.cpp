@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "accounts/LoginVC.h"
+#include "config/BuildConfig.h"
+#include "platform/base/Bundle.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
 #include "platform/sdk/Clients.h"
@@ -68,17 +71,31 @@ TEST_F(MShareTest, StartRegistersTheKeyAndTheThreeAdaptersInOrder) {
     EXPECT_EQ(social->registrationOrder,
               (std::vector<sdk::SocialAdapter>{sdk::SocialAdapter::QQ, sdk::SocialAdapter::Sina,
                                                sdk::SocialAdapter::Wechat}));
-    EXPECT_EQ(
-        social->registration(sdk::SocialAdapter::QQ),
-        (sdk::SocialAdapterRegistration{"3826051537", "KqR7mNc2WfTj9uZe", social->defaultWebAddress()}));
+    EXPECT_EQ(social->registration(sdk::SocialAdapter::QQ),
+              (sdk::SocialAdapterRegistration{qqAppId(), qqAppKey(), social->defaultWebAddress()}));
     EXPECT_EQ(social->registration(sdk::SocialAdapter::Sina),
-              (sdk::SocialAdapterRegistration{"8046137285", "e8c1a6b4d2f09573ace1b7d3f5a20c64",
+              (sdk::SocialAdapterRegistration{weiboAppKey(), weiboAppSecret(),
                                               social->callbackHostAddress() + "/sina2/callback"}));
     EXPECT_FALSE(social->registration(sdk::SocialAdapter::Wechat)->appId.empty());
 
     social->scriptOpenURLAnswer(true);
     EXPECT_TRUE(MShare::handleOpenURL("wx5b1d0a4c8e2f7b36://oauth?code=1"));
     EXPECT_EQ(social->openedURLs, std::vector<std::string>{"wx5b1d0a4c8e2f7b36://oauth?code=1"});
+}
+
+TEST_F(MShareTest, ThePackageDeclaresTheSchemesThroughWhichWechatQqAndWeiboReturn) {
+    std::vector<std::string> firstSchemes;
+    for (const auto& schemes : base::Bundle::main().urlTypeSchemes()) {
+        if (!schemes.empty()) firstSchemes.push_back(schemes.front());
+    }
+    for (const std::string& scheme :
+         {std::string(config::kWeChatAppId), "tencent" + qqAppId(), "wb" + weiboAppKey()}) {
+        EXPECT_NE(std::find(firstSchemes.begin(), firstSchemes.end(), scheme), firstSchemes.end()) << scheme;
+    }
+    const base::Value& queried =
+        base::Bundle::main().objectForInfoDictionaryKey("LSApplicationQueriesSchemes");
+    ASSERT_TRUE(queried.array());
+    EXPECT_EQ(queried.array()->size(), 2u);
 }
 
 TEST_F(MShareTest, PickerShowsTheSixTargetsInOrderAndLooksLikeAShareSheet) {
