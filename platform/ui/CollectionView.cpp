@@ -1,12 +1,17 @@
 #include "platform/ui/CollectionView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+
+#include "platform/ui/Animation.h"
 
 namespace ui {
 
 namespace {
 
 constexpr double kTapSlop = 10;
+constexpr base::TimeInterval kUpdateDuration = 0.3;
 
 }  // namespace
 
@@ -278,6 +283,169 @@ void CollectionView::touchesCancelled(const Touches& touches) {
     if (!touched_) return;
     if (auto cell = cellForItemAtIndexPath(*touched_)) cell->setHighlighted(false);
     touched_.reset();
+}
+
+// --- Item updates
+
+void CollectionView::insertItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+    performBatchUpdates(
+        [&] { batch_->inserted.insert(batch_->inserted.end(), indexPaths.begin(), indexPaths.end()); });
+}
+
+void CollectionView::deleteItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+    performBatchUpdates(
+        [&] { batch_->deleted.insert(batch_->deleted.end(), indexPaths.begin(), indexPaths.end()); });
+}
+
+void CollectionView::moveItemAtIndexPath(const IndexPath& from, const IndexPath& to) {
+    performBatchUpdates([&] { batch_->moved.emplace_back(from, to); });
+}
+
+void CollectionView::performBatchUpdates(const std::function<void()>& updates,
+                                         std::function<void(bool)> completion) {
+    if (batchDepth_++ == 0) batch_ = Updates{};
+    if (updates) updates();
+    if (--batchDepth_ > 0) return;
+    applyUpdates();
+    batch_.reset();
+    if (completion) {
+        const bool animated = View::areAnimationsEnabled();
+        base::RunLoop::main().postAfter(animated ? kUpdateDuration : 0, [completion] { completion(true); });
+    }
+}
+
+void CollectionView::applyUpdates() {
+    ensureLoaded();
+    const Updates u = *batch_;
+    // Old items per section, before the data source's change.
+    std::vector<int> oldCounts;
+    for (const auto& section : sections_) oldCounts.push_back(int(section.items.size()));
+    auto* ds = dataSource();
+    const int newSections = ds ? std::max(0, ds->numberOfSectionsInCollectionView(*this)) : 0;
+    std::vector<int> newCounts;
+    for (int s = 0; s < newSections; ++s)
+        newCounts.push_back(std::max(0, ds->numberOfItemsInSection(*this, s)));
+
+    // Where every old item goes: moves and insertions hold their new places, the rest keep their order.
+    std::set<IndexPath> gone(u.deleted.begin(), u.deleted.end());
+    std::set<IndexPath> taken(u.inserted.begin(), u.inserted.end());
+    std::map<IndexPath, IndexPath> mapping;
+    for (const auto& [from, to] : u.moved) {
+        gone.insert(from);
+        taken.insert(to);
+        mapping[from] = to;
+    }
+    bool consistent = newSections == int(oldCounts.size());
+    for (int s = 0; consistent && s < newSections; ++s) {
+        std::vector<IndexPath> staying;
+        for (int i = 0; i < oldCounts[size_t(s)]; ++i) {
+            if (!gone.count({s, i})) staying.push_back({s, i});
+        }
+        size_t next = 0;
+        for (int i = 0; i < newCounts[size_t(s)]; ++i) {
+            if (taken.count({s, i})) continue;
+            if (next >= staying.size()) {
+                consistent = false;
+                break;
+            }
+            mapping[staying[next++]] = {s, i};
+        }
+        if (next != staying.size()) consistent = false;
+    }
+    for (const auto& ip : taken) {
+        if (ip.section < 0 || ip.section >= newSections || ip.row < 0 ||
+            ip.row >= newCounts[size_t(ip.section)])
+            consistent = false;
+    }
+    if (!consistent) {
+        reloadData();
+        return;
+    }
+
+    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> kept;
+    std::map<IndexPath, gfx::Rect> oldFrames;
+    for (auto& [ip, cell] : visible_) {
+        auto to = mapping.find(ip);
+        if (to == mapping.end()) {
+            recycle(cell);
+            continue;
+        }
+        kept[to->second] = cell;
+        oldFrames[to->second] = cell->frame();
+    }
+    visible_ = std::move(kept);
+    if (selected_) {
+        auto to = mapping.find(*selected_);
+        selected_ = to == mapping.end() ? std::nullopt : std::optional<IndexPath>(to->second);
+    }
+    // Lay the grid out for the new items, keeping the views that stay.
+    auto cells = std::move(visible_);
+    auto extras = std::move(supplementary_);
+    needsReload_ = true;
+    ensureLoaded();
+    visible_ = std::move(cells);
+    supplementary_ = std::move(extras);
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (!valid(it->first)) {
+            recycle(it->second);
+            it = visible_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Cells that stay glide from where they were to their new places.
+    for (auto& [ip, cell] : visible_) {
+        const gfx::Rect target = frameForItemAtIndexPath(ip);
+        View::performWithoutAnimation([&] { cell->setFrame(oldFrames[ip]); });
+        View::animateWithDuration(kUpdateDuration, [&] { cell->setFrame(target); });
+        cell->setSelected(selected_ == ip);
+    }
+    setNeedsLayout();
+}
+
+// --- Interactive moves
+
+bool CollectionView::beginInteractiveMovementForItemAtIndexPath(const IndexPath& indexPath) {
+    auto* ds = dataSource();
+    if (movement_ || !valid(indexPath) || !ds || !ds->canMoveItemAtIndexPath(*this, indexPath)) return false;
+    movement_ = Movement{indexPath, frameForItemAtIndexPath(indexPath).center()};
+    if (auto cell = cellForItemAtIndexPath(indexPath)) bringSubviewToFront(cell.get());
+    return true;
+}
+
+void CollectionView::updateInteractiveMovementTargetPosition(const gfx::Point& point) {
+    if (!movement_) return;
+    movement_->point = point;
+    if (auto cell = cellForItemAtIndexPath(movement_->from)) cell->setCenter(point);
+}
+
+void CollectionView::endInteractiveMovement() {
+    if (!movement_) return;
+    const Movement m = *movement_;
+    movement_.reset();
+    auto target = indexPathForItemAtPoint(m.point);
+    auto* ds = dataSource();
+    if (!target || *target == m.from || target->section != m.from.section || !ds ||
+        !ds->canMoveItemAtIndexPath(*this, *target)) {
+        cancelInteractiveMovementAt(m.from);
+        return;
+    }
+    ds->moveItemAtIndexPath(*this, m.from, *target);
+    moveItemAtIndexPath(m.from, *target);
+}
+
+void CollectionView::cancelInteractiveMovement() {
+    if (!movement_) return;
+    const IndexPath from = movement_->from;
+    movement_.reset();
+    cancelInteractiveMovementAt(from);
+}
+
+void CollectionView::cancelInteractiveMovementAt(const IndexPath& from) {
+    if (auto cell = cellForItemAtIndexPath(from)) {
+        const gfx::Rect home = frameForItemAtIndexPath(from);
+        View::animateWithDuration(kUpdateDuration, [&] { cell->setFrame(home); });
+    }
 }
 
 }  // namespace ui

@@ -30,6 +30,10 @@ class CollectionViewDataSource {
                                                                                 const IndexPath& indexPath) {
         return nullptr;
     }
+    // Interactive moves: which items a finger may pick up, and where one was put down (the data
+    // source moves it in its own list).
+    virtual bool canMoveItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) { return false; }
+    virtual void moveItemAtIndexPath(CollectionView& view, const IndexPath& from, const IndexPath& to) {}
 };
 
 // The flow layout's questions come here too; nothing keeps the layout's own value.
@@ -115,6 +119,26 @@ class CollectionView : public ScrollView {
     // The member's tap on an item.
     void tapItem(const IndexPath& indexPath);
 
+    // --- Item updates, after the data source changed its items: cells of items that stay keep their
+    // views (and the selection follows its item) and move to their new places, animated unless
+    // animations are off; new items are asked for, removed ones recycled. Counts that do not add up
+    // reload everything.
+    void insertItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+    void deleteItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+    void moveItemAtIndexPath(const IndexPath& from, const IndexPath& to);
+    // Several updates as one: deletions and move sources by the old paths, insertions and move
+    // targets by the new ones.
+    void performBatchUpdates(const std::function<void()>& updates,
+                             std::function<void(bool)> completion = nullptr);
+
+    // --- Interactive moves (a long press and drag in the app drives these)
+    bool beginInteractiveMovementForItemAtIndexPath(const IndexPath& indexPath);
+    // The picked-up cell follows the point (in the view's coordinates).
+    void updateInteractiveMovementTargetPosition(const gfx::Point& point);
+    // Puts the item where the point is: the data source moves it, then the cells settle.
+    void endInteractiveMovement();
+    void cancelInteractiveMovement();
+
     void layoutSubviews() override;
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;
@@ -131,6 +155,21 @@ class CollectionView : public ScrollView {
     void recycleSupplementary(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind);
     void clearVisible();
     bool valid(const IndexPath& indexPath);
+    void applyUpdates();
+    void cancelInteractiveMovementAt(const IndexPath& from);
+
+    struct Updates {
+        std::vector<IndexPath> inserted;
+        std::vector<IndexPath> deleted;
+        std::vector<std::pair<IndexPath, IndexPath>> moved;
+    };
+    std::optional<Updates> batch_;
+    int batchDepth_ = 0;
+    struct Movement {
+        IndexPath from;
+        gfx::Point point;
+    };
+    std::optional<Movement> movement_;
 
     CollectionViewFlowLayout layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
