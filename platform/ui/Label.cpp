@@ -63,10 +63,14 @@ void Label::setContentInsets(const gfx::EdgeInsets& insets) {
 }
 
 gfx::Rect Label::textRectForBounds(const gfx::Rect& bounds, int numberOfLines) const {
-    gfx::Rect inner = bounds.inset(contentInsets_);
-    gfx::Size measured = measure(displayedText(), std::max(0.0, inner.width()), numberOfLines);
-    return {inner.origin.x, inner.origin.y, std::min(measured.width, std::max(0.0, inner.width())),
-            std::min(measured.height, std::max(0.0, inner.height()))};
+    const double width = std::max(0.0, bounds.width());
+    const gfx::Size measured = measure(displayedText(), width, numberOfLines);
+    const gfx::Rect text{bounds.origin.x, bounds.origin.y, std::min(measured.width, width),
+                         std::min(measured.height, std::max(0.0, bounds.height()))};
+    if (contentInsets_ == gfx::EdgeInsets{}) return text;
+    // Insets grow the text's rectangle, which then starts at (left, top).
+    const auto& in = contentInsets_;
+    return {in.left, in.top, text.width() + in.left + in.right, text.height() + in.top + in.bottom};
 }
 
 gfx::Size Label::sizeThatFits(const gfx::Size& size) const {

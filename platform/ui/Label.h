@@ -53,7 +53,8 @@ class Label : public View {
     const gfx::EdgeInsets& contentInsets() const { return contentInsets_; }
     void setContentInsets(const gfx::EdgeInsets& insets);
 
-    // Where the text goes inside the bounds: the insets' corner, sized to the measured text.
+    // The measured text's rectangle within the bounds; with insets it starts at (left, top) and grows by
+    // them on each side.
     virtual gfx::Rect textRectForBounds(const gfx::Rect& bounds, int numberOfLines) const;
     // The drawing pass calls this with the rectangle inside the insets; the base draws nothing itself.
     virtual void drawTextInRect(const gfx::Rect& rect) {}

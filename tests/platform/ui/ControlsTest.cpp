@@ -47,7 +47,13 @@ TEST_F(ControlsTest, LabelSizesToItsTextWithItsInsets) {
     EXPECT_GT(plain.height, 0);
     label->setContentInsets({5, 6, 7, 8});
     EXPECT_EQ(label->sizeThatFits({0, 0}), (gfx::Size{plain.width + 14, plain.height + 12}));
-    EXPECT_EQ(label->textRectForBounds(label->bounds(), 1).origin, (gfx::Point{6, 5}));
+    label->setContentInsets({});
+    const gfx::Rect bare = label->textRectForBounds({0, 0, 500, 100}, 1);
+    EXPECT_EQ(bare.size, plain);
+    label->setContentInsets({5, 6, 7, 8});
+    // The text's own rectangle, grown by the insets, from (left, top).
+    EXPECT_EQ(label->textRectForBounds({0, 0, 500, 100}, 1),
+              (gfx::Rect{6, 5, plain.width + 14, plain.height + 12}));
     label->setContentInsets({});
 
     label->setNumberOfLines(0);
