@@ -7,6 +7,7 @@
 #include "earnings/MHongBao.h"
 #include "shell/MGlobal.h"
 #include "shell/MPush.h"
+#include "shell/UMAnalytisHook.h"
 #include "shell/UpdatePlugin.h"
 #include "shopping/MShopping.h"
 
@@ -14,15 +15,14 @@ namespace tvk {
 
 void AppConfig::prepareForAppLaunch(const std::function<void()>&) {
     if (auto user = MUser::currentUser()) {
-        // Nobody waits for these answers; the models call their completion unconditionally.
-        MUser::refreshUserFromNet([](std::optional<base::Error>) {});
-        MArticle::getUserFavoriteArticles(
-            [](std::optional<MArticle::Articles>, std::optional<base::Error>) {});
+        // Nobody waits for these answers.
+        MUser::refreshUserFromNet(nullptr);
+        MArticle::getUserFavoriteArticles(nullptr);
         MPush::addAlias(uidString(*user), kPushAliasTypeUser);
     }
     MGlobal::getAppConfigFromNet(nullptr);
     UpdatePlugin::showIfNeeded();
-    // The analytics start joins here once its hook lands.
+    UMAnalytisHook::startUMAnalytis();
     MHongBao::getHongBaoAds(nullptr);
 }
 
