@@ -22,11 +22,14 @@ class SampleServerProgram {
   public:
     explicit SampleServerProgram(std::vector<std::string> arguments) {
         int out[2];
-        if (::pipe(out) != 0) return;
+        int err[2];
+        if (::pipe(out) != 0 || ::pipe(err) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
         std::vector<char*> argv{const_cast<char*>(TOVIKA_SAMPLE_SERVER_PATH)};
         for (auto& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -34,7 +37,9 @@ class SampleServerProgram {
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
+        ::close(err[1]);
         stdout_ = out[0];
+        stderr_ = err[0];
     }
 
     ~SampleServerProgram() {
@@ -43,6 +48,7 @@ class SampleServerProgram {
             ::waitpid(pid_, nullptr, 0);
         }
         if (stdout_ >= 0) ::close(stdout_);
+        if (stderr_ >= 0) ::close(stderr_);
     }
 
     // The first line of its output, waiting at most a few seconds for it.
@@ -63,6 +69,14 @@ class SampleServerProgram {
         return wait();
     }
 
+    // Its whole error output; after it has exited.
+    std::string errorOutput() {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(stderr_, buffer, sizeof(buffer))) > 0;) text.append(buffer, size_t(n));
+        return text;
+    }
+
     int wait() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
@@ -73,6 +87,7 @@ class SampleServerProgram {
   private:
     pid_t pid_ = -1;
     int stdout_ = -1;
+    int stderr_ = -1;
     bool exited_ = false;
 };
 
@@ -124,7 +139,8 @@ TEST(SampleServerProgramTest, RefusesArgumentsItDoesNotKnow) {
     }
 }
 
-// Every operation that has a model in the app answers in an envelope; an unknown path does not.
+// Every operation that has a model in the app answers in an envelope; an unknown path does not. Each
+// answered call is logged in the order of the calls.
 TEST(SampleServerProgramTest, AnswersEveryApiOperationOfTheApp) {
     SampleServerProgram program({});
     const int port = portOf(program.firstLine());
@@ -191,6 +207,14 @@ TEST(SampleServerProgramTest, AnswersEveryApiOperationOfTheApp) {
     ASSERT_TRUE(garbage);
     ASSERT_TRUE(responseOf(garbage->body));
     EXPECT_EQ(responseOf(garbage->body)->code(), 0);
+
+    ASSERT_EQ(program.stop(SIGTERM), 0);
+    const std::string log = program.errorOutput();
+    std::vector<std::string> logged;
+    const std::regex call(R"(call (\S+) -> -?\d+\n)");
+    for (std::sregex_iterator it(log.begin(), log.end(), call), end; it != end; ++it)
+        logged.push_back((*it)[1]);
+    EXPECT_EQ(logged, std::vector<std::string>(std::begin(operations), std::end(operations)));
 }
 
 }  // namespace

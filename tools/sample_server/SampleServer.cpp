@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 
 #include "tools/sample_server/SampleImages.h"
@@ -87,7 +88,10 @@ void SampleServer::route() {
         const auto envelope = serverenvelope::decodeRequestBody(body);
         if (!envelope) return sendEnvelope(response, 400, fail(0, "请求格式错误"));
         std::lock_guard lock(mutex_);
-        sendEnvelope(response, 200, operation->second(*world_, envelope->data_p()));
+        const Answer answer = operation->second(*world_, envelope->data_p());
+        // One line per call, in the order the calls were answered, for people and end-to-end tests.
+        std::cerr << "call " << path << " -> " << answer.code << std::endl;
+        sendEnvelope(response, 200, answer);
     });
     http_->Get(R"(/article/(\d+)\.html)",
                [this](const httplib::Request& request, httplib::Response& response) {
