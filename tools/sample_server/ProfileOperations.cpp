@@ -13,11 +13,10 @@ bool isPicture(const base::Bytes& bytes) {
     return jpeg || png;
 }
 
-// Keeps an uploaded picture and gives its address.
-std::string keepUpload(SampleWorld& world, const std::string& kind, const Member& member,
-                       const base::Bytes& data) {
-    const std::string name =
-        kind + "-" + std::to_string(member.user.uid()) + "-" + std::to_string(world.nextId()) + ".jpg";
+// Keeps an uploaded picture under a name nobody can guess (the identity card is one of them) and gives
+// its address.
+std::string keepUpload(SampleWorld& world, const base::Bytes& data) {
+    const std::string name = world.unguessableName() + ".jpg";
     world.uploads()[name] = data;
     return world.baseUrl() + "uploads/" + name;
 }
@@ -59,7 +58,7 @@ Answer changeAvatar(SampleWorld& world, const base::Bytes& request) {
     Member* member = world.memberWithLogin(params.logininfo());
     if (!member) return tokenError();
     if (!isPicture(params.avatardata())) return fail(0, "头像图片无效");
-    member->user.set_avatarurl(keepUpload(world, "avatar", *member, params.avatardata()));
+    member->user.set_avatarurl(keepUpload(world, params.avatardata()));
     return okText(member->user.avatarurl());
 }
 
@@ -70,7 +69,7 @@ Answer changeIdCard(SampleWorld& world, const base::Bytes& request) {
     if (tvk::isEmptyString(params.name())) return fail(0, "姓名不能为空");
     if (!isPicture(params.carddata())) return fail(0, "身份证照片无效");
     member->idCard.set_name(params.name());
-    member->idCard.set_cardurl(keepUpload(world, "idcard", *member, params.carddata()));
+    member->idCard.set_cardurl(keepUpload(world, params.carddata()));
     member->idCard.set_status(kIdCardUnderReview);
     member->user.set_idcardstatus(kIdCardUnderReview);
     return ok(member->idCard);

@@ -93,7 +93,7 @@ void SampleServer::route() {
         std::cerr << "call " << path << " -> " << answer.code << std::endl;
         sendEnvelope(response, 200, answer);
     });
-    http_->Get(R"(/article/(\d+)\.html)",
+    http_->Get(R"(/article/(\d{1,9})\.html)",
                [this](const httplib::Request& request, httplib::Response& response) {
                    std::lock_guard lock(mutex_);
                    const auto page = articlePage(*world_, std::stoi(request.matches[1]));

@@ -1,12 +1,14 @@
 #include "tools/sample_server/SampleWorld.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
+#include <stdexcept>
 
 namespace sample {
 namespace {
@@ -22,6 +24,13 @@ std::string sha256Hex(const std::string& text) {
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
     return hex(digest, length);
+}
+
+// Tokens, salts and upload names come from the system's secure generator.
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> buffer(bytes);
+    if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes");
+    return hex(buffer.data(), bytes);
 }
 
 std::vector<std::string> strings(const Json& json) {
@@ -300,16 +309,14 @@ bool SampleWorld::passwordMatches(const Member& member, const std::string& passw
 }
 
 void SampleWorld::setPassword(Member& member, const std::string& password) {
-    unsigned char salt[16];
-    for (auto& byte : salt) byte = static_cast<unsigned char>(random_());
-    member.passwordSalt = hex(salt, sizeof(salt));
+    member.passwordSalt = randomHex(16);
     member.passwordDigest = sha256Hex(member.passwordSalt + password);
 }
 
+std::string SampleWorld::unguessableName() { return randomHex(16); }
+
 std::string SampleWorld::issueToken(Member& member) {
-    unsigned char bytes[16];
-    for (auto& byte : bytes) byte = static_cast<unsigned char>(random_());
-    std::string token = hex(bytes, sizeof(bytes));
+    std::string token = unguessableName();
     tokens_[token] = member.user.uid();
     return token;
 }
@@ -339,7 +346,7 @@ PBUserBaseInfo SampleWorld::baseInfoOf(const Member& member) const {
 
 std::string SampleWorld::newVerifyCode() {
     std::ostringstream out;
-    out << std::setw(6) << std::setfill('0') << (random_() % 1000000);
+    out << std::setw(6) << std::setfill('0') << (std::stoul(randomHex(4), nullptr, 16) % 1000000);
     return out.str();
 }
 

@@ -106,6 +106,8 @@ class SampleWorld {
     Member* memberWithLogin(const PBUserTokenParams& login);
     bool passwordMatches(const Member& member, const std::string& password) const;
     void setPassword(Member& member, const std::string& password);
+    // 32 random hexadecimal digits.
+    std::string unguessableName();
     // A fresh token for the member.
     std::string issueToken(Member& member);
     Member& addMember(const std::string& phone, const std::string& password);

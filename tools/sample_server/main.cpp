@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A client that goes away mid-answer must not end the server.
+    signal(SIGPIPE, SIG_IGN);
+
     // The signals are taken by this thread alone, with sigwait, so that the server threads never see them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
