@@ -43,8 +43,9 @@ std::vector<std::string> strings(const Json& json) {
 
 }  // namespace
 
-SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start)
-    : baseUrl_(std::move(baseUrl)), start_(start) {
+SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start,
+                         Clock clock)
+    : baseUrl_(std::move(baseUrl)), start_(start), clock_(std::move(clock)) {
     config_ = messageFromJson<PBConfig>(readContentFile(contentDir, "config.json", baseUrl_));
     loadArticles(readContentFile(contentDir, "articles.json", baseUrl_));
     const Json home = readContentFile(contentDir, "home.json", baseUrl_);
@@ -69,6 +70,7 @@ SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string ba
 }
 
 int32_t SampleWorld::now() const {
+    if (clock_) return clock_();
     using namespace std::chrono;
     return static_cast<int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
@@ -108,43 +110,53 @@ void SampleWorld::loadArticles(const Json& json) {
 }
 
 void SampleWorld::loadHongBao(const Json& json) {
-    const auto pushers = messagesFromJson<PBUserBaseInfo>(json.at("pushers"));
     crowd_ = messagesFromJson<PBUserBaseInfo>(json.at("crowd"));
-    for (const auto& item : json.at("sponsors"))
+    for (const auto& item : json.at("sponsors")) {
         sponsorMessages_.push_back(messageFromJson<PBHongBaoAd>(item));
+    }
+    wavePushers_ = messagesFromJson<PBUserBaseInfo>(json.at("pushers"));
+    waveLooks_ = json.at("waves");
+    waveSchedule_ = json.at("schedule");
+    if (wavePushers_.empty() || waveLooks_.empty() || waveSchedule_.at("everySeconds").get<int>() < 1) {
+        throw std::runtime_error("sample content: hongbao.json needs pushers, waves and a schedule");
+    }
+    scheduleWaves();
+}
 
-    // Waves every few minutes around the start; the first coming one opens within a minute, so a chat
-    // opened at once counts down to a live wave.
-    const Json& schedule = json.at("schedule");
-    const int first = schedule.at("firstStartInSeconds");
-    const int every = schedule.at("everySeconds");
-    const int announce = schedule.at("announceSeconds");
-    const int past = schedule.at("past");
-    const int upcoming = schedule.at("upcoming");
-    const int packets = schedule.at("packets");
-    const Json& templates = json.at("waves");
-    std::mt19937 luck(7);
-    for (int i = -past; i < upcoming; ++i) {
-        const Json& look = templates.at(static_cast<size_t>(i + past) % templates.size());
+// Waves every few minutes around the start, and always some ahead of now however long the server runs;
+// the first coming one opens within a minute of the start, so a chat opened at once counts down to a
+// live wave.
+void SampleWorld::scheduleWaves() {
+    const int first = waveSchedule_.at("firstStartInSeconds");
+    const int every = waveSchedule_.at("everySeconds");
+    const int announce = waveSchedule_.at("announceSeconds");
+    const int past = waveSchedule_.at("past");
+    const int ahead = waveSchedule_.at("upcoming");
+    const int packets = waveSchedule_.at("packets");
+    const int64_t until = static_cast<int64_t>(std::max(now(), start_)) + static_cast<int64_t>(ahead) * every;
+    while (waves_.empty() || waves_.back().hongBao.starttime() < until) {
+        const int n = static_cast<int>(waves_.size());
+        const Json& look = waveLooks_.at(static_cast<size_t>(n) % waveLooks_.size());
         Wave wave;
         wave.packets = packets;
         PBHongBao& h = wave.hongBao;
-        h.set_idx(1000 + i + past);
+        h.set_idx(1000 + n);
         h.set_name(look.at("name"));
         h.set_content(look.at("content"));
-        *h.mutable_pusher() = pushers.at(look.value("pusher", 0) % pushers.size());
-        h.set_starttime(start_ + first + i * every);
+        *h.mutable_pusher() = wavePushers_.at(look.value("pusher", 0) % wavePushers_.size());
+        h.set_starttime(start_ + first + (n - past) * every);
         h.set_pushtime(h.starttime() - announce);
         if (h.starttime() < start_) {
             // Earlier waves were taken by the crowd, fastest first.
-            const size_t takers = std::min<size_t>(crowd_.size(), 3 + (i + past) % 4);
-            for (size_t n = 0; n < takers; ++n) {
+            const size_t takers = std::min<size_t>(crowd_.size(), 3 + n % 4);
+            for (size_t k = 0; k < takers; ++k) {
                 auto* info = h.add_receiveinfoarray();
-                *info->mutable_receiver() = crowd_[(n + static_cast<size_t>(i + past)) % crowd_.size()];
+                *info->mutable_receiver() = crowd_[(k + static_cast<size_t>(n)) % crowd_.size()];
                 auto* result = info->mutable_result();
-                result->set_receivetime(h.starttime() + 1 + static_cast<int32_t>(n) * 3);
-                result->set_money(static_cast<float>(10 + luck() % 190) / 100.0f);
-                result->set_receiverank(n == 0 ? 1 : (n == 1 ? 2 : 3));
+                result->set_receivetime(h.starttime() + 1 + static_cast<int32_t>(k) * 3);
+                result->set_money(static_cast<float>(10 + (n * 37 + static_cast<int>(k) * 53) % 190) /
+                                  100.0f);
+                result->set_receiverank(k == 0 ? 1 : (k == 1 ? 2 : 3));
             }
         }
         waves_.push_back(wave);
@@ -264,14 +276,21 @@ std::string SampleWorld::orderStatusText(int32_t status) const {
     return orderStatusTexts_.value(std::to_string(status), "");
 }
 
+std::vector<Wave>& SampleWorld::waves() {
+    scheduleWaves();
+    return waves_;
+}
+
 Wave* SampleWorld::wave(int32_t idx) {
+    scheduleWaves();
     for (auto& w : waves_) {
         if (w.hongBao.idx() == idx) return &w;
     }
     return nullptr;
 }
 
-std::vector<int32_t> SampleWorld::upcomingStartTimes() const {
+std::vector<int32_t> SampleWorld::upcomingStartTimes() {
+    scheduleWaves();
     std::vector<int32_t> times;
     const int32_t current = now();
     for (const auto& w : waves_) {

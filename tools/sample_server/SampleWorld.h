@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -61,8 +62,11 @@ struct ShoppingItem {
 // server runs one call at a time.
 class SampleWorld {
   public:
-    // Reads every content file; times in the content are relative to `start` (seconds since 1970).
-    SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start);
+    using Clock = std::function<int32_t()>;
+    // Reads every content file; times in the content are relative to `start` (seconds since 1970). The
+    // clock is the system's unless one is given.
+    SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start,
+                Clock clock = {});
 
     const std::string& baseUrl() const { return baseUrl_; }
     int32_t start() const { return start_; }
@@ -94,9 +98,9 @@ class SampleWorld {
     const Json& newMemberDefaults() const { return newMember_; }
 
     // Red-packet waves, in order of their start.
-    std::vector<Wave>& waves() { return waves_; }
+    std::vector<Wave>& waves();
     Wave* wave(int32_t idx);
-    std::vector<int32_t> upcomingStartTimes() const;
+    std::vector<int32_t> upcomingStartTimes();
     const std::vector<PBUserBaseInfo>& crowd() const { return crowd_; }
 
     // Members.
@@ -126,11 +130,13 @@ class SampleWorld {
     void loadMembers(const Json& json);
     void loadArticles(const Json& json);
     void loadHongBao(const Json& json);
+    void scheduleWaves();
     void loadShopping(const Json& json);
     void fillMemberLinks(Member& member) const;
 
     std::string baseUrl_;
     int32_t start_;
+    Clock clock_;
     PBConfig config_;
     PBArticleCategoryList channels_;
     std::vector<PBArticle> articles_;
@@ -150,6 +156,9 @@ class SampleWorld {
     std::map<int32_t, ShoppingItem> shoppingItems_;
     std::vector<int32_t> shoppingItemOrder_;
     std::vector<Wave> waves_;
+    std::vector<PBUserBaseInfo> wavePushers_;
+    Json waveLooks_;
+    Json waveSchedule_;
     std::vector<PBUserBaseInfo> crowd_;
     std::deque<Member> members_;             // a deque keeps members in place as new ones join
     std::map<std::string, int32_t> tokens_;  // token to uid

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "tools/sample_server/Answer.h"
+#include "tools/sample_server/SampleWorld.h"
+
+namespace {
+
+using sample::SampleWorld;
+
+constexpr int32_t kStart = 1773540000;
+
+// The sample content on a clock the test moves.
+class SampleWorldTest : public ::testing::Test {
+  protected:
+    int32_t now = kStart;
+    SampleWorld world{TOVIKA_SAMPLE_CONTENT_DIR, "http://127.0.0.1:1/", kStart, [this] { return now; }};
+
+    PBHongBaoTimer timer() {
+        const auto answer = sample::allOperations().at("hongBao/getTimer")(world, {});
+        PBHongBaoTimer t;
+        t.ParsePartialFromString(answer.data.value_or(""));
+        return t;
+    }
+};
+
+// However long the server runs, the countdown always has a coming wave, never more than one interval
+// away, and every coming wave has been posted to the chat before it opens.
+TEST_F(SampleWorldTest, AlwaysHasAComingWave) {
+    for (int32_t later : {0, 45, 46, 3600, 6 * 3600 + 17, 3 * 86400}) {
+        SCOPED_TRACE(later);
+        now = kStart + later;
+        const auto t = timer();
+        ASSERT_GT(t.starttimearray_size(), 0);
+        EXPECT_EQ(t.servertime(), now);
+        EXPECT_GT(t.starttimearray(0), now);
+        EXPECT_LE(t.starttimearray(0), now + 600);
+        const auto* wave = &world.waves().front();
+        for (const auto& w : world.waves()) {
+            if (w.hongBao.starttime() == t.starttimearray(0)) wave = &w;
+        }
+        EXPECT_LT(wave->hongBao.pushtime(), wave->hongBao.starttime());
+    }
+}
+
+}  // namespace
