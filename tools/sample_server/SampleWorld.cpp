@@ -55,7 +55,8 @@ SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string ba
         announcements_.push_back(message);
     }
     homeArticleIds_ = home.at("articleIds").get<std::vector<int32_t>>();
-    for (const auto& item : readContentFile(contentDir, "messages.json", baseUrl_).at("messages")) {
+    const Json messages = readContentFile(contentDir, "messages.json", baseUrl_);
+    for (const auto& item : messages.at("messages")) {
         auto message = messageFromJson<PBMessage>(item);
         message.set_pushtimestamp(timeAgo(item, start_));
         systemMessages_.push_back(message);
