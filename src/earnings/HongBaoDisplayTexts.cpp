@@ -1,9 +1,12 @@
 #include "earnings/HongBaoDisplayTexts.h"
 
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "core/util/DateTexts.h"
 #include "platform/base/Format.h"
+#include "platform/base/Testing.h"
 #include "proto/HongBaoValues.h"
 
 namespace tvk {
@@ -20,6 +23,12 @@ const char* rankWord(int32_t rank) {
             return "幸运星";
     }
 }
+
+// The row heights, keyed by the messages they belong to; a freed message's entry goes at the next set.
+struct AdHeights {
+    std::mutex mutex;
+    std::map<std::weak_ptr<const PBHongBaoAd>, double, std::owner_less<>> heights;
+};
 
 gfx::TextRun run(std::string text, gfx::Color color) {
     gfx::TextAttributes attributes;
@@ -49,6 +58,22 @@ std::string timeString(const PBHongBaoReceiveInfo& info) {
 
 std::string moneyString(const PBHongBaoReceiveInfo& info) {
     return base::format("%.2f元", info.result().money());
+}
+
+float height(const std::shared_ptr<const PBHongBaoAd>& ad) {
+    if (!ad) return 0;
+    auto store = base::sharedInstance<AdHeights>();
+    std::lock_guard lock(store->mutex);
+    auto entry = store->heights.find(ad);
+    return entry == store->heights.end() ? 0 : static_cast<float>(entry->second);
+}
+
+void setHeight(const std::shared_ptr<const PBHongBaoAd>& ad, double height) {
+    if (!ad) return;
+    auto store = base::sharedInstance<AdHeights>();
+    std::lock_guard lock(store->mutex);
+    std::erase_if(store->heights, [](const auto& entry) { return entry.first.expired(); });
+    store->heights.insert_or_assign(ad, height);
 }
 
 }  // namespace tvk

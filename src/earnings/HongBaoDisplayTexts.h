@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/gfx/AttributedString.h"
@@ -24,5 +25,10 @@ std::string timeString(const PBHongBaoReceiveInfo& info);
 
 // "%.2f元" of the amount.
 std::string moneyString(const PBHongBaoReceiveInfo& info);
+
+// The height of a sponsor message's chat row, kept with that message object: the chat sets it each time
+// it shows the message. Kept as a double, read back as a float; 0 before it was set.
+float height(const std::shared_ptr<const PBHongBaoAd>& ad);
+void setHeight(const std::shared_ptr<const PBHongBaoAd>& ad, double height);
 
 }  // namespace tvk

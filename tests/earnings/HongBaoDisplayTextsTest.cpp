@@ -85,5 +85,17 @@ TEST_F(HongBaoDisplayTextsTest, ReceiptMoneyAndTime) {
     EXPECT_EQ(timeString(info), "26-03-05 21:07:03");
 }
 
+TEST_F(HongBaoDisplayTextsTest, SponsorRowHeightStaysWithItsMessage) {
+    auto ad = std::make_shared<const PBHongBaoAd>();
+    auto sameContent = std::make_shared<const PBHongBaoAd>(*ad);
+    EXPECT_EQ(height(ad), 0) << "before the chat set it";
+    setHeight(ad, 118.25);
+    EXPECT_FLOAT_EQ(height(ad), 118.25f);
+    EXPECT_EQ(height(sameContent), 0) << "another message object has its own";
+    setHeight(ad, 96);
+    EXPECT_FLOAT_EQ(height(ad), 96);
+    EXPECT_EQ(height(nullptr), 0);
+}
+
 }  // namespace
 }  // namespace tvk
