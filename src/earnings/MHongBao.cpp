@@ -30,18 +30,6 @@ constexpr base::TimeInterval kStringTimerInterval = 0.1;
 constexpr base::TimeInterval kAdTimerInterval = 20.0;
 constexpr base::TimeInterval kCountdownSpan = 60.0;
 
-// Private entries are scrambled; an empty message scrambles to nothing, which removes the entry.
-void storeScrambled(const google::protobuf::MessageLite& message, const std::string& key) {
-    setScrambledData(serializedBytes(message), key, TVKCacheTypeFile);
-}
-
-template <class Message>
-std::optional<Message> storedScrambled(const std::string& key) {
-    auto bytes = scrambledDataForKey(key, TVKCacheTypeFile);
-    if (!bytes) return std::nullopt;
-    return parseMessage<Message>(*bytes);
-}
-
 MHongBao::Waves wavesOf(const PBHongBaoList& list) {
     MHongBao::Waves waves;
     for (const auto& hongBao : list.hongbaoarray())
@@ -150,11 +138,11 @@ std::string MHongBao::hongBaoListCacheKeyWithType(int32_t type) {
 }
 
 void MHongBao::setHongBaoListCache(const PBHongBaoList& list, int32_t type) {
-    storeScrambled(list, hongBaoListCacheKeyWithType(type));
+    setScrambledMessage(&list, hongBaoListCacheKeyWithType(type), TVKCacheTypeFile);
 }
 
 MHongBao::Waves MHongBao::hongBaoListCacheWithType(int32_t type) {
-    auto list = storedScrambled<PBHongBaoList>(hongBaoListCacheKeyWithType(type));
+    auto list = scrambledMessageForKey<PBHongBaoList>(hongBaoListCacheKeyWithType(type), TVKCacheTypeFile);
     return list ? wavesOf(*list) : Waves();
 }
 
@@ -217,10 +205,12 @@ void MHongBao::getHongBaoAds(AdsCompletion completion) {
 
 std::string MHongBao::hongBaoAdsCacheKey() { return kAdsCacheKey; }
 
-void MHongBao::setHongBaoAdsCache(const PBHongBaoAds& ads) { storeScrambled(ads, hongBaoAdsCacheKey()); }
+void MHongBao::setHongBaoAdsCache(const PBHongBaoAds& ads) {
+    setScrambledMessage(&ads, hongBaoAdsCacheKey(), TVKCacheTypeFile);
+}
 
 MHongBao::Ads MHongBao::hongBaoAdsCache() {
-    auto ads = storedScrambled<PBHongBaoAds>(hongBaoAdsCacheKey());
+    auto ads = scrambledMessageForKey<PBHongBaoAds>(hongBaoAdsCacheKey(), TVKCacheTypeFile);
     return ads ? adsOf(*ads) : Ads();
 }
 

@@ -16,27 +16,10 @@ std::string memberKey(const char* prefix) {
     return base::format("%@_%d", prefix, user ? user->uid() : 0);
 }
 
-// Private entries are scrambled; empty bytes scramble to nothing, which removes the entry.
-void storeScrambled(const base::Bytes& bytes, const std::string& key) {
-    setScrambledData(bytes, key, TVKCacheTypeFile);
-}
-
-std::optional<base::Bytes> readScrambled(const std::string& key) {
-    return scrambledDataForKey(key, TVKCacheTypeFile);
-}
-
-void storeList(const google::protobuf::MessageLite& list, const std::string& key) {
-    base::Bytes bytes;
-    list.SerializePartialToString(&bytes);
-    storeScrambled(bytes, key);
-}
-
 template <class List>
 auto cachedRecords(const std::string& key) {
-    std::optional<List> list;
-    if (auto bytes = readScrambled(key)) list = parseMessage<List>(*bytes);
-    if (!list) list.emplace();
-    return std::vector(list->recordarray().begin(), list->recordarray().end());
+    const List list = scrambledMessageForKey<List>(key, TVKCacheTypeFile).value_or(List());
+    return std::vector(list.recordarray().begin(), list.recordarray().end());
 }
 
 }  // namespace
@@ -82,22 +65,25 @@ MMoney::InviteIncomeRecords MMoney::inviteIncomeRecordsCache() {
 }
 
 void MMoney::cacheUserCashRecords(const PBCashRecordList& list) {
-    storeList(list, userCashRecordsCacheKey());
+    setScrambledMessage(&list, userCashRecordsCacheKey(), TVKCacheTypeFile);
 }
 
 void MMoney::cacheMissionIncomeRecords(const PBMissionIncomeRecordList& list) {
-    storeList(list, userMissionIncomeRecordsCacheKey());
+    setScrambledMessage(&list, userMissionIncomeRecordsCacheKey(), TVKCacheTypeFile);
 }
 
 void MMoney::cacheInviteIncomeRecords(const PBInviteIncomeRecordList& list) {
-    storeList(list, userInviteIncomeRecordsCacheKey());
+    setScrambledMessage(&list, userInviteIncomeRecordsCacheKey(), TVKCacheTypeFile);
 }
 
 MMoney::IncomeRanks MMoney::userIncomeRankCache() {
-    return parseIncomeRanksWithData(readScrambled(kIncomeRankCacheKey).value_or(base::Bytes()));
+    return parseIncomeRanksWithData(
+        scrambledDataForKey(kIncomeRankCacheKey, TVKCacheTypeFile).value_or(base::Bytes()));
 }
 
-void MMoney::cacheIncomeRankWithData(const base::Bytes& data) { storeScrambled(data, kIncomeRankCacheKey); }
+void MMoney::cacheIncomeRankWithData(const base::Bytes& data) {
+    setScrambledData(data, kIncomeRankCacheKey, TVKCacheTypeFile);
+}
 
 MMoney::IncomeRanks MMoney::parseIncomeRanksWithData(const base::Bytes& data) {
     IncomeRanks ranks;

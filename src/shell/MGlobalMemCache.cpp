@@ -32,8 +32,7 @@ MGlobalMemCache::~MGlobalMemCache() { stopUpdateAlertTimer(); }
 
 std::shared_ptr<const PBConfig> MGlobalMemCache::appConfig() {
     if (appConfig_) return appConfig_;
-    auto bytes = scrambledDataForKey(kAppConfigKey, TVKCacheTypeKeychain);
-    auto config = parseMessage<PBConfig>(bytes.value_or(base::Bytes()));
+    auto config = scrambledMessageForKey<PBConfig>(kAppConfigKey, TVKCacheTypeKeychain);
     if (config) appConfig_ = std::make_shared<const PBConfig>(std::move(*config));
     return appConfig_;
 }
@@ -41,8 +40,7 @@ std::shared_ptr<const PBConfig> MGlobalMemCache::appConfig() {
 void MGlobalMemCache::setAppConfig(std::shared_ptr<const PBConfig> config) {
     appConfig_ = std::move(config);
     // An empty configuration scrambles to nothing as well, and nothing stored reads as an empty one.
-    setScrambledData(appConfig_ ? std::optional<base::Bytes>(serializedBytes(*appConfig_)) : std::nullopt,
-                     kAppConfigKey, TVKCacheTypeKeychain);
+    setScrambledMessage(appConfig_.get(), kAppConfigKey, TVKCacheTypeKeychain);
 }
 
 PBWeChatAccount MGlobalMemCache::weChatAuthAccount() {

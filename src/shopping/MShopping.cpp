@@ -3,11 +3,11 @@
 #include "accounts/MUser.h"
 #include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
+#include "core/net/ScrambledCache.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Format.h"
 #include "proto/ShoppingValues.h"
 #include "shopping/MShoppingCache.h"
-#include "shopping/ShoppingStore.h"
 
 namespace tvk {
 namespace {
@@ -101,7 +101,8 @@ void MShopping::getShoppingItemListWithType(long type, int32_t page, ItemsComple
                           finishModelAnswer(error, completion, [&] {
                               const auto list = parseAnswer<PBShoppingItemBaseInfoList>(result);
                               if (page == 0)
-                                  storeScrambledMessage(&list, shoppingItemListCacheKeyWithType(type));
+                                  setScrambledMessage(&list, shoppingItemListCacheKeyWithType(type),
+                                                      TVKCacheTypeFile);
                               return std::optional(elementsOf<PBShoppingItemBaseInfo>(list.infoarray()));
                           });
                       });
@@ -119,7 +120,8 @@ void MShopping::getShoppingItemDetailWithIdx(int32_t idx, DetailCompletion compl
                               auto detail = parseAnswer<PBShoppingItemDetailInfo>(result);
                               // The bytes as received.
                               if (isSameMember(sentUid))
-                                  storeScrambledBytes(result, shoppingItemDetailCacheKeyWithIdx(idx));
+                                  setScrambledData(result, shoppingItemDetailCacheKeyWithIdx(idx),
+                                                   TVKCacheTypeFile);
                               return std::optional(std::move(detail));
                           });
                       });
@@ -175,7 +177,8 @@ void MShopping::getOrderListWithStatus(long status, int32_t page, OrdersCompleti
                           finishModelAnswer(error, completion, [&] {
                               const auto list = parseAnswer<PBShoppingOrderList>(result);
                               if (page == 0 && isSameMember(sentUid))
-                                  storeScrambledMessage(&list, orderListCacheKeyWithStatus(status));
+                                  setScrambledMessage(&list, orderListCacheKeyWithStatus(status),
+                                                      TVKCacheTypeFile);
                               return std::optional(elementsOf<PBShoppingOrder>(list.orderarray()));
                           });
                       });
@@ -194,16 +197,19 @@ std::string MShopping::orderListCacheKeyWithStatus(long status) {
 }
 
 MShopping::Items MShopping::shoppingItemListCacheWithType(long type) {
-    auto list = readScrambledMessage<PBShoppingItemBaseInfoList>(shoppingItemListCacheKeyWithType(type));
+    auto list = scrambledMessageForKey<PBShoppingItemBaseInfoList>(shoppingItemListCacheKeyWithType(type),
+                                                                   TVKCacheTypeFile);
     return list ? elementsOf<PBShoppingItemBaseInfo>(list->infoarray()) : Items();
 }
 
 std::optional<PBShoppingItemDetailInfo> MShopping::shoppingItemDetailCacheWithIdx(int32_t idx) {
-    return readScrambledMessage<PBShoppingItemDetailInfo>(shoppingItemDetailCacheKeyWithIdx(idx));
+    return scrambledMessageForKey<PBShoppingItemDetailInfo>(shoppingItemDetailCacheKeyWithIdx(idx),
+                                                            TVKCacheTypeFile);
 }
 
 MShopping::Orders MShopping::orderListCacheWithStatus(long status) {
-    auto list = readScrambledMessage<PBShoppingOrderList>(orderListCacheKeyWithStatus(status));
+    auto list =
+        scrambledMessageForKey<PBShoppingOrderList>(orderListCacheKeyWithStatus(status), TVKCacheTypeFile);
     return list ? elementsOf<PBShoppingOrder>(list->orderarray()) : Orders();
 }
 

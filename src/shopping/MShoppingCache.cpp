@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "accounts/MUser.h"
+#include "core/net/ScrambledCache.h"
 #include "platform/base/Format.h"
 #include "platform/base/Testing.h"
-#include "shopping/ShoppingStore.h"
 
 namespace tvk {
 
@@ -17,13 +17,16 @@ std::string MShoppingCache::buyerAccountsCacheKey() {
 }
 
 const std::optional<PBBuyerAccountList>& MShoppingCache::buyerAccountsCache() {
-    if (!buyerAccounts_) buyerAccounts_ = readScrambledMessage<PBBuyerAccountList>(buyerAccountsCacheKey());
+    if (!buyerAccounts_)
+        buyerAccounts_ =
+            scrambledMessageForKey<PBBuyerAccountList>(buyerAccountsCacheKey(), TVKCacheTypeFile);
     return buyerAccounts_;
 }
 
 void MShoppingCache::setBuyerAccountsCache(std::optional<PBBuyerAccountList> list) {
     buyerAccounts_ = std::move(list);
-    storeScrambledMessage(buyerAccounts_ ? &*buyerAccounts_ : nullptr, buyerAccountsCacheKey());
+    setScrambledMessage(buyerAccounts_ ? &*buyerAccounts_ : nullptr, buyerAccountsCacheKey(),
+                        TVKCacheTypeFile);
 }
 
 void MShoppingCache::addBuyerAccountCache(const PBBuyerAccount& account) {

@@ -14,4 +14,9 @@ std::optional<base::Bytes> scrambledDataForKey(const std::string& key, TVKCacheT
     return stored ? decodeRandBytes(*stored) : std::nullopt;
 }
 
+void setScrambledMessage(const google::protobuf::MessageLite* message, const std::string& key,
+                         TVKCacheType type) {
+    setScrambledData(message ? std::optional(serializedBytes(*message)) : std::nullopt, key, type);
+}
+
 }  // namespace tvk
