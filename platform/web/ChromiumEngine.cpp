@@ -269,7 +269,7 @@ void ChromiumEngine::finishNavigation() {
         endNavigation();
         std::weak_ptr<bool> alive = alive_;
         if (client()) client()->engineDidFinishNavigation();
-        if (!alive.expired()) captureScreenshot();
+        if (!alive.expired()) redraw();
     });
 }
 
@@ -484,6 +484,56 @@ void ChromiumEngine::captureScreenshot() {
          });
 }
 
+void ChromiumEngine::redraw() {
+    send("Runtime.evaluate",
+         {{"expression", "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]"},
+          {"returnByValue", true}},
+         [this](const Json& result, const std::optional<std::string>& error) {
+             const Json value =
+                 error ? Json() : result.value("result", Json::object()).value("value", Json());
+             if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number() &&
+                 client()) {
+                 std::weak_ptr<bool> alive = alive_;
+                 client()->engineContentSizeDidChange({value[0].get<double>(), value[1].get<double>()});
+                 if (alive.expired()) return;
+             }
+             captureScreenshot();
+         });
+}
+
+// --- Input
+
+void ChromiumEngine::scrollTo(const gfx::Point& offset) {
+    whenReady([this, offset] {
+        send("Runtime.evaluate",
+             {{"expression",
+               "window.scrollTo(" + std::to_string(offset.x) + ", " + std::to_string(offset.y) + ")"}},
+             [this](const Json&, const std::optional<std::string>& error) {
+                 if (!error) captureScreenshot();
+             });
+    });
+}
+
+void ChromiumEngine::tapAt(const gfx::Point& point) {
+    whenReady([this, point] {
+        // Under the device metrics override the browser reads input points in device pixels
+        // (measured: a press at 60,440 reached the page at 30,220).
+        Json press{{"type", "mousePressed"},
+                   {"x", point.x * kDeviceScale},
+                   {"y", point.y * kDeviceScale},
+                   {"button", "left"},
+                   {"clickCount", 1}};
+        Json release = press;
+        release["type"] = "mouseReleased";
+        send("Input.dispatchMouseEvent", press);
+        // What the tap changed shows once the page has had it (a link's page redraws when it loads).
+        send("Input.dispatchMouseEvent", release,
+             [this](const Json&, const std::optional<std::string>& error) {
+                 if (!error && !pending_) redraw();
+             });
+    });
+}
+
 // --- Scripts and size
 
 void ChromiumEngine::evaluateScript(const std::string& script, ScriptCompletion completion) {
@@ -491,7 +541,7 @@ void ChromiumEngine::evaluateScript(const std::string& script, ScriptCompletion 
         send("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}},
              [this, completion](const Json& result, const std::optional<std::string>& error) {
                  // A script may change what the page shows.
-                 if (!error && !pending_) captureScreenshot();
+                 if (!error && !pending_) redraw();
                  if (!completion) return;
                  if (error) {
                      completion(std::nullopt,

@@ -34,6 +34,8 @@ class ChromiumEngine : public Engine {
     std::string title() const override { return title_; }
     std::string currentURL() const override { return url_; }
     void setViewportSize(const gfx::Size& size) override;
+    void scrollTo(const gfx::Point& offset) override;
+    void tapAt(const gfx::Point& point) override;
 
   private:
     using Json = nlohmann::json;
@@ -78,6 +80,8 @@ class ChromiumEngine : public Engine {
     void requestPaused(const Json& params);
     void refreshState(std::function<void()> done);
     void captureScreenshot();
+    // Measures the page for the client, then takes a fresh picture.
+    void redraw();
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool attaching_ = false;

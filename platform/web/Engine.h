@@ -50,8 +50,10 @@ class EngineClient {
     virtual void engineDidFinishNavigation() {}
     virtual void engineDidFailNavigation(const base::Error& error) {}
     virtual void engineTitleDidChange(const std::string& title) {}
-    // A fresh picture of the page, for drawing.
+    // A fresh picture of the page's viewport at its scroll position, for drawing.
     virtual void engineDidUpdateScreenshot(const gfx::Image& image) {}
+    // The page's whole size in points, after each load and after anything that may change it.
+    virtual void engineContentSizeDidChange(const gfx::Size& size) {}
 };
 
 // A browser engine behind one web view. Main thread only.
@@ -76,6 +78,11 @@ class Engine {
     virtual std::string currentURL() const = 0;
     // The size in points the page lays out in.
     virtual void setViewportSize(const gfx::Size& size) {}
+    // Scrolls the page to an offset in points (kept inside the page); a fresh picture follows.
+    virtual void scrollTo(const gfx::Point& offset) = 0;
+    // The member's tap at a point of the viewport, in points: what is there gets it, and a link
+    // navigates, asking the client first as a link activation. Fresh pictures follow.
+    virtual void tapAt(const gfx::Point& point) = 0;
 
   private:
     EngineClient* client_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/web/ScriptedEngine.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "platform/net/URLError.h"
@@ -108,10 +109,46 @@ void ScriptedEngine::load(Entry entry, std::optional<size_t> historyIndex, uint6
             if (client()) client()->engineTitleDidChange(title_);
             if (alive.expired()) return;
         }
-        std::optional<gfx::Image> picture = page->picture;
+        scrollOffset_ = {};
         if (client()) client()->engineDidFinishNavigation();
-        if (!alive.expired() && picture && client()) client()->engineDidUpdateScreenshot(*picture);
+        if (!alive.expired()) showPage();
     });
+}
+
+gfx::Size ScriptedEngine::pageSize(const ScriptedPage& page) const {
+    return page.contentSize.width > 0 || page.contentSize.height > 0 ? page.contentSize : viewportSize_;
+}
+
+void ScriptedEngine::showPage() {
+    const ScriptedPage* page = currentPage();
+    if (!page || !client()) return;
+    std::weak_ptr<bool> alive = alive_;
+    client()->engineContentSizeDidChange(pageSize(*page));
+    if (alive.expired() || !page->picture || !client()) return;
+    const gfx::Image& whole = *page->picture;
+    const double scale = whole.scale();
+    const gfx::Rect visible{scrollOffset_.x * scale, scrollOffset_.y * scale, viewportSize_.width * scale,
+                            viewportSize_.height * scale};
+    client()->engineDidUpdateScreenshot(viewportSize_.width > 0 ? gfx::crop(whole, visible) : whole);
+}
+
+void ScriptedEngine::scrollTo(const gfx::Point& offset) {
+    const ScriptedPage* page = currentPage();
+    if (!page) return;
+    const gfx::Size size = pageSize(*page);
+    scrollOffset_ = {std::clamp(offset.x, 0.0, std::max(0.0, size.width - viewportSize_.width)),
+                     std::clamp(offset.y, 0.0, std::max(0.0, size.height - viewportSize_.height))};
+    post(0, [this] { showPage(); });
+}
+
+void ScriptedEngine::tapAt(const gfx::Point& point) {
+    const gfx::Point onPage{point.x + scrollOffset_.x, point.y + scrollOffset_.y};
+    taps_.push_back(onPage);
+    const ScriptedPage* page = currentPage();
+    if (!page) return;
+    for (const auto& [frame, url] : page->links) {
+        if (frame.contains(onPage)) return followLink(url);
+    }
 }
 
 const ScriptedPage* ScriptedEngine::currentPage() const {

@@ -32,8 +32,13 @@ struct ScriptedPage {
     std::optional<base::Error> failure = {};
     // How long the page takes to load, on the loop's clock.
     base::TimeInterval loadTime = 0;
-    // What the page looks like, when a test draws it.
+    // What the whole page looks like, when a test draws it; the viewport's part at the scroll
+    // position is what the engine shows.
     std::optional<gfx::Image> picture = {};
+    // The page's size in points; empty: as large as the viewport.
+    gfx::Size contentSize = {};
+    // Links by their place on the page (page points) and the address they go to.
+    std::vector<std::pair<gfx::Rect, std::string>> links = {};
 };
 
 // The pages that scripted engines can load, by URL. Shared by every engine a test makes.
@@ -68,6 +73,8 @@ class ScriptedEngine : public Engine {
     std::string title() const override { return title_; }
     std::string currentURL() const override;
     void setViewportSize(const gfx::Size& size) override { viewportSize_ = size; }
+    void scrollTo(const gfx::Point& offset) override;
+    void tapAt(const gfx::Point& point) override;
 
     // --- Driving and reading (tests)
     // The user follows a link in the current page.
@@ -77,6 +84,9 @@ class ScriptedEngine : public Engine {
     std::vector<std::string> history() const;
     const std::vector<std::string>& loadedHTML() const { return loadedHTML_; }
     gfx::Size viewportSize() const { return viewportSize_; }
+    gfx::Point scrollOffset() const { return scrollOffset_; }
+    // The taps that reached the page, in page points.
+    const std::vector<gfx::Point>& taps() const { return taps_; }
 
   private:
     struct Entry {
@@ -89,6 +99,9 @@ class ScriptedEngine : public Engine {
     void load(Entry entry, std::optional<size_t> historyIndex, uint64_t serial);
     const ScriptedPage* currentPage() const;
     void post(base::TimeInterval delay, std::function<void()> task);
+    gfx::Size pageSize(const ScriptedPage& page) const;
+    // Tells the client the page's size and its picture at the scroll position.
+    void showPage();
 
     std::shared_ptr<ScriptedSite> site_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -100,6 +113,8 @@ class ScriptedEngine : public Engine {
     std::vector<std::string> evaluatedScripts_;
     std::vector<std::string> loadedHTML_;
     gfx::Size viewportSize_;
+    gfx::Point scrollOffset_;
+    std::vector<gfx::Point> taps_;
 };
 
 }  // namespace web

@@ -30,7 +30,8 @@ class WebViewNavigationDelegate {
 
 // A view that shows a web page from its engine (made by the engine factory). The page is drawn from
 // the engine's latest picture, inside the scroll view's content insets; the scroll view is the
-// page's scroller as the app sees it.
+// page's scroller as the app sees it: its content size is the page's, its scrolling (a drag, or code)
+// scrolls the page, and a tap on it goes to the page (a link asks the navigation delegate).
 class WebView : public ui::View, private EngineClient {
   public:
     static std::shared_ptr<WebView> make(const gfx::Rect& frame = {}) {
@@ -68,6 +69,9 @@ class WebView : public ui::View, private EngineClient {
     // Runs whenever the title changes.
     std::function<void(const std::string&)> onTitleChange;
 
+    // The page's size in points as the engine last reported it.
+    const gfx::Size& contentSize() const { return contentSize_; }
+
     void layoutSubviews() override;
     void drawRect(const gfx::Rect& rect) override;
 
@@ -79,6 +83,11 @@ class WebView : public ui::View, private EngineClient {
     void engineDidFailNavigation(const base::Error& error) override;
     void engineTitleDidChange(const std::string& title) override;
     void engineDidUpdateScreenshot(const gfx::Image& image) override;
+    void engineContentSizeDidChange(const gfx::Size& size) override;
+    // Where the page is scrolled to for the scroll view's offset (inside the page).
+    gfx::Point pageOffset() const;
+    void scrollViewDidScroll();
+    void tapped(ui::GestureRecognizer& tap);
     // Keeps this view alive while its delegate is told, as the delegate may let go of it.
     std::shared_ptr<View> keepAlive() { return sharedView(); }
 
@@ -86,6 +95,9 @@ class WebView : public ui::View, private EngineClient {
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::unique_ptr<Engine> engine_;
     gfx::Image picture_;
+    gfx::Size contentSize_;
+    std::shared_ptr<ui::ScrollViewDelegate> scrollObserver_;
+    std::optional<gfx::Point> scrolledTo_;
 };
 
 }  // namespace web

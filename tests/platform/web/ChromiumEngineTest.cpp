@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/net/URLError.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Window.h"
 #include "platform/web/ChromiumBrowser.h"
 #include "platform/web/ChromiumEngine.h"
 #include "platform/web/WebView.h"
@@ -78,6 +80,17 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
         server.Get("/second", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><head><title>第二页</title></head><body>two</body></html>",
                             "text/html; charset=utf-8");
+        });
+        // Red for 1200 points, blue for 1200 more, then a link.
+        server.Get("/tall", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "<html><head><title>长页</title><meta name=\"viewport\" content=\"width=device-width\">"
+                "<style>body{margin:0} div{height:1200px}</style></head><body>"
+                "<div style=\"background:#ff0000\"></div><div style=\"background:#0000ff\"></div>"
+                "<a id=\"next\" href=\"/second\" "
+                "style=\"display:block;height:80px;font-size:40px\">下一页</a>"
+                "</body></html>",
+                "text/html; charset=utf-8");
         });
         server.Get("/base/", [this](const httplib::Request&, httplib::Response& res) {
             ++baseRequests;
@@ -163,6 +176,43 @@ TEST_F(ChromiumEngineTest, LoadsAPageAnswersScriptsAndWalksBack) {
 
     EXPECT_TRUE(runUntil([&] { return !webView->pagePicture().isNull(); }, kWait));
     EXPECT_EQ(webView->pagePicture().size(), (gfx::Size{320, 480}));
+}
+
+TEST_F(ChromiumEngineTest, ATallPageScrollsToItsEndByDragsAndATappedLinkAsksTheDelegate) {
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+    ui::Driver driver(window);
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/tall")); }));
+    ASSERT_TRUE(runUntil([&] { return webView->scrollView().contentSize().height >= 2480; }, kWait));
+    const double end = webView->scrollView().contentSize().height - 480;
+    ASSERT_TRUE(runUntil([&] { return !webView->pagePicture().isNull(); }, kWait));
+    EXPECT_GT(webView->pagePicture().pixelAt(20, 20).r, 0.9) << "red at the top";
+
+    // Fingers drag the page up until it stops at its end; the page scrolls and the view redraws.
+    for (int i = 0; i < 12 && webView->scrollView().contentOffset().y < end; ++i) {
+        driver.drag({160, 440}, {160, 40}, 10, 0.016);
+        runFor(1);
+    }
+    EXPECT_EQ(webView->scrollView().contentOffset().y, end);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            auto [value, error] = evaluate("window.scrollY");
+            return value && value->numberValue() && *value->numberValue() == end;
+        },
+        kWait));
+    EXPECT_TRUE(runUntil([&] { return webView->pagePicture().pixelAt(20, 20).b > 0.9; }, kWait))
+        << "the picture shows the end of the page";
+
+    // The link is on screen now; a tap on it asks the delegate, then the next page loads.
+    auto [top, error] = evaluate("document.getElementById('next').getBoundingClientRect().top");
+    ASSERT_TRUE(top && top->numberValue());
+    const size_t asked = recorder->actions.size();
+    ASSERT_TRUE(loadAndWait([&] { driver.tapAt({60, *top->numberValue() + 40}); }));
+    ASSERT_GT(recorder->actions.size(), asked);
+    EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
+    EXPECT_EQ(recorder->actions.back().url, url("/second"));
+    EXPECT_EQ(webView->title(), "第二页");
+    EXPECT_EQ(webView->scrollView().contentOffset().y, 0);
 }
 
 TEST_F(ChromiumEngineTest, ACancelledLinkLeavesThePage) {

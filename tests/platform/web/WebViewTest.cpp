@@ -6,7 +6,9 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/net/URLError.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 #include "platform/web/ScriptedEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/support/TestEnvironment.h"
@@ -312,6 +314,58 @@ TEST_F(WebViewTest, ThePageIsDrawnInsideTheInsetsAndLaysOutThere) {
     EXPECT_EQ(shot.pixelAt(10, 30), gfx::Color::white());
     EXPECT_EQ(shot.pixelAt(10, 70), gfx::Color::rgb(1, 0, 0));
     EXPECT_EQ(shot.pixelAt(10, 170), gfx::Color::white());
+}
+
+// A page 1500 points tall: red at the top, blue at the bottom, with a link near its end.
+TEST_F(WebViewTest, ATallPageScrollsWithTheViewAndALinkTapAsksTheDelegate) {
+    gfx::Image page(320, 1500, 1);
+    for (int y = 0; y < page.pixelHeight(); ++y)
+        for (int x = 0; x < page.pixelWidth(); ++x)
+            page.setPixel(x, y, y < 750 ? gfx::Color::rgb(1, 0, 0) : gfx::Color::rgb(0, 0, 1));
+    site->addPage("http://127.0.0.1/tall", {.title = "长页",
+                                            .picture = page,
+                                            .contentSize = {320, 1500},
+                                            .links = {{{20, 1400, 200, 40}, "http://127.0.0.1/b"}}});
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+    ui::Driver driver(window);
+    webView->loadRequest("http://127.0.0.1/tall");
+    runUntilIdle();
+    EXPECT_EQ(webView->scrollView().contentSize(), (gfx::Size{320, 1500}))
+        << "the page's size drives scrolling";
+    EXPECT_EQ(ui::ViewRenderer::snapshot(*webView, 1).pixelAt(10, 10), gfx::Color::rgb(1, 0, 0));
+
+    // A finger's drag scrolls the page, and the view redraws what the engine shows there.
+    driver.drag({160, 400}, {160, 100}, 10, 0.016);
+    runFor(0.5);
+    runUntilIdle();
+    const double dragged = engine().scrollOffset().y;
+    EXPECT_GE(dragged, 300);
+    EXPECT_EQ(dragged, webView->scrollView().contentOffset().y);
+    // More drags reach the end: the page stops at its last screen.
+    for (int i = 0; i < 5; ++i) {
+        driver.drag({160, 400}, {160, 100}, 10, 0.016);
+        runFor(1);
+    }
+    runUntilIdle();
+    EXPECT_EQ(webView->scrollView().contentOffset().y, 1500 - 480);
+    EXPECT_EQ(engine().scrollOffset().y, 1500 - 480);
+    EXPECT_EQ(ui::ViewRenderer::snapshot(*webView, 1).pixelAt(10, 400), gfx::Color::rgb(0, 0, 1));
+
+    driver.tapAt({100, 1420 - 1020});
+    runUntilIdle();
+    ASSERT_FALSE(recorder->actions.empty());
+    EXPECT_EQ(recorder->actions.back().type, NavigationType::LinkActivated);
+    EXPECT_EQ(recorder->actions.back().url, "http://127.0.0.1/b");
+    EXPECT_EQ(webView->title(), "页面B");
+    EXPECT_EQ(webView->scrollView().contentOffset().y, 0) << "a new page starts at its top";
+
+    // A tap off any link reaches the page and goes nowhere.
+    const size_t asked = recorder->actions.size();
+    driver.tapAt({100, 100});
+    runUntilIdle();
+    EXPECT_EQ(recorder->actions.size(), asked);
+    EXPECT_EQ(engine().taps().back(), (gfx::Point{100, 100}));
 }
 
 }  // namespace
