@@ -42,4 +42,26 @@ TEST_F(SampleWorldTest, AlwaysHasAComingWave) {
     }
 }
 
+// Members in China check in once per day of China Standard Time, whatever the machine's time zone.
+TEST_F(SampleWorldTest, ChecksInOncePerChinaDay) {
+    sample::Member* member = world.memberWithPhone("13800138000");
+    ASSERT_TRUE(member);
+    PBUserTokenParams login;
+    login.set_uid(member->user.uid());
+    login.set_token(world.issueToken(*member));
+    const auto checkIn = sample::allOperations().at("income/checkIn");
+    // 2026-03-16 23:59:59 and the next second in China.
+    constexpr int32_t kLastSecond = 1773676799;
+    struct Case {
+        int32_t time;
+        int code;
+    };
+    for (const Case& c : {Case{kLastSecond - 60, 1}, Case{kLastSecond, -1}, Case{kLastSecond + 1, 1},
+                          Case{kLastSecond + 3600, -1}}) {
+        SCOPED_TRACE(c.time);
+        now = c.time;
+        EXPECT_EQ(checkIn(world, login.SerializePartialAsString()).code, c.code);
+    }
+}
+
 }  // namespace

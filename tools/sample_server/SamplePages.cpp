@@ -37,15 +37,6 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-std::string dateText(int32_t time) {
-    const std::time_t t = time;
-    std::tm local{};
-    localtime_r(&t, &local);
-    std::ostringstream out;
-    out << std::put_time(&local, "%Y-%m-%d %H:%M");
-    return out.str();
-}
-
 constexpr const char* kStyle = R"(
 body { margin: 0; padding: 16px 16px 32px; font-family: "Noto Sans CJK SC", sans-serif; color: #333; background: #fff; }
 h1 { font-size: 22px; line-height: 1.4; margin: 4px 0 8px; }
@@ -91,8 +82,9 @@ std::optional<std::string> articlePage(const SampleWorld& world, int32_t aid) {
     page << head(article->title()) << "<body class=\"ff14\">\n"
          << "<input type=\"hidden\" id=\"aid\" value=\"" << aid << "\">\n"
          << "<h1>" << escaped(article->title()) << "</h1>\n"
-         << "<div class=\"meta\">" << escaped(article->author()) << " · " << dateText(article->time())
-         << " · 阅读 " << article->readnum() << "</div>\n"
+         << "<div class=\"meta\">" << escaped(article->author()) << " · "
+         << SampleWorld::chinaTimeText(article->time(), "%Y-%m-%d %H:%M") << " · 阅读 " << article->readnum()
+         << "</div>\n"
          << "<div class=\"sizes\">字号"
          << "<button id=\"btnsmall\" onclick=\"changeFrontSize(this, 'ff12')\">小</button>"
          << "<button id=\"btnmiddl\" class=\"on\" onclick=\"changeFrontSize(this, 'ff14')\">中</button>"

@@ -76,12 +76,12 @@ int32_t SampleWorld::now() const {
     return static_cast<int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
 
-std::string SampleWorld::dayOf(int32_t time) {
-    const std::time_t t = time;
-    std::tm local{};
-    localtime_r(&t, &local);
+std::string SampleWorld::chinaTimeText(int32_t time, const char* format) {
+    const std::time_t t = static_cast<std::time_t>(time) + 8 * 3600;
+    std::tm china{};
+    gmtime_r(&t, &china);
     std::ostringstream out;
-    out << std::put_time(&local, "%Y-%m-%d");
+    out << std::put_time(&china, format);
     return out.str();
 }
 

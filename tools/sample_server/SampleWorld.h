@@ -72,8 +72,10 @@ class SampleWorld {
     int32_t start() const { return start_; }
     // The server's clock, in whole seconds since 1970.
     int32_t now() const;
-    // "2026-12-12" of a time in the server's local time zone.
-    static std::string dayOf(int32_t time);
+    // A time as the service's members read it, in China Standard Time (UTC+8, no summer time), in a
+    // strftime format: "%Y-%m-%d" gives the day that check-ins count by.
+    static std::string chinaTimeText(int32_t time, const char* format);
+    static std::string dayOf(int32_t time) { return chinaTimeText(time, "%Y-%m-%d"); }
 
     // Content.
     const PBConfig& config() const { return config_; }
