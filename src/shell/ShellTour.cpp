@@ -1,7 +1,9 @@
+#include "core/net/TVKURL.h"
 #include "shell/LaunchVC.h"
 #include "shell/TabBarController.h"
 #include "shell/Tour.h"
 #include "shell/WelcomeVC.h"
+#include "widgets/WebVC.h"
 
 namespace tvk {
 namespace {
@@ -18,8 +20,13 @@ void addShellTourStops(Tour& tour) {
     tour.add("shell-welcome-last", [](TourContext& context) {
         auto welcome = std::make_shared<WelcomeVC>();
         present(context, welcome);
-        const double w = welcome->pagesView()->bounds().size.width;
-        welcome->pagesView()->setContentOffset({w * (WelcomeVC::kPageCount - 1), 0});
+        welcome->introView()->scrollToPageForIndex(WelcomeVC::kPageCount - 1, false);
+    });
+    tour.add("shell-web-page", [](TourContext& context) {
+        auto page = std::make_shared<WebVC>("使用教程", TVKURL::apiUrl("page/tutorial.html"));
+        page->setHidesBottomBarWhenPushed(true);
+        TabBarController::instance()->containerNavigationController()->pushViewController(page, false);
+        context.waitUntil([&] { return page->title() != "使用教程"; }, 15);
     });
     const char* tabNames[] = {"shell-tab-home", "shell-tab-cookcake", "shell-tab-invite",
                               "shell-tab-articles"};

@@ -4,16 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/IntroView.h"
 #include "platform/ui/ViewController.h"
 
 namespace tvk {
 
 // The first-run welcome pages: three full-page images, page dots, and "开始使用" on the last page.
-class WelcomeVC : public ui::ViewController, public ui::ScrollViewDelegate {
+class WelcomeVC : public ui::ViewController, public ui::IntroViewDelegate {
   public:
     static constexpr int kPageCount = 3;
     static constexpr const char* kStartTitle = "开始使用";
@@ -24,20 +22,13 @@ class WelcomeVC : public ui::ViewController, public ui::ScrollViewDelegate {
 
     void viewDidLoad() override;
     void showIntroWithCrossDissolve();
-    // The finish button: the pages go away without animation, the tab frame below is in use.
-    void introDidFinish();
+    // The pages are done: they go away without animation and the tab frame below is in use.
+    void introDidFinish(ui::IntroView& intro) override;
 
-    const std::shared_ptr<ui::ScrollView>& pagesView() const { return pages_; }
-    const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
-    const std::shared_ptr<ui::Button>& startButton() const { return startButton_; }
-
-    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    const std::shared_ptr<ui::IntroView>& introView() const { return intro_; }
 
   private:
-    std::shared_ptr<ui::View> intro_;
-    std::shared_ptr<ui::ScrollView> pages_;
-    std::shared_ptr<ui::PageControl> pageControl_;
-    std::shared_ptr<ui::Button> startButton_;
+    std::shared_ptr<ui::IntroView> intro_;
 };
 
 }  // namespace tvk

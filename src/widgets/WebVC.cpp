@@ -5,6 +5,7 @@
 #include "core/util/StringUtils.h"
 #include "platform/base/Bundle.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/StatusBarView.h"
 #include "widgets/AppColor.h"
 
 namespace tvk {
@@ -76,6 +77,13 @@ void WebVC::viewDidLoad() {
     webView->setNavigationDelegate(weak);
     root->addSubview(webView);
     root->sendSubviewToBack(webView.get());
+    // The page starts below the status and navigation bars it lies under, as the platform's automatic
+    // inset adjustment does; a subclass that turns that off sets its own insets.
+    if (automaticallyAdjustsScrollViewInsets() && navigationController()) {
+        const double top = ui::StatusBarView::kHeight + ui::NavigationBar::kHeight;
+        webView->scrollView().setContentInset({top, 0, 0, 0});
+        webView->scrollView().setScrollIndicatorInsets({top, 0, 0, 0});
+    }
 
     if (!urlOrHtml_) {
         webView->loadHTMLString(htmlString_);

@@ -49,11 +49,13 @@ TEST_F(StartupTest, FirstRunShowsTheFrameAtOnceAndTheWelcomePagesALittleLater) {
     EXPECT_TRUE(MGlobal::didShowIntroGuide()) << "the pages count as shown once built";
 
     runFor(1);
-    const double pageWidth = welcome->pagesView()->bounds().size.width;
-    welcome->pagesView()->setContentOffset({pageWidth * (WelcomeVC::kPageCount - 1), 0});
-    EXPECT_EQ(welcome->pageControl()->currentPage(), WelcomeVC::kPageCount - 1);
-    ASSERT_TRUE(driver().tap(welcome->startButton().get()));
-    EXPECT_EQ(rootController()->presentedViewController(), nullptr) << "dismissed without animation";
+    auto& intro = *welcome->introView();
+    EXPECT_EQ(intro.pageCount(), size_t(WelcomeVC::kPageCount));
+    EXPECT_TRUE(driver().findByText("开始使用") == nullptr) << "the button shows on the last page only";
+    intro.scrollToPageForIndex(WelcomeVC::kPageCount - 1, false);
+    ASSERT_TRUE(driver().tap(driver().findByText("开始使用")));
+    runFor(0.5);
+    EXPECT_EQ(rootController()->presentedViewController(), nullptr) << "gone once the pages have faded";
     EXPECT_TRUE(frameShown());
 }
 

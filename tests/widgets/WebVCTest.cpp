@@ -54,6 +54,7 @@ TEST_F(WebVCTest, ShowsTheCallersTitleUntilThePageHasItsOwn) {
     EXPECT_EQ(page->title(), "公告");
     EXPECT_EQ(page->webView()->frame(), page->view()->bounds());
     EXPECT_EQ(page->view()->subviews().front(), page->webView()) << "the page lies behind every other view";
+    EXPECT_EQ(page->webView()->scrollView().contentInset().top, 64) << "the page starts below the bars";
     runFor(1);
     EXPECT_EQ(page->title(), "第一页");
 
