@@ -19,8 +19,8 @@ class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_fr
     bool openURL(const std::string& url, const std::string& sourceApplication) override;
     std::shared_ptr<ui::Window> window() const override { return window_; }
 
-    void didRegisterForRemoteNotificationsWithDeviceToken(const base::Bytes& deviceToken);
-    void didReceiveRemoteNotification(const base::ValueDict& userInfo);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const base::Bytes& deviceToken) override;
+    void didReceiveRemoteNotification(const base::ValueDict& userInfo) override;
 
     // The main frame, and the welcome pages on the first run.
     void loadMainVC();

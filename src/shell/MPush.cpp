@@ -2,6 +2,7 @@
 
 #include "core/store/DeviceIdentifier.h"
 #include "platform/sdk/Clients.h"
+#include "platform/ui/Application.h"
 #include "shell/AppConstants.h"
 #include "shell/TabBarController.h"
 
@@ -32,6 +33,8 @@ void MPush::initializeWithOptions(const base::ValueDict& launchOptions) {
     auto client = sdk::Clients::push();
     client->start(umengKey(), launchOptions);
     client->registerForRemoteNotifications(notificationSettings());
+    // The device token and the notifications come through the application once it is registered.
+    ui::Application::shared().registerForRemoteNotifications();
     client->setLogEnabled(false);
     client->setBadgeClearEnabled(true);
     // The tab frame decides what to show; the client shows nothing itself.

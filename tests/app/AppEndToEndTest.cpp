@@ -94,14 +94,14 @@ TEST_F(AppEndToEndTest, TheAppReachesTheTabFrameAgainstTheSampleServer) {
         EXPECT_EQ(app.ask(std::string("wait-text 20 ") + tab, 30), "ok");
 
     // The first run's welcome pages: swiped through to the last one, whose button closes them.
-    ASSERT_EQ(app.ask("wait-text 10 开始使用", 20), "ok");
-    ASSERT_EQ(app.ask("wait 0.5", 10), "ok");
+    ASSERT_EQ(app.ask("wait 1", 10), "ok");
     for (int page = 1; page < 3; ++page) {
         ASSERT_EQ(app.ask("drag 300 300 50 300", 10), "ok");
         ASSERT_EQ(app.ask("wait 0.5", 10), "ok");
     }
+    ASSERT_EQ(app.ask("wait-text 5 开始使用", 10), "ok") << "the button shows on the last page";
     ASSERT_EQ(app.ask("tap-text 开始使用", 10), "ok");
-    ASSERT_EQ(app.ask("wait 0.5", 10), "ok");
+    ASSERT_EQ(app.ask("wait 1", 10), "ok");
     EXPECT_EQ(app.ask("selected-tab", 10), "0");
     EXPECT_FALSE(browserRunsUnder(app.pid())) << "the browser starts only with the first web page";
 

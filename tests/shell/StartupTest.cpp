@@ -13,6 +13,7 @@
 #include "tests/shell/ShellScreenFixture.h"
 #include "tests/support/Session.h"
 #include "widgets/HubHelper.h"
+#include "widgets/WebVC.h"
 
 namespace {
 
@@ -161,6 +162,26 @@ TEST_F(StartupTest, LaunchRegistersTheSharingKeysAndOpenedURLsReachTheSocialClie
     social->scriptOpenURLAnswer(true);
     EXPECT_TRUE(ui::Application::shared().handleOpenURL("tencent3826051537://qzapp/mqzone/0?x=1"));
     EXPECT_EQ(social->openedURLs, std::vector<std::string>{"tencent3826051537://qzapp/mqzone/0?x=1"});
+}
+
+TEST_F(StartupTest, ThePlatformsPushCallbacksReachThePushFrontAndTheFrame) {
+    MGlobal::setDidShowIntroGuide(true);
+    launch();
+    runUntilIdle();
+    ASSERT_TRUE(frameShown());
+    EXPECT_TRUE(ui::Application::shared().isRegisteredForRemoteNotifications());
+    ui::Application::shared().deliverDeviceToken("token-bytes");
+    runUntilIdle();
+    EXPECT_EQ(push->deviceToken(), base::Bytes("token-bytes"));
+    const base::ValueDict userInfo{{base::key("aps"), base::ValueDict{{base::key("alert"), "公告"}}},
+                                   {base::key("url"), "https://pages.test/notice"}};
+    ui::Application::shared().deliverRemoteNotification(userInfo);
+    runFor(1);
+    EXPECT_EQ(push->received, std::vector<base::ValueDict>{userInfo});
+    auto page = std::dynamic_pointer_cast<tvk::WebVC>(
+        TabBarController::instance()->containerNavigationController()->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), "公告");
 }
 
 TEST_F(StartupTest, WelcomeImagesAreNamedForTheScreenSize) {

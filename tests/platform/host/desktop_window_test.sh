@@ -18,7 +18,7 @@ export TOVIKA_HOME=$home
 # Nothing listens on port 9: the launch work's calls fail at once and stay on this machine.
 export TOVIKA_API_BASE_URL=http://127.0.0.1:9/
 # A first run, headless, shows the welcome pages once; the window below is a later run.
-printf 'wait-text 20 开始使用\nwait 0.5\nquit\n' | "$app" --headless --commands >/dev/null
+printf 'wait-text 20 文章\nwait 1\nquit\n' | "$app" --headless --commands >/dev/null
 coproc APP { exec "$app" --commands --scale 1; }
 ask() {
   echo "$1" >&"${APP[1]}"
