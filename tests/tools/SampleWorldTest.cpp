@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tools/sample_server/Answer.h"
 #include "tools/sample_server/SampleWorld.h"
@@ -61,6 +67,42 @@ TEST_F(SampleWorldTest, ChecksInOncePerChinaDay) {
         SCOPED_TRACE(c.time);
         now = c.time;
         EXPECT_EQ(checkIn(world, login.SerializePartialAsString()).code, c.code);
+    }
+}
+
+// A content folder whose references point nowhere is refused at start, naming what is missing.
+TEST(SampleWorldContentTest, RefusesDanglingReferences) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"home.json", "\"articleIds\": [151", "\"articleIds\": [9151", "home article 9151"},
+        {"hongbao.json", "\"targetValue\": \"117\"", "\"targetValue\": \"9117\"", "sponsored article 9117"},
+        {"members.json", "{\"item\": 301,", "{\"item\": 9301,", "ordered item 9301"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path dir = fs::temp_directory_path() / ("sample-content-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::copy(TOVIKA_SAMPLE_CONTENT_DIR, dir);
+        std::stringstream text;
+        text << std::ifstream(dir / c.file).rdbuf();
+        std::string content = text.str();
+        const size_t at = content.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        content.replace(at, std::strlen(c.from), c.to);
+        std::ofstream(dir / c.file, std::ios::trunc) << content;
+        try {
+            SampleWorld world(dir, "http://127.0.0.1:1/", kStart);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        fs::remove_all(dir);
     }
 }
 

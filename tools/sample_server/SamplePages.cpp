@@ -1,7 +1,5 @@
 #include "tools/sample_server/SamplePages.h"
 
-#include <ctime>
-#include <iomanip>
 #include <sstream>
 
 #include "tools/sample_server/SampleWorld.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
@@ -68,6 +69,34 @@ SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string ba
     incomeRanks_ = messagesFromJson<PBUserIncomeRank>(income_.at("ranks"));
     loadShopping(readContentFile(contentDir, "shopping.json", baseUrl_));
     loadMembers(readContentFile(contentDir, "members.json", baseUrl_));
+    checkReferences();
+}
+
+// Ids that point from one content file into another must name something, or the app would show holes.
+void SampleWorld::checkReferences() const {
+    auto require = [](bool found, const std::string& what) {
+        if (!found) throw std::runtime_error("sample content: " + what + " does not exist");
+    };
+    for (int32_t aid : homeArticleIds_) require(article(aid), "home article " + std::to_string(aid));
+    for (const auto& ad : sponsorMessages_) {
+        if (ad.targettype() == 1) {
+            require(article(std::atoi(ad.targetvalue().c_str())), "sponsored article " + ad.targetvalue());
+        }
+    }
+    for (const auto& member : members_) {
+        for (int32_t aid : member.favourites)
+            require(article(aid), "favourite article " + std::to_string(aid));
+        for (const auto& [idx, order] : member.orders) {
+            require(shoppingItems_.count(idx) > 0, "ordered item " + std::to_string(idx));
+        }
+    }
+    for (const auto& a : articles_) {
+        for (int32_t cid : channelsOf(a.id_p())) {
+            const auto& all = channels_.catearray();
+            require(std::any_of(all.begin(), all.end(), [&](const auto& c) { return c.id_p() == cid; }),
+                    "channel " + std::to_string(cid) + " of article " + std::to_string(a.id_p()));
+        }
+    }
 }
 
 int32_t SampleWorld::now() const {

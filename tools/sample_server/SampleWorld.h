@@ -135,6 +135,7 @@ class SampleWorld {
     void scheduleWaves();
     void loadShopping(const Json& json);
     void fillMemberLinks(Member& member) const;
+    void checkReferences() const;
 
     std::string baseUrl_;
     int32_t start_;
