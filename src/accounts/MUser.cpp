@@ -63,6 +63,11 @@ PBUserTokenParams MUser::loginInfo() {
     return params;
 }
 
+std::string memberCacheKey(const std::string& prefix, const std::string& joint) {
+    auto user = MUser::currentUser();
+    return base::format("%@%@%d", prefix, joint, user ? user->uid() : 0);
+}
+
 std::optional<std::string> MUser::userLoginAccount() { return MUserStatic::instance()->userLoginAccount(); }
 
 void MUser::setCurrentUser(const PBUser& user) {

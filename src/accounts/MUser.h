@@ -90,4 +90,8 @@ class MUser : public MXObject {
                                          const Completion& completion);
 };
 
+// The key of a per-member cache entry, formed anew on each call: the prefix and the current member's id
+// (0 when logged out) joined by "_" (the profile entries join with "__").
+std::string memberCacheKey(const std::string& prefix, const std::string& joint = "_");
+
 }  // namespace tvk

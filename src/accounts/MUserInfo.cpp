@@ -30,11 +30,6 @@ void storeImage(const gfx::Image& image, const std::string& url, const std::opti
     gfx::ImageCache::shared().storeImage(image, url, jpeg);
 }
 
-std::string cacheKey(const char* name) {
-    auto user = MUser::currentUser();
-    return base::format("%@__%d", name, user ? user->uid() : 0);
-}
-
 template <class T>
 std::shared_ptr<const T> cachedMessage(const std::string& key) {
     auto stored = TVKCache::objectForKey(key, TVKCacheTypeFile);
@@ -117,9 +112,9 @@ void MUserInfo::setUserIdCardInfoCache(std::shared_ptr<const PBUserIdCardInfo> i
     cacheMessage(std::move(info), userIdCardInfoCacheKey());
 }
 
-std::string MUserInfo::userInfoCacheKey() { return cacheKey("UserInfoCache"); }
+std::string MUserInfo::userInfoCacheKey() { return memberCacheKey("UserInfoCache", "__"); }
 
-std::string MUserInfo::userIdCardInfoCacheKey() { return cacheKey("UserIdCardInfoCache"); }
+std::string MUserInfo::userIdCardInfoCacheKey() { return memberCacheKey("UserIdCardInfoCache", "__"); }
 
 void MUserInfo::getUserDetailInfo(UserInfoCompletion completion) {
     const PBUserTokenParams params = MUser::loginInfo();

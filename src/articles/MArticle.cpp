@@ -153,10 +153,7 @@ std::string MArticle::articleRankKeyWithType(long type) {
     return base::format("%@_%ld", "ArticleRankCache", type);
 }
 
-std::string MArticle::userFavoriteArticlesKey() {
-    auto user = MUser::currentUser();
-    return base::format("%@_%d", "UserFavoriteArticlesCache", user ? user->uid() : 0);
-}
+std::string MArticle::userFavoriteArticlesKey() { return memberCacheKey("UserFavoriteArticlesCache"); }
 
 std::shared_ptr<const PBArticleCategory> MArticle::categoryWithName(const std::string& name) {
     for (const auto& category : MArticleMemCache::sharedInstance()->allCategoryCache()) {

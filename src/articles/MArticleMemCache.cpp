@@ -20,11 +20,6 @@ constexpr const char* kDefaultFontSize = "ff14";
 constexpr const char* kFavoriteIdsKey = "UserFavoriteArticleIdsCache";
 constexpr const char* kReadIdsKey = "UserReadArticleIdsCache";
 
-std::string userKey(const char* name) {
-    auto user = MUser::currentUser();
-    return base::format("%@_%d", name, user ? user->uid() : 0);
-}
-
 MArticleMemCache::Categories parseCategories(const std::optional<base::Bytes>& data) {
     MArticleMemCache::Categories categories;
     auto list = parseMessage<PBArticleCategoryList>(data.value_or(base::Bytes()));
@@ -135,9 +130,9 @@ void MArticleMemCache::setDetailArticleFontSize(const std::string& fontSize) {
     TVKCache::setObject(base::Value(fontSize), kFontSizeKey, TVKCacheTypeKeychain);
 }
 
-std::string MArticleMemCache::userFavoriteArticlesCacheKey() { return userKey(kFavoriteIdsKey); }
+std::string MArticleMemCache::userFavoriteArticlesCacheKey() { return memberCacheKey(kFavoriteIdsKey); }
 
-std::string MArticleMemCache::userReadArticlesCacheKey() { return userKey(kReadIdsKey); }
+std::string MArticleMemCache::userReadArticlesCacheKey() { return memberCacheKey(kReadIdsKey); }
 
 const MArticleMemCache::ArticleIds& MArticleMemCache::userFavoriteArticleIdsCache() {
     if (!favoriteIds_) favoriteIds_ = storedIds(userFavoriteArticlesCacheKey());

@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* kIncomeRankCacheKey = "MMoneyUserIncomeRankCache";
 
-std::string memberKey(const char* prefix) {
-    auto user = MUser::currentUser();
-    return base::format("%@_%d", prefix, user ? user->uid() : 0);
-}
-
 template <class List>
 auto cachedRecords(const std::string& key) {
     const List list = scrambledMessageForKey<List>(key, TVKCacheTypeFile).value_or(List());
@@ -24,18 +19,18 @@ auto cachedRecords(const std::string& key) {
 
 }  // namespace
 
-std::string MMoney::alipayAccountCacheKey() { return memberKey("MMoneyAlipayAccountCache"); }
+std::string MMoney::alipayAccountCacheKey() { return memberCacheKey("MMoneyAlipayAccountCache"); }
 
-std::string MMoney::alipayNameCacheKey() { return memberKey("MMoneyAlipayNameCache"); }
+std::string MMoney::alipayNameCacheKey() { return memberCacheKey("MMoneyAlipayNameCache"); }
 
-std::string MMoney::userCashRecordsCacheKey() { return memberKey("MMoneyUserCashRecordsCache"); }
+std::string MMoney::userCashRecordsCacheKey() { return memberCacheKey("MMoneyUserCashRecordsCache"); }
 
 std::string MMoney::userMissionIncomeRecordsCacheKey() {
-    return memberKey("MMoneyUserMissionIncomeRecordsCache");
+    return memberCacheKey("MMoneyUserMissionIncomeRecordsCache");
 }
 
 std::string MMoney::userInviteIncomeRecordsCacheKey() {
-    return memberKey("MMoneyUserInviteIncomeRecordsCache");
+    return memberCacheKey("MMoneyUserInviteIncomeRecordsCache");
 }
 
 std::optional<std::string> MMoney::alipayAccountCache() {

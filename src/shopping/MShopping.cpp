@@ -189,11 +189,11 @@ std::string MShopping::shoppingItemListCacheKeyWithType(long type) {
 }
 
 std::string MShopping::shoppingItemDetailCacheKeyWithIdx(int32_t idx) {
-    return base::format("%@_%d_%d", "MShoppingShoppingItemDetailCache", currentUid(), idx);
+    return base::format("%@_%d", memberCacheKey("MShoppingShoppingItemDetailCache"), idx);
 }
 
 std::string MShopping::orderListCacheKeyWithStatus(long status) {
-    return base::format("%@_%d_%ld", "MShoppingOrderListCache", currentUid(), status);
+    return base::format("%@_%ld", memberCacheKey("MShoppingOrderListCache"), status);
 }
 
 MShopping::Items MShopping::shoppingItemListCacheWithType(long type) {

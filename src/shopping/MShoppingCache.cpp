@@ -11,10 +11,7 @@ namespace tvk {
 
 std::shared_ptr<MShoppingCache> MShoppingCache::instance() { return base::sharedInstance<MShoppingCache>(); }
 
-std::string MShoppingCache::buyerAccountsCacheKey() {
-    auto user = MUser::currentUser();
-    return base::format("%@_%d", "MShoppingBuyerAccountsCache", user ? user->uid() : 0);
-}
+std::string MShoppingCache::buyerAccountsCacheKey() { return memberCacheKey("MShoppingBuyerAccountsCache"); }
 
 const std::optional<PBBuyerAccountList>& MShoppingCache::buyerAccountsCache() {
     if (!buyerAccounts_)

@@ -9,6 +9,7 @@
 #include "core/util/StrongObjects.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Testing.h"
+#include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -97,6 +98,15 @@ TEST_F(MUserTest, SetCurrentUserWhileLoggedOutOnlyNotifies) {
     EXPECT_EQ(userInfoSenders.size(), 1u);
     restart();
     EXPECT_EQ(MUser::currentUser(), nullptr);
+}
+
+TEST_F(MUserTest, MemberKeysFollowWhoeverIsLoggedInNow) {
+    EXPECT_EQ(tvk::memberCacheKey("Entry"), "Entry_0");
+    testsupport::logIn(42, "token-42");
+    EXPECT_EQ(tvk::memberCacheKey("Entry"), "Entry_42");
+    EXPECT_EQ(tvk::memberCacheKey("Entry", "__"), "Entry__42");
+    testsupport::logOut();
+    EXPECT_EQ(tvk::memberCacheKey("Entry"), "Entry_0");
 }
 
 TEST_F(MUserTest, LastPhoneNumberIsStoredScrambled) {
