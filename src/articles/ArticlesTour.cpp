@@ -6,7 +6,6 @@
 #include "articles/screens/UserFavoriteVC.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/Tour.h"
-#include "widgets/MXPopover.h"
 
 namespace tvk {
 namespace {
@@ -111,9 +110,6 @@ void addArticlesTourStops(Tour& tour) {
         if (auto page = showArticlePage(context)) page->showFontView();
     });
     tour.add("articles-channel-editor", [](TourContext& context) {
-        // The reading panel of the stop before is still up.
-        MXPopover::dismiss();
-        context.settle(0.6);
         if (auto tab = showArticlesTab(context)) tab->menuView()->arrowBtnClick();
     });
     // The favourites of the sample member, logged in for this stop only.

@@ -192,7 +192,7 @@ std::string BYHomeVC::currentPageName() const {
     return title() + "_" + (valid ? (*selectedNames_)[static_cast<size_t>(currentPage_)] : "未知列表页");
 }
 
-void BYHomeVC::viewControllerResetContentOffset() {
+void BYHomeVC::viewControllerResetContentOffset(ui::ViewController&) {
     if (currentPage_ < 0 || currentPage_ >= static_cast<long>(listViews_.size())) return;
     if (auto& list = listViews_[static_cast<size_t>(currentPage_)]) list->resetContentOffset();
 }

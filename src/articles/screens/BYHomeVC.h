@@ -10,12 +10,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
+#include "shell/TabBarController.h"
 
 namespace tvk {
 
 // The "文章" tab: the channel bar with its editor over a paged area of one article list per chosen
 // channel. Only the pages next to the current one have views; farther ones are recycled.
-class BYHomeVC : public ui::ViewController, public ui::ScrollViewDelegate {
+class BYHomeVC : public ui::ViewController, public ui::ScrollViewDelegate, public ResetsContentOffset {
   public:
     using Names = HomeMenuView::Names;
     static constexpr long kNoPage = -777;
@@ -38,7 +39,7 @@ class BYHomeVC : public ui::ViewController, public ui::ScrollViewDelegate {
     // "<title>_<channel>" of the current page, for the analytics page hooks.
     std::string currentPageName() const;
     // The tab tapped again: the current list scrolls to its top.
-    void viewControllerResetContentOffset();
+    void viewControllerResetContentOffset(ui::ViewController& viewController) override;
     // Rebuilds every page from the chosen channels.
     void resetScrollViewSubViews();
 

@@ -90,6 +90,12 @@ TEST_F(ArticlesTabTest, PagesShowTheCacheAndRefreshEachChannelOncePerRun) {
     runFor(1);
     EXPECT_EQ(requests(kListPath), 3u);
     EXPECT_EQ(tab->currentPageName(), "_热门");
+
+    // The tab tapped again brings the current list back to its top.
+    table.setContentOffset({0, 200});
+    tab->viewControllerResetContentOffset(*tab);
+    runFor(1);
+    EXPECT_EQ(table.contentOffset().y, -table.contentInset().top);
 }
 
 TEST_F(ArticlesTabTest, PullReplacesLoadMoreAppendsAndStopsAtAnEmptyBatch) {
