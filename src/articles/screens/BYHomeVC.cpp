@@ -27,6 +27,7 @@ BYHomeVC::BYHomeVC()
 
 void BYHomeVC::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    if (auto navigation = navigationController()) setTitle(navigation->title());
     auto root = view();
     root->setBackgroundColor(colorWithHexString("#FF8000"));
     const gfx::Rect b = root->bounds();

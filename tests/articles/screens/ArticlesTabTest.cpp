@@ -26,7 +26,12 @@ class ArticlesTabTest : public articletest::ArticleScreenFixture {
     void open(const Names& selected, const Names& unselected = {}) {
         setChannels(selected, unselected);
         tab = std::make_shared<BYHomeVC>();
-        show(tab);
+        auto navigation = ui::NavigationController::make(tab);
+        navigation->setTitle("文章");
+        window().setRootViewController(navigation);
+        window().layoutIfNeeded();
+        runFor(0);
+        this->navigation = navigation;
     }
     HomeListView& page(long index) {
         auto& view = tab->listViews().at(static_cast<size_t>(index));
@@ -89,7 +94,7 @@ TEST_F(ArticlesTabTest, PagesShowTheCacheAndRefreshEachChannelOncePerRun) {
     tapChannel("热门");
     runFor(1);
     EXPECT_EQ(requests(kListPath), 3u);
-    EXPECT_EQ(tab->currentPageName(), "_热门");
+    EXPECT_EQ(tab->currentPageName(), "文章_热门");
 
     // The tab tapped again brings the current list back to its top.
     table.setContentOffset({0, 200});
