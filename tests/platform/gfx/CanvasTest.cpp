@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numbers>
 
 #include "platform/base/AtomicFile.h"
@@ -77,6 +78,8 @@ TEST_F(CanvasTest, ScreenshotNamesStayInTheirFolder) {
     ASSERT_TRUE(path);
     EXPECT_EQ(path->parent_path(), gfx::screenshotFolder());
     EXPECT_EQ(path->filename(), "_._.._etc_x.png");
+    // Not a picture for anyone to look at.
+    EXPECT_TRUE(std::filesystem::remove(*path));
     EXPECT_FALSE(gfx::writeScreenshot(Image::withColor(Color::red()), ""));
 }
 
