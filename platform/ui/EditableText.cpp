@@ -10,7 +10,7 @@ void EditableText::insertText(const std::string& text) {
 }
 
 void EditableText::deleteBackward() {
-    TextRange range = buffer_.lastCharacterRange();
+    TextRange range = buffer_.deletionRange();
     if (range.length == 0) return;
     if (auto marked = buffer_.marked()) {
         // Deleting inside composing input shortens the composition.
@@ -24,6 +24,14 @@ void EditableText::deleteBackward() {
     buffer_.replace(range, "");
     textDidChange();
 }
+
+void EditableText::setSelectedRange(TextRange range) { buffer_.select(range); }
+
+void EditableText::selectAll() { buffer_.select({0, buffer_.text().size()}); }
+
+void EditableText::moveCaretLeft() { buffer_.moveLeft(); }
+
+void EditableText::moveCaretRight() { buffer_.moveRight(); }
 
 void EditableText::setMarkedText(const std::string& text) {
     buffer_.mark(buffer_.insertionRange(), text);

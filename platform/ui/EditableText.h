@@ -8,8 +8,10 @@
 
 namespace ui {
 
-// Typing into a text field or a text view: the text with its composing part; each typed change is put
-// to the delegate first and announced after. Composing input goes in unasked.
+// Typing into a text field or a text view: the text with its selection or caret and its composing
+// part; typing replaces the selection, a backspace removes it or the whole character before the
+// caret. Each typed change is put to the delegate first and announced after; composing input goes
+// in unasked.
 class EditableText : public TextInput {
   public:
     void insertText(const std::string& text) override;
@@ -18,6 +20,14 @@ class EditableText : public TextInput {
     void setMarkedText(const std::string& text) override;
     void unmarkText() override { buffer_.unmark(); }
     std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
+
+    // The selection, a caret where it is empty (bytes of the UTF-8 text, whole characters only).
+    TextRange selectedRange() const { return buffer_.selection(); }
+    void setSelectedRange(TextRange range);
+    void selectAll();
+    // The arrow keys.
+    void moveCaretLeft();
+    void moveCaretRight();
 
   protected:
     // The delegate's say on a typed change of `range` to `replacement`.

@@ -20,6 +20,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextBuffer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
@@ -100,6 +101,35 @@ void drawLabel(gfx::Canvas& canvas, const Label& label) {
     drawCentredText(canvas, text, defaults, inner, label.numberOfLines());
 }
 
+// The selection's tint behind nothing (it is drawn over the text, light) and the caret as a thin bar.
+void drawCaretAndSelection(gfx::Canvas& canvas, const TextField& field, const gfx::Rect& rect) {
+    const std::string& text = field.text();
+    const TextRange selection = field.selectedRange();
+    // Secure text shows one bullet per character: measure what is shown up to the same character.
+    auto shownPrefix = [&](size_t bytes) {
+        const std::string prefix = text.substr(0, std::min(bytes, text.size()));
+        return field.isSecureTextEntry() ? bulletsFor(prefix) : prefix;
+    };
+    const double full = render::textLineSize(field.shownText(), field.font()).width;
+    double start = rect.minX();
+    if (!text.empty()) {
+        if (field.textAlignment() == gfx::TextAlignment::Center) start += (rect.width() - full) / 2;
+        if (field.textAlignment() == gfx::TextAlignment::Right) start += rect.width() - full;
+    }
+    const double from = start + render::textLineSize(shownPrefix(selection.location), field.font()).width;
+    const double lineHeight = field.font().pointSize * 1.2;
+    const double top = rect.midY() - lineHeight / 2;
+    const gfx::Color tint = render::effectiveTint(field);
+    if (selection.length > 0) {
+        const double to =
+            start +
+            render::textLineSize(shownPrefix(selection.location + selection.length), field.font()).width;
+        canvas.fill(gfx::Rect{from, top, to - from, lineHeight}, tint.withAlpha(0.25));
+    } else {
+        canvas.fill(gfx::Rect{from - 0.75, top, 1.5, lineHeight}, tint);
+    }
+}
+
 void drawTextField(gfx::Canvas& canvas, const TextField& field) {
     const gfx::Rect b = field.bounds();
     if (field.borderStyle() == TextBorderStyle::RoundedRect ||
@@ -133,6 +163,7 @@ void drawTextField(gfx::Canvas& canvas, const TextField& field) {
         drawCentredText(canvas, gfx::AttributedString(field.shownText()),
                         {field.font(), field.textColor(), style}, rect, 1);
     }
+    if (field.isFirstResponder()) drawCaretAndSelection(canvas, field, rect);
 }
 
 // What the view kind draws of itself, under its subviews, in bounds coordinates; then the

@@ -5,6 +5,7 @@
 
 #include "platform/base/Testing.h"
 #include "platform/gfx/Path.h"
+#include "platform/gfx/TextBoundaries.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -17,10 +18,6 @@ constexpr double kBoxPadding = 16;
 constexpr double kIconSize = 28;
 constexpr double kTextMaxWidth = 200;
 constexpr double kBoxMinSide = 100;
-
-size_t characterCount(const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
-}
 
 std::shared_ptr<ui::Window> hostWindow() {
     if (auto key = ui::Application::shared().keyWindow()) return key;
@@ -135,7 +132,7 @@ void HubHelper::showErrorWithMessage(const std::string& message) {
 void HubHelper::dismiss() { helper()->hide(); }
 
 base::TimeInterval HubHelper::displayDuration(const std::string& text) {
-    return std::clamp(0.5 + 0.06 * double(characterCount(text)), 1.5, 5.0);
+    return std::clamp(0.5 + 0.06 * double(gfx::graphemeCount(text)), 1.5, 5.0);
 }
 
 std::shared_ptr<HubView> HubHelper::visibleHub() {

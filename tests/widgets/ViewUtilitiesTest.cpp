@@ -139,6 +139,7 @@ TEST_F(ViewUtilitiesTest, LengthLimitNeverCutsAComposedCharacter) {
         {"a👍🏻b", 2, "a👍🏻"},
         {"ae\u0301x", 2, "ae\u0301"},
         {"a👨‍👩‍👧z", 2, "a👨‍👩‍👧"},
+        {"🇨🇳🇨🇳", 1, "🇨🇳"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

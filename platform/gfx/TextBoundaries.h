@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+// Where a caret may stand in UTF-8 text: between whole user-perceived characters (a flag, an emoji
+// with its modifiers, a letter with its accents), as Pango finds them. Byte offsets, 0 and the
+// text's size included.
+std::vector<size_t> graphemeBoundaries(const std::string& utf8);
+// The nearest boundary before the offset (0 at the start) and after it (the size at the end).
+size_t previousGraphemeBoundary(const std::string& utf8, size_t offset);
+size_t nextGraphemeBoundary(const std::string& utf8, size_t offset);
+// The boundary at or before the offset.
+size_t graphemeBoundaryAtOrBefore(const std::string& utf8, size_t offset);
+size_t graphemeCount(const std::string& utf8);
+
+}  // namespace gfx

@@ -1,0 +1,117 @@
+// Editing text at a caret or over a selection, one whole character at a time.
+#include <string>
+#include <vector>
+
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewRenderer.h"
+#include "tests/platform/ui/PixelProbes.h"
+#include "tests/platform/ui/WindowDriverTest.h"
+
+namespace {
+
+using ui::TextRange;
+
+// The platform blue of the caret.
+bool isBlue(gfx::Color c) { return c.a > 0.9 && c.b > 0.8 && c.r < 0.3 && c.g < 0.6 && c.g > 0.3; }
+
+class TextEditingTest : public testsupport::WindowDriverTest {
+  protected:
+    void SetUp() override {
+        WindowDriverTest::SetUp();
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        window->addSubview(field);
+        driver->tap(field.get());
+    }
+
+    std::shared_ptr<ui::TextField> field = ui::TextField::make({20, 100, 300, 40});
+};
+
+TEST_F(TextEditingTest, TypingAndBackspaceWorkAtTheCaretAndOverTheSelection) {
+    struct Case {
+        const char* what;
+        std::string text;
+        TextRange selection;
+        std::string typed;  // empty: one backspace
+        std::string expected;
+        TextRange caret;
+    };
+    const std::string flag = "🇨🇳", thumbs = "👍🏽", accented = "e\u0301";
+    const std::vector<Case> cases{
+        {"type at the end", "分享", {6, 0}, "文章", "分享文章", {12, 0}},
+        {"type in the middle", "分享", {3, 0}, "好", "分好享", {6, 0}},
+        {"type over a selection", "分享文章", {3, 6}, "X", "分X章", {4, 0}},
+        {"backspace takes a whole flag", "a" + flag + "b", {1 + flag.size(), 0}, "", "ab", {1, 0}},
+        {"backspace takes an emoji with its skin tone", thumbs + "!", {thumbs.size(), 0}, "", "!", {0, 0}},
+        {"backspace takes a letter with its accent",
+         "x" + accented,
+         {1 + accented.size(), 0},
+         "",
+         "x",
+         {1, 0}},
+        {"backspace removes the selection", "分享文章", {0, 6}, "", "文章", {0, 0}},
+        {"backspace at the start does nothing", "分享", {0, 0}, "", "分享", {0, 0}},
+        {"a selection inside a flag takes all of it", flag + flag, {2, 3}, "", flag, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        field->setText(c.text);
+        field->setSelectedRange(c.selection);
+        if (c.typed.empty()) {
+            driver->deleteBackward();
+        } else {
+            driver->typeText(c.typed);
+        }
+        EXPECT_EQ(field->text(), c.expected) << c.what;
+        EXPECT_EQ(field->selectedRange(), c.caret) << c.what;
+    }
+}
+
+TEST_F(TextEditingTest, TheDelegateIsAskedAboutTheRangeAtTheCaret) {
+    std::vector<std::pair<TextRange, std::string>> asked;
+    field->shouldChangeCharacters = [&](ui::TextField&, TextRange range, const std::string& replacement) {
+        asked.emplace_back(range, replacement);
+        return replacement != "no";
+    };
+    field->setText("abcd");
+    field->setSelectedRange({1, 2});
+    driver->typeText("no");
+    EXPECT_EQ(field->text(), "abcd");
+    driver->typeText("X");
+    EXPECT_EQ(field->text(), "aXd");
+    driver->deleteBackward();
+    EXPECT_EQ(field->text(), "ad");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].first, (TextRange{1, 2}));
+    EXPECT_EQ(asked[2].first, (TextRange{1, 1}));
+}
+
+TEST_F(TextEditingTest, ArrowsStepOverWholeCharactersAndSecureTextShowsOneBulletEach) {
+    const std::string flag = "🇨🇳";
+    field->setText("a" + flag + "b");
+    field->moveCaretLeft();
+    field->moveCaretLeft();
+    EXPECT_EQ(field->selectedRange(), (TextRange{1, 0}));
+    field->moveCaretRight();
+    EXPECT_EQ(field->selectedRange(), (TextRange{1 + flag.size(), 0}));
+    field->selectAll();
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, field->text().size()}));
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->shownText(), "•••");
+}
+
+TEST_F(TextEditingTest, TheFocusedFieldDrawsItsCaretWhereTheCaretIs) {
+    window->setBackgroundColor(gfx::Color::white());
+    field->setText("分享文章");
+    auto caretX = [&] {
+        auto ink = testsupport::inkBounds(ui::ViewRenderer::snapshot(*window, 1), isBlue,
+                                          gfx::Rect{20, 100, 300, 40});
+        return ink ? ink->midX() : -1.0;
+    };
+    const double atEnd = caretX();
+    field->setSelectedRange({3, 0});
+    const double afterFirst = caretX();
+    EXPECT_GT(afterFirst, 20);
+    EXPECT_GT(atEnd, afterFirst + 30) << "three characters further right";
+    EXPECT_TRUE(ui::writeScreenshot(*window, "text-field-caret"));
+}
+
+}  // namespace
