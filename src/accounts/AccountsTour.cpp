@@ -33,10 +33,15 @@ void typeInto(TourContext& context, ui::View* field, const std::string& text) {
     context.driver().typeText(text);
 }
 
-void pushOnFrame(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
+// Pushed over a plain stand-in for the settings screen that opens it, in a stack of its own above the
+// frame, so nothing the tabs put up covers it.
+void pushFromSettings(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
     putKeyboardAway();
-    screen->setHidesBottomBarWhenPushed(true);
-    if (auto main = context.mainNavigation()) main->pushViewController(screen, false);
+    auto settings = std::make_shared<ui::ViewController>();
+    settings->setTitle("设置");
+    auto navigation = ui::NavigationController::make(settings);
+    navigation->pushViewController(screen, false);
+    if (auto main = context.mainNavigation()) main->presentViewController(navigation, false);
 }
 
 }  // namespace
@@ -74,9 +79,9 @@ void addAccountsTourStops(Tour& tour) {
         tapText(context, "忘记密码？");
     });
     tour.add("accounts-change-password",
-             [](TourContext& context) { pushOnFrame(context, std::make_shared<ChangePasswordVC>()); });
+             [](TourContext& context) { pushFromSettings(context, std::make_shared<ChangePasswordVC>()); });
     tour.add("accounts-binding",
-             [](TourContext& context) { pushOnFrame(context, std::make_shared<BindingVC>()); });
+             [](TourContext& context) { pushFromSettings(context, std::make_shared<BindingVC>()); });
 }
 
 }  // namespace tvk
