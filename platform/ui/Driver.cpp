@@ -71,9 +71,11 @@ gfx::Point Driver::centerOf(const View* view) const {
 
 bool Driver::tap(const View* view) {
     gfx::Point p = centerOf(view);
+    // The tap may free the view (a dismissed sheet's button): decide before tapping.
     View* hit = window_->hitTest(p);
+    const bool reached = hit && hit->isDescendantOfView(view);
     tapAt(p);
-    return hit && hit->isDescendantOfView(view);
+    return reached;
 }
 
 void Driver::tapAt(const gfx::Point& point) {
