@@ -239,6 +239,7 @@ void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
+        LayoutConstraint::applyToSubviews(*this);
         didLayoutSubviewsHooks().run(*this);
     }
     auto children = subviews_;
@@ -255,10 +256,12 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
     if (!constraint) return;
     constraint->view_ = sharedView();
     constraints_.push_back(constraint);
+    constraint->askForLayout();
 }
 
 void View::removeConstraint(const LayoutConstraint* constraint) {
     std::erase_if(constraints_, [&](auto& c) { return c.get() == constraint; });
+    if (superview_) superview_->setNeedsLayout();
 }
 
 // --- Coordinates

@@ -5,6 +5,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -40,6 +41,37 @@ base::HookList<void(ViewController&)>& ViewController::viewDidLoadHooks() {
 
 // --- Appearance
 
+void ViewController::adjustScrollViewInsets() {
+    if (!adjustsInsets_ || !isViewLoaded()) return;
+    // The view itself when it scrolls, else its first subview when that one does.
+    auto* scroll = dynamic_cast<ScrollView*>(view_.get());
+    if (!scroll && !view_->subviews().empty())
+        scroll = dynamic_cast<ScrollView*>(view_->subviews().front().get());
+    if (!scroll) return;
+    gfx::EdgeInsets automatic;
+    // Only bars the content runs under count: a translucent navigation bar with the status bar, a
+    // shown tab bar.
+    if (auto nav = navigationController();
+        nav && nav.get() != this && !nav->isNavigationBarHidden() && nav->navigationBar().isTranslucent())
+        automatic.top = 20 + NavigationBar::kHeight;
+    if (auto tabs = tabBarController(); tabs && !tabs->tabBar().isHidden())
+        automatic.bottom = TabBar::kHeight;
+    if (automatic == appliedInsets_) return;
+    // The part added before gives way to the new one; what the screen set itself stays.
+    auto shifted = [&](gfx::EdgeInsets insets) {
+        insets.top += automatic.top - appliedInsets_.top;
+        insets.bottom += automatic.bottom - appliedInsets_.bottom;
+        return insets;
+    };
+    const double oldTop = scroll->contentInset().top;
+    scroll->setContentInset(shifted(scroll->contentInset()));
+    scroll->setScrollIndicatorInsets(shifted(scroll->scrollIndicatorInsets()));
+    appliedInsets_ = automatic;
+    // Content resting at its top stays at its top.
+    if (scroll->contentOffset().y == -oldTop)
+        scroll->setContentOffset({scroll->contentOffset().x, -scroll->contentInset().top});
+}
+
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     // A controller hears each half once: no will-appear while it is (becoming) visible, no
     // will-disappear while it is (becoming) hidden.
@@ -47,6 +79,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         if (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing) return;
         appearance_ = Appearance::Appearing;
         appearanceAnimated_ = animated;
+        adjustScrollViewInsets();
         viewWillAppear(animated);
     } else {
         if (appearance_ == Appearance::Disappeared || appearance_ == Appearance::Disappearing) return;

@@ -68,7 +68,10 @@ class ViewController : public ViewControllerBase {
     virtual ViewController* childViewControllerForStatusBarStyle() const { return nullptr; }
     // Applies the style of the controller on top of this one's tree (also done after every appearance).
     void setNeedsStatusBarAppearanceUpdate();
-    // Kept for screens that set it; insets are never adjusted automatically here.
+    // On (the default): each time the screen is about to appear, its scroll view (the view itself,
+    // else its first subview) gets content and indicator insets for the bars the content runs under
+    // (64 at the top under a translucent navigation bar, 49 at the bottom over a shown tab bar), and
+    // content resting at its top stays there.
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsInsets_ = adjusts; }
 
@@ -98,6 +101,7 @@ class ViewController : public ViewControllerBase {
 
   private:
     ViewController* outermost();
+    void adjustScrollViewInsets();
     void finishDismissal(const std::shared_ptr<ViewController>& presented, std::function<void()> completion);
 
     std::shared_ptr<View> view_;
@@ -106,6 +110,7 @@ class ViewController : public ViewControllerBase {
     std::unique_ptr<TabBarItem> tabBarItem_;
     bool hidesBottomBarWhenPushed_ = false;
     bool adjustsInsets_ = true;
+    gfx::EdgeInsets appliedInsets_;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
 

@@ -245,6 +245,8 @@ TEST_F(ViewTest, LayoutRunsOncePerRequestParentsFirst) {
     log.clear();
     auto height = ui::LayoutConstraint::make(ui::LayoutConstraint::Attribute::Height, 20);
     child->addConstraint(height);
+    parent->layoutIfNeeded();  // adding it lays out once
+    log.clear();
     height->setConstant(20);
     parent->layoutIfNeeded();
     EXPECT_TRUE(log.empty());
