@@ -16,10 +16,12 @@ namespace {
 using testsupport::ChildProgram;
 
 // Stands between the app and the sample server on 127.0.0.1 and notes the path of every call, in the
-// order the calls arrive.
+// order the calls arrive: one worker takes the connections in the order they were opened, one call each.
 class RecordingProxy {
   public:
     explicit RecordingProxy(std::string upstreamPort) : upstream_("127.0.0.1", std::stoi(upstreamPort)) {
+        server_.new_task_queue = [] { return new httplib::ThreadPool(1); };
+        server_.set_keep_alive_max_count(1);
         server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(mutex_);

@@ -180,6 +180,9 @@ void drawImage(const json& image, const std::filesystem::path& folder,
 
 }  // namespace
 
+// Fontconfig keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: draw_images <list.json> <output folder>\n");

@@ -19,7 +19,9 @@ export TOVIKA_HOME=$home
 export TOVIKA_API_BASE_URL=http://127.0.0.1:9/
 # A first run, headless, shows the welcome pages once; the window below is a later run.
 printf 'wait-text 20 文章\nwait 1\nquit\n' | "$app" --headless --commands >/dev/null
-coproc APP { exec "$app" --commands --scale 1; }
+# Sanitized builds: the X11 and D-Bus libraries under SDL's window keep memory to the end of the
+# process, unloaded before the leak check can name them; the same app code is leak-checked headless.
+coproc APP { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$app" --commands --scale 1; }
 ask() {
   echo "$1" >&"${APP[1]}"
   local answer
