@@ -32,7 +32,8 @@ void BindingVC::viewDidLoad() {
     elments_ = BindingCellItem::items();
 
     BindingCell::registerNib();
-    // The view lies under the opaque bar: the table starts below it.
+    // The view lies under the bar, translucent or not: the table starts below it and needs no inset.
+    setAutomaticallyAdjustsScrollViewInsets(false);
     gfx::Rect frame = view()->bounds();
     frame.origin.y += accountform::kContentTop;
     frame.size.height -= accountform::kContentTop;

@@ -55,6 +55,8 @@ void LicenseVC::loadView() {
 void LicenseVC::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setTitle("软件许可及服务协议");
+    // The text starts below the bar by its own frame.
+    setAutomaticallyAdjustsScrollViewInsets(false);
     std::weak_ptr<ui::ViewController> weak = sharedController();
     navigationItem().setLeftBarButtonItem(accountform::makeBackItem([weak] {
         if (auto self = std::static_pointer_cast<LicenseVC>(weak.lock())) self->backButtonTouched();

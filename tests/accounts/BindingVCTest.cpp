@@ -46,6 +46,8 @@ TEST_F(BindingVCTest, TheWechatRowSaysWhetherItIsBound) {
     EXPECT_TRUE(wechatCell()->subTitleIsGray());
     EXPECT_EQ(wechatCell()->subTitleLabel()->textColor(), colorWithHexString("#999999"));
     EXPECT_EQ(screen_->tableView()->rectForRowAtIndexPath({0, 0}).size.height, 50);
+    // Right below the bar and the 20 pt section header, whatever the bar.
+    EXPECT_EQ(wechatCell()->convertRectToView(wechatCell()->bounds(), nullptr).minY(), 64 + 20);
 
     // A member record refreshed elsewhere turns the row while the screen is open.
     PBUser bound = *MUser::currentUser();
