@@ -20,8 +20,9 @@ class Driver {
     Window& window() const { return *window_; }
 
     // --- Finding
-    // The text a view shows: a label's text, a button's current title, a text input's text (or its
-    // placeholder while empty). Nothing for other views.
+    // The text a view shows: a label's text, a button's current title (a dialog's buttons are
+    // buttons), a text input's text (or its placeholder while empty), a bar item's, back button's or
+    // tab's words. Nothing for other views.
     static std::optional<std::string> shownText(const View& view);
     View* findByText(const std::string& text) const;
     std::vector<View*> findAllByText(const std::string& text) const;
