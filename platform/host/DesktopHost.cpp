@@ -14,9 +14,6 @@
 #include "platform/ui/ViewRenderer.h"
 
 namespace host {
-
-bool quitWasRequested();
-
 namespace {
 
 // The window is drawn at @2x and scaled by the renderer to the window's size.

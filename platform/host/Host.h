@@ -32,5 +32,6 @@ int runHeadless(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpt
 
 // Ends the running host from the main thread or any other.
 void requestQuit();
+bool quitWasRequested();
 
 }  // namespace host
