@@ -62,9 +62,27 @@ MXDatabase::MXDatabase(const std::string& path) {
         return;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
+    // Write-ahead log with normal sync: a crash or power loss may lose the last saves, but never leaves
+    // a corrupt file; readers on the other connections do not wait for a writer.
+    const bool logs = logsErrors_;
+    logsErrors_ = false;
+    execute("PRAGMA journal_mode=WAL", {}, nullptr);
+    logsErrors_ = logs;
+    execute("PRAGMA synchronous=NORMAL", {}, nullptr);
 }
 
-MXDatabase::~MXDatabase() { sqlite3_close_v2(db_); }
+MXDatabase::~MXDatabase() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+}
+
+bool MXDatabase::beginTransaction() { return execute("BEGIN IMMEDIATE", {}, nullptr); }
+
+bool MXDatabase::commit() { return execute("COMMIT", {}, nullptr); }
+
+void MXDatabase::rollback() {
+    if (db_ && !sqlite3_get_autocommit(db_)) execute("ROLLBACK", {}, nullptr);
+}
 
 bool MXDatabase::executeUpdate(const std::string& sql, const base::ValueArray& values) {
     return execute(sql, values, nullptr);
@@ -77,9 +95,9 @@ bool MXDatabase::executeQuery(const std::string& sql, const base::ValueArray& va
 
 bool MXDatabase::execute(const std::string& sql, const base::ValueArray& values, const RowHandler* onRow) {
     if (!db_) return false;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
+    const bool keep = !values.empty();
+    sqlite3_stmt* statement = prepared(sql, keep);
+    if (!statement) {
         logError(sql);
         return false;
     }
@@ -100,8 +118,33 @@ bool MXDatabase::execute(const std::string& sql, const base::ValueArray& values,
     }
     ok = ok && rc == SQLITE_DONE;
     if (!ok) logError(sql);
-    sqlite3_finalize(statement);
+    if (keep) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    } else {
+        sqlite3_finalize(statement);
+    }
     return ok;
+}
+
+sqlite3_stmt* MXDatabase::prepared(const std::string& sql, bool keep) {
+    if (keep) {
+        if (auto found = statements_.find(sql); found != statements_.end()) return found->second;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (keep) {
+        if (statements_.size() >= kMaxKeptStatements) {
+            for (auto& [text, kept] : statements_) sqlite3_finalize(kept);
+            statements_.clear();
+        }
+        statements_.emplace(sql, statement);
+    }
+    return statement;
 }
 
 void MXDatabase::logError(const std::string& sql) const {

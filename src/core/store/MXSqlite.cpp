@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/store/MXDatabaseQueue.h"
 #include "platform/base/Format.h"
@@ -44,6 +45,8 @@ struct MXSqlite::Queues {
     MXDatabaseQueue save, query, fresh, count, remove;
     // Table name to its column names in table order. Touched only on the save queue.
     std::map<std::string, std::vector<std::string>> dbCaches;
+    // Tables whose key column has its index in this opening. Touched only on the save queue.
+    std::set<std::string> keyIndexed;
 };
 
 std::shared_ptr<MXSqlite> MXSqlite::objInstance() { return base::sharedInstance<MXSqlite>(); }
@@ -90,12 +93,15 @@ std::shared_ptr<MXSqlite::Queues> MXSqlite::queues() const {
 }
 
 void MXSqlite::getDBFields(Queues& queues) {
-    queues.save.inDatabase([&](MXDatabase& db) {
-        queues.dbCaches.clear();
-        for (const auto& table : getTablesNameInDB(db)) {
-            queues.dbCaches[table] = getFieldNamesWithTable(table, db);
-        }
-    });
+    queues.save.inDatabase([&](MXDatabase& db) { loadDBFields(queues, db); });
+}
+
+void MXSqlite::loadDBFields(Queues& queues, MXDatabase& db) {
+    queues.dbCaches.clear();
+    queues.keyIndexed.clear();
+    for (const auto& table : getTablesNameInDB(db)) {
+        queues.dbCaches[table] = getFieldNamesWithTable(table, db);
+    }
 }
 
 std::vector<std::string> MXSqlite::getTablesNameInDB(MXDatabase& db) {
@@ -156,29 +162,62 @@ void MXSqlite::updateTable(Queues& queues, const MXTable& table, MXDatabase& db)
 void MXSqlite::createOrUpdateTable(Queues& queues, const MXTable& table, MXDatabase& db) {
     createTable(queues, table, db);
     updateTable(queues, table, db);
+    indexKeyField(queues, table, db);
+}
+
+// Every save looks its row up by key: without an index that is a scan of the whole table. Tables made
+// before the index existed get it on their first save; one whose old rows already repeat a key keeps
+// them and gets a plain index instead.
+void MXSqlite::indexKeyField(Queues& queues, const MXTable& table, MXDatabase& db) {
+    if (table.isKeyFieldEmpty() || queues.keyIndexed.count(table.name)) return;
+    const auto& columns = queues.dbCaches[table.name];
+    if (std::find(columns.begin(), columns.end(), table.keyField->name) == columns.end()) return;
+    const std::string on =
+        base::format("'MXKey_%@' ON '%@' ('%@')", table.name, table.name, table.keyField->name);
+    bool made = false;
+    quietly(db, [&] { made = db.executeUpdate("CREATE UNIQUE INDEX IF NOT EXISTS " + on); });
+    if (!made) made = db.executeUpdate("CREATE INDEX IF NOT EXISTS " + on);
+    if (made) queues.keyIndexed.insert(table.name);
 }
 
 int64_t MXSqlite::save(const MXTable& table) {
     auto queues = this->queues();
     int64_t result = 0;
+    queues->save.inDatabase([&](MXDatabase& db) { result = save(*queues, table, db); });
+    return result;
+}
+
+std::vector<int64_t> MXSqlite::save(const std::vector<MXTable>& tables) {
+    auto queues = this->queues();
+    std::vector<int64_t> ids(tables.size(), 0);
+    if (tables.empty()) return ids;
     queues->save.inDatabase([&](MXDatabase& db) {
-        createOrUpdateTable(*queues, table, db);
-        const MXField* idx = table.idxField();
-        const int64_t i = idx ? wholeNumber(idx->value) : 0;
-        bool excludeIdx = false;
-        if (!table.isKeyFieldEmpty()) {
-            result = update(table, *table.keyField, db);
-            excludeIdx = true;
-        } else if (i >= 1) {
-            result = update(table, *idx, db);
-        }
-        // A row that matched but could not be written must not gain a twin.
-        if (result == kUpdateFailed) {
-            result = 0;
-            return;
-        }
-        if (result < 1) result = insert(table, excludeIdx, db);
+        if (!db.beginTransaction()) return;
+        for (size_t i = 0; i < tables.size(); ++i) ids[i] = save(*queues, tables[i], db);
+        if (db.commit()) return;
+        db.rollback();
+        std::fill(ids.begin(), ids.end(), 0);
+        // Tables and columns made inside the lost transaction are gone too.
+        loadDBFields(*queues, db);
     });
+    return ids;
+}
+
+int64_t MXSqlite::save(Queues& queues, const MXTable& table, MXDatabase& db) {
+    createOrUpdateTable(queues, table, db);
+    const MXField* idx = table.idxField();
+    const int64_t i = idx ? wholeNumber(idx->value) : 0;
+    int64_t result = 0;
+    bool excludeIdx = false;
+    if (!table.isKeyFieldEmpty()) {
+        result = update(table, *table.keyField, db);
+        excludeIdx = true;
+    } else if (i >= 1) {
+        result = update(table, *idx, db);
+    }
+    // A row that matched but could not be written must not gain a twin.
+    if (result == kUpdateFailed) return 0;
+    if (result < 1) result = insert(table, excludeIdx, db);
     return result;
 }
 

@@ -39,6 +39,9 @@ class MXSqlite {
     // Inserts the record, or updates the row it matches by key field (or by "idx" when the table has no
     // key). Returns the row id, 0 when nothing could be written.
     int64_t save(const MXTable& table);
+    // Saves the records in order in one transaction: all of them land or none. The row ids in the same
+    // order; all 0 when the transaction could not be written.
+    std::vector<int64_t> save(const std::vector<MXTable>& tables);
     // Rows of the table that match the condition text; nothing when there is none. Fresh queue.
     std::optional<Rows> fresh(const MXTable& table, const std::string& condition);
     // The same on the query queue, reading only the named columns when some are given.
@@ -55,11 +58,14 @@ class MXSqlite {
     std::shared_ptr<Queues> queues() const;
 
     void getDBFields(Queues& queues);
+    static void loadDBFields(Queues& queues, MXDatabase& db);
     static std::vector<std::string> getTablesNameInDB(MXDatabase& db);
     static std::vector<std::string> getFieldNamesWithTable(const std::string& table, MXDatabase& db);
     static void createTable(Queues& queues, const MXTable& table, MXDatabase& db);
     static void updateTable(Queues& queues, const MXTable& table, MXDatabase& db);
     static void createOrUpdateTable(Queues& queues, const MXTable& table, MXDatabase& db);
+    static void indexKeyField(Queues& queues, const MXTable& table, MXDatabase& db);
+    static int64_t save(Queues& queues, const MXTable& table, MXDatabase& db);
     static int64_t update(const MXTable& table, const MXField& match, MXDatabase& db);
     static int64_t tableDidExist(const MXTable& table, const MXField& match, MXDatabase& db);
     static int64_t insert(const MXTable& table, bool excludeIdx, MXDatabase& db);

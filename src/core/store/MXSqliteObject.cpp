@@ -47,6 +47,19 @@ int64_t MXSqliteObject::saveExclude(const std::vector<std::string>& names) {
     return saved;
 }
 
+void MXSqliteObject::saveList(const std::vector<MXSqliteObject*>& records,
+                              const std::vector<std::string>& exclude) {
+    std::vector<MXTable> tables;
+    tables.reserve(records.size());
+    for (const auto* record : records) {
+        tables.push_back(exclude.empty() ? record->table() : record->table().cloneWithExcludeFields(exclude));
+    }
+    const auto ids = MXSqlite::objInstance()->save(tables);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (ids[i] >= 1) records[i]->idx_ = ids[i];
+    }
+}
+
 bool MXSqliteObject::freshWithKeyField() {
     const auto& key = objectClass().keyField();
     return key && freshWithField(*key);

@@ -53,6 +53,9 @@ class MXSqliteObject {
     // Record lists are saved on one background queue, in the order they were handed over, so a record
     // saved twice in quick succession keeps its later values.
     static void dispatchSave(base::Task work);
+    // Writes the records in one transaction, in order, each without the named columns.
+    static void saveList(const std::vector<MXSqliteObject*>& records,
+                         const std::vector<std::string>& exclude);
 
   private:
     int64_t idx_ = 0;
@@ -92,7 +95,10 @@ class MXSqliteRecord : public MXSqliteObject {
     static void save(Records records, std::vector<std::string> exclude, base::Task completion) {
         dispatchSave(
             [records = std::move(records), exclude = std::move(exclude), completion = std::move(completion)] {
-                for (const auto& record : records) record->saveExclude(exclude);
+                std::vector<MXSqliteObject*> list;
+                list.reserve(records.size());
+                for (const auto& record : records) list.push_back(record.get());
+                saveList(list, exclude);
                 if (completion) base::dispatchMain(completion);
             });
     }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -174,31 +177,104 @@ TEST_F(MXSqliteTest, ARecordKeepsItsRowWhenAnUpdateFails) {
     EXPECT_EQ(raw.rows("SELECT idx, text FROM Line"), (std::vector<Strings>{{"1", "changed"}}));
 }
 
-TEST_F(MXSqliteTest, AWriteMeetingAReadWaitsForIt) {
+TEST_F(MXSqliteTest, AWriteGoesOnBesideAReadAndWaitsForAnotherWrite) {
     sample("a", 1)->save();
     RawDatabase reader;
     ASSERT_EQ(reader.exec("BEGIN"), SQLITE_OK);
     ASSERT_EQ(reader.column("SELECT count(*) FROM Sample"),
-              Strings{"1"});  // holds its read lock until COMMIT
+              Strings{"1"});  // holds its read snapshot until COMMIT
+    EXPECT_GT(sample("b", 2)->save(), 0) << "a reader blocked the write";
+    EXPECT_EQ(reader.column("SELECT count(*) FROM Sample"), Strings{"1"});
+    ASSERT_EQ(reader.exec("COMMIT"), SQLITE_OK);
 
+    RawDatabase writer;
+    ASSERT_EQ(writer.exec("BEGIN IMMEDIATE"), SQLITE_OK);
     std::atomic<bool> done = false;
     std::atomic<int64_t> id = -1;
     base::dispatchGlobal([&] {
-        id = sample("b", 2)->save();
+        id = sample("c", 3)->save();
         done = true;
     });
-    // A writer that waits for the reader holds the lock that turns new readers away.
-    RawDatabase probe;
-    auto writerIsWaiting = [&] {
-        return sqlite3_exec(probe.get(), "SELECT count(*) FROM Sample", nullptr, nullptr, nullptr) ==
-               SQLITE_BUSY;
-    };
-    ASSERT_TRUE(runUntil([&] { return done || writerIsWaiting(); }));
-    EXPECT_FALSE(done) << "the write gave up instead of waiting";
-    ASSERT_EQ(reader.exec("COMMIT"), SQLITE_OK);
+    ASSERT_EQ(writer.exec("INSERT INTO Sample (code) VALUES ('w')"), SQLITE_OK);
+    ASSERT_EQ(writer.exec("COMMIT"), SQLITE_OK);
     ASSERT_TRUE(runUntil([&] { return done.load(); }));
-    EXPECT_GT(id, 0);
-    EXPECT_EQ(Sample::count(), 2);
+    EXPECT_GT(id, 0) << "the write gave up instead of waiting";
+    EXPECT_EQ(Sample::count(), 4);
+}
+
+TEST_F(MXSqliteTest, AListSaveLandsWholeAndInOrder) {
+    sample("b", 0)->save();  // already stored: the list's "b" updates it
+    Sample::Records records;
+    for (const char* code : {"a", "b", "c", "a"})
+        records.push_back(sample(code, static_cast<int>(records.size()) + 1));
+    std::atomic<bool> done = false;
+    Sample::save(records, [&] { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+
+    RawDatabase raw;
+    // The later "a" of the list wins; rows keep the order they were first written in.
+    EXPECT_EQ(raw.rows("SELECT code, rank FROM Sample ORDER BY idx"),
+              (std::vector<Strings>{{"b", "2"}, {"a", "4"}, {"c", "3"}}));
+    EXPECT_EQ(records[0]->idx(), records[3]->idx());
+    for (const auto& record : records) {
+        EXPECT_EQ(raw.column("SELECT idx FROM Sample WHERE code = '" + *record->code() + "'"),
+                  Strings{std::to_string(record->idx())});
+    }
+    EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Sample'"),
+              Strings{"MXKey_Sample"});
+}
+
+TEST_F(MXSqliteTest, ATableWhoseOldRowsRepeatAKeyStillSaves) {
+    {
+        RawDatabase raw;
+        ASSERT_EQ(raw.exec("CREATE TABLE 'Sample' ('idx' integer PRIMARY KEY AUTOINCREMENT,'code' text,"
+                           "'rank' integer);INSERT INTO Sample (code, rank) VALUES ('a', 1), ('a', 2)"),
+                  SQLITE_OK);
+    }
+    base::testing::resetAll();             // the store opens the older file
+    EXPECT_EQ(sample("a", 3)->save(), 2);  // the last matching row's id; both rows are written
+    EXPECT_GT(sample("b", 4)->save(), 2);
+    RawDatabase raw;
+    EXPECT_EQ(raw.column("SELECT rank FROM Sample ORDER BY idx"), (Strings{"3", "3", "4"}));
+    EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Sample'"),
+              Strings{"MXKey_Sample"});
+}
+
+TEST_F(MXSqliteTest, AWriterKilledMidSaveLeavesAReadableDatabaseOfWholeLists) {
+    constexpr int kListSize = 400;
+    sample("before", 0)->save();
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A fresh engine: the parent's queue threads do not exist in this process.
+        tvk::MXSqlite engine;
+        for (int round = 0; round < 100000; ++round) {
+            std::vector<tvk::MXTable> tables;
+            for (int i = 0; i < kListSize; ++i) {
+                tables.push_back(sample(std::to_string(round) + "-" + std::to_string(i), i)->table());
+            }
+            engine.save(tables);
+            if (round == 0 && write(pipeEnds[1], "x", 1) != 1) _exit(1);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    char byte = 0;
+    ASSERT_EQ(read(pipeEnds[0], &byte, 1), 1);  // the first list is in
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeEnds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    RawDatabase raw;
+    EXPECT_EQ(raw.column("PRAGMA integrity_check"), Strings{"ok"});
+    const int rows = std::stoi(raw.column("SELECT count(*) FROM Sample").front());
+    EXPECT_GE(rows, 1 + kListSize);
+    EXPECT_EQ((rows - 1) % kListSize, 0) << "a list landed in part";
+    EXPECT_EQ(sample("after", 1)->save(), rows + 1);
 }
 
 TEST_F(MXSqliteTest, CountAndDeleteOfATableNotYetMade) {
