@@ -1,7 +1,8 @@
+#include "earnings/IncomeTour.h"
 #include "shell/Tour.h"
 
 namespace tvk {
 
-void addEarningsTourStops(Tour& tour) {}
+void addEarningsTourStops(Tour& tour) { addIncomeTourStops(tour); }
 
 }  // namespace tvk

@@ -54,6 +54,8 @@ class TabBarControllerTest : public testsupport::ShellScreenFixture {
         AppScreens& screens = AppScreens::current();
         screens.home = [this] { return home; };
         screens.byHome = [this] { return articles; };
+        // The Invite tab has tests of its own.
+        screens.invite = [] { return tvk::makePlainScreen("邀请"); };
         screens.articleDetail = [](const PBArticle& a) { return std::make_shared<ArticlePage>(a.id_p()); };
         window = ui::Window::make(ui::Screen::main().bounds());
         window->makeKeyAndVisible();

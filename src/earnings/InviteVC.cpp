@@ -1,0 +1,130 @@
+#include "earnings/InviteVC.h"
+
+#include "accounts/LoginVC.h"
+#include "accounts/MUser.h"
+#include "accounts/MemberDisplayTexts.h"
+#include "core/util/StringUtils.h"
+#include "earnings/MMoney.h"
+#include "platform/base/Bundle.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/MGlobal.h"
+#include "widgets/AppColor.h"
+#include "widgets/ViewUtilities.h"
+#include "widgets/WebVC.h"
+
+namespace tvk {
+
+namespace {
+
+constexpr double kButtonHeight = 44;
+
+// The introduction is shown as a page, never run as a program.
+constexpr const char* kScriptsOff = "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'\">";
+
+std::shared_ptr<ui::Button> bottomButton(const char* title, gfx::Color background) {
+    auto button = ui::Button::make();
+    button->setTitle(title, ui::ControlStateNormal);
+    button->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
+    button->titleLabel()->setFont(gfx::Font::systemFont(16));
+    button->setBackgroundColor(background);
+    mxc_setRadius(*button, 4, 0.5, colorWithHexString("#ff9123"));
+    return button;
+}
+
+}  // namespace
+
+void InviteVC::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    if (auto navigation = navigationController()) setTitle(navigation->title());
+    auto root = view();
+    root->setBackgroundColor(gfx::Color::white());
+    addNotifications();
+    const gfx::Rect b = root->bounds();
+    const double w = b.size.width;
+    const double h = b.size.height;
+
+    header_ = InviteHeader::make(w);
+    header_->loginButton()->addTarget(this, &InviteVC::presentLoginVC, ui::ControlEventTouchUpInside);
+    root->addSubview(header_);
+
+    inviteButton_ = bottomButton("立即收徒", tabBarTintColor());
+    inviteButton_->setFrame({8, h - kButtonsHeight, w / 2 - 12, kButtonHeight});
+    inviteButton_->addTarget(this, &InviteVC::openShareView, ui::ControlEventTouchUpInside);
+    root->addSubview(inviteButton_);
+
+    skillsButton_ = bottomButton("收徒技巧", gfx::Color::rgb(0.5, 0, 0.5));
+    skillsButton_->setFrame({w / 2 + 4, h - kButtonsHeight, w / 2 - 12, kButtonHeight});
+    skillsButton_->addTarget(this, &InviteVC::pushSkills, ui::ControlEventTouchUpInside);
+    root->addSubview(skillsButton_);
+
+    refreshViewWithLoginOrLogout();
+}
+
+void InviteVC::loadIntroduction() {
+    auto root = view();
+    const double top = header_->frame().origin.y + header_->frame().size.height;
+    const gfx::Size size = root->bounds().size;
+    webView_ = web::WebView::make({0, top, size.width, size.height - top - kButtonsHeight - 12});
+    webView_->setBackgroundColor(lightLightGrayColor());
+    webView_->setOpaque(false);
+    webView_->scrollView().setDecelerationRate(ui::ScrollView::kDecelerationRateNormal);
+    webView_->setNavigationDelegate(std::dynamic_pointer_cast<web::WebViewNavigationDelegate>(sharedController()));
+    root->addSubview(webView_);
+
+    auto config = MGlobal::viewConfig();
+    const std::string intro = config ? config->inviteviewintrostring() : std::string();
+    if (isEmptyString(intro)) {
+        if (auto path = base::Bundle::main().pathForResource("invite_content", "html")) {
+            webView_->loadRequest("file://" + path->string());
+        }
+        return;
+    }
+    webView_->loadHTMLString(kScriptsOff + intro);
+}
+
+void InviteVC::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
+    // The browser starts with the first page the member sees, not with the tab frame.
+    if (!webView_) loadIntroduction();
+}
+
+void InviteVC::addNotifications() {
+    auto refresh = [this](const base::Notification&) { refreshViewWithLoginOrLogout(); };
+    auto& center = base::NotificationCenter::defaultCenter();
+    loginObservation_ = center.addObserver(kUserDidLoginNotificationKey, nullptr, refresh);
+    logoutObservation_ = center.addObserver(kUserDidLogoutNotificationKey, nullptr, refresh);
+}
+
+void InviteVC::refreshViewWithLoginOrLogout() {
+    if (!header_) return;
+    auto user = MUser::currentUser();
+    header_->setIsLoginType(user != nullptr);
+    header_->idLabel()->setText(user ? "您的邀请码：" + uidString(*user) : "");
+    header_->moneyLabel()->setText(user ? inviteIncomeString(*user) : "");
+    header_->yesterdayLabel()->setText((user ? yesterdayInviteIncomeString(*user) : "--.--") + "元");
+    header_->yesterdayFollowerLabel()->setText((user ? yesterdayinviteAmountString(*user) : "--") + "人");
+    header_->followerLabel()->setText((user ? inviteAmountString(*user) : "--") + "人");
+}
+
+void InviteVC::openShareView() { MMoney::shareInviteURLWithVC(sharedController()); }
+
+void InviteVC::presentLoginVC() { presentViewController(LoginVC::instanceNavigationController(), true); }
+
+void InviteVC::pushSkills() {
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto config = MGlobal::viewConfig();
+    auto page = std::make_shared<WebVC>("收徒技巧", config ? config->invitetutorialurl() : std::string());
+    setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(page, true);
+    setHidesBottomBarWhenPushed(false);
+}
+
+void InviteVC::decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
+                                               std::function<void(web::NavigationPolicy)> decisionHandler) {
+    decisionHandler(isLoadableWebAddress(action.url) || action.url == "about:blank" ? web::NavigationPolicy::Allow
+                                                                                      : web::NavigationPolicy::Cancel);
+}
+
+}  // namespace tvk
