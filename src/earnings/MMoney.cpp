@@ -97,9 +97,15 @@ void MMoney::applyCashWithParams(PBApplyCashParams& params, ErrorCompletion comp
         return;
     }
     *params.mutable_logininfo() = MUser::loginInfo();
+    PBApplyCashParams sent = params;
+    // The Alipay pair is personal data: it goes only where it is needed.
+    if (sent.cashtype() != CashTypeAlipay) {
+        sent.clear_alipayaccount();
+        sent.clear_alipayname();
+    }
     // The form stays editable while the request runs: the answer works with what was sent.
-    startModelRequest(*this, "income/applyCash", serializedBytes(params), RequestQueue::User,
-                      [sent = params, completion = std::move(completion)](
+    startModelRequest(*this, "income/applyCash", serializedBytes(sent), RequestQueue::User,
+                      [sent, completion = std::move(completion)](
                           const std::optional<base::Bytes>& result, std::optional<base::Error> error) {
                           finishModelAnswer(error, completion, [&] {
                               storeBalanceOf(parseAnswer<PBUserBalance>(result));

@@ -68,7 +68,8 @@ class MMoney : public MXObject {
     static void notifyFollowers(ErrorCompletion completion);
 
     // Checks the form's request first and reports the first failing check at once, before returning,
-    // sending nothing. Otherwise fills in the request's login info and sends it; on success the answer's
+    // sending nothing. Otherwise fills in the request's login info and sends it (the Alipay pair only
+    // with an Alipay withdrawal); on success the answer's
     // balance goes into the member record and, for an Alipay withdrawal, the account and holder name sent
     // are kept for the next form.
     void applyCashWithParams(PBApplyCashParams& params, ErrorCompletion completion);
@@ -92,6 +93,8 @@ class MMoney : public MXObject {
     static std::optional<std::string> alipayNameCache();
     // Stores both only when neither is blank; otherwise stores neither and keeps the old pair.
     static void cacheAlipayAccount(const std::string& account, const std::string& name);
+    // Removes the current member's pair; the logout calls it while the member is still logged in.
+    static void clearAlipayAccountCache();
 
     // The cached lists; empty when nothing is stored or it does not read back.
     static CashRecords userCashRecordsCache();

@@ -33,18 +33,36 @@ std::string MMoney::userInviteIncomeRecordsCacheKey() {
     return memberCacheKey("MMoneyUserInviteIncomeRecordsCache");
 }
 
-std::optional<std::string> MMoney::alipayAccountCache() {
-    return TVKCache::stringObjectForKey(alipayAccountCacheKey(), TVKCacheTypeFile);
+namespace {
+
+// The Alipay pair is personal data: kept scrambled, like the other private entries.
+std::optional<std::string> scrambledText(const std::string& key) {
+    auto bytes = scrambledDataForKey(key, TVKCacheTypeFile);
+    if (!bytes) return std::nullopt;
+    std::string text(bytes->begin(), bytes->end());
+    if (text.empty() || !isUTF8Text(text)) return std::nullopt;
+    return text;
 }
 
-std::optional<std::string> MMoney::alipayNameCache() {
-    return TVKCache::stringObjectForKey(alipayNameCacheKey(), TVKCacheTypeFile);
+void setScrambledText(const std::string& text, const std::string& key) {
+    setScrambledData(base::Bytes(text.begin(), text.end()), key, TVKCacheTypeFile);
 }
+
+}  // namespace
+
+std::optional<std::string> MMoney::alipayAccountCache() { return scrambledText(alipayAccountCacheKey()); }
+
+std::optional<std::string> MMoney::alipayNameCache() { return scrambledText(alipayNameCacheKey()); }
 
 void MMoney::cacheAlipayAccount(const std::string& account, const std::string& name) {
     if (isEmptyString(account) || isEmptyString(name)) return;
-    TVKCache::setObject(base::Value(account), alipayAccountCacheKey(), TVKCacheTypeFile);
-    TVKCache::setObject(base::Value(name), alipayNameCacheKey(), TVKCacheTypeFile);
+    setScrambledText(account, alipayAccountCacheKey());
+    setScrambledText(name, alipayNameCacheKey());
+}
+
+void MMoney::clearAlipayAccountCache() {
+    setScrambledData(std::nullopt, alipayAccountCacheKey(), TVKCacheTypeFile);
+    setScrambledData(std::nullopt, alipayNameCacheKey(), TVKCacheTypeFile);
 }
 
 MMoney::CashRecords MMoney::userCashRecordsCache() {

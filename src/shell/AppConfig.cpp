@@ -5,6 +5,7 @@
 #include "articles/MArticle.h"
 #include "core/net/TVKConnection.h"
 #include "earnings/MHongBao.h"
+#include "earnings/MMoney.h"
 #include "shell/MGlobal.h"
 #include "shell/MPush.h"
 #include "shell/UMAnalytisHook.h"
@@ -35,6 +36,7 @@ void AppConfig::prepareForUserDidLogin(const std::function<void()>& block) {
 void AppConfig::prepareForUserLogout(const std::function<void()>& block) {
     MArticle::clearUserArticleMemCaches();
     MShopping::clearUserShoppingMemCache();
+    MMoney::clearAlipayAccountCache();
     TVKConnection::clearUserContentionQueue();
     if (auto user = MUser::currentUser()) MPush::removeAlias(uidString(*user), kPushAliasTypeUser);
     if (block) block();

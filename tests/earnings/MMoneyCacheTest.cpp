@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/MUser.h"
 #include "accounts/MUserStatic.h"
 #include "core/net/DataEncrypt.h"
 #include "core/store/TVKCache.h"
@@ -85,6 +86,27 @@ TEST_F(MMoneyCacheTest, AlipayPairIsStoredWholeOrNotAtAll) {
 
     TVKCache::setObject(base::Value(12), MMoney::alipayNameCacheKey(), TVKCacheTypeFile);
     EXPECT_EQ(MMoney::alipayNameCache(), std::nullopt) << "a stored value that is not text";
+}
+
+TEST_F(MMoneyCacheTest, AlipayPairIsKeptScrambledAndTheLogoutDropsIt) {
+    logIn(42);
+    MMoney::cacheAlipayAccount("a@example.com", "张三");
+    for (const auto& key : {MMoney::alipayAccountCacheKey(), MMoney::alipayNameCacheKey()}) {
+        auto stored = TVKCache::dataObjectForKey(key, TVKCacheTypeFile);
+        ASSERT_TRUE(stored) << key;
+        const std::string raw(stored->begin(), stored->end());
+        EXPECT_EQ(raw.find("a@example.com"), std::string::npos);
+        EXPECT_EQ(raw.find("张三"), std::string::npos);
+    }
+    // An entry written in the clear by an older version is not read back as the pair.
+    TVKCache::setObject(base::Value("plain@example.com"), MMoney::alipayAccountCacheKey(), TVKCacheTypeFile);
+    EXPECT_EQ(MMoney::alipayAccountCache(), std::nullopt);
+
+    MMoney::cacheAlipayAccount("a@example.com", "张三");
+    MUser::logout();
+    logIn(42);
+    EXPECT_EQ(MMoney::alipayAccountCache(), std::nullopt);
+    EXPECT_EQ(MMoney::alipayNameCache(), std::nullopt);
 }
 
 TEST_F(MMoneyCacheTest, RecordListsAreKeptScrambledPerMember) {

@@ -277,6 +277,9 @@ TEST_F(MMoneyRequestsTest, WechatWithdrawalOfTheWholeBalanceIsSentAndLeavesTheAl
     MMoney::cacheAlipayAccount("old@example.com", "旧名");
     PBApplyCashParams params;
     params.set_cashtype(2);
+    // Typed before the member switched to WeChat: stays on the form, is not sent.
+    params.set_alipayaccount("typed@example.com");
+    params.set_alipayname("某人");
     params.set_money(50);
     PBUserBalance answer;
     answer.set_balance(0);
@@ -295,6 +298,8 @@ TEST_F(MMoneyRequestsTest, WechatWithdrawalOfTheWholeBalanceIsSentAndLeavesTheAl
     EXPECT_FLOAT_EQ(sent[0].money(), 50);
     EXPECT_EQ(sent[0].cashtype(), 2);
     EXPECT_FALSE(sent[0].has_alipayaccount());
+    EXPECT_FALSE(sent[0].has_alipayname());
+    EXPECT_EQ(params.alipayaccount(), "typed@example.com");
     EXPECT_FLOAT_EQ(balance(), 0);
     EXPECT_EQ(userInfoPosts, 1);
     EXPECT_EQ(MMoney::alipayAccountCache(), "old@example.com");
