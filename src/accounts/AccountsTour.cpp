@@ -1,3 +1,4 @@
+#include "accounts/AreaPickView.h"
 #include "accounts/BindingVC.h"
 #include "accounts/ChangePasswordVC.h"
 #include "accounts/LoginVC.h"
@@ -8,9 +9,15 @@
 namespace tvk {
 namespace {
 
-// A stop before may have left a field editing; each stop starts with the keyboard away.
+// A stop before may have left a field editing or a region picker up (it lies on the window, where the
+// walker does not look); each stop starts without them.
 void putKeyboardAway() {
     if (auto first = ui::Responder::firstResponder()) first->resignFirstResponder();
+    if (auto window = AreaPickView::keyWindow()) {
+        for (const auto& view : std::vector<std::shared_ptr<ui::View>>(window->subviews())) {
+            if (std::dynamic_pointer_cast<AreaPickView>(view)) view->removeFromSuperview();
+        }
+    }
 }
 
 // The login flow presented over the frame, as every caller presents it.
@@ -48,6 +55,11 @@ void pushFromSettings(TourContext& context, const std::shared_ptr<ui::ViewContro
 
 void addAccountsTourStops(Tour& tour) {
     tour.add("accounts-login", [](TourContext& context) { openLoginFlow(context); });
+    tour.add("accounts-region-picker", [](TourContext& context) {
+        putKeyboardAway();
+        AreaPickView::showWithTitle(
+            "所在地", 3, {base::Value("广东省"), base::Value("深圳市"), base::Value("南山区")}, nullptr);
+    });
     tour.add("accounts-login-keyboard", [](TourContext& context) {
         auto flow = openLoginFlow(context);
         auto login = std::dynamic_pointer_cast<LoginVC>(flow->topViewController());
