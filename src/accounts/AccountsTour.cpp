@@ -2,7 +2,10 @@
 #include "accounts/BindingVC.h"
 #include "accounts/ChangePasswordVC.h"
 #include "accounts/LoginVC.h"
+#include "accounts/MUser.h"
 #include "accounts/RegisterVC.h"
+#include "accounts/TextInputVC.h"
+#include "accounts/UserInfoVC.h"
 #include "platform/ui/Responder.h"
 #include "shell/Tour.h"
 
@@ -20,9 +23,15 @@ void putKeyboardAway() {
     }
 }
 
+// The stops that need a member come first; the first that needs none logs out again.
+void startLoggedOut() {
+    if (MUser::currentUser()) MUser::logout();
+    putKeyboardAway();
+}
+
 // The login flow presented over the frame, as every caller presents it.
 std::shared_ptr<ui::NavigationController> openLoginFlow(TourContext& context) {
-    putKeyboardAway();
+    startLoggedOut();
     auto flow = LoginVC::instanceNavigationController();
     if (auto main = context.mainNavigation()) main->presentViewController(flow, false);
     context.settle(0.1);
@@ -51,15 +60,50 @@ void pushFromSettings(TourContext& context, const std::shared_ptr<ui::ViewContro
     if (auto main = context.mainNavigation()) main->presentViewController(navigation, false);
 }
 
+// The first sample member, logged in through the sample server.
+bool loginSampleMember(TourContext& context) {
+    if (MUser::currentUser()) return true;
+    auto user = std::make_shared<MUser>();
+    bool done = false;
+    user->loginWithUsername("13800138000", "tovika123", [&done](std::optional<base::Error>) { done = true; });
+    context.waitUntil([&done] { return done; });
+    return MUser::currentUser() != nullptr;
+}
+
 }  // namespace
 
 void addAccountsTourStops(Tour& tour) {
-    tour.add("accounts-login", [](TourContext& context) { openLoginFlow(context); });
+    // The profile of the first sample member, logged in for these stops.
+    tour.add("accounts-profile", [](TourContext& context) {
+        if (!loginSampleMember(context)) return;
+        pushFromSettings(context, std::make_shared<UserInfoVC>());
+    });
+    tour.add("accounts-profile-region", [](TourContext& context) {
+        if (!loginSampleMember(context)) return;
+        auto profile = std::make_shared<UserInfoVC>();
+        pushFromSettings(context, profile);
+        context.settle(0.8);
+        profile->didSelectRowAtIndexPath(*profile->tableView(), {1, 3});
+    });
+    tour.add("accounts-profile-choice", [](TourContext& context) {
+        if (!loginSampleMember(context)) return;
+        auto profile = std::make_shared<UserInfoVC>();
+        pushFromSettings(context, profile);
+        context.settle(0.8);
+        profile->didSelectRowAtIndexPath(*profile->tableView(), {1, 5});
+    });
+    tour.add("accounts-text-input", [](TourContext& context) {
+        auto editor = std::make_shared<TextInputVC>();
+        editor->setTitle("昵称");
+        editor->setText("读者小王");
+        pushFromSettings(context, editor);
+    });
     tour.add("accounts-region-picker", [](TourContext& context) {
-        putKeyboardAway();
+        startLoggedOut();
         AreaPickView::showWithTitle(
             "所在地", 3, {base::Value("广东省"), base::Value("深圳市"), base::Value("南山区")}, nullptr);
     });
+    tour.add("accounts-login", [](TourContext& context) { openLoginFlow(context); });
     tour.add("accounts-login-keyboard", [](TourContext& context) {
         auto flow = openLoginFlow(context);
         auto login = std::dynamic_pointer_cast<LoginVC>(flow->topViewController());
