@@ -17,7 +17,7 @@ enum HongBaoAdTargetType : int32_t {
     HongBaoAdTargetTypeWeb = 3,      // targetValue is a web address
 };
 
-// The chat's list type; it only names the cache entry of a wave list and is never sent.
+// The chat's list type: the group whose waves the list asks for; it also names the cache entry.
 enum HongBaoGroupType : int32_t {
     HongBaoGroupTypeNormal = 0,
     HongBaoGroupTypeVIP1 = 1,

@@ -1,9 +1,10 @@
+#include "earnings/CookCakeVC.h"
 #include "earnings/InviteVC.h"
 #include "shell/AppScreens.h"
 
 namespace tvk {
 
-std::shared_ptr<ui::ViewController> makeCookCakeVC() { return makePlainScreen("赚钱"); }
+std::shared_ptr<ui::ViewController> makeCookCakeVC() { return std::make_shared<CookCakeVC>(); }
 
 std::shared_ptr<ui::ViewController> makeInviteVC() { return std::make_shared<InviteVC>(); }
 

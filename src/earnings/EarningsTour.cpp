@@ -1,8 +1,12 @@
+#include "earnings/HongBaoTour.h"
 #include "earnings/IncomeTour.h"
 #include "shell/Tour.h"
 
 namespace tvk {
 
-void addEarningsTourStops(Tour& tour) { addIncomeTourStops(tour); }
+void addEarningsTourStops(Tour& tour) {
+    addHongBaoTourStops(tour);
+    addIncomeTourStops(tour);
+}
 
 }  // namespace tvk

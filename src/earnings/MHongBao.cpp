@@ -121,6 +121,7 @@ void MHongBao::stringTimerHandle() {
 void MHongBao::getHongBaoListWithPushTime(int32_t pushTime, int32_t type, WavesCompletion completion) {
     PBGetHongBaosParams params;
     params.set_pushtime(pushTime);
+    params.set_listtype(type);
     startModelRequest(*this, kListPath, serializedBytes(params), RequestQueue::Shared,
                       [type, completion = std::move(completion)](const std::optional<base::Bytes>& result,
                                                                  const std::optional<base::Error>& error) {

@@ -51,8 +51,8 @@ class MHongBao : public MXObject {
     static void stopStringTimer();
     static void stringTimerHandle();
 
-    // Waves older than pushTime, or the newest with 0; every successful answer replaces the stored list
-    // of the type. The type only names the stored list and is not sent.
+    // Waves of the group type older than pushTime, or the newest with 0; every successful answer replaces
+    // the stored list of the type.
     void getHongBaoListWithPushTime(int32_t pushTime, int32_t type, WavesCompletion completion);
     static std::string hongBaoListCacheKeyWithType(int32_t type);
     static void setHongBaoListCache(const PBHongBaoList& list, int32_t type);

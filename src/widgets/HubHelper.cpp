@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/net/TVKConnection.h"
 #include "platform/base/Testing.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/TextBoundaries.h"
+#include "platform/net/URLError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -127,6 +129,20 @@ void HubHelper::showSuccessWithMessage(const std::string& message) {
 
 void HubHelper::showErrorWithMessage(const std::string& message) {
     helper()->present(HubStyle::Error, message, true);
+}
+
+void HubHelper::showInfoWithError(const base::Error& error) { showInfoWithMessage(messageForError(error)); }
+
+void HubHelper::showErrorWithError(const base::Error& error) { showErrorWithMessage(messageForError(error)); }
+
+std::string HubHelper::messageForError(const base::Error& error) {
+    const bool blank =
+        !error.failureReason || error.failureReason->find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!blank) return *error.failureReason;
+    // The connection names the failures a member can act on (no network, connection lost) by their
+    // domain; any other transport failure and an error without a name get the general text.
+    if (error.domain.empty() || error.domain == net::kURLErrorDomain) return kApiErrorDefaultReason;
+    return error.domain;
 }
 
 void HubHelper::dismiss() { helper()->hide(); }

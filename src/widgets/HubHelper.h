@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Error.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
@@ -53,6 +54,11 @@ class HubHelper {
     static void showInfoWithMessage(const std::string& message);
     static void showSuccessWithMessage(const std::string& message);
     static void showErrorWithMessage(const std::string& message);
+    // The same marks for an error: its failure reason, or the transport's message when it has none, so
+    // an overlay for an error is never empty.
+    static void showInfoWithError(const base::Error& error);
+    static void showErrorWithError(const base::Error& error);
+    static std::string messageForError(const base::Error& error);
     static void dismiss();
 
     // How long a mark with this text stays up.

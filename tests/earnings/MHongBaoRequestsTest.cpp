@@ -101,7 +101,8 @@ class MHongBaoRequestsTest : public testsupport::TestEnvironment {
     }
 };
 
-TEST_F(MHongBaoRequestsTest, WaveListSendsOnlyThePushTimeAndEachAnswerReplacesTheStoredListOfItsType) {
+TEST_F(MHongBaoRequestsTest,
+       WaveListSendsThePushTimeAndTheGroupTypeAndEachAnswerReplacesTheStoredListOfItsType) {
     server.answer(kListPath, envelopeWith(1, "", listBytes({1, 2})));
     WavesOutcome newest;
     model->getHongBaoListWithPushTime(0, 1, newest.catcher());
@@ -123,7 +124,7 @@ TEST_F(MHongBaoRequestsTest, WaveListSendsOnlyThePushTimeAndEachAnswerReplacesTh
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].pushtime(), 0);
     EXPECT_EQ(sent[1].pushtime(), 1001);
-    for (const auto& params : sent) EXPECT_FALSE(params.has_listtype());
+    for (const auto& params : sent) EXPECT_EQ(params.listtype(), 1);
 }
 
 TEST_F(MHongBaoRequestsTest, StoredWaveListIsScrambledUnderItsTypedKey) {

@@ -112,3 +112,34 @@ TEST_F(HubHelperTest, DrawsAMarkWithItsTextOverADimmedScreen) {
 
 }  // namespace
 }  // namespace tvk
+
+namespace tvk {
+namespace {
+
+struct ErrorMessageCase {
+    const char* what;
+    base::Error error;
+    const char* shown;
+};
+
+TEST_F(HubHelperTest, AnErrorOverlayNamesTheFailureReasonOrTheTransportsMessageAndIsNeverEmpty) {
+    const ErrorMessageCase cases[] = {
+        {"server refusal", base::Error::make("接口错误", -3, "文章不存在"), "文章不存在"},
+        {"no network", base::Error::make("无网络连接", -1999), "无网络连接"},
+        {"connection lost", base::Error::make("网络异常", -1005), "网络异常"},
+        {"blank reason", base::Error::make("网络异常", -1005, "  "), "网络异常"},
+        {"raw transport failure", base::Error::make("URLErrorDomain", -1004), "网络异常，请稍后再试"},
+        {"nothing at all", base::Error::make("", 0), "网络异常，请稍后再试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HubHelper::messageForError(c.error), c.shown);
+        HubHelper::showInfoWithError(c.error);
+        ASSERT_TRUE(HubHelper::visibleHub());
+        EXPECT_EQ(HubHelper::visibleHub()->text(), c.shown);
+        EXPECT_EQ(HubHelper::visibleHub()->style(), HubStyle::Info);
+    }
+}
+
+}  // namespace
+}  // namespace tvk

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include "earnings/HongBaoChatCells.h"
+#include "earnings/HongBaoChatVC.h"
+#include "earnings/HongBaoDisplayTexts.h"
+#include "earnings/HongBaoPlugin.h"
+#include "earnings/HongBaoReciveVC.h"
+#include "earnings/MHongBaoCache.h"
+#include "proto/Article.pb.h"
+#include "shell/BaiduAdvertView.h"
+#include "tests/earnings/EarningsScreenFixture.h"
+#include "tests/support/Session.h"
+#include "widgets/ScrollViewPullRefresh.h"
+#include "widgets/WebVC.h"
+
+namespace tvk {
+namespace {
+
+using namespace earningstest;
+using testsupport::envelopeWith;
+
+constexpr const char* kArticlePath = "article/getArticle";
+
+class HongBaoChatVCTest : public EarningsScreenFixture {
+  protected:
+    void SetUp() override {
+        EarningsScreenFixture::SetUp();
+        server.answer(kTimerPath, timerReply(kNow, {}));
+        server.answer(kListPath, wavesReply({}));
+    }
+    // Sponsor messages as the group list or the Home tab would have fetched them.
+    void storeAds(const std::vector<PBHongBaoAd>& ads) {
+        server.answer(kAdListPath, adsReply(ads));
+        bool done = false;
+        MHongBao::getHongBaoAds([&](auto, auto) { done = true; });
+        waitFor([&] { return done; });
+    }
+    std::shared_ptr<HongBaoChatVC> open(int32_t type = 0) {
+        auto chat = std::make_shared<HongBaoChatVC>("抢红包", type);
+        show(chat);
+        return chat;
+    }
+    void waitForWaves(HongBaoChatVC& chat, size_t count) {
+        waitFor([&] {
+            size_t waves = 0;
+            for (auto& e : chat.elements()) waves += e.wave ? 1 : 0;
+            return waves == count;
+        });
+    }
+    std::string tips(HongBaoChatVC& chat) { return chat.tipsLabel()->text(); }
+    // Until the countdown showed a text that passes: it ticks every 0.1 s of the clock on the timer's
+    // queue, and its text reaches the label a moment later on the main loop.
+    void waitForTips(HongBaoChatVC& chat, const std::function<bool(const std::string&)>& pred) {
+        for (int tick = 0; tick < 50 && !pred(tips(chat)); ++tick) {
+            runFor(0.1);
+            runUntil([&] { return pred(tips(chat)); }, 0.2);
+        }
+        EXPECT_TRUE(pred(tips(chat))) << tips(chat);
+    }
+    std::vector<int> rowsPerSection(HongBaoChatVC& chat) {
+        std::vector<int> rows;
+        auto& table = *chat.tableView();
+        for (int s = 0; s < table.numberOfSections(); ++s) rows.push_back(table.numberOfRowsInSection(s));
+        return rows;
+    }
+};
+
+TEST_F(HongBaoChatVCTest, WavesThenTheSponsorMessageWithTheirRowsAndHeights) {
+    storeAds({sponsor("新店开张，全场五折", 3, "http://127.0.0.1:9/ad")});
+    server.answer(kListPath, wavesReply({wave(1), wave(2, 3)}));
+    auto chat = open(2);
+    waitForWaves(*chat, 2);
+    EXPECT_EQ(server.requestMessages<PBGetHongBaosParams>(kListPath).front().listtype(), 2);
+    EXPECT_EQ(rowsPerSection(*chat), (std::vector<int>{2, 6, 1}));
+    ASSERT_TRUE(chat->elements().back().ad);
+    auto& table = *chat->tableView();
+    table.layoutIfNeeded();
+    std::vector<double> heights;
+    for (int row = 0; row < 6; ++row) heights.push_back(table.rectForRowAtIndexPath({1, row}).size.height);
+    EXPECT_EQ(heights, (std::vector<double>{44, 135, 44, 44, 44, 33}));
+    EXPECT_EQ(table.rectForRowAtIndexPath({2, 0}).size.height,
+              float(HBCAdCell::heightWithContent("新店开张，全场五折", 0)));
+    EXPECT_EQ(table.contentInset().top, 64);
+
+    auto bubble = std::dynamic_pointer_cast<HBCHongBaoCell>(table.cellForRowAtIndexPath({1, 1}));
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(bubble->hongBaoContentLabel()->text(), "第2波红包");
+    EXPECT_EQ(bubble->hongBaoButton()->tag(), 1);
+    auto receipt = std::dynamic_pointer_cast<HBCReceiveCell>(table.cellForRowAtIndexPath({1, 3}));
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->rank(), 2);
+    EXPECT_TRUE(receipt->isVip()) << "the second receiver has level 1";
+    EXPECT_EQ(receipt->logoLeftMargin(), 22);
+    EXPECT_EQ(receipt->contentLabel()->contentInsets().left, 36);
+}
+
+TEST_F(HongBaoChatVCTest, TheCountdownTicksToAWaveThatStartsWhileTheChatIsOpen) {
+    server.answer(kTimerPath, timerReply(kNow, {kNow + 75, kNow + 675}));
+    auto chat = open();
+    waitForTips(*chat, [](auto& t) { return t == "下一波红包10:01开抢"; });
+    runFor(20);
+    waitForTips(*chat, [](auto& t) { return t.rfind("红包开抢倒计时5", 0) == 0; });
+    runFor(30);
+    waitForTips(*chat, [](auto& t) { return t.rfind("红包开抢倒计时2", 0) == 0; });
+    // The first wave opens; the countdown moves on to the next.
+    runFor(26);
+    waitForTips(*chat, [](auto& t) { return t == "下一波红包10:11开抢"; });
+}
+
+TEST_F(HongBaoChatVCTest, WithoutAClockTheCountdownSaysThereIsNone) {
+    server.answer(kTimerPath, envelopeWith(-1, "忙"));
+    server.answer(kListPath, envelopeWith(-1, "忙"));
+    storeAds({sponsor("赞助")});
+    auto chat = open();
+    waitFor([&] { return server.requestCount(kTimerPath) == 1 && server.requestCount(kListPath) == 1; });
+    runFor(1);
+    EXPECT_EQ(tips(*chat), "暂无红包可抢");
+    ASSERT_EQ(chat->elements().size(), 1u) << "only the sponsor message";
+    EXPECT_TRUE(chat->elements().front().ad);
+}
+
+TEST_F(HongBaoChatVCTest, TheSponsorMessageIsReplacedInPlaceEveryTwentySeconds) {
+    storeAds({sponsor("一"), sponsor("二"), sponsor("三")});
+    server.answer(kListPath, wavesReply({wave(1)}));
+    auto chat = open();
+    waitForWaves(*chat, 1);
+    auto shown = [&] { return chat->elements().back().ad->content(); };
+    EXPECT_EQ(shown(), "一");
+    runFor(19);
+    EXPECT_EQ(shown(), "一");
+    for (const char* next : {"二", "三", "一"}) {
+        runFor(1);
+        ASSERT_TRUE(runUntil([&] { return shown() == next; })) << next;
+        EXPECT_EQ(rowsPerSection(*chat), (std::vector<int>{2, 1}));
+        runFor(19);
+    }
+}
+
+TEST_F(HongBaoChatVCTest, HistoryGoesAboveAndKeepsTheShownRowsInPlaceWhileARefreshReplacesTheWaves) {
+    storeAds({sponsor("赞助")});
+    server.answer(kListPath, wavesReply({wave(5), wave(6, 1)}));
+    auto chat = open();
+    waitForWaves(*chat, 2);
+    runFor(1);
+
+    server.answer(kListPath, wavesReply({wave(3), wave(4, 2)}));
+    chat->tableView()->setContentOffset({0, -64});
+    chat->tableView()->pullBeyondTop(120);
+    waitForWaves(*chat, 4);
+    EXPECT_EQ(server.requestMessages<PBGetHongBaosParams>(kListPath).back().pushtime(), wave(5).pushtime());
+    EXPECT_EQ(chat->tableView()->contentOffset().y, 179 + 300 - 64);
+    std::vector<int> idxs;
+    for (auto& e : chat->elements())
+        if (e.wave) idxs.push_back(e.wave->hongBao().idx());
+    EXPECT_EQ(idxs, (std::vector<int>{3, 4, 5, 6}));
+
+    server.answer(kListPath, wavesReply({wave(7)}));
+    chat->refreshButtonTouched();
+    EXPECT_TRUE(HubHelper::visibleHub());
+    waitForWaves(*chat, 1);
+    runFor(1);
+    EXPECT_EQ(chat->elements().size(), 2u);
+    EXPECT_TRUE(chat->elements().back().ad) << "the sponsor message stays last";
+    EXPECT_FALSE(HubHelper::visibleHub());
+}
+
+TEST_F(HongBaoChatVCTest, AHistoryPullWithoutWavesAsksForNothing) {
+    storeAds({sponsor("赞助")});
+    auto chat = open();
+    waitFor([&] { return server.requestCount(kListPath) == 1; });
+    runFor(1);
+    chat->tableView()->setContentOffset({0, -64});
+    chat->tableView()->pullBeyondTop(120);
+    runFor(1);
+    EXPECT_EQ(server.requestCount(kListPath), 1u);
+}
+
+TEST_F(HongBaoChatVCTest, ABubbleGrabsForAMemberAndAsksAGuestToLogIn) {
+    server.answer(kListPath, wavesReply({wave(9)}));
+    auto chat = open();
+    waitForWaves(*chat, 1);
+    auto& table = *chat->tableView();
+    table.layoutIfNeeded();
+    auto bubble = std::dynamic_pointer_cast<HBCHongBaoCell>(table.cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(bubble);
+    bubble->hongBaoButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    runFor(1);
+    EXPECT_TRUE(chat->presentedViewController()) << "the login flow";
+    EXPECT_EQ(server.requestCount(kReceivePath), 0u);
+    chat->dismissViewController(false);
+    runFor(1);
+
+    testsupport::logIn(7, "token");
+    server.answer(kReceivePath, envelopeWith(-1, "您已经抢过这个红包了"));
+    bubble->hongBaoButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    waitFor([&] { return popup() != nullptr; });
+    EXPECT_EQ(server.requestMessages<PBReceiveHongBaoParams>(kReceivePath).back().idx(), 9);
+    auto card = std::dynamic_pointer_cast<HongBaoPlugin>(popup());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->tipsLabel()->text(), "您已经抢过这个红包了");
+}
+
+TEST_F(HongBaoChatVCTest, TheReceiptsLinkAndTheSponsorTargetsOpenTheirScreens) {
+    storeAds(
+        {sponsor("看文章", 1, "12abc"), sponsor("看网页", 3, "http://127.0.0.1:9/p"), sponsor("无", 2, "x")});
+    server.answer(kListPath, wavesReply({wave(4, 2)}));
+    server.answer(kArticlePath, envelopeWith(-1, "文章不存在"));
+    auto chat = open();
+    waitForWaves(*chat, 1);
+    auto& table = *chat->tableView();
+    table.layoutIfNeeded();
+
+    auto look = std::dynamic_pointer_cast<HBCLookCell>(table.cellForRowAtIndexPath({0, 4}));
+    ASSERT_TRUE(look);
+    look->button()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    runFor(1);
+    auto records = std::dynamic_pointer_cast<HongBaoReciveVC>(navigation->topViewController());
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->idx(), 4);
+    navigation->popViewController(false);
+    runFor(1);
+
+    auto tapSponsor = [&] {
+        table.layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<HBCAdCell>(table.cellForRowAtIndexPath({1, 0}));
+        ASSERT_TRUE(cell);
+        cell->adButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    };
+    tapSponsor();
+    waitFor([&] { return server.requestCount(kArticlePath) == 1; });
+    EXPECT_EQ(server.requestMessages<PBGetArticleParams>(kArticlePath).back().aid(), 12);
+    runFor(2);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "a failed article opens nothing";
+
+    runFor(20);
+    runUntil([&] { return chat->elements().back().ad->content() == "看网页"; });
+    tapSponsor();
+    runFor(1);
+    auto web = std::dynamic_pointer_cast<WebVC>(navigation->topViewController());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->title(), "看网页");
+    navigation->popViewController(false);
+    runFor(1);
+
+    runFor(20);
+    runUntil([&] { return chat->elements().back().ad->content() == "无"; });
+    tapSponsor();
+    runFor(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(HongBaoChatVCTest, TheTimersStopWithTheirScreenAndNoTickReachesAFreedOne) {
+    storeAds({sponsor("一"), sponsor("二")});
+    auto first = open();
+    runFor(1);
+    auto cache = MHongBaoCache::instance();
+    EXPECT_TRUE(cache->adTimer());
+    EXPECT_TRUE(cache->stringTimer());
+
+    // A second chat takes the timers over; the first going away leaves them running.
+    auto second = std::make_shared<HongBaoChatVC>("VIP1群", 1);
+    navigation->pushViewController(second, false);
+    runFor(1);
+    navigation->setViewControllers({second}, false);
+    std::weak_ptr<HongBaoChatVC> firstGone = first;
+    first.reset();
+    runFor(1);
+    EXPECT_TRUE(firstGone.expired());
+    EXPECT_TRUE(cache->adTimer());
+    EXPECT_TRUE(cache->stringTimer());
+    runFor(21);
+
+    window().setRootViewController(nullptr);
+    navigation.reset();
+    std::weak_ptr<HongBaoChatVC> secondGone = second;
+    second.reset();
+    runFor(1);
+    EXPECT_TRUE(secondGone.expired());
+    EXPECT_FALSE(cache->adTimer());
+    EXPECT_FALSE(cache->stringTimer());
+    runFor(41);
+}
+
+TEST_F(HongBaoChatVCTest, TheAdvertisementStripDecidesTheBottomInset) {
+    auto chat = open();
+    chat->adViewDidReport(false);
+    EXPECT_EQ(chat->tableView()->contentInset().bottom, 0);
+    EXPECT_TRUE(chat->adView()->isHidden());
+    EXPECT_EQ(chat->adViewHeight(), 0);
+    chat->adViewDidReport(true);
+    EXPECT_EQ(chat->tableView()->contentInset().bottom, 64);
+    EXPECT_FALSE(chat->adView()->isHidden());
+    EXPECT_EQ(chat->adViewHeight(), 64);
+}
+
+TEST(HBCAdCellGeometryTest, SizesOnA375PointScreen) {
+    EXPECT_EQ(HBCAdCell::textMaxWidth(), 283);
+    EXPECT_EQ(HBCAdCell::photoSizeWithCount(0).width, 0);
+    EXPECT_EQ(HBCAdCell::photoSizeWithCount(1).width, 283);
+    EXPECT_DOUBLE_EQ(HBCAdCell::photoSizeWithCount(2).width, 137.5);
+    EXPECT_NEAR(HBCAdCell::photoSizeWithCount(2).height, 91.67, 0.01);
+    EXPECT_DOUBLE_EQ(HBCAdCell::photoSizeWithCount(3).width, 89);
+    EXPECT_DOUBLE_EQ(HBCAdCell::photoSizeWithCount(5).width, 89);
+    EXPECT_EQ(HBCAdCell::mainViewSizeWithContent("广告", 2).width, 303);
+    EXPECT_EQ(HBCAdCell::mainViewSizeWithContent("  ", 0), (gfx::Size{20, 24}));
+    EXPECT_EQ(HBCAdCell::heightWithContent("", 0), 64);
+}
+
+}  // namespace
+}  // namespace tvk
