@@ -1,11 +1,16 @@
 #include "core/store/TVKCache.h"
 
+#include <map>
+#include <mutex>
+
 #include "core/util/MD5.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/FileCache.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Testing.h"
 
 namespace tvk {
 namespace {
@@ -22,31 +27,97 @@ std::optional<std::string> storedKey(const std::string& key) {
 
 bool isStoreType(TVKCacheType type) { return type == TVKCacheTypeFile || type == TVKCacheTypeKeychain; }
 
+// Models write from their answer paths on the main thread; a file write with its syncs would hold up the
+// screen, so writes run on a queue of their own. Until its write has run, an entry is answered from here.
+class PendingWrites {
+  public:
+    // Where an entry lives: the store's folder or service at the time of the call, and the stored key.
+    using Place = std::pair<std::string, std::string>;
+
+    static PendingWrites& shared() {
+        static PendingWrites writes;
+        return writes;
+    }
+
+    void write(Place place, base::Value value, base::Task work) {
+        uint64_t ticket;
+        {
+            std::lock_guard lock(mutex_);
+            ticket = ++lastTicket_;
+            pending_[place] = {ticket, std::move(value)};
+        }
+        queue_.async([this, place = std::move(place), ticket, work = std::move(work)] {
+            work();
+            std::lock_guard lock(mutex_);
+            auto found = pending_.find(place);
+            if (found != pending_.end() && found->second.first == ticket) pending_.erase(found);
+        });
+    }
+
+    // The value waiting for its write (a null value for a removal), or nothing when none waits.
+    std::optional<base::Value> pending(const Place& place) {
+        std::lock_guard lock(mutex_);
+        auto found = pending_.find(place);
+        if (found == pending_.end()) return std::nullopt;
+        return found->second.second;
+    }
+
+    void finish() {
+        queue_.sync([] {});
+    }
+
+  private:
+    PendingWrites() {
+        base::testing::registerReset([this] { finish(); });
+    }
+
+    std::mutex mutex_;
+    uint64_t lastTicket_ = 0;
+    std::map<Place, std::pair<uint64_t, base::Value>> pending_;
+    base::SerialQueue queue_{"TVKCache.write"};  // last: drained before the map goes
+};
+
+PendingWrites::Place placeOf(TVKCacheType type, const std::string& hashed) {
+    if (type == TVKCacheTypeFile) return {fileCache().folder().string(), hashed};
+    return {(base::Keychain::folder() / keychainService()).string(), hashed};
+}
+
 }  // namespace
 
 void TVKCache::setObject(const base::Value& value, const std::string& key, TVKCacheType type) {
     auto hashed = storedKey(key);
     if (!hashed || !isStoreType(type)) return;
+    base::Task work;
     if (type == TVKCacheTypeFile) {
-        if (value.isNull()) {
-            fileCache().removeObjectForKey(*hashed);
-        } else {
-            fileCache().setObject(value, *hashed);
-        }
+        work = [cache = fileCache(), value, hashed = *hashed] {
+            if (value.isNull()) {
+                cache.removeObjectForKey(hashed);
+            } else {
+                cache.setObject(value, hashed);
+            }
+        };
     } else {
-        if (value.isNull()) {
-            base::Keychain::removeItem(keychainService(), *hashed);
-        } else {
-            base::Keychain::setItem(value, keychainService(), *hashed);
-        }
+        work = [service = keychainService(), value, hashed = *hashed] {
+            if (value.isNull()) {
+                base::Keychain::removeItem(service, hashed);
+            } else {
+                base::Keychain::setItem(value, service, hashed);
+            }
+        };
     }
+    PendingWrites::shared().write(placeOf(type, *hashed), value, std::move(work));
 }
+
+void TVKCache::finishWrites() { PendingWrites::shared().finish(); }
 
 std::optional<base::Value> TVKCache::objectForKey(const std::string& key, TVKCacheType type) {
     auto hashed = storedKey(key);
     if (!hashed || !isStoreType(type)) return std::nullopt;
-    auto value = type == TVKCacheTypeFile ? fileCache().objectForKey(*hashed)
-                                          : base::Keychain::item(keychainService(), *hashed);
+    auto value = PendingWrites::shared().pending(placeOf(type, *hashed));
+    if (!value) {
+        value = type == TVKCacheTypeFile ? fileCache().objectForKey(*hashed)
+                                         : base::Keychain::item(keychainService(), *hashed);
+    }
     if (!value || value->isNull()) return std::nullopt;
     return value;
 }

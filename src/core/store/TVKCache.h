@@ -16,10 +16,14 @@ enum TVKCacheType : int {
 // The persistent key-value store of the models. Keys reach a store only as their MD5 digest; blank keys
 // and keys with a non-ASCII character do nothing. Values come back with the kind they were stored with.
 // Nothing is scrambled here: a model that wants a private entry scrambles the bytes itself.
+// Writes leave the caller's thread and land on disk one after another in call order; reads see a value
+// still waiting to be written.
 class TVKCache {
 public:
     // A null value removes the entry.
     static void setObject(const base::Value& value, const std::string& key, TVKCacheType type);
+    // Waits until every write asked for so far is on disk.
+    static void finishWrites();
     static std::optional<base::Value> objectForKey(const std::string& key, TVKCacheType type);
 
     // The stored value when it has the reader's kind, else nothing.

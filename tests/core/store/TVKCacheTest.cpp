@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/store/TVKCache.h"
+#include "core/util/MD5.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/FileCache.h"
 #include "platform/base/Keychain.h"
@@ -29,6 +30,7 @@ class TVKCacheTest : public testsupport::TestEnvironment {
 protected:
     // Every regular file under the app home, with its contents.
     std::vector<std::pair<std::filesystem::path, std::string>> filesOnDisk() const {
+        TVKCache::finishWrites();
         std::vector<std::pair<std::filesystem::path, std::string>> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(home())) {
             if (!entry.is_regular_file()) continue;
@@ -170,6 +172,22 @@ TEST_F(TVKCacheTest, NothingRemovesTheEntryInItsOwnStoreOnly) {
     EXPECT_FALSE(TVKCache::objectForKey("UserReadArticleIdsCache_7", TVKCacheTypeKeychain));
 }
 
+TEST_F(TVKCacheTest, WritesLandInCallOrderAndAreReadBackBeforeTheyLand) {
+    for (TVKCacheType type : kBothTypes) {
+        for (int round = 0; round < 48; ++round) {
+            TVKCache::setObject(Value(round), "ArticleListCache_1", type);
+            if (round % 7 == 0) TVKCache::setObject(nullptr, "ArticleListCache_1", type);
+            const auto read = TVKCache::numberObjectForKey("ArticleListCache_1", type);
+            EXPECT_EQ(read ? read->intValue() : std::nullopt,
+                      round % 7 == 0 ? std::nullopt : std::optional<int64_t>(round));
+        }
+    }
+    TVKCache::finishWrites();
+    const std::string digest = *tvk::mxc_MD5OfText("ArticleListCache_1");
+    EXPECT_EQ(base::FileCache::named("TVKCache").objectForKey(digest), Value(47));
+    EXPECT_EQ(base::Keychain::item("com.tovika.reader", digest), Value(47));
+}
+
 TEST_F(TVKCacheTest, BlankOrNonAsciiKeysAndUnknownStoresDoNothing) {
     const std::string ignoredKeys[] = {"", " ", " \t ", "\xE3\x80\x80", "热门", "caf\xC3\xA9"};
     for (TVKCacheType type : kBothTypes) {
@@ -186,6 +204,7 @@ TEST_F(TVKCacheTest, BlankOrNonAsciiKeysAndUnknownStoresDoNothing) {
     // A line break is not blank: it names an entry of its own.
     TVKCache::setObject("line", "\n", TVKCacheTypeFile);
     EXPECT_EQ(TVKCache::stringObjectForKey("\n", TVKCacheTypeFile), "line");
+    TVKCache::finishWrites();
     EXPECT_TRUE(std::filesystem::exists(home() / "Library/Caches/TVKCache/68B329DA9893E34099C7D8AD5CB9C940"));
 
     // A blank key does not remove anything either.
