@@ -9,6 +9,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/Signals.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -202,7 +203,7 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         loop.runUntilIdle();
         if (quitWasRequested()) break;
         auto window = ui::Application::shared().keyWindow();
-        const bool animating = window && anyAnimation(*window);
+        const bool animating = window && (anyAnimation(*window) || ui::Keyboard::isSliding());
         if (window && (dirty || animating)) {
             const bool last = options.quitAfterFrameWhen && options.quitAfterFrameWhen();
             desktop.draw(*window);

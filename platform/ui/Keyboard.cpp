@@ -2,6 +2,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/Testing.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
@@ -12,6 +13,11 @@ namespace {
 struct KeyboardState {
     bool visible = false;
     base::RunLoop::TaskId pendingDid = 0;
+    // The text input that brought it up or last took the focus while it was up.
+    std::weak_ptr<Responder> input;
+    // The slide: from where it was drawn when the change began, starting at this run loop time.
+    gfx::Rect slideFrom;
+    base::TimeInterval slideStart = -1;
 };
 
 KeyboardState& state() {
@@ -39,6 +45,22 @@ bool Keyboard::isVisible() { return state().visible; }
 
 gfx::Rect Keyboard::frame() { return state().visible ? shownFrame() : hiddenFrame(); }
 
+bool Keyboard::isSliding() {
+    const auto& s = state();
+    return s.slideStart >= 0 && base::RunLoop::main().now() < s.slideStart + kAnimationDuration;
+}
+
+gfx::Rect Keyboard::presentedFrame() {
+    const auto& s = state();
+    const gfx::Rect end = frame();
+    if (!isSliding()) return end;
+    const double t = (base::RunLoop::main().now() - s.slideStart) / kAnimationDuration;
+    const double p = curveProgress(AnimationCurve::EaseOut, std::max(0.0, t));
+    gfx::Rect at = end;
+    at.origin.y = s.slideFrom.origin.y + (end.origin.y - s.slideFrom.origin.y) * p;
+    return at;
+}
+
 base::Value Keyboard::rectValue(const gfx::Rect& r) {
     base::ValueDict d;
     d[base::key("x")] = r.origin.x;
@@ -65,30 +87,52 @@ base::TimeInterval Keyboard::animationDuration(const base::Notification& n) {
     return n.userInfo[base::key(kAnimationDurationKey)].numberValue().value_or(0);
 }
 
+namespace {
+
+void post(bool show, const gfx::Rect& begin, const gfx::Rect& end) {
+    base::ValueDict info;
+    info[base::key(Keyboard::kFrameBeginKey)] = Keyboard::rectValue(begin);
+    info[base::key(Keyboard::kFrameEndKey)] = Keyboard::rectValue(end);
+    info[base::key(Keyboard::kAnimationDurationKey)] = Keyboard::kAnimationDuration;
+    info[base::key(Keyboard::kAnimationCurveKey)] = 7;
+    base::Value userInfo(info);
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.post(Keyboard::kWillChangeFrameNotification, nullptr, userInfo);
+    center.post(show ? Keyboard::kWillShowNotification : Keyboard::kWillHideNotification, nullptr, userInfo);
+    auto& s = state();
+    if (s.pendingDid) base::RunLoop::main().cancel(s.pendingDid);
+    s.pendingDid = base::RunLoop::main().postAfter(Keyboard::kAnimationDuration, [show, userInfo] {
+        state().pendingDid = 0;
+        auto& center = base::NotificationCenter::defaultCenter();
+        center.post(Keyboard::kDidChangeFrameNotification, nullptr, userInfo);
+        center.post(show ? Keyboard::kDidShowNotification : Keyboard::kDidHideNotification, nullptr,
+                    userInfo);
+    });
+}
+
+}  // namespace
+
 void Keyboard::firstResponderChanged() {
     auto first = Responder::firstResponder();
     bool wanted = dynamic_cast<TextInput*>(first.get()) != nullptr;
     auto& s = state();
+    if (wanted && s.visible) {
+        // Another input took the focus: the keyboard stays where it is and says so again.
+        if (s.input.lock() == first) return;
+        s.input = first;
+        post(true, shownFrame(), shownFrame());
+        return;
+    }
     if (wanted == s.visible) return;
     gfx::Rect begin = s.visible ? shownFrame() : hiddenFrame();
+    s.slideFrom = presentedFrame();
+    s.slideStart = base::RunLoop::main().now();
     s.visible = wanted;
-    gfx::Rect end = frame();
-    base::ValueDict info;
-    info[base::key(kFrameBeginKey)] = rectValue(begin);
-    info[base::key(kFrameEndKey)] = rectValue(end);
-    info[base::key(kAnimationDurationKey)] = kAnimationDuration;
-    info[base::key(kAnimationCurveKey)] = 7;
-    base::Value userInfo(info);
-    auto& center = base::NotificationCenter::defaultCenter();
-    center.post(kWillChangeFrameNotification, nullptr, userInfo);
-    center.post(wanted ? kWillShowNotification : kWillHideNotification, nullptr, userInfo);
-    if (s.pendingDid) base::RunLoop::main().cancel(s.pendingDid);
-    s.pendingDid = base::RunLoop::main().postAfter(kAnimationDuration, [wanted, userInfo] {
-        state().pendingDid = 0;
-        auto& center = base::NotificationCenter::defaultCenter();
-        center.post(kDidChangeFrameNotification, nullptr, userInfo);
-        center.post(wanted ? kDidShowNotification : kDidHideNotification, nullptr, userInfo);
-    });
+    if (wanted)
+        s.input = first;
+    else
+        s.input.reset();
+    post(wanted, begin, frame());
 }
 
 }  // namespace ui

@@ -10,6 +10,8 @@ namespace ui {
 // notifications: will-change-frame and will-show when it comes up, will-change-frame and will-hide when
 // it goes, and the matching did- notifications once the slide is over. User info carries the begin and
 // end frames in screen coordinates (dictionaries with x, y, width, height), the duration and the curve.
+// Focus moving to another text input while it is up posts will-show and did-show again with the same
+// frame, so forms that keep their fields above it hear of the new field.
 class Keyboard {
   public:
     static constexpr const char* kWillShowNotification = "UIKeyboardWillShowNotification";
@@ -29,6 +31,9 @@ class Keyboard {
     static bool isVisible();
     // Where the keyboard is (below the screen while hidden).
     static gfx::Rect frame();
+    // Where it is drawn now: on its way between the two frames while it slides (run loop clock).
+    static gfx::Rect presentedFrame();
+    static bool isSliding();
 
     // Readers of the user info.
     static gfx::Rect endFrame(const base::Notification& notification);

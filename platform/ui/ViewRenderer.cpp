@@ -9,6 +9,7 @@
 #include "platform/ui/BarItemView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageControl.h"
@@ -294,8 +295,12 @@ gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
     gfx::Canvas canvas(view.bounds().size, scale);
     if (opaque) canvas.fill(gfx::Rect{{0, 0}, view.bounds().size}, gfx::Color::black());
     drawContents(canvas, view);
-    // The status bar lies over the key window.
+    // The keyboard and the status bar lie over the key window.
     if (auto* window = dynamic_cast<Window*>(&view); window && window->isKeyWindow()) {
+        gfx::Rect keyboard = Keyboard::presentedFrame();
+        keyboard.origin.x -= window->frame().minX();
+        keyboard.origin.y -= window->frame().minY();
+        if (keyboard.intersects(window->bounds())) render::drawKeyboard(canvas, keyboard);
         auto& app = Application::shared();
         if (!app.isStatusBarHidden()) ViewRenderer::draw(canvas, *app.statusBarView());
     }

@@ -43,6 +43,9 @@ void drawToolbar(gfx::Canvas& canvas, const Toolbar& bar);
 // An item, the back button or a tab, in the colours of the bar it is in.
 void drawBarItemView(gfx::Canvas& canvas, const BarItemView& view);
 
+// The simulated keyboard's panel and key caps filling its frame.
+void drawKeyboard(gfx::Canvas& canvas, const gfx::Rect& frame);
+
 // Bar layout: the words and width of an item, and the back button's width for a title.
 inline constexpr double kBarMargin = 8;
 inline constexpr double kBarItemGap = 8;

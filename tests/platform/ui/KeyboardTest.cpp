@@ -4,6 +4,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ViewRenderer.h"
+#include "tests/platform/ui/PixelProbes.h"
 #include "tests/platform/ui/WindowDriverTest.h"
 
 namespace {
@@ -62,16 +64,30 @@ TEST_F(KeyboardTest, ShowsWhenATextFieldBecomesFirstResponderAndHidesWhenItResig
     EXPECT_FALSE(Keyboard::isVisible());
 }
 
-TEST_F(KeyboardTest, MovingTheFocusBetweenFieldsKeepsTheKeyboardUp) {
+TEST_F(KeyboardTest, MovingTheFocusBetweenFieldsKeepsTheKeyboardUpAndSaysItShowsAgain) {
     std::vector<std::string> events;
     first->didEndEditing = [&](ui::TextField&) { events.push_back("first ended"); };
     second->didBeginEditing = [&](ui::TextField&) { events.push_back("second began"); };
     first->becomeFirstResponder();
+    runFor(0.25);
     heard.clear();
     EXPECT_TRUE(second->becomeFirstResponder());
     EXPECT_FALSE(first->isFirstResponder());
-    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(Keyboard::isVisible());
     EXPECT_EQ(events, (std::vector<std::string>{"first ended", "second began"}));
+    const gfx::Rect up{0, 451, 375, 216};
+    EXPECT_EQ(names(), (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification",
+                                                 "UIKeyboardWillShowNotification"}));
+    EXPECT_EQ(heard.back().end, up);
+    EXPECT_EQ(Keyboard::presentedFrame(), up) << "it does not slide again";
+    runFor(0.25);
+    EXPECT_EQ(names().back(), "UIKeyboardDidShowNotification");
+    EXPECT_EQ(heard.back().end, up);
+
+    // The same field taking the focus again changes nothing.
+    heard.clear();
+    EXPECT_TRUE(second->becomeFirstResponder());
+    EXPECT_TRUE(heard.empty());
 
     // A field that refuses to end editing keeps the focus.
     second->shouldEndEditing = [](ui::TextField&) { return false; };
@@ -120,6 +136,57 @@ TEST_F(KeyboardTest, ATextViewsDelegateCanRefuseATypedChangeAndHearsTheOthers) {
     driver->deleteBackward();
     EXPECT_EQ(changes, (std::vector<std::string>{"旧文", "旧"}));
     EXPECT_FALSE(textView->attributedText()) << "typing leaves plain text";
+}
+
+TEST_F(KeyboardTest, TheKeyWindowShowsItSlidingUpAndDownOnTheRunLoopClock) {
+    const gfx::Color background = gfx::Color::rgb255(255, 128, 0);
+    window->setBackgroundColor(background);
+    window->makeKeyAndVisible();
+    // The grey panel's top edge along the window's left margin (keys leave it bare there), or nothing.
+    auto panelTop = [&]() -> std::optional<double> {
+        const gfx::Image shot = ui::ViewRenderer::snapshot(*window, 1);
+        for (double y = 667; y-- > 0;) {
+            if (!testsupport::sameColor(testsupport::at(shot, 1, y), gfx::Color::rgb255(209, 212, 217)))
+                return y + 1 < 667 ? std::optional<double>(y + 1) : std::nullopt;
+        }
+        return 0.0;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        double top;  // 667: not drawn
+    };
+    const std::vector<Step> steps{
+        {"nothing focused", [] {}, 667},
+        {"just focused", [&] { driver->tap(first.get()); }, 667},
+        {"half way up", [&] { runFor(0.125); }, -1},
+        {"up", [&] { runFor(0.125); }, 451},
+        {"focus moved", [&] { second->becomeFirstResponder(); }, 451},
+        {"resigned", [&] { second->resignFirstResponder(); }, 451},
+        {"half way down", [&] { runFor(0.125); }, -1},
+        {"gone", [&] { runFor(0.125); }, 667},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        const double top = panelTop().value_or(667);
+        if (step.top >= 0) {
+            EXPECT_EQ(top, step.top) << step.what;
+        } else {
+            EXPECT_GT(top, 451) << step.what;
+            EXPECT_LT(top, 667) << step.what;
+        }
+    }
+
+    // Keys: white caps with dark letters on the panel.
+    driver->tap(first.get());
+    runFor(0.25);
+    const gfx::Image shot = ui::ViewRenderer::snapshot(*window, 1);
+    EXPECT_TRUE(testsupport::inkBounds(
+        shot, [](gfx::Color c) { return c.r > 0.97 && c.g > 0.97 && c.b > 0.97; },
+        gfx::Rect{0, 451, 375, 216}));
+    EXPECT_TRUE(testsupport::inkBounds(shot, testsupport::isDark, gfx::Rect{0, 451, 375, 216}));
+    EXPECT_FALSE(testsupport::inkBounds(shot, testsupport::isDark, gfx::Rect{0, 300, 375, 151}));
+    ui::writeScreenshot(*window, "keyboard-up");
 }
 
 class TextFieldTest : public KeyboardTest {};
