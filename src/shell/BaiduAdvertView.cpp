@@ -84,7 +84,7 @@ std::shared_ptr<sdk::NativeAdView> BaiduAdvertView::createAdViewWithObject(
     if (record->materialType == sdk::kNativeAdMaterialWeb) {
         parts.web = sdk::NativeAdWebView::make(frame, record);
     } else {
-        parts.title = ui::Label::make({70, 15, w - 10, 20});
+        parts.title = ui::Label::make({70, 15, w - 80, 20});
         parts.title->setFont(gfx::Font::systemFont(15));
         parts.text = ui::Label::make({70, 40, w - 80, 10});
         parts.text->setFont(gfx::Font::systemFont(12));
@@ -103,6 +103,10 @@ std::shared_ptr<sdk::NativeAdView> BaiduAdvertView::createAdViewWithObject(
     }
     auto adView = sdk::NativeAdView::make(frame, std::move(parts));
     adView->setBackgroundColor(gfx::Color::white());
+    // One advertisement at a time: a new load replaces the one shown.
+    for (const auto& shown : std::vector(subviews())) {
+        if (std::dynamic_pointer_cast<sdk::NativeAdView>(shown)) shown->removeFromSuperview();
+    }
     addSubview(adView);
     return adView;
 }

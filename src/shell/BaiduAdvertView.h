@@ -23,7 +23,7 @@ class BaiduAdvertView : public ui::View, public sdk::NativeAdDelegate {
     void setCompletionBlock(Completion block) { completionBlock_ = std::move(block); }
     const std::shared_ptr<sdk::NativeAd>& native() const { return native_; }
 
-    // Asks again (the Home tab on every pull): each loaded advertisement adds a view on top.
+    // Asks again (the Home tab on every pull): a loaded advertisement replaces the one shown.
     void requestAds();
     std::shared_ptr<sdk::NativeAdView> createAdViewWithObject(const sdk::NativeAdRecordPtr& record);
 

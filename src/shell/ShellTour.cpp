@@ -1,4 +1,6 @@
+#include "accounts/MUser.h"
 #include "core/net/TVKURL.h"
+#include "shell/HomeVC.h"
 #include "shell/LaunchVC.h"
 #include "shell/TabBarController.h"
 #include "shell/Tour.h"
@@ -12,7 +14,51 @@ void present(TourContext& context, std::shared_ptr<ui::ViewController> screen) {
     if (auto nav = context.mainNavigation()) nav->presentViewController(std::move(screen), false);
 }
 
+// The Home tab of the frame, once its sections came from the server.
+std::shared_ptr<HomeVC> showHome(TourContext& context) {
+    auto tabs = TabBarController::instance();
+    tabs->setSelectedIndex(0);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    auto home = nav ? std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()) : nullptr;
+    if (!home) return nullptr;
+    context.waitUntil([&] { return home->elements().size() == 3; }, 10);
+    context.settle(1.5);  // covers and the avatar
+    return home;
+}
+
+// The sample member with full figures; stays logged in until the system messages stop.
+void logInSampleMember(TourContext& context) {
+    if (MUser::currentUser()) return;
+    auto login = std::make_shared<MUser>();
+    bool done = false;
+    login->loginWithUsername("13800138000", "tovika123", [&](std::optional<base::Error>) { done = true; });
+    context.waitUntil([&] { return done; }, 10);
+}
+
 }  // namespace
+
+void addHomeTourStops(Tour& tour) {
+    tour.add("home-logged-out", [](TourContext& context) { showHome(context); });
+    tour.add("home-logged-in", [](TourContext& context) {
+        logInSampleMember(context);
+        showHome(context);
+    });
+    tour.add("home-scrolled", [](TourContext& context) {
+        logInSampleMember(context);
+        if (auto home = showHome(context)) home->tableView()->setContentOffset({0, 330}, false);
+    });
+    tour.add("home-system-messages", [](TourContext& context) {
+        MUser::logout();
+        auto home = showHome(context);
+        if (!home) return;
+        auto nav = home->navigationController();
+        home->tableView()->setContentOffset({0, 300}, false);
+        context.settle(0.3);
+        if (auto more = context.driver().findByText("更多")) context.driver().tap(more);
+        context.waitUntil([&] { return nav->viewControllers().size() == 2; });
+        context.settle(1.5);
+    });
+}
 
 void addShellTourStops(Tour& tour) {
     tour.add("shell-launch", [](TourContext& context) { present(context, std::make_shared<LaunchVC>()); });
@@ -28,6 +74,7 @@ void addShellTourStops(Tour& tour) {
         TabBarController::instance()->containerNavigationController()->pushViewController(page, false);
         context.waitUntil([&] { return page->title() != "使用教程"; }, 15);
     });
+    addHomeTourStops(tour);
     const char* tabNames[] = {"shell-tab-home", "shell-tab-cookcake", "shell-tab-invite",
                               "shell-tab-articles"};
     for (size_t i = 0; i < std::size(tabNames); ++i) {

@@ -51,6 +51,7 @@ TEST_F(BaiduAdvertViewTest, ShowsTheFirstRecordThatHasNotExpired) {
     EXPECT_EQ(shown->record()->title, "第二条");
     EXPECT_EQ(shown->parts().mainImage, nullptr);
     EXPECT_EQ(shown->parts().icon->frame(), (gfx::Rect{10, 10, 50, 50}));
+    EXPECT_EQ(shown->parts().title->frame(), (gfx::Rect{70, 15, 295, 20})) << "ends where the text ends";
 }
 
 TEST_F(BaiduAdvertViewTest, AllExpiredShowsNothingAndAnswersNothing) {
@@ -81,7 +82,7 @@ TEST_F(BaiduAdvertViewTest, VideoGetsTheMainImageAreaAndWebFillsTheView) {
     ads->scriptNativeRecords({record(sdk::kNativeAdMaterialWeb, "网页")});
     view->requestAds();
     runUntilIdle();
-    ASSERT_EQ(view->subviews().size(), 2u) << "a later load adds a view on top";
+    ASSERT_EQ(view->subviews().size(), 1u) << "a later load replaces the shown one";
     auto web = std::dynamic_pointer_cast<sdk::NativeAdView>(view->subviews().back());
     ASSERT_NE(web->parts().web, nullptr);
     EXPECT_EQ(web->parts().web->frame(), view->bounds());
