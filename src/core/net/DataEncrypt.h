@@ -17,5 +17,7 @@ base::Bytes decodeBytes(const base::Bytes& data, uint32_t key);
 std::optional<base::Bytes> encodeRandBytes(const base::Bytes& data);
 // Nothing for fewer than 2 bytes; the last byte is the key (any value 0-255).
 std::optional<base::Bytes> decodeRandBytes(const base::Bytes& data);
+// The same, unscrambling in place.
+std::optional<base::Bytes> decodeRandBytes(base::Bytes&& data);
 
 }  // namespace tvk

@@ -35,8 +35,8 @@ base::Bytes requestBody(const std::optional<base::Bytes>& data) {
 // Base64 text of a scrambled envelope.
 PBBaseResponse responseEnvelope(const std::optional<base::Bytes>& body) {
     PBBaseResponse response;
-    const auto scrambled = base64DecodeStrict(body.value_or(base::Bytes()));
-    const auto plain = scrambled ? decodeRandBytes(*scrambled) : std::nullopt;
+    auto scrambled = base64DecodeStrict(body.value_or(base::Bytes()));
+    const auto plain = scrambled ? decodeRandBytes(std::move(*scrambled)) : std::nullopt;
     if (!plain || !response.ParsePartialFromString(*plain)) response.Clear();
     return response;
 }

@@ -34,9 +34,27 @@ TEST_F(Base64Test, StandardVectors) {
     }
 }
 
+TEST_F(Base64Test, EverySizeRoundTripsInLinesOf64) {
+    for (size_t size = 0; size <= 200; ++size) {
+        base::Bytes data(size, '\0');
+        for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131 + size) & 0xFF);
+        const std::string text = base64EncodedLines64(data);
+        std::string line;
+        size_t from = 0;
+        for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2) {
+            EXPECT_EQ(at - from, 64u) << size;
+            line += text.substr(from, at - from);
+        }
+        line += text.substr(from);
+        EXPECT_LE(text.size() - from, 64u) << size;
+        EXPECT_EQ(line.size(), (size + 2) / 3 * 4) << size;
+        EXPECT_EQ(base64DecodeStrict(line), data) << size;
+    }
+}
+
 TEST_F(Base64Test, StrictDecodingRefusesAnythingOutsideTheAlphabet) {
-    const char* bad[] = {"Zm9v\r\nZm9v", "Zm9v Zm9v", "Zm9v\n", "Zm9-", "Zm9",
-                         "Z===",         "Zg==Zm9v",  "Zm=v",   "Zm9v*"};
+    const char* bad[] = {"Zm9v\r\nZm9v", "Zm9v Zm9v", "Zm9v\n", "Zm9-", "Zm9",      "Z===",
+                         "Zg==Zm9v",     "Zm=v",      "Zm9v*",  "====", "Zm9v=Zm9", "Zm9\x80"};
     for (const char* text : bad) EXPECT_FALSE(base64DecodeStrict(text)) << text;
 }
 
