@@ -1,6 +1,5 @@
 #include "earnings/UserCashView.h"
 
-#include "core/net/TVKConnection.h"
 #include "core/util/StringUtils.h"
 #include "earnings/CashAmountPickerSheet.h"
 #include "earnings/IncomeDisplayTexts.h"
@@ -25,12 +24,6 @@ constexpr const char* kDefaultNotice =
     "3.支付宝提现需要填写经过实名认证的姓名\n"
     "4.三个工作日到账(节假日顺延时)\n"
     "5.最低提现为30元";
-
-// An overlay for an error always says something.
-std::string failureText(const base::Error& error) {
-    if (error.failureReason && !isEmptyString(*error.failureReason)) return *error.failureReason;
-    return kApiErrorDefaultReason;
-}
 
 }  // namespace
 
@@ -211,7 +204,7 @@ void UserCashView::applyCash() {
     std::weak_ptr<UserCashView> weak = std::static_pointer_cast<UserCashView>(sharedView());
     request->applyCashWithParams(applyCashParams_, [weak](std::optional<base::Error> error) {
         if (error) {
-            HubHelper::showInfoWithMessage(failureText(*error));
+            HubHelper::showInfoWithError(*error);
         } else {
             HubHelper::showSuccessWithMessage("申请提现成功！");
         }
