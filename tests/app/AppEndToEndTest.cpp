@@ -106,6 +106,9 @@ TEST_F(AppEndToEndTest, TheAppReachesTheTabFrameAgainstTheSampleServer) {
     ASSERT_EQ(app.ask("wait 1", 10), "ok");
     EXPECT_EQ(app.ask("selected-tab", 10), "0");
     EXPECT_FALSE(browserRunsUnder(app.pid())) << "the browser starts only with the first web page";
+    // The first screen is the Home tab, filled from the sample server.
+    for (const char* text : {"登录 / 注册", "签到红包", "新手教程", "最新公告", "提现审核时间调整为1～3个工作日", "抢红包"})
+        EXPECT_EQ(app.ask(std::string("wait-text 20 ") + text, 30), "ok") << text;
 
     const auto shot = gfx::screenshotFolder() / "app-end-to-end-tab-frame.png";
     std::filesystem::create_directories(shot.parent_path());
@@ -122,6 +125,9 @@ TEST_F(AppEndToEndTest, TheAppReachesTheTabFrameAgainstTheSampleServer) {
         if (std::find(kLaunchCalls.begin(), kLaunchCalls.end(), path) != kLaunchCalls.end())
             seen.push_back(path);
     EXPECT_EQ(seen, kLaunchCalls);
+    const auto calls = proxy.paths();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "global/getHomeInfo"), 1)
+        << "the Home tab asks for its sections once";
 
     app.writeLine("quit");
     EXPECT_EQ(app.waitForExit(20), 0);
