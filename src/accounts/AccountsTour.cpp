@@ -1,9 +1,11 @@
+#include "accounts/AboutVC.h"
 #include "accounts/AreaPickView.h"
 #include "accounts/BindingVC.h"
 #include "accounts/ChangePasswordVC.h"
 #include "accounts/LoginVC.h"
 #include "accounts/MUser.h"
 #include "accounts/RegisterVC.h"
+#include "accounts/SettingVC.h"
 #include "accounts/TextInputVC.h"
 #include "accounts/UserInfoVC.h"
 #include "platform/ui/Responder.h"
@@ -60,6 +62,12 @@ void pushFromSettings(TourContext& context, const std::shared_ptr<ui::ViewContro
     if (auto main = context.mainNavigation()) main->presentViewController(navigation, false);
 }
 
+// Pushed over the frame, as the Home header's settings tile does.
+void pushOnMain(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
+    putKeyboardAway();
+    if (auto main = context.mainNavigation()) main->pushViewController(screen, false);
+}
+
 // The first sample member, logged in through the sample server.
 bool loginSampleMember(TourContext& context) {
     if (MUser::currentUser()) return true;
@@ -92,6 +100,22 @@ void addAccountsTourStops(Tour& tour) {
         context.settle(0.8);
         profile->didSelectRowAtIndexPath(*profile->tableView(), {1, 5});
     });
+    tour.add("accounts-settings", [](TourContext& context) {
+        if (!loginSampleMember(context)) return;
+        pushOnMain(context, std::make_shared<SettingVC>());
+    });
+    tour.add("accounts-settings-logout", [](TourContext& context) {
+        if (!loginSampleMember(context)) return;
+        auto settings = std::make_shared<SettingVC>();
+        pushOnMain(context, settings);
+        settings->logoutButtonTouched();
+    });
+    tour.add("accounts-settings-clear-cache", [](TourContext& context) {
+        if (!loginSampleMember(context)) return;
+        auto settings = std::make_shared<SettingVC>();
+        pushOnMain(context, settings);
+        settings->clearUsedCache();
+    });
     tour.add("accounts-text-input", [](TourContext& context) {
         auto editor = std::make_shared<TextInputVC>();
         editor->setTitle("昵称");
@@ -102,6 +126,14 @@ void addAccountsTourStops(Tour& tour) {
         startLoggedOut();
         AreaPickView::showWithTitle(
             "所在地", 3, {base::Value("广东省"), base::Value("深圳市"), base::Value("南山区")}, nullptr);
+    });
+    tour.add("accounts-settings-logged-out", [](TourContext& context) {
+        startLoggedOut();
+        pushOnMain(context, std::make_shared<SettingVC>());
+    });
+    tour.add("accounts-about", [](TourContext& context) {
+        putKeyboardAway();
+        pushFromSettings(context, std::make_shared<AboutVC>());
     });
     tour.add("accounts-login", [](TourContext& context) { openLoginFlow(context); });
     tour.add("accounts-login-keyboard", [](TourContext& context) {

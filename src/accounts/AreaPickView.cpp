@@ -4,6 +4,7 @@
 
 #include "accounts/AreaManager.h"
 #include "platform/ui/Application.h"
+#include "widgets/AppColor.h"
 
 namespace tvk {
 
@@ -66,9 +67,10 @@ void AreaPickView::build() {
             if (auto self = std::static_pointer_cast<AreaPickView>(weak.lock())) self->returnButtonTouched();
         });
     cancel->setWidth(60);
+    // Not tappable: it has no action, and it keeps the dark colour of a title.
     titleItem_ = ui::BarButtonItem::withTitle(title_, ui::BarButtonItemStyle::Plain, nullptr);
     titleItem_->setWidth(width - 140);
-    titleItem_->setEnabled(false);
+    titleItem_->setTintColor(lessBlackColor());
     auto done =
         ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
             if (auto self = std::static_pointer_cast<AreaPickView>(weak.lock())) self->doneButtonTouched();

@@ -7,6 +7,7 @@
 namespace tvk {
 
 TextInputCell::TextInputCell() {
+    setBackgroundColor(gfx::Color::white());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     textField_ = ui::TextField::make();
     textField_->setFont(gfx::Font::systemFont(16));

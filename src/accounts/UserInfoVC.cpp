@@ -22,6 +22,7 @@ enum ProfileRow { kName, kSex, kAge, kArea, kAddress, kIndustry, kIncome };
 }  // namespace
 
 UserInfoCell::UserInfoCell() {
+    setBackgroundColor(gfx::Color::white());
     titleLabel_ = ui::Label::make();
     titleLabel_->setFont(gfx::Font::systemFont(16));
     titleLabel_->setTextColor(lessBlackColor());
