@@ -51,21 +51,25 @@ void typeInto(TourContext& context, ui::View* field, const std::string& text) {
     context.driver().typeText(text);
 }
 
-// Pushed over a plain stand-in for the settings screen that opens it, in a stack of its own above the
+// Pushed over a plain stand-in for the screen that opens it, in a stack of its own above the
 // frame, so nothing the tabs put up covers it.
-void pushFromSettings(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
+void pushOverFrame(TourContext& context, const std::string& standInTitle,
+                   const std::shared_ptr<ui::ViewController>& screen) {
     putKeyboardAway();
-    auto settings = std::make_shared<ui::ViewController>();
-    settings->setTitle("设置");
-    auto navigation = ui::NavigationController::make(settings);
+    auto standIn = std::make_shared<ui::ViewController>();
+    standIn->setTitle(standInTitle);
+    auto navigation = ui::NavigationController::make(standIn);
     navigation->pushViewController(screen, false);
     if (auto main = context.mainNavigation()) main->presentViewController(navigation, false);
 }
 
-// Pushed over the frame, as the Home header's settings tile does.
+void pushFromSettings(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
+    pushOverFrame(context, "设置", screen);
+}
+
+// Pushed from the Home tab, as its settings tile does.
 void pushOnMain(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
-    putKeyboardAway();
-    if (auto main = context.mainNavigation()) main->pushViewController(screen, false);
+    pushOverFrame(context, "首页", screen);
 }
 
 // The first sample member, logged in through the sample server.
