@@ -82,7 +82,7 @@ void HongBaoChatVC::viewDidLoad() {
     tipsLabel_->setFont(gfx::Font::systemFont(14));
     tipsLabel_->setTextColor(colorWithHexString("#FFE08A"));
     tipsLabel_->setTextAlignment(gfx::TextAlignment::Center);
-    tipsLabel_->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.45));
+    tipsLabel_->setBackgroundColor(colorWithHexString("#2E323D"));
     const gfx::Size size = root->bounds().size;
     tipsLabel_->setFrame({0, kInset, size.width, kTipsHeight});
     tipsLabel_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);

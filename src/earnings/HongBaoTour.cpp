@@ -6,6 +6,7 @@
 #include "earnings/HongBaoPlugin.h"
 #include "earnings/HongBaoReciveVC.h"
 #include "earnings/HongBaoVC.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/Tour.h"
 #include "widgets/MXPopover.h"
@@ -27,6 +28,16 @@ std::shared_ptr<ui::NavigationController> showEarnTab(TourContext& context) {
     return std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
 }
 
+// Until the shown avatars and pictures replaced their placeholders.
+void waitForPictures(TourContext& context) {
+    context.waitUntil([&] {
+        for (auto* image : context.driver().findAllByClass<ui::ImageView>()) {
+            if (image->image() && image->image()->name() == "pic_placeholder") return false;
+        }
+        return true;
+    });
+}
+
 // The chat pushed from the Earn tab, once it shows waves and a sponsor message.
 std::shared_ptr<HongBaoChatVC> showChat(TourContext& context) {
     auto navigation = showEarnTab(context);
@@ -39,7 +50,7 @@ std::shared_ptr<HongBaoChatVC> showChat(TourContext& context) {
         const auto& elements = chat->elements();
         return elements.size() > 2 && elements.back().ad;
     });
-    context.settle(0.8);
+    waitForPictures(context);
     return chat;
 }
 
@@ -66,12 +77,16 @@ void addHongBaoTourStops(Tour& tour) {
             auto records = std::make_shared<HongBaoReciveVC>(element.wave->hongBao().idx());
             chat->navigationController()->pushViewController(records, false);
             context.waitUntil([&] { return !records->elements().empty(); });
+            waitForPictures(context);
             break;
         }
     });
     tour.add("earnings-groups", [](TourContext& context) {
-        if (auto navigation = showEarnTab(context))
-            navigation->pushViewController(std::make_shared<HongBaoVC>(), false);
+        if (auto navigation = showEarnTab(context)) {
+            auto groups = std::make_shared<HongBaoVC>();
+            groups->setHidesBottomBarWhenPushed(true);
+            navigation->pushViewController(groups, false);
+        }
     });
     // The outcomes over their blurred backdrop, for the sample member logged in for these stops only.
     tour.add("earnings-check-in-card", [](TourContext& context) {

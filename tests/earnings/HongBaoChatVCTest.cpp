@@ -92,6 +92,7 @@ TEST_F(HongBaoChatVCTest, WavesThenTheSponsorMessageWithTheirRowsAndHeights) {
     EXPECT_TRUE(receipt->isVip()) << "the second receiver has level 1";
     EXPECT_EQ(receipt->logoLeftMargin(), 22);
     EXPECT_EQ(receipt->contentLabel()->contentInsets().left, 36);
+    screenshot("earnings-chat");
 }
 
 TEST_F(HongBaoChatVCTest, TheCountdownTicksToAWaveThatStartsWhileTheChatIsOpen) {
