@@ -394,7 +394,10 @@ void CollectionView::applyUpdates() {
         }
     }
     // Cells that stay glide from where they were to their new places.
-    for (auto& [ip, cell] : visible_) {
+    for (auto& entry : visible_) {
+        // Plain references: clang 14 (the fuzz build) cannot capture structured bindings.
+        const auto& ip = entry.first;
+        auto& cell = entry.second;
         const gfx::Rect target = frameForItemAtIndexPath(ip);
         View::performWithoutAnimation([&] { cell->setFrame(oldFrames[ip]); });
         View::animateWithDuration(kUpdateDuration, [&] { cell->setFrame(target); });
