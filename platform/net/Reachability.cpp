@@ -1,5 +1,11 @@
 #include "platform/net/Reachability.h"
 
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -63,6 +69,67 @@ std::optional<bool> hasIPv6DefaultRoute() {
     return false;
 }
 
+std::optional<uint32_t> readRouteFlags() {
+    const auto v4 = hasIPv4DefaultRoute();
+    const auto v6 = hasIPv6DefaultRoute();
+    if (!v4 && !v6) return std::nullopt;
+    return (v4.value_or(false) || v6.value_or(false)) ? kReachabilityReachable : 0u;
+}
+
+// The answer is asked for on every request, and the routing table rarely changes: it is read once and
+// again only after the kernel reports a route change on a netlink socket. Without the socket every
+// question reads the table.
+class RouteWatch {
+  public:
+    static RouteWatch& shared() {
+        static auto* watch = new RouteWatch();  // never destroyed: asked from any thread until exit
+        return *watch;
+    }
+
+    std::optional<uint32_t> flags() {
+        std::lock_guard lock(mutex_);
+        if (socket_ < 0 || !known_ || routesChanged()) {
+            flags_ = readRouteFlags();
+            known_ = socket_ >= 0;
+        }
+        return flags_;
+    }
+
+  private:
+    RouteWatch() {
+        socket_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+        if (socket_ < 0) return;
+        sockaddr_nl address{};
+        address.nl_family = AF_NETLINK;
+        address.nl_groups = RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | RTMGRP_LINK;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(socket_);
+            socket_ = -1;
+        }
+    }
+
+    // Drains the socket; true when anything came, or when messages were lost.
+    bool routesChanged() {
+        bool changed = false;
+        char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                changed = true;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) changed = true;  // ENOBUFS: lost some
+            return changed;
+        }
+    }
+
+    std::mutex mutex_;
+    int socket_ = -1;
+    bool known_ = false;
+    std::optional<uint32_t> flags_;
+};
+
 }  // namespace
 
 std::optional<uint32_t> defaultRouteReachabilityFlags() {
@@ -70,10 +137,7 @@ std::optional<uint32_t> defaultRouteReachabilityFlags() {
         std::lock_guard lock(overrideMutex());
         if (overrideFlags()) return overrideFlags();
     }
-    const auto v4 = hasIPv4DefaultRoute();
-    const auto v6 = hasIPv6DefaultRoute();
-    if (!v4 && !v6) return std::nullopt;
-    return (v4.value_or(false) || v6.value_or(false)) ? kReachabilityReachable : 0u;
+    return RouteWatch::shared().flags();
 }
 
 ScopedReachabilityOverride::ScopedReachabilityOverride(bool reachable) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,9 +15,11 @@
 
 namespace net {
 
+// The whole of an exchange, handed to the main thread once: the response when one came, the body
+// bytes, then how it ended.
 struct URLConnection::Event {
-    enum class Kind { Response, Data, Finished, Failed } kind;
-    URLResponse response;
+    enum class Kind { Finished, Failed } kind;
+    std::optional<URLResponse> response;
     base::Bytes data;
     base::Error error;
 };
@@ -29,7 +32,8 @@ struct URLConnection::Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    void post(Event event) const {
+    void post(Event event) {
+        done.store(true);
         base::dispatchMain([owner = owner, event = std::move(event)] {
             if (auto connection = owner.lock()) connection->handle(event);
         });
@@ -48,9 +52,12 @@ struct URLConnection::Transfer {
     base::Bytes body;
     char errorText[CURL_ERROR_SIZE] = {};
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};  // out of the multi handle, its event posted
     std::atomic<base::TimeInterval> lastActivity{0};
     // Network thread only.
     URLResponse response;
+    std::optional<URLResponse> finalResponse;
+    base::Bytes received;
     curl_off_t downloaded = 0;
     curl_off_t uploaded = 0;
 };
@@ -71,7 +78,7 @@ std::string lowercased(std::string s) {
 
 // One thread runs every exchange through a curl multi handle; it lives for the whole process.
 class NetworkThread {
-public:
+  public:
     static NetworkThread& shared() {
         static NetworkThread* thread = new NetworkThread();  // never destroyed: exchanges may end at exit
         return *thread;
@@ -89,7 +96,7 @@ public:
         curl_multi_wakeup(multi_);
     }
 
-private:
+  private:
     NetworkThread() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
@@ -134,8 +141,10 @@ private:
         active_.erase(it);
     }
 
-    static void finished(const URLConnection::Transfer& transfer, CURLcode result) {
+    static void finished(URLConnection::Transfer& transfer, CURLcode result) {
         URLConnection::Event event;
+        event.response = std::move(transfer.finalResponse);
+        event.data = std::move(transfer.received);
         if (result == CURLE_OK) {
             event.kind = URLConnection::Event::Kind::Finished;
         } else {
@@ -155,11 +164,46 @@ private:
     std::map<CURL*, std::shared_ptr<URLConnection::Transfer>> active_;
 };
 
+// Easy handles are kept for the next exchange instead of being made and freed each time.
+class EasyPool {
+  public:
+    static CURL* take() {
+        std::lock_guard lock(mutex());
+        auto& handles = pool();
+        if (handles.empty()) return curl_easy_init();
+        CURL* easy = handles.back();
+        handles.pop_back();
+        return easy;
+    }
+    static void give(CURL* easy) {
+        if (!easy) return;
+        curl_easy_reset(easy);
+        std::lock_guard lock(mutex());
+        auto& handles = pool();
+        if (handles.size() < kKept) {
+            handles.push_back(easy);
+            return;
+        }
+        curl_easy_cleanup(easy);
+    }
+
+  private:
+    static constexpr size_t kKept = 8;
+    static std::mutex& mutex() {
+        static auto* m = new std::mutex();  // never destroyed: transfers may end at exit
+        return *m;
+    }
+    static std::vector<CURL*>& pool() {
+        static auto* handles = new std::vector<CURL*>();
+        return *handles;
+    }
+};
+
 }  // namespace
 
 URLConnection::Transfer::Transfer(const URLRequest& request, std::weak_ptr<URLConnection> owner)
     : owner(std::move(owner)), url(request.url) {
-    easy = curl_easy_init();
+    easy = EasyPool::take();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     // Addresses come from servers: any other scheme fails before a socket opens, redirects included.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -193,7 +237,7 @@ URLConnection::Transfer::Transfer(const URLRequest& request, std::weak_ptr<URLCo
 }
 
 URLConnection::Transfer::~Transfer() {
-    curl_easy_cleanup(easy);
+    EasyPool::give(easy);
     curl_slist_free_all(headers);
 }
 
@@ -213,7 +257,7 @@ size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, 
             auto it = t.response.headers.find("content-length");
             if (it != t.response.headers.end())
                 t.response.expectedContentLength = std::atoll(it->second.c_str());
-            t.post(Event{Event::Kind::Response, t.response, {}, {}});
+            t.finalResponse = t.response;
         }
     } else if (const auto colon = line.find(':'); colon != std::string::npos) {
         t.response.headers[lowercased(trimmed(line.substr(0, colon)))] = trimmed(line.substr(colon + 1));
@@ -226,7 +270,7 @@ size_t URLConnection::Transfer::onData(char* data, size_t size, size_t count, vo
     const size_t length = size * count;
     if (t.cancelled.load()) return 0;
     t.touch();
-    t.post(Event{Event::Kind::Data, {}, base::Bytes(data, length), {}});
+    t.received.append(data, length);
     return length;
 }
 
@@ -271,31 +315,29 @@ void URLConnection::end() {
     state_ = State::Ended;
     base::RunLoop::main().cancel(idleCheck_);
     transfer_->cancelled.store(true);
-    NetworkThread::shared().remove(transfer_);
+    // A transfer that is done has left the network thread already: nothing to wake it for.
+    if (!transfer_->done.load()) NetworkThread::shared().remove(transfer_);
 }
 
 void URLConnection::handle(const Event& event) {
     if (state_ != State::Running) return;
     auto self = shared_from_this();
-    switch (event.kind) {
-        case Event::Kind::Response:
-            if (auto delegate = delegate_) delegate->connectionDidReceiveResponse(*this, event.response);
-            break;
-        case Event::Kind::Data:
-            if (auto delegate = delegate_) delegate->connectionDidReceiveData(*this, event.data);
-            break;
-        case Event::Kind::Finished:
-        case Event::Kind::Failed: {
-            end();
-            auto delegate = std::move(delegate_);
-            if (!delegate) break;
-            if (event.kind == Event::Kind::Finished) {
-                delegate->connectionDidFinishLoading(*this);
-            } else {
-                delegate->connectionDidFailWithError(*this, event.error);
-            }
-            break;
-        }
+    // A delegate may cancel at each step; what follows is then not delivered.
+    if (event.response) {
+        if (auto delegate = delegate_) delegate->connectionDidReceiveResponse(*this, *event.response);
+        if (state_ != State::Running) return;
+    }
+    if (!event.data.empty()) {
+        if (auto delegate = delegate_) delegate->connectionDidReceiveData(*this, event.data);
+        if (state_ != State::Running) return;
+    }
+    end();
+    auto delegate = std::move(delegate_);
+    if (!delegate) return;
+    if (event.kind == Event::Kind::Finished) {
+        delegate->connectionDidFinishLoading(*this);
+    } else {
+        delegate->connectionDidFailWithError(*this, event.error);
     }
 }
 
@@ -315,7 +357,7 @@ void URLConnection::checkIdle() {
         return;
     }
     handle(Event{Event::Kind::Failed,
-                 {},
+                 std::nullopt,
                  {},
                  makeURLError(kURLErrorTimedOut, request_.url, "The request timed out.")});
 }

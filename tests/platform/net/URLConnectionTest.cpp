@@ -229,3 +229,34 @@ TEST_F(URLConnectionTest, OnlyHttpAndHttpsAreSpoken) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handles are reused: nothing of one exchange may reach the next.
+TEST_F(URLConnectionTest, AnExchangeCarriesNothingOfTheOneBefore) {
+    server.answer("first", Reply::raw("one"));
+    server.answer("second", Reply::raw("two"));
+    auto request = post(server.url("first"), base::Bytes("body of the first"));
+    request.method = "PUT";
+    request.headers.emplace_back("X-First", "yes");
+    for (int round = 0; round < 3; ++round) {
+        auto putting = std::make_shared<Recorder>();
+        auto a = URLConnection::start(request, putting);
+        ASSERT_TRUE(runUntil([&] { return putting->ended(); }));
+        auto getting = std::make_shared<Recorder>();
+        net::URLRequest get;
+        get.url = server.url("second");
+        auto b = URLConnection::start(get, getting);
+        ASSERT_TRUE(runUntil([&] { return getting->ended(); }));
+        EXPECT_EQ(getting->data, "two");
+    }
+    const auto seconds = server.recordedRequests("second");
+    ASSERT_EQ(seconds.size(), 3u);
+    for (const auto& second : seconds) {
+        EXPECT_EQ(second.method, "GET");
+        EXPECT_TRUE(second.body.empty());
+        EXPECT_EQ(second.headers.count("x-first"), 0u);
+    }
+}
+
+}  // namespace
