@@ -3,28 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/base/Utf8.h"
+
 namespace gfx {
 namespace {
-
-// Length in bytes of the UTF-8 sequence that starts with `lead`, and its UTF-16 units.
-struct Unit {
-    size_t bytes;
-    size_t units;
-};
-
-Unit unitAt(const std::string& s, size_t i) {
-    auto lead = static_cast<unsigned char>(s[i]);
-    size_t bytes = lead < 0x80           ? 1
-                   : (lead >> 5) == 0x6  ? 2
-                   : (lead >> 4) == 0xE  ? 3
-                   : (lead >> 3) == 0x1E ? 4
-                                         : 1;
-    if (i + bytes > s.size()) return {1, 1};
-    for (size_t k = 1; k < bytes; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return {1, 1};
-    }
-    return {bytes, bytes == 4 ? size_t{2} : size_t{1}};
-}
 
 void merge(TextRun& run, const TextAttributes& a) {
     if (a.font) run.font = a.font;
@@ -35,26 +17,6 @@ void merge(TextRun& run, const TextAttributes& a) {
 }
 
 }  // namespace
-
-size_t utf16Length(const std::string& utf8) {
-    size_t units = 0;
-    for (size_t i = 0; i < utf8.size();) {
-        Unit u = unitAt(utf8, i);
-        i += u.bytes;
-        units += u.units;
-    }
-    return units;
-}
-
-size_t utf8OffsetForUtf16(const std::string& utf8, size_t units) {
-    size_t i = 0, seen = 0;
-    while (i < utf8.size() && seen < units) {
-        Unit u = unitAt(utf8, i);
-        i += u.bytes;
-        seen += u.units;
-    }
-    return i;
-}
 
 TextRun TextRun::make(std::string text, const TextAttributes& a) {
     return {std::move(text), a.font, a.color, a.paragraphStyle, a.underline, a.strikethrough};
@@ -87,14 +49,14 @@ std::string AttributedString::string() const {
 
 size_t AttributedString::length() const {
     size_t n = 0;
-    for (const auto& run : runs_) n += utf16Length(run.text);
+    for (const auto& run : runs_) n += base::utf16Length(run.text);
     return n;
 }
 
 TextAttributes AttributedString::attributesAt(size_t location) const {
     size_t start = 0;
     for (const auto& run : runs_) {
-        size_t end = start + utf16Length(run.text);
+        size_t end = start + base::utf16Length(run.text);
         if (location < end) return run.attributes();
         start = end;
     }
@@ -106,15 +68,15 @@ void AttributedString::addAttributes(const TextAttributes& attributes, size_t lo
     std::vector<TextRun> out;
     size_t start = 0;
     for (auto& run : runs_) {
-        const size_t units = utf16Length(run.text);
+        const size_t units = base::utf16Length(run.text);
         const size_t end = start + units;
         const size_t from = std::clamp(location, start, end) - start;
         const size_t to = std::clamp(rangeEnd, start, end) - start;
         if (from >= to) {
             out.push_back(std::move(run));
         } else {
-            const size_t a = utf8OffsetForUtf16(run.text, from);
-            const size_t b = utf8OffsetForUtf16(run.text, to);
+            const size_t a = base::utf8OffsetForUtf16(run.text, from);
+            const size_t b = base::utf8OffsetForUtf16(run.text, to);
             TextRun before = run, middle = run, after = run;
             before.text = run.text.substr(0, a);
             middle.text = run.text.substr(a, b - a);

@@ -81,10 +81,4 @@ class AttributedString {
     std::vector<TextRun> runs_;
 };
 
-// UTF-16 units of a UTF-8 text; a malformed byte counts as one unit.
-size_t utf16Length(const std::string& utf8);
-// The byte offset in a UTF-8 text where UTF-16 position `units` begins (clamped to the text;
-// a position inside a surrogate pair moves to the end of that character).
-size_t utf8OffsetForUtf16(const std::string& utf8, size_t units);
-
 }  // namespace gfx

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/Utf8.h"
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/TextBoundaries.h"
 
@@ -13,7 +14,7 @@ namespace {
 // UTF-16 units.
 size_t composedPrefixBytes(const std::string& s, size_t units) {
     for (size_t boundary : gfx::graphemeBoundaries(s)) {
-        if (gfx::utf16Length(s.substr(0, boundary)) >= units) return boundary;
+        if (base::utf16Length(s.substr(0, boundary)) >= units) return boundary;
     }
     return s.size();
 }
@@ -30,7 +31,7 @@ void setLeftMargin(ui::TextField& field, double margin) {
 void limitedLength(ui::TextField& field, size_t length) {
     if (field.markedTextRange()) return;
     const std::string& text = field.text();
-    if (gfx::utf16Length(text) <= length) return;
+    if (base::utf16Length(text) <= length) return;
     field.setText(text.substr(0, composedPrefixBytes(text, length)));
 }
 

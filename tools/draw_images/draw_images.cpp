@@ -50,12 +50,9 @@ std::map<std::string, std::string> readGlyphNames() {
     std::map<std::string, std::string> names;
     static const std::regex glyph(R"re(glyph-name="([^"]+)"\s+unicode="&#x([0-9a-fA-F]+);")re");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), glyph); it != std::sregex_iterator(); ++it) {
-        unsigned code = std::stoul((*it)[2].str(), nullptr, 16);
-        std::string utf8;
-        utf8 += char(0xE0 | (code >> 12));
-        utf8 += char(0x80 | ((code >> 6) & 0x3F));
-        utf8 += char(0x80 | (code & 0x3F));
-        names.emplace((*it)[1].str(), utf8);
+        const auto code = gunichar(std::stoul((*it)[2].str(), nullptr, 16));
+        char utf8[6];
+        names.emplace((*it)[1].str(), std::string(utf8, size_t(g_unichar_to_utf8(code, utf8))));
     }
     return names;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/Format.h"
+#include "platform/base/Utf8.h"
 
 namespace tvk {
 
@@ -24,37 +25,7 @@ size_t leadingWhiteSpaceLength(std::string_view text) {
 
 }  // namespace
 
-bool isUTF8Text(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i < length) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-        }
-        i += length;
-    }
-    return true;
-}
+bool isUTF8Text(std::string_view bytes) { return base::isValidUtf8(bytes); }
 
 bool isEmptyString(std::string_view text) {
     // Empty once trimmed from both ends means: nothing but white space.

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "platform/base/Utf8.h"
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -69,7 +70,7 @@ TEST_F(ValueTypesTest, TransformsComposeInOrderAndInvert) {
 TEST_F(ValueTypesTest, StyledTextCountsUtf16UnitsAndStylesRanges) {
     AttributedString text("a中😀b", {gfx::Font::systemFont(12)});
     EXPECT_EQ(text.length(), 5u);
-    EXPECT_EQ(gfx::utf16Length("\xFF"), 1u) << "a malformed byte counts as one";
+    EXPECT_EQ(base::utf16Length("\xFF"), 1u) << "a malformed byte counts as one";
 
     text.addAttributes({std::nullopt, Color::red()}, 1, 3);  // 中 and the emoji
     ASSERT_EQ(text.runs().size(), 3u);
