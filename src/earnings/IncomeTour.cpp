@@ -2,6 +2,8 @@
 
 #include "accounts/MUser.h"
 #include "earnings/CashVC.h"
+#include "earnings/IncomeRankVC.h"
+#include "earnings/IncomeVC.h"
 #include "platform/ui/TabBarController.h"
 
 namespace tvk {
@@ -53,6 +55,24 @@ void addIncomeTourStops(Tour& tour) {
         if (auto cash = showCash(context, 0)) cash->userCashView()->popupTypeView();
     });
     tour.add("earnings-cash-records", [](TourContext& context) { showCash(context, 1); });
+    for (long page : {0L, 1L}) {
+        tour.add(page == 0 ? "earnings-income-tasks" : "earnings-income-invites", [page](TourContext& context) {
+            logIn(context);
+            auto income = std::make_shared<IncomeVC>();
+            income->setCurrentSelected(page);
+            pushOnFrame(context, income);
+            context.waitUntil([&] {
+                return !income->missonList()->elements().empty() && !income->inviteList()->elements().empty();
+            });
+            context.settle(0.5);
+            MUser::logout();
+        });
+    }
+    tour.add("earnings-income-ranking", [](TourContext& context) {
+        auto rank = std::make_shared<IncomeRankVC>();
+        pushOnFrame(context, rank);
+        context.waitUntil([&] { return !rank->elements().empty(); });
+    });
 }
 
 }  // namespace tvk
