@@ -3,6 +3,7 @@
 #include "accounts/MUser.h"
 #include "earnings/CashVC.h"
 #include "earnings/IncomeRankVC.h"
+#include "earnings/IncomeRecordVC.h"
 #include "earnings/IncomeVC.h"
 #include "platform/ui/TabBarController.h"
 
@@ -68,6 +69,12 @@ void addIncomeTourStops(Tour& tour) {
             MUser::logout();
         });
     }
+    tour.add("earnings-share-records", [](TourContext& context) {
+        pushOnFrame(context, std::make_shared<UserShareRecordVC>());
+    });
+    tour.add("earnings-invite-records", [](TourContext& context) {
+        pushOnFrame(context, std::make_shared<UserInviteRecordVC>());
+    });
     tour.add("earnings-income-ranking", [](TourContext& context) {
         auto rank = std::make_shared<IncomeRankVC>();
         pushOnFrame(context, rank);

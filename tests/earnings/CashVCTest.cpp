@@ -229,9 +229,10 @@ TEST_F(CashVCTest, RecordsShowTheStoredListThenTheServersAndAFailureKeepsThem) {
     auto& list = *cash->cashRecordView();
     ASSERT_EQ(list.elements().size(), 1u) << "the stored list first";
 
+    ASSERT_TRUE(runUntil([&] { return server.heldCount(kCashRecordsPath) == 1; }));
     server.releaseAll();
     runUntil([&] { return list.elements().size() == 3; });
-    ASSERT_EQ(list.elements().size(), 3u) << server.requestCount(kCashRecordsPath) << " held " << server.heldCount(kCashRecordsPath);
+    ASSERT_EQ(list.elements().size(), 3u);
     auto& table = *list.tableView();
     table.layoutIfNeeded();
     struct Expect {

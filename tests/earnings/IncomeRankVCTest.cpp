@@ -60,6 +60,7 @@ TEST_F(IncomeRankVCTest, TheStoredRankingFirstThenTheServersAndAnErrorSaysSoKeep
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"NO.1 阿杰 5000 本月收徒20名", "NO.2 小悦 4700 本月收徒19名"}));
 
+    ASSERT_TRUE(runUntil([&] { return server.heldCount(kIncomeRanksPath) == 1; }));
     server.releaseAll();
     ASSERT_TRUE(runUntil([&] { return rank->elements().size() == 4; }));
     EXPECT_EQ(shownRows().back(), "NO.4 晓红 4100 本月收徒17名");

@@ -133,6 +133,7 @@ TEST_F(IncomeVCTest, TheTaskTabFillsItsFiguresAtOnceAndShowsTheStoredRecords) {
     EXPECT_EQ(headerFigures(), "做任务所获得收益(元) 320.25");
     EXPECT_EQ(income->header()->bottomLine()->frame().origin.x, 12);
     EXPECT_EQ(income->missonList()->elements().size(), 1u);
+    ASSERT_TRUE(runUntil([&] { return server.heldCount(kMissionRecordsPath) == 1; }));
     server.releaseAll();
     ASSERT_TRUE(runUntil([&] { return income->missonList()->elements().empty(); }));
 }
