@@ -1,5 +1,6 @@
 #include "accounts/AboutVC.h"
 #include "accounts/AreaPickView.h"
+#include "accounts/AvatarVC.h"
 #include "accounts/BindingVC.h"
 #include "accounts/ChangePasswordVC.h"
 #include "accounts/LoginVC.h"
@@ -119,6 +120,17 @@ void addAccountsTourStops(Tour& tour) {
         auto settings = std::make_shared<SettingVC>();
         pushOnMain(context, settings);
         settings->clearUsedCache();
+    });
+    tour.add("accounts-avatar", [](TourContext& context) {
+        if (!loginSampleMember(context)) return;
+        pushOnMain(context, std::make_shared<AvatarVC>());
+    });
+    tour.add("accounts-avatar-change", [](TourContext& context) {
+        if (!loginSampleMember(context)) return;
+        auto avatar = std::make_shared<AvatarVC>();
+        pushOnMain(context, avatar);
+        context.settle(0.8);
+        avatar->changeButtonTouched();
     });
     tour.add("accounts-text-input", [](TourContext& context) {
         auto editor = std::make_shared<TextInputVC>();
