@@ -109,6 +109,7 @@ TEST_F(AvatarVCTest, SavingUploadsADecodableSquareJpegAndShowsIt) {
     tap(screen->saveButton());
     waitForRequests(kAvatarPath, 1);
     EXPECT_FALSE(screen->view()->isUserInteractionEnabled());
+    waitUntil([&] { return server.heldCount(kAvatarPath) == 1; });
     server.releaseAll();
     waitUntil([&] { return hubText() == "更换成功"; });
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled());

@@ -101,6 +101,7 @@ TEST_F(UserInfoVCTest, EditedFieldsAreSavedTogether) {
     open();
     EXPECT_EQ(shown("昵称"), "缓存的名字") << "the cached profile shows at once";
     EXPECT_EQ(shown("Zorvi号"), tvk::uidString(profile("读者").user()));
+    waitUntil([&] { return server.heldCount(kDetailPath) == 1; });
     server.releaseAll();
     waitUntil([&] { return shown("昵称") == "读者"; });
     EXPECT_EQ(shown("所在地"), "浙江省 杭州市");
@@ -146,6 +147,7 @@ TEST_F(UserInfoVCTest, ALateProfileKeepsTheMembersEdits) {
     server.answer(kDetailPath, envelopeWith(1, "", profile("读者").SerializePartialAsString()).held());
     auto screen = open();
     editText("昵称", "刚改的");
+    waitUntil([&] { return server.heldCount(kDetailPath) == 1; });
     server.releaseAll();
     waitUntil([&] { return shown("所在地") == "浙江省 杭州市"; });
     EXPECT_EQ(shown("昵称"), "刚改的");
@@ -173,6 +175,7 @@ TEST_F(UserInfoVCTest, FailedSaveKeepsTheEditsAndNoProfileIsNeverSent) {
     tap(driver().findByText("修改"));
     waitForRequests(kChangeDetailPath, 1);
     EXPECT_FALSE(screen->view()->isUserInteractionEnabled()) << "taps wait while saving";
+    waitUntil([&] { return server.heldCount(kChangeDetailPath) == 1; });
     server.releaseAll();
     waitUntil([&] { return hubText() == "修改失败，请稍后再试。"; });
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
