@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "accounts/AvatarVC.h"
 #include "accounts/LoginVC.h"
 #include "accounts/RegisterTipsView.h"
 #include "accounts/RegisterVC.h"
+#include "platform/ui/ImagePickerController.h"
 #include "tests/accounts/LoginFlowFixture.h"
 
 extern char** environ;
@@ -148,6 +150,39 @@ TEST_F(LoginFlowSampleServerTest, RegisterWithTheLoggedCodeLogOutAndLogInAgain) 
     EXPECT_EQ(MUser::currentUser()->uid(), uid);
     settle();
     EXPECT_EQ(presented(), nullptr);
+}
+
+TEST_F(LoginFlowSampleServerTest, ANewAvatarReachesTheSampleServerAndShows) {
+    const auto base = program.baseUrl();
+    ASSERT_TRUE(base) << "the sample server did not start";
+    ::setenv("TOVIKA_API_BASE_URL", base->c_str(), 1);
+    auto user = std::make_shared<MUser>();
+    bool loggedIn = false;
+    user->loginWithUsername("13800138000", "tovika123", [&](std::optional<base::Error>) { loggedIn = true; });
+    waitUntil([&] { return loggedIn; });
+    ASSERT_NE(MUser::currentUser(), nullptr);
+    const std::string oldAvatar = MUser::currentUser()->avatarurl();
+
+    auto screen = std::make_shared<AvatarVC>();
+    auto stack = ui::NavigationController::make(screen);
+    home_->presentViewController(stack, false);
+    settle();
+    gfx::Image photo(640, 480);
+    std::fill(photo.mutablePixels(), photo.mutablePixels() + 640 * 480, 0xFF3366CCu);
+    tapText("更换头像");
+    settle();
+    tapText("从相册中选择");
+    settle();
+    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(stack->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    picker->pickImage(ui::Image(photo));
+    settle();
+    tap(screen->saveButton());
+    waitUntil([&] { return hubShows(HubStyle::Success) || hubShows(HubStyle::Error); });
+    EXPECT_EQ(hubText(), "更换成功") << "the sample server decodes the upload";
+    EXPECT_NE(MUser::currentUser()->avatarurl(), oldAvatar);
+    ASSERT_TRUE(screen->image());
+    EXPECT_EQ(screen->image()->pixels().pixelWidth(), 300) << "the uploaded square is shown";
 }
 
 }  // namespace
