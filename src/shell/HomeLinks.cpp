@@ -1,17 +1,26 @@
 #include "shell/HomeLinks.h"
 
+#include "earnings/CashVC.h"
+#include "earnings/HongBaoChatVC.h"
+#include "earnings/HongBaoPlugin.h"
 #include "shell/AppScreens.h"
 
 namespace tvk {
 
 HomeLinks::HomeLinks()
-    : cash([](int page) { return makePlainScreen(page == 1 ? "提现记录" : "我要提现"); }),
+    : cash([](int page) -> std::shared_ptr<ui::ViewController> {
+          auto cash = std::make_shared<CashVC>();
+          cash->setCntPage(page);
+          return cash;
+      }),
       income([](long) { return makePlainScreen("收益明细"); }),
       incomeRank([] { return makePlainScreen("收入排行"); }),
       setting([] { return makePlainScreen("系统设置"); }),
-      avatar([] { return makePlainScreen("个人资料"); }),
-      hongBaoChat([](const std::string& title, int) { return makePlainScreen(title); }),
-      sign([](ui::ViewController&) {}) {}
+      avatar([] { return makePlainScreen("设置头像"); }),
+      hongBaoChat([](const std::string& title, int type) -> std::shared_ptr<ui::ViewController> {
+          return std::make_shared<HongBaoChatVC>(title, type);
+      }),
+      sign([](ui::ViewController&) { HongBaoPlugin::sign(); }) {}
 
 HomeLinks& HomeLinks::current() {
     static HomeLinks links;

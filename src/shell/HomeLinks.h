@@ -8,9 +8,9 @@
 
 namespace tvk {
 
-// The screens of other areas that the Home tab opens and that are still to come: each default is a
-// plain screen under the screen's title (check-in does nothing). The area that builds a screen puts its
-// maker here; tests put their own in (reset between tests).
+// The screens of other areas that the Home tab opens: the built ones by default, and a plain screen
+// under its title for each still to come (income, income ranking, settings, profile), which the area
+// that builds it puts here. Tests put their own in (reset between tests).
 struct HomeLinks {
     using Maker = std::function<std::shared_ptr<ui::ViewController>()>;
 

@@ -4,6 +4,8 @@
 #include "accounts/MUser.h"
 #include "articles/MArticle.h"
 #include "articles/screens/UserFavoriteVC.h"
+#include "earnings/CashVC.h"
+#include "earnings/HongBaoChatVC.h"
 #include "platform/base/NotificationCenter.h"
 #include "shell/HomeVC.h"
 #include "shell/MessageVC.h"
@@ -232,6 +234,14 @@ TEST_P(HomeLinksTest, EachLinkOpensItsScreenOrTheLoginFlow) {
         EXPECT_EQ(web->urlString(), c.expected == "新手教程" ? "http://127.0.0.1:9/page/tutorial.html"
                                                               : "http://127.0.0.1:9/page/contact.html");
     }
+    if (c.expected == "提现") {
+        auto cash = std::dynamic_pointer_cast<CashVC>(top);
+        ASSERT_TRUE(cash);
+        EXPECT_EQ(cash->cntPage(), c.control == "提现记录" ? 1 : 0);
+    }
+    if (c.expected == "抢红包") {
+        EXPECT_TRUE(std::dynamic_pointer_cast<HongBaoChatVC>(top));
+    }
     if (c.expected == "我的收藏") {
         EXPECT_TRUE(std::dynamic_pointer_cast<UserFavoriteVC>(top));
     }
@@ -250,13 +260,13 @@ TEST_P(HomeLinksTest, EachLinkOpensItsScreenOrTheLoginFlow) {
 INSTANTIATE_TEST_SUITE_P(
     Links, HomeLinksTest,
     testing::Values(LinkCase{"tile 0", false, "login"}, LinkCase{"tile 1", false, "login"},
-                    LinkCase{"tile 1", true, "我要提现"}, LinkCase{"tile 2", false, "收入排行"},
+                    LinkCase{"tile 1", true, "提现"}, LinkCase{"tile 2", false, "收入排行"},
                     LinkCase{"tile 3", false, "联系我们"}, LinkCase{"tile 4", false, "login"},
                     LinkCase{"tile 4", true, "我的收藏"}, LinkCase{"tile 5", false, "login"},
                     LinkCase{"tile 6", false, "系统设置"}, LinkCase{"tile 7", false, "新手教程"},
                     LinkCase{"income 0", false, "login"}, LinkCase{"income 2", true, "收益明细"},
-                    LinkCase{"收入记录", true, "收益明细"}, LinkCase{"提现记录", true, "提现记录"},
-                    LinkCase{"avatar", false, "个人资料"}, LinkCase{"登录 / 注册", false, "login"},
+                    LinkCase{"收入记录", true, "收益明细"}, LinkCase{"提现记录", true, "提现"},
+                    LinkCase{"avatar", true, "设置头像"}, LinkCase{"登录 / 注册", false, "login"},
                     LinkCase{"更多", false, "系统消息"}, LinkCase{"抢红包", false, "抢红包"},
                     LinkCase{"announcement", false, "系统公告第1条：本周提现到账时间调整"}));
 
