@@ -84,21 +84,31 @@ TEST_F(MessageVCTest, WithNothingStoredAndAFailingServerTheListStaysEmpty) {
 TEST_F(MessageVCTest, ARowOpensItsPageUnderItsTitle) {
     PBMessage withoutAddress = message(2);
     withoutAddress.clear_url();
-    server.answer(kMessagesPath, messagesReply({message(1), withoutAddress}));
+    PBMessage localFile = message(3);
+    localFile.set_url("file:///etc/passwd");
+    PBMessage script = message(4);
+    script.set_url("javascript:alert(1)");
+    server.answer(kMessagesPath, messagesReply({message(1), withoutAddress, localFile, script}));
+    site->addPage(message(1).url(), web::ScriptedPage{.title = "提现到账时间调整"});
     auto screen = openAndLoad(0);
     struct Case {
         int row;
         std::string url;
+        bool loads;
     };
-    for (const Case& c : {Case{0, message(1).url()}, Case{1, ""}}) {
+    // Only web addresses load: the messages come from the server.
+    for (const Case& c : {Case{0, message(1).url(), true}, Case{1, "", false},
+                          Case{2, "file:///etc/passwd", false}, Case{3, "javascript:alert(1)", false}}) {
         SCOPED_TRACE(c.row);
         screen->tableView()->tapRow({0, c.row});
         runFor(1);
         ASSERT_EQ(navigation->viewControllers().size(), 2u);
         auto page = std::dynamic_pointer_cast<WebVC>(navigation->topViewController());
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->title(), message(c.row + 1).title());
+        EXPECT_EQ(page->title(), c.loads ? "提现到账时间调整" : message(c.row + 1).title());
         EXPECT_EQ(page->urlString(), c.url);
+        ASSERT_TRUE(page->webView());
+        EXPECT_EQ(!page->webView()->URL().empty(), c.loads) << page->webView()->URL();
         EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
         navigation->popViewController(false);
         runFor(1);
