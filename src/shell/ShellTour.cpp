@@ -1,5 +1,6 @@
 #include "accounts/MUser.h"
 #include "core/net/TVKURL.h"
+#include "platform/ui/ImageView.h"
 #include "shell/HomeVC.h"
 #include "shell/LaunchVC.h"
 #include "shell/TabBarController.h"
@@ -22,7 +23,13 @@ std::shared_ptr<HomeVC> showHome(TourContext& context) {
     auto home = nav ? std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()) : nullptr;
     if (!home) return nullptr;
     context.waitUntil([&] { return home->elements().size() == 3; }, 10);
-    context.settle(1.5);  // covers and the avatar
+    // Covers and the avatar.
+    context.waitUntil([&] {
+        for (auto* image : context.driver().findAllByClass<ui::ImageView>()) {
+            if (image->image() && image->image()->name() == "pic_placeholder") return false;
+        }
+        return true;
+    }, 5);
     return home;
 }
 
