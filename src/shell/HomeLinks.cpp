@@ -3,6 +3,8 @@
 #include "earnings/CashVC.h"
 #include "earnings/HongBaoChatVC.h"
 #include "earnings/HongBaoPlugin.h"
+#include "earnings/IncomeRankVC.h"
+#include "earnings/IncomeVC.h"
 #include "shell/AppScreens.h"
 
 namespace tvk {
@@ -13,8 +15,12 @@ HomeLinks::HomeLinks()
           cash->setCntPage(page);
           return cash;
       }),
-      income([](long) { return makePlainScreen("收益明细"); }),
-      incomeRank([] { return makePlainScreen("收入排行"); }),
+      income([](long selected) -> std::shared_ptr<ui::ViewController> {
+          auto income = std::make_shared<IncomeVC>();
+          income->setCurrentSelected(selected);
+          return income;
+      }),
+      incomeRank([]() -> std::shared_ptr<ui::ViewController> { return std::make_shared<IncomeRankVC>(); }),
       setting([] { return makePlainScreen("系统设置"); }),
       avatar([] { return makePlainScreen("设置头像"); }),
       hongBaoChat([](const std::string& title, int type) -> std::shared_ptr<ui::ViewController> {

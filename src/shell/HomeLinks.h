@@ -9,7 +9,7 @@
 namespace tvk {
 
 // The screens of other areas that the Home tab opens: the built ones by default, and a plain screen
-// under its title for each still to come (income, income ranking, settings, profile), which the area
+// under its title for each still to come (settings, avatar), which the area
 // that builds it puts here. Tests put their own in (reset between tests).
 struct HomeLinks {
     using Maker = std::function<std::shared_ptr<ui::ViewController>()>;

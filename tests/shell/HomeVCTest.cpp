@@ -6,6 +6,7 @@
 #include "articles/screens/UserFavoriteVC.h"
 #include "earnings/CashVC.h"
 #include "earnings/HongBaoChatVC.h"
+#include "earnings/IncomeVC.h"
 #include "platform/base/NotificationCenter.h"
 #include "shell/HomeVC.h"
 #include "shell/MessageVC.h"
@@ -191,11 +192,6 @@ TEST_P(HomeLinksTest, EachLinkOpensItsScreenOrTheLoginFlow) {
     const LinkCase& c = GetParam();
     int signs = 0;
     HomeLinks::current().sign = [&](ui::ViewController&) { ++signs; };
-    std::vector<long> incomeTabs;
-    HomeLinks::current().income = [&](long selected) {
-        incomeTabs.push_back(selected);
-        return makePlainScreen("收益明细");
-    };
     answerHome(2, 2);
     if (c.loggedIn) testsupport::logIn(member(), "token");
     auto home = openWithAnswer();
@@ -248,11 +244,10 @@ TEST_P(HomeLinksTest, EachLinkOpensItsScreenOrTheLoginFlow) {
     if (c.expected == "系统消息") {
         EXPECT_TRUE(std::dynamic_pointer_cast<MessageVC>(top));
     }
-    if (c.control == "income 2") {
-        EXPECT_EQ(incomeTabs, std::vector<long>{1});
-    }
-    if (c.control == "收入记录") {
-        EXPECT_EQ(incomeTabs, std::vector<long>{0});
+    if (c.expected == "收益明细") {
+        auto income = std::dynamic_pointer_cast<IncomeVC>(top);
+        ASSERT_TRUE(income);
+        EXPECT_EQ(income->currentSelected(), c.control == "income 2" ? 1 : 0);
     }
     EXPECT_EQ(signs, 0) << "check-in needs a member";
 }
@@ -260,7 +255,7 @@ TEST_P(HomeLinksTest, EachLinkOpensItsScreenOrTheLoginFlow) {
 INSTANTIATE_TEST_SUITE_P(
     Links, HomeLinksTest,
     testing::Values(LinkCase{"tile 0", false, "login"}, LinkCase{"tile 1", false, "login"},
-                    LinkCase{"tile 1", true, "提现"}, LinkCase{"tile 2", false, "收入排行"},
+                    LinkCase{"tile 1", true, "提现"}, LinkCase{"tile 2", false, "收入榜"},
                     LinkCase{"tile 3", false, "联系我们"}, LinkCase{"tile 4", false, "login"},
                     LinkCase{"tile 4", true, "我的收藏"}, LinkCase{"tile 5", false, "login"},
                     LinkCase{"tile 6", false, "系统设置"}, LinkCase{"tile 7", false, "新手教程"},
