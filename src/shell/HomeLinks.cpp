@@ -1,11 +1,12 @@
 #include "shell/HomeLinks.h"
 
+#include "accounts/AvatarVC.h"
+#include "accounts/SettingVC.h"
 #include "earnings/CashVC.h"
 #include "earnings/HongBaoChatVC.h"
 #include "earnings/HongBaoPlugin.h"
 #include "earnings/IncomeRankVC.h"
 #include "earnings/IncomeVC.h"
-#include "shell/AppScreens.h"
 
 namespace tvk {
 
@@ -21,8 +22,8 @@ HomeLinks::HomeLinks()
           return income;
       }),
       incomeRank([]() -> std::shared_ptr<ui::ViewController> { return std::make_shared<IncomeRankVC>(); }),
-      setting([] { return makePlainScreen("系统设置"); }),
-      avatar([] { return makePlainScreen("设置头像"); }),
+      setting([]() -> std::shared_ptr<ui::ViewController> { return std::make_shared<SettingVC>(); }),
+      avatar([]() -> std::shared_ptr<ui::ViewController> { return std::make_shared<AvatarVC>(); }),
       hongBaoChat([](const std::string& title, int type) -> std::shared_ptr<ui::ViewController> {
           return std::make_shared<HongBaoChatVC>(title, type);
       }),

@@ -8,9 +8,8 @@
 
 namespace tvk {
 
-// The screens of other areas that the Home tab opens: the built ones by default, and a plain screen
-// under its title for each still to come (settings, avatar), which the area
-// that builds it puts here. Tests put their own in (reset between tests).
+// The screens of other areas that the Home tab opens, made here so the Home tab names no area's screen
+// classes; tests put their own in (reset between tests).
 struct HomeLinks {
     using Maker = std::function<std::shared_ptr<ui::ViewController>()>;
 

@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"tile 1", true, "提现"}, LinkCase{"tile 2", false, "收入榜"},
                     LinkCase{"tile 3", false, "联系我们"}, LinkCase{"tile 4", false, "login"},
                     LinkCase{"tile 4", true, "我的收藏"}, LinkCase{"tile 5", false, "login"},
-                    LinkCase{"tile 6", false, "系统设置"}, LinkCase{"tile 7", false, "新手教程"},
+                    LinkCase{"tile 6", false, "设置"}, LinkCase{"tile 7", false, "新手教程"},
                     LinkCase{"income 0", false, "login"}, LinkCase{"income 2", true, "收益明细"},
                     LinkCase{"收入记录", true, "收益明细"}, LinkCase{"提现记录", true, "提现"},
                     LinkCase{"avatar", true, "设置头像"}, LinkCase{"登录 / 注册", false, "login"},
