@@ -111,11 +111,23 @@ gfx::AttributedString shopString(const PBShoppingItemMoreInfo& info) {
 gfx::AttributedString moreAttributeString(const PBShoppingItemMoreInfo& info) {
     const std::string requirements = isEmptyString(info.requirements()) ? "无" : info.requirements();
     std::string html;
+    // The server's text is text, not markup: only the line breaks become tags.
     for (char c : requirements) {
-        if (c == '\n') {
-            html += "</br><br>";
-        } else {
-            html += c;
+        switch (c) {
+            case '\n':
+                html += "</br><br>";
+                break;
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            default:
+                html += c;
         }
     }
     gfx::HTMLReaderOptions options;

@@ -127,7 +127,7 @@ TEST_F(ShoppingDisplayTextsTest, ShopTextHighlightsTheShopAndTheContact) {
                                   {"10001", 15, accent}});
 }
 
-TEST_F(ShoppingDisplayTextsTest, RequirementsReadAsHTMLWithALineBreakPerLine) {
+TEST_F(ShoppingDisplayTextsTest, RequirementsShowAsTypedWithALineBreakPerLine) {
     struct Case {
         const char* requirements;
         const char* shown;
@@ -136,7 +136,10 @@ TEST_F(ShoppingDisplayTextsTest, RequirementsReadAsHTMLWithALineBreakPerLine) {
         {"好评五星\n晒图", "好评五星\n\n晒图"},
         {"  \t", "无"},
         {"", "无"},
-        {"<b>收货</b>后好评", "收货后好评"},
+        // The server's text shows as typed: markup in it is not read.
+        {"<b>收货</b>后好评", "<b>收货</b>后好评"},
+        {"满100&减20 <img src=x>", "满100&减20 <img src=x>"},
+        {"&lt;不是标签&gt;", "&lt;不是标签&gt;"},
     };
     for (const auto& c : cases) {
         PBShoppingItemMoreInfo info;
