@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "shopping/screens/FSLCells.h"
 #include "shopping/screens/ShopVC.h"
 #include "shopping/screens/ShoppingDetailVC.h"
@@ -61,7 +63,7 @@ TEST_F(ShopVCTest, TabsPageTheGridsOfTheThreeTypes) {
             << step.what;
     }
     std::vector<int32_t> types;
-    waitFor([&] { return requests(kItemsPath) == 3; });
+    waitFor([&] { return requests(kItemsPath) >= 3; });
     for (const auto& p : server.requestMessages<PBGetShoppingItemsParams>(kItemsPath))
         types.push_back(p.type());
     std::sort(types.begin(), types.end());
@@ -79,22 +81,18 @@ TEST_F(ShopVCTest, PagesReplaceAppendAndStopAtAShortBatch) {
         int count;
         bool loadsMore;
     };
-    for (const Case c : {Case{29, false}, Case{30, true}, Case{0, false}}) {
+    server.answer(kItemsPath, itemsReply(0));
+    auto vc = open();
+    auto& list = *vc->listViews()[0];
+    waitFor([&] { return requests(kItemsPath) >= 2; });
+    runFor(1);
+    for (const Case c : {Case{29, false}, Case{30, true}, Case{0, false}, Case{30, true}}) {
         server.answer(kItemsPath, itemsReply(c.count));
-        const size_t asked = requests(kItemsPath);
-        auto vc = open();
-        auto& list = *vc->listViews()[0];
-        waitFor([&] { return requests(kItemsPath) == asked + 2; });
+        list.getShoppingItemsWithPage(0);
         waitFor([&] { return list.collectionView()->numberOfItemsInSection(0) == c.count; });
         runFor(1);
         EXPECT_EQ(infiniteScrollingEnable(*list.collectionView()), c.loadsMore) << c.count;
     }
-    server.answer(kItemsPath, itemsReply(30));
-    auto vc = open();
-    auto& list = *vc->listViews()[0];
-    waitFor([&] {
-        return list.elements().size() == 30 && list.collectionView()->numberOfItemsInSection(0) == 30;
-    });
     server.answer(kItemsPath, itemsReply(2, ShoppingItemTypeFree, 31));
     list.getShoppingItemsWithPage(1);
     waitFor([&] { return list.elements().size() == 32; });

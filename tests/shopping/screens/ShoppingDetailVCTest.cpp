@@ -176,6 +176,10 @@ TEST_F(ShoppingDetailVCTest, ChoosingABuyerAccountApplies) {
     response.mutable_orderinfo()->set_orderstatus(ShoppingOrderStatusReviewing);
     response.mutable_orderinfo()->set_orderstatusstring("审核中");
     server.answer(kOperaPath, testsupport::envelopeWith(1, "", response.SerializePartialAsString()));
+    // The detail fetched after the application holds the order too.
+    auto applied = detail(6);
+    *applied.mutable_orderinfo() = response.orderinfo();
+    server.answer(kDetailPath, detailReply(applied));
     const size_t details = requests(kDetailPath);
     sheet->tableView()->tapRow({0, 1});
     waitFor([&] { return requests(kOperaPath) == 1; });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,8 @@ class ShoppingScreenFixture : public testsupport::PopupWindowFixture {
     }
 
     template <class P>
-    void waitFor(P pred) {
-        ASSERT_TRUE(runUntil(pred));
+    void waitFor(P pred, std::source_location at = std::source_location::current()) {
+        ASSERT_TRUE(runUntil(pred)) << "waiting at line " << at.line();
     }
     size_t requests(const char* path) { return server.requestCount(path); }
     template <class M>
