@@ -15,6 +15,16 @@ void present(TourContext& context, std::shared_ptr<ui::ViewController> screen) {
     if (auto nav = context.mainNavigation()) nav->presentViewController(std::move(screen), false);
 }
 
+// Covers and the avatar of the shown rows.
+void waitForCovers(TourContext& context) {
+    context.waitUntil([&] {
+        for (auto* image : context.driver().findAllByClass<ui::ImageView>()) {
+            if (image->image() && image->image()->name() == "pic_placeholder") return false;
+        }
+        return true;
+    }, 5);
+}
+
 // The Home tab of the frame, once its sections came from the server.
 std::shared_ptr<HomeVC> showHome(TourContext& context) {
     auto tabs = TabBarController::instance();
@@ -23,13 +33,7 @@ std::shared_ptr<HomeVC> showHome(TourContext& context) {
     auto home = nav ? std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()) : nullptr;
     if (!home) return nullptr;
     context.waitUntil([&] { return home->elements().size() == 3; }, 10);
-    // Covers and the avatar.
-    context.waitUntil([&] {
-        for (auto* image : context.driver().findAllByClass<ui::ImageView>()) {
-            if (image->image() && image->image()->name() == "pic_placeholder") return false;
-        }
-        return true;
-    }, 5);
+    waitForCovers(context);
     return home;
 }
 
@@ -52,7 +56,10 @@ void addHomeTourStops(Tour& tour) {
     });
     tour.add("home-scrolled", [](TourContext& context) {
         logInSampleMember(context);
-        if (auto home = showHome(context)) home->tableView()->setContentOffset({0, 330}, false);
+        if (auto home = showHome(context)) {
+            home->tableView()->setContentOffset({0, 330}, false);
+            waitForCovers(context);
+        }
     });
     tour.add("home-system-messages", [](TourContext& context) {
         MUser::logout();
