@@ -87,6 +87,10 @@ void InviteVC::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
     // The browser starts with the first page the member sees, not with the tab frame.
     if (!webView_) loadIntroduction();
+    // The tab frame sizes the view after it is built: the buttons follow its height.
+    const gfx::Size size = view()->bounds().size;
+    inviteButton_->setFrame({8, size.height - kButtonsHeight, size.width / 2 - 12, kButtonHeight});
+    skillsButton_->setFrame({size.width / 2 + 4, size.height - kButtonsHeight, size.width / 2 - 12, kButtonHeight});
 }
 
 void InviteVC::addNotifications() {
