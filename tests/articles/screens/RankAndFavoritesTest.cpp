@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "articles/screens/ArticleCell.h"
 #include "articles/screens/RankCell.h"
 #include "articles/screens/RankVC.h"
@@ -55,7 +57,10 @@ TEST_F(RankVCTest, OpensOnTheChosenTabWithItsNeighbourAndTheStoredListFirst) {
     EXPECT_EQ(idsOf(*rank->listViews()[2]), (std::vector<int>{1, 2, 3, 4})) << "the stored ranking first";
     EXPECT_TRUE(idsOf(*rank->listViews()[1]).empty()) << "never fetched";
     waitFor([&] { return server.heldCount(kRankPath) == 2; });
-    EXPECT_EQ(requestedTypes(), (std::vector<long>{1, 2}));
+    // Both pages ask at once, on parallel connections: they may arrive in either order.
+    auto types = requestedTypes();
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<long>{1, 2}));
 
     server.releaseAll();
     waitFor([&] { return idsOf(*rank->listViews()[2]).size() == 5; });
