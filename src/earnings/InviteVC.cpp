@@ -69,7 +69,8 @@ void InviteVC::loadIntroduction() {
     webView_->setOpaque(false);
     webView_->scrollView().setDecelerationRate(ui::ScrollView::kDecelerationRateNormal);
     webView_->setNavigationDelegate(std::dynamic_pointer_cast<web::WebViewNavigationDelegate>(sharedController()));
-    root->addSubview(webView_);
+    // Below the buttons: the page's picture may reach past the view's frame.
+    root->insertSubviewBelow(webView_, inviteButton_.get());
 
     auto config = MGlobal::viewConfig();
     const std::string intro = config ? config->inviteviewintrostring() : std::string();
