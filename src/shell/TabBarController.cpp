@@ -112,12 +112,12 @@ void TabBarController::initialize() {
     std::vector<std::shared_ptr<ui::ViewController>> tabs;
     AppScreens& screens = AppScreens::current();
     for (size_t i = 0; i < std::size(kTabs); ++i) {
-        const TabSpec& spec = kTabs[i];
-        auto nav = makeStyledNavigation((screens.*spec.maker)());
+        const TabSpec& tab = kTabs[i];
+        auto nav = makeStyledNavigation((screens.*tab.maker)());
         ui::TabBarItem& item = nav->tabBarItem();
-        item.setTitle(spec.title);
-        item.setImage(ui::Image::imageNamed(spec.image));
-        item.setSelectedImage(ui::Image::imageNamed(spec.selectedImage));
+        item.setTitle(tab.title);
+        item.setImage(ui::Image::imageNamed(tab.image));
+        item.setSelectedImage(ui::Image::imageNamed(tab.selectedImage));
         item.setTitleTextAttributes({gfx::Font::systemFont(14), std::nullopt}, ui::ControlStateNormal);
         if (i == kEarnTab) hideBottomLine(nav->navigationBar());
         tabs.push_back(std::move(nav));
