@@ -75,6 +75,17 @@ std::shared_ptr<ui::Button> makeMainButton(const std::string& title) {
     return button;
 }
 
+std::shared_ptr<ui::Button> addRowsAndMainButton(ui::View& root, const std::shared_ptr<FormRowsView>& rows,
+                                                 double width, const std::string& title) {
+    const double y = kContentTop + 20;
+    rows->setFrame({0, y, width, rows->rowsHeight()});
+    root.addSubview(rows);
+    auto button = makeMainButton(title);
+    button->setFrame({kMargin, y + rows->rowsHeight() + 30, width - 2 * kMargin, kButtonHeight});
+    root.addSubview(button);
+    return button;
+}
+
 void setMainButtonEnabled(ui::Button& button, bool enabled) {
     button.setEnabled(enabled);
     button.setBackgroundColor(enabled ? gfx::Color::orange() : gfx::Color::lightGray());

@@ -44,6 +44,9 @@ std::shared_ptr<ui::TextField> makeField(const std::string& title, const std::st
                                          bool secure, ui::KeyboardType keyboard = ui::KeyboardType::Default);
 
 std::shared_ptr<ui::Button> makeMainButton(const std::string& title);
+// Puts the rows 20 points below the content top and the main button 30 points below them.
+std::shared_ptr<ui::Button> addRowsAndMainButton(ui::View& root, const std::shared_ptr<FormRowsView>& rows,
+                                                 double width, const std::string& title);
 // Orange when enabled, light grey otherwise.
 void setMainButtonEnabled(ui::Button& button, bool enabled);
 

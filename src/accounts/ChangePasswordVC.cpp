@@ -28,14 +28,7 @@ struct ChangePasswordVCNib {
         rows->addRow(oldPassword);
         rows->addRow(newPassword);
         rows->addRow(repeated);
-        double y = kContentTop + 20;
-        rows->setFrame({0, y, width, rows->rowsHeight()});
-        root->addSubview(rows);
-        y += rows->rowsHeight() + 30;
-
-        auto done = makeMainButton("确定");
-        done->setFrame({kMargin, y, width - 2 * kMargin, kButtonHeight});
-        root->addSubview(done);
+        auto done = addRowsAndMainButton(*root, rows, width, "确定");
 
         if (screen) {
             screen->oField_ = oldPassword;

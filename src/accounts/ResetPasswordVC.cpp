@@ -28,14 +28,7 @@ struct ResetPasswordVCNib {
         rows->addRow(phone);
         rows->addRow(code, codeButton);
         rows->addRow(password);
-        double y = kContentTop + 20;
-        rows->setFrame({0, y, width, rows->rowsHeight()});
-        root->addSubview(rows);
-        y += rows->rowsHeight() + 30;
-
-        auto done = makeMainButton("确定");
-        done->setFrame({kMargin, y, width - 2 * kMargin, kButtonHeight});
-        root->addSubview(done);
+        auto done = addRowsAndMainButton(*root, rows, width, "确定");
 
         if (screen) {
             screen->phoneField_ = phone;
