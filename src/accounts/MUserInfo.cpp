@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "accounts/IdCardPhotoStore.h"
 #include "accounts/MUser.h"
+#include "core/net/MXURLConnection.h"
 #include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
+#include "core/net/TVKConnection.h"
 #include "core/store/TVKCache.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Bundle.h"
@@ -73,6 +76,14 @@ void changeCurrentUser(const std::function<void(PBUser&)>& change) {
     change(changed);
     MUser::setCurrentUser(changed);
 }
+
+// One download of an identity-card photo, held by the model that asked for it; freeing it stops it.
+struct IdCardPhotoDownload : MXObject {
+    std::shared_ptr<MXURLConnection> connection;
+    ~IdCardPhotoDownload() override {
+        if (connection) connection->cancel();
+    }
+};
 
 }  // namespace
 
@@ -196,11 +207,13 @@ void MUserInfo::changeUserIdCardInfoWithName(const std::optional<std::string>& n
     params.set_carddata(jpeg.value_or(base::Bytes()));
     startModelRequest(
         *this, "userInfo/changeUserIdCardInfo", serializedBytes(params), RequestQueue::User,
-        [photo = *photo, jpeg, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                                   const std::optional<base::Error>& error) {
+        [jpeg, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                   const std::optional<base::Error>& error) {
             finishModelAnswer(error, completion, [&] {
                 auto card = sharedAnswer<PBUserIdCardInfo>(result);
-                if (!isEmptyString(card->cardurl())) storeImage(photo, card->cardurl(), jpeg);
+                // Personal data: kept owner-only, not in the shared image cache.
+                if (!isEmptyString(card->cardurl()) && jpeg)
+                    IdCardPhotoStore::storePhoto(card->cardurl(), *jpeg);
                 // A card not bound (status 0) leaves the member's status as it is.
                 if (card->status() >= 1) {
                     changeCurrentUser([&](PBUser& user) { user.set_idcardstatus(card->status()); });
@@ -228,5 +241,44 @@ void MUserInfo::getUserIdCardInfo(IdCardInfoCompletion completion) {
             });
         });
 }
+
+void MUserInfo::getIdCardPhoto(const std::string& url, PhotoCompletion completion) {
+    if (url.empty()) {
+        completion(std::nullopt);
+        return;
+    }
+    if (auto stored = IdCardPhotoStore::photoData(url)) {
+        if (auto photo = gfx::decodeImage(*stored)) {
+            completion(std::move(photo));
+            return;
+        }
+    }
+    auto download = std::make_shared<IdCardPhotoDownload>();
+    mx_addStrongObject(*this, download);
+    net::URLRequest request;
+    request.url = url;
+    request.timeoutInterval = kRequestTimeout;
+    download->connection = MXURLConnection::initWithRequest(std::move(request));
+    std::weak_ptr<IdCardPhotoDownload> weak = download;
+    download->connection->setResponseBlock(
+        [weak, url, completion = std::move(completion)](MXURLConnection& connection,
+                                                        const std::optional<base::Bytes>& data,
+                                                        const std::optional<base::Error>& error) {
+            const int status = connection.response() ? connection.response()->statusCode : 0;
+            std::optional<gfx::Image> photo;
+            if (!error && data && status >= 200 && status < 300) photo = gfx::decodeImage(*data);
+            if (photo) IdCardPhotoStore::storePhoto(url, *data);
+            // Let go before the completion, which may free the model and with it the download.
+            if (auto done = weak.lock()) {
+                done->connection = nullptr;
+                mx_removeStrongObjectFromOwner(*done);
+            }
+            completion(std::move(photo));
+        });
+    // The user queue: a download still running at logout is cancelled with it and stores nothing.
+    download->connection->startInQueue(TVKConnection::userConnectionQueue());
+}
+
+void MUserInfo::removeIdCardPhotos() { IdCardPhotoStore::removeAllPhotos(); }
 
 }  // namespace tvk

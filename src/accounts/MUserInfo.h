@@ -27,6 +27,7 @@ class MUserInfo : public MXObject {
     using IdCardInfoCompletion =
         ModelCompletion<void(std::shared_ptr<const PBUserIdCardInfo> info, std::optional<base::Error> error)>;
     using Completion = ModelCompletion<void(std::optional<base::Error> error)>;
+    using PhotoCompletion = ModelCompletion<void(std::optional<gfx::Image> photo)>;
 
     // The choices the profile screen offers, in the order shown. The industries are the package's
     // "Industry" property list, read once; empty without it.
@@ -59,12 +60,18 @@ class MUserInfo : public MXObject {
     // in the image cache under it and the member record takes it.
     void changeUserAvatar(const gfx::Image& image, Completion completion);
     // Submits the name and the photo of the identity card, after checking locally that both are there
-    // (a null image counts as no photo). The answer is kept in the identity-card cache.
+    // (a null image counts as no photo). The answer is kept in the identity-card cache, and the photo
+    // under the answer's address in the owner-only identity-card photo store.
     void changeUserIdCardInfoWithName(const std::optional<std::string>& name,
                                       const std::optional<gfx::Image>& photo,
                                       IdCardInfoCompletion completion);
     // The identity card, kept in the identity-card cache; its status is copied into the member record.
     void getUserIdCardInfo(IdCardInfoCompletion completion);
+    // The identity-card photo at the address: from the owner-only store, or downloaded on the user queue
+    // and kept there; nothing when it cannot be had. Completes inside the call when the photo is stored.
+    void getIdCardPhoto(const std::string& url, PhotoCompletion completion);
+    // At logout: the photos of the member go with the login.
+    static void removeIdCardPhotos();
 };
 
 }  // namespace tvk

@@ -1,6 +1,7 @@
 #include "shell/AppConfig.h"
 
 #include "accounts/MUser.h"
+#include "accounts/MUserInfo.h"
 #include "accounts/MemberDisplayTexts.h"
 #include "articles/MArticle.h"
 #include "core/net/TVKConnection.h"
@@ -38,6 +39,8 @@ void AppConfig::prepareForUserLogout(const std::function<void()>& block) {
     MShopping::clearUserShoppingMemCache();
     MMoney::clearAlipayAccountCache();
     TVKConnection::clearUserContentionQueue();
+    // After the queue: no download still running can store a photo again.
+    MUserInfo::removeIdCardPhotos();
     if (auto user = MUser::currentUser()) MPush::removeAlias(uidString(*user), kPushAliasTypeUser);
     if (block) block();
 }

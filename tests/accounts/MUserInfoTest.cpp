@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/IdCardPhotoStore.h"
 #include "accounts/MUser.h"
 #include "accounts/MUserInfo.h"
 #include "accounts/MUserStatic.h"
@@ -419,7 +420,76 @@ TEST_F(MUserInfoTest, SubmittedIdentityCardUpdatesTheMemberOnlyOnceUnderReview) 
     EXPECT_EQ(MUser::currentUser()->idcardstatus(), IdCardStatusReviewing);
     EXPECT_EQ(userInfoNotifications, 1);
     EXPECT_EQ(MUserInfo::userIdCardInfoCache()->cardurl(), cardURL);
-    EXPECT_TRUE(gfx::ImageCache::shared().dataFromDisk(cardURL) == sent[1].carddata()) << "the uploaded file";
+    EXPECT_TRUE(tvk::IdCardPhotoStore::photoData(cardURL) == sent[1].carddata()) << "the uploaded file";
+    EXPECT_FALSE(gfx::ImageCache::shared().dataFromDisk(cardURL)) << "not in the shared image cache";
+    EXPECT_FALSE(gfx::ImageCache::shared().imageFromMemory(cardURL));
+}
+
+TEST_F(MUserInfoTest, IdentityCardPhotosAreKeptOwnerOnlyAndGoAtLogout) {
+    namespace fs = std::filesystem;
+    logIn(makeUser(42, "读者"), "token-42");
+    const auto jpeg = gfx::encodeJPEG(solidImage(80, 50), 0.6);
+    ASSERT_TRUE(jpeg);
+    const std::string cardURL = server.url("cards/42.jpg");
+    server.answer("cards/42.jpg", testsupport::Reply::raw(*jpeg));
+    // A folder left with wider rights by an earlier run is narrowed.
+    fs::create_directories(tvk::IdCardPhotoStore::folder());
+    fs::permissions(tvk::IdCardPhotoStore::folder(), fs::perms::all);
+
+    std::optional<gfx::Image> downloaded;
+    int calls = 0;
+    model->getIdCardPhoto(cardURL, [&](std::optional<gfx::Image> photo) {
+        ++calls;
+        downloaded = std::move(photo);
+    });
+    ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(downloaded);
+    EXPECT_EQ(downloaded->pixelWidth(), 80);
+    EXPECT_FALSE(gfx::ImageCache::shared().dataFromDisk(cardURL)) << "not in the shared image cache";
+
+    const fs::path file = tvk::IdCardPhotoStore::pathForURL(cardURL);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(file.parent_path(), tvk::IdCardPhotoStore::folder());
+    EXPECT_EQ(tvk::IdCardPhotoStore::folder().string().rfind(home().string(), 0), 0u) << "in the app home";
+    EXPECT_EQ(fs::status(tvk::IdCardPhotoStore::folder()).permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // The stored photo is shown again without a download.
+    std::optional<gfx::Image> stored;
+    model->getIdCardPhoto(cardURL, [&](std::optional<gfx::Image> photo) { stored = std::move(photo); });
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(server.requestCount("cards/42.jpg"), 1u);
+
+    // A missing photo gives nothing and stores nothing.
+    std::optional<gfx::Image> missing = gfx::Image();
+    calls = 0;
+    model->getIdCardPhoto(server.url("cards/none.jpg"), [&](std::optional<gfx::Image> photo) {
+        ++calls;
+        missing = std::move(photo);
+    });
+    ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(tvk::IdCardPhotoStore::photoData(server.url("cards/none.jpg")));
+
+    MUser::logout();
+    EXPECT_FALSE(fs::exists(tvk::IdCardPhotoStore::folder())) << "the photos go at logout";
+}
+
+TEST_F(MUserInfoTest, ADownloadRunningAtLogoutStoresNoPhoto) {
+    logIn(makeUser(42, "读者"), "token-42");
+    const auto jpeg = gfx::encodeJPEG(solidImage(80, 50), 0.6);
+    ASSERT_TRUE(jpeg);
+    server.answer("cards/42.jpg", testsupport::Reply::raw(*jpeg).held());
+    int calls = 0;
+    model->getIdCardPhoto(server.url("cards/42.jpg"), [&](std::optional<gfx::Image>) { ++calls; });
+    waitUntilHeld("cards/42.jpg");
+    MUser::logout();
+    server.releaseAll();
+    roundTrip();
+    EXPECT_EQ(calls, 0) << "cancelled with the member's queue";
+    EXPECT_FALSE(std::filesystem::exists(tvk::IdCardPhotoStore::folder()));
 }
 
 TEST_F(MUserInfoTest, ReadIdentityCardCopiesAChangedStatusIntoTheMember) {
