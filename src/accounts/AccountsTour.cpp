@@ -156,7 +156,8 @@ void addAccountsTourStops(Tour& tour) {
         auto flow = openLoginFlow(context);
         auto login = std::dynamic_pointer_cast<LoginVC>(flow->topViewController());
         if (!login) return;
-        typeInto(context, login->phoneField(), "13800138000");
+        // The flow fills in the phone last used to log in.
+        if (login->phoneField()->text().empty()) typeInto(context, login->phoneField(), "13800138000");
         typeInto(context, login->passwordField(), "secret");
     });
     tour.add("accounts-register", [](TourContext& context) {

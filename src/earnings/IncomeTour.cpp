@@ -69,11 +69,14 @@ void addIncomeTourStops(Tour& tour) {
             MUser::logout();
         });
     }
+    // These two leave the bar as they find it; they sit under a shown one.
     tour.add("earnings-share-records", [](TourContext& context) {
         pushOnFrame(context, std::make_shared<UserShareRecordVC>());
+        if (auto main = context.mainNavigation()) main->setNavigationBarHidden(false, false);
     });
     tour.add("earnings-invite-records", [](TourContext& context) {
         pushOnFrame(context, std::make_shared<UserInviteRecordVC>());
+        if (auto main = context.mainNavigation()) main->setNavigationBarHidden(false, false);
     });
     tour.add("earnings-income-ranking", [](TourContext& context) {
         auto rank = std::make_shared<IncomeRankVC>();

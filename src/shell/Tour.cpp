@@ -5,6 +5,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonDialog.h"
 #include "platform/ui/TabBarController.h"
@@ -71,6 +72,18 @@ void returnToFrame(TourContext& context) {
     context.settle(0.2);
 }
 
+// Pictures still on their way would show as placeholders: a person waits for them too. Rows ask for
+// their pictures when laid out, and a picture can bring more rows.
+void waitForPictures(TourContext& context) {
+    auto& loader = gfx::ImageLoader::shared();
+    for (int round = 0; round < 3; ++round) {
+        context.window().layoutIfNeeded();
+        if (loader.pendingCount() == 0) return;
+        context.waitUntil([&] { return loader.pendingCount() == 0; });
+        context.settle(0.1);
+    }
+}
+
 bool writePNG(const gfx::Image& image, const std::filesystem::path& path) {
     auto png = gfx::encodePNG(image);
     if (!png) return false;
@@ -94,6 +107,7 @@ int walkTour(const Tour& tour, const std::filesystem::path& folder) {
         returnToFrame(context);
         stop.show(context);
         context.settle();
+        waitForPictures(context);
         auto path = folder / (stop.name + ".png");
         if (writePNG(ui::ViewRenderer::snapshot(*window), path)) {
             ++written;
