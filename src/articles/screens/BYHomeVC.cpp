@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/MGlobal.h"
 #include "widgets/AppColor.h"
+#include "widgets/PagedTabsVC.h"
 
 namespace tvk {
 
@@ -41,13 +42,7 @@ void BYHomeVC::viewDidLoad() {
     placeholderView_->setContentMode(ui::ContentMode::Center);
     root->addSubview(placeholderView_);
 
-    scrollView_ = ui::ScrollView::make({x, kTop, w, h - kTop});
-    scrollView_->setPagingEnabled(true);
-    scrollView_->setBounces(false);
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setScrollsToTop(false);
-    scrollView_->setClipsToBounds(true);
+    scrollView_ = makePagingScrollView({x, kTop, w, h - kTop});
     scrollView_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(sharedController()));
     root->addSubview(scrollView_);
 
@@ -199,9 +194,7 @@ void BYHomeVC::viewControllerResetContentOffset(ui::ViewController&) {
 }
 
 void BYHomeVC::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    const double width = scrollView.frame().size.width;
-    const long page = static_cast<long>(std::floor((scrollView.contentOffset().x - width / 2) / width)) + 1;
-    setCurrentPage(page);
+    setCurrentPage(nearestPage(scrollView.contentOffset().x, scrollView.frame().size.width));
 }
 
 }  // namespace tvk
