@@ -3,14 +3,18 @@
 #include "accounts/AvatarVC.h"
 #include "accounts/BindingVC.h"
 #include "accounts/ChangePasswordVC.h"
+#include "accounts/IDCardVC.h"
 #include "accounts/LoginVC.h"
 #include "accounts/MUser.h"
 #include "accounts/RegisterVC.h"
 #include "accounts/SettingVC.h"
 #include "accounts/TextInputVC.h"
 #include "accounts/UserInfoVC.h"
+#include "core/net/TVKURL.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Responder.h"
 #include "shell/Tour.h"
+#include "widgets/HLumaro.h"
 
 namespace tvk {
 namespace {
@@ -73,14 +77,28 @@ void pushOnMain(TourContext& context, const std::shared_ptr<ui::ViewController>&
     pushOverFrame(context, "首页", screen);
 }
 
-// The first sample member, logged in through the sample server.
-bool loginSampleMember(TourContext& context) {
-    if (MUser::currentUser()) return true;
+// A sample member, logged in through the sample server (another member logged in logs out first).
+bool loginMember(TourContext& context, const std::string& phone, const std::string& password) {
+    if (MUser::currentUser() && MUser::userLoginAccount() == phone) return true;
+    if (MUser::currentUser()) MUser::logout();
     auto user = std::make_shared<MUser>();
     bool done = false;
-    user->loginWithUsername("13800138000", "tovika123", [&done](std::optional<base::Error>) { done = true; });
+    user->loginWithUsername(phone, password, [&done](std::optional<base::Error>) { done = true; });
     context.waitUntil([&done] { return done; });
     return MUser::currentUser() != nullptr;
+}
+
+// The first sample member.
+bool loginSampleMember(TourContext& context) { return loginMember(context, "13800138000", "tovika123"); }
+
+// The identity-card screen of a sample member, once the server's record is shown.
+std::shared_ptr<IDCardVC> openIdCard(TourContext& context, const std::string& phone,
+                                     const std::string& password) {
+    if (!loginMember(context, phone, password)) return nullptr;
+    auto screen = std::make_shared<IDCardVC>();
+    pushOnMain(context, screen);
+    context.waitUntil([&screen] { return screen->cardInfo() != nullptr; });
+    return screen;
 }
 
 }  // namespace
@@ -137,6 +155,44 @@ void addAccountsTourStops(Tour& tour) {
         editor->setTitle("昵称");
         editor->setText("读者小王");
         pushFromSettings(context, editor);
+    });
+    // The identity card: not sent yet, sent and under review, and sent back by the review.
+    tour.add("accounts-idcard-unbound",
+             [](TourContext& context) { openIdCard(context, "13900139000", "tovika456"); });
+    tour.add("accounts-idcard-reviewing", [](TourContext& context) {
+        auto screen = openIdCard(context, "13900139000", "tovika456");
+        if (!screen) return;
+        // The member's photo of the card, as the library would give it.
+        std::optional<ui::Image> photo;
+        bool fetched = false;
+        HLumaro::getImageWithURL(TVKURL::apiUrl("images/card/ajie.png"), [&](std::optional<ui::Image> image) {
+            photo = std::move(image);
+            fetched = true;
+        });
+        context.waitUntil([&fetched] { return fetched; });
+        if (!photo) return;
+        ui::ImagePickerController::setImageSupplier([photo](ui::ImagePickerSourceType) { return photo; });
+        typeInto(context, screen->cardView()->nameField(), "王小杰");
+        screen->cardView()->nameField()->resignFirstResponder();
+        context.driver().tap(screen->cardView()->cardImageButton());
+        context.settle(0.5);
+        tapText(context, "从相册中选择");
+        context.waitUntil([&screen] { return screen->prechangeImage().has_value(); });
+        ui::ImagePickerController::setImageSupplier(nullptr);
+        context.settle(0.5);
+        context.driver().tap(screen->cardView()->doneButton());
+        context.waitUntil([&screen] { return screen->cardView()->status() == 2; });
+        // The success message has gone.
+        context.settle(2.5);
+    });
+    tour.add("accounts-idcard-rejected", [](TourContext& context) {
+        auto screen = openIdCard(context, "13700137000", "tovika789");
+        if (!screen) return;
+        // The card photo sent before, downloaded into the member's own store.
+        context.waitUntil([&screen] {
+            auto shown = screen->cardView()->cardImageButton()->imageForState(ui::ControlStateNormal);
+            return shown && shown->name() != "user_img_idCard";
+        });
     });
     tour.add("accounts-region-picker", [](TourContext& context) {
         startLoggedOut();

@@ -93,6 +93,39 @@ void drawAd(gfx::Canvas& canvas, size_t seed) {
     canvas.fill(Path::ellipse(Rect(w * 0.5 - h * 0.25, h * 0.25, h * 0.5, h * 0.5)), base);
 }
 
+// A photo of an identity card on a table: the card, a portrait at its right and lines standing for text.
+void drawCard(gfx::Canvas& canvas, size_t seed) {
+    const auto [w, h] = canvas.size();
+    canvas.fill(Rect(0, 0, w, h), Color::rgb255(0x8a, 0x7a, 0x6a));
+    const Rect card(w * 0.04, h * 0.06, w * 0.92, h * 0.88);
+    canvas.fill(Path::roundedRect(card, 14), Color::rgb255(0xe8, 0xf0, 0xf4));
+    canvas.fill(Path::roundedRect(Rect(card.origin.x, card.origin.y + card.size.height * 0.78,
+                                       card.size.width, card.size.height * 0.22),
+                                  14),
+                Color::rgb255(0xd4, 0xe2, 0xea));
+    const Rect portrait(card.origin.x + card.size.width * 0.66, card.origin.y + card.size.height * 0.12,
+                        card.size.width * 0.28, card.size.height * 0.56);
+    canvas.fill(portrait, lighter(paletteColor(seed), 0.5));
+    const double px = portrait.origin.x, py = portrait.origin.y, pw = portrait.size.width,
+                 ph = portrait.size.height;
+    canvas.fill(Path::ellipse(Rect(px + pw * 0.3, py + ph * 0.14, pw * 0.4, pw * 0.48)),
+                Color::rgb255(0xf6, 0xd8, 0xc0));
+    canvas.fill(Path::roundedRect(Rect(px + pw * 0.12, py + ph * 0.66, pw * 0.76, ph * 0.34), pw * 0.2),
+                Color::rgb255(0x3a, 0x4a, 0x5a));
+    const Color ink = Color::rgb255(0x5a, 0x68, 0x74);
+    const double left = card.origin.x + card.size.width * 0.06;
+    const double widths[] = {0.16, 0.34, 0.28, 0.5, 0.44};
+    for (size_t i = 0; i < std::size(widths); ++i) {
+        const double y = card.origin.y + card.size.height * (0.14 + 0.12 * i);
+        canvas.fill(Path::roundedRect(
+                        Rect(left, y, card.size.width * widths[(i + seed) % std::size(widths)], 9), 4.5),
+                    ink);
+    }
+    canvas.fill(
+        Path::roundedRect(Rect(left, card.origin.y + card.size.height * 0.86, card.size.width * 0.7, 12), 6),
+        ink);
+}
+
 // Finder squares and a pattern of modules: looks like a code, encodes nothing.
 void drawCode(gfx::Canvas& canvas, size_t seed) {
     const auto [w, h] = canvas.size();
@@ -124,7 +157,7 @@ const std::map<std::string, Kind>& kinds() {
     static const std::map<std::string, Kind> table = {
         {"cover", {{240, 160}, drawLandscape}}, {"avatar", {{120, 120}, drawAvatar}},
         {"item", {{300, 300}, drawItem}},       {"ad", {{240, 160}, drawAd}},
-        {"qrcode", {{290, 290}, drawCode}},
+        {"qrcode", {{290, 290}, drawCode}},     {"card", {{428, 270}, drawCard}},
     };
     return table;
 }
