@@ -49,7 +49,11 @@ void WebView::drawRect(const gfx::Rect& rect) {
     const gfx::Point offset = scrollView_->contentOffset();
     const gfx::Point page = pageOffset();
     const double overX = offset.x + inset.left - page.x, overY = offset.y + inset.top - page.y;
+    // A picture taken for a larger viewport, or pulled past an edge, stays inside the view.
+    canvas->save();
+    canvas->clip(bounds());
     canvas->drawImage(picture_, {{inset.left - overX, inset.top - overY}, picture_.size()});
+    canvas->restore();
 }
 
 gfx::Point WebView::pageOffset() const {

@@ -29,9 +29,10 @@ class WebViewNavigationDelegate {
 };
 
 // A view that shows a web page from its engine (made by the engine factory). The page is drawn from
-// the engine's latest picture, inside the scroll view's content insets; the scroll view is the
-// page's scroller as the app sees it: its content size is the page's, its scrolling (a drag, or code)
-// scrolls the page, and a tap on it goes to the page (a link asks the navigation delegate).
+// the engine's latest picture, inside the scroll view's content insets and never past the view's
+// bounds; the scroll view is the page's scroller as the app sees it: its content size is the page's,
+// its scrolling (a drag, or code) scrolls the page, and a tap on it goes to the page (a link asks the
+// navigation delegate).
 class WebView : public ui::View, private EngineClient {
   public:
     static std::shared_ptr<WebView> make(const gfx::Rect& frame = {}) {

@@ -19,7 +19,8 @@ namespace {
 constexpr double kButtonHeight = 44;
 
 // The introduction is shown as a page, never run as a program.
-constexpr const char* kScriptsOff = "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'\">";
+constexpr const char* kScriptsOff =
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'\">";
 
 std::shared_ptr<ui::Button> bottomButton(const char* title, gfx::Color background) {
     auto button = ui::Button::make();
@@ -68,8 +69,9 @@ void InviteVC::loadIntroduction() {
     webView_->setBackgroundColor(lightLightGrayColor());
     webView_->setOpaque(false);
     webView_->scrollView().setDecelerationRate(ui::ScrollView::kDecelerationRateNormal);
-    webView_->setNavigationDelegate(std::dynamic_pointer_cast<web::WebViewNavigationDelegate>(sharedController()));
-    // Below the buttons: the page's picture may reach past the view's frame.
+    webView_->setNavigationDelegate(
+        std::dynamic_pointer_cast<web::WebViewNavigationDelegate>(sharedController()));
+    // Between the header and the buttons, as the tab's layers go.
     root->insertSubviewBelow(webView_, inviteButton_.get());
 
     auto config = MGlobal::viewConfig();
@@ -91,7 +93,8 @@ void InviteVC::viewWillAppear(bool animated) {
     // The tab frame sizes the view after it is built: the buttons follow its height.
     const gfx::Size size = view()->bounds().size;
     inviteButton_->setFrame({8, size.height - kButtonsHeight, size.width / 2 - 12, kButtonHeight});
-    skillsButton_->setFrame({size.width / 2 + 4, size.height - kButtonsHeight, size.width / 2 - 12, kButtonHeight});
+    skillsButton_->setFrame(
+        {size.width / 2 + 4, size.height - kButtonsHeight, size.width / 2 - 12, kButtonHeight});
 }
 
 void InviteVC::addNotifications() {
@@ -128,8 +131,9 @@ void InviteVC::pushSkills() {
 
 void InviteVC::decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
                                                std::function<void(web::NavigationPolicy)> decisionHandler) {
-    decisionHandler(isLoadableWebAddress(action.url) || action.url == "about:blank" ? web::NavigationPolicy::Allow
-                                                                                      : web::NavigationPolicy::Cancel);
+    decisionHandler(isLoadableWebAddress(action.url) || action.url == "about:blank"
+                        ? web::NavigationPolicy::Allow
+                        : web::NavigationPolicy::Cancel);
 }
 
 }  // namespace tvk

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -314,6 +315,46 @@ TEST_F(WebViewTest, ThePageIsDrawnInsideTheInsetsAndLaysOutThere) {
     EXPECT_EQ(shot.pixelAt(10, 30), gfx::Color::white());
     EXPECT_EQ(shot.pixelAt(10, 70), gfx::Color::rgb(1, 0, 0));
     EXPECT_EQ(shot.pixelAt(10, 170), gfx::Color::white());
+}
+
+// The page's picture is cut at the view's frame, so views below it stay visible.
+TEST_F(WebViewTest, ThePictureNeverPaintsPastTheView) {
+    gfx::Image page(320, 480, 1);
+    for (int y = 0; y < page.pixelHeight(); ++y)
+        for (int x = 0; x < page.pixelWidth(); ++x) page.setPixel(x, y, gfx::Color::rgb(1, 0, 0));
+    site->addPage("http://127.0.0.1/red", {.title = "红", .picture = page});
+    struct Case {
+        const char* name;
+        std::function<void(web::WebView&)> disturb;
+    };
+    const Case cases[] = {
+        // The engine's next picture comes later than the view's new size.
+        {"a picture taken before the view shrank",
+         [](web::WebView& view) {
+             view.setFrame({0, 0, 320, 200});
+         }},
+        {"a page pulled down past its top",
+         [](web::WebView& view) {
+             view.scrollView().setContentOffset({0, -100});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = ui::Window::make({0, 0, 320, 700});
+        window->setBackgroundColor(gfx::Color::white());
+        auto view = web::WebView::make({0, 0, 320, 480});
+        window->addSubview(view);
+        window->layoutIfNeeded();
+        view->loadRequest("http://127.0.0.1/red");
+        runUntilIdle();
+        ASSERT_FALSE(view->pagePicture().isNull());
+        c.disturb(*view);
+        window->layoutIfNeeded();
+        const gfx::Image shot = ui::ViewRenderer::snapshot(*window, 1);
+        const int bottom = static_cast<int>(view->frame().maxY());
+        EXPECT_EQ(shot.pixelAt(10, bottom - 20), gfx::Color::rgb(1, 0, 0)) << "the page inside the view";
+        EXPECT_EQ(shot.pixelAt(10, bottom + 20), gfx::Color::white()) << "nothing of it below the view";
+    }
 }
 
 // A page 1500 points tall: red at the top, blue at the bottom, with a link near its end.
