@@ -275,6 +275,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     }
     bar_->setAlpha(1);
     bar_->setHidden(hidden);
+    if (isOnScreen()) setNeedsStatusBarAppearanceUpdate();
 }
 
 // --- Interactive pop

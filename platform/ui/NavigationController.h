@@ -74,6 +74,10 @@ class NavigationController : public ViewController {
     StatusBarStyle preferredStatusBarStyle() const override {
         return bar_->barStyle() == BarStyle::Black ? StatusBarStyle::LightContent : StatusBarStyle::Default;
     }
+    // With the bar hidden the screen on top draws under the status bar, so it decides the style.
+    ViewController* childViewControllerForStatusBarStyle() const override {
+        return isNavigationBarHidden() ? topViewController().get() : nullptr;
+    }
 
     void loadView() override;
     void viewDidLoad() override;

@@ -7,6 +7,7 @@
 #include "core/net/ScrambledCache.h"
 #include "earnings/IncomeVC.h"
 #include "earnings/MMoney.h"
+#include "platform/ui/Application.h"
 #include "tests/earnings/IncomeScreenFixture.h"
 #include "widgets/AppColor.h"
 
@@ -58,15 +59,21 @@ class IncomeVCTest : public IncomeScreenFixture {
 
 TEST_F(IncomeVCTest, EachTabShowsItsTotalAndItsList) {
     logIn();
-    server.answer(kMissionRecordsPath, missionsReply({{"分享文章《春天来了》", 0.5f}, {"每日签到", 0}, {"阅读奖励", 1.2f}}));
+    server.answer(kMissionRecordsPath,
+                  missionsReply({{"分享文章《春天来了》", 0.5f}, {"每日签到", 0}, {"阅读奖励", 1.2f}}));
     server.answer(kInviteRecordsPath, invitesReply({"阿杰", "大伟"}));
     open(1);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent)
+        << "light text on the orange header";
     EXPECT_EQ(income->numberOfPages(), 2);
     EXPECT_EQ(headerFigures(), "邀请好友所获收益累计(元) 128.50");
-    EXPECT_EQ(income->header()->bottomLine()->frame().origin.x, income->header()->bounds().size.width / 2 + 12);
+    EXPECT_EQ(income->header()->bottomLine()->frame().origin.x,
+              income->header()->bounds().size.width / 2 + 12);
     EXPECT_EQ(income->scrollView()->contentOffset().x, income->scrollView()->frame().size.width);
-    ASSERT_TRUE(runUntil([&] { return income->inviteList()->elements().size() == 2 && income->missonList()->elements().size() == 3; }));
+    ASSERT_TRUE(runUntil([&] {
+        return income->inviteList()->elements().size() == 2 && income->missonList()->elements().size() == 3;
+    }));
     EXPECT_EQ(server.requestCount(kMissionRecordsPath), 1u) << "both lists load at once";
 
     auto& invites = *income->inviteList()->tableView();
@@ -118,6 +125,8 @@ TEST_F(IncomeVCTest, EachTabShowsItsTotalAndItsList) {
     driver().tap(income->header()->backButton());
     runFor(1);
     EXPECT_EQ(navigation->topViewController(), root);
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::Default)
+        << "the plain screen below has dark text again";
 }
 
 TEST_F(IncomeVCTest, TheTaskTabFillsItsFiguresAtOnceAndShowsTheStoredRecords) {

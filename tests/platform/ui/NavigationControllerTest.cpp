@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -283,6 +284,58 @@ TEST_F(NavigationControllerTest, StatusBarFollowsTheControllerOnTop) {
     auto light = std::make_shared<LightScreen>("Web", log);
     tabs->presentViewController(light, false);
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent);
+}
+
+// A screen with its own header in place of the bar: it hides the bar while it shows.
+class BarlessScreen : public Screen {
+  public:
+    BarlessScreen(std::string name, Log& log, ui::StatusBarStyle style)
+        : Screen(std::move(name), log), style_(style) {}
+    void viewWillAppear(bool animated) override {
+        Screen::viewWillAppear(animated);
+        navigationController()->setNavigationBarHidden(true, animated);
+    }
+    void viewWillDisappear(bool animated) override {
+        Screen::viewWillDisappear(animated);
+        navigationController()->setNavigationBarHidden(false, animated);
+    }
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return style_; }
+
+  private:
+    ui::StatusBarStyle style_;
+};
+
+TEST_F(NavigationControllerTest, WithTheBarHiddenTheScreenOnTopDecidesTheStatusBar) {
+    using Style = ui::StatusBarStyle;
+    struct Case {
+        const char* name;
+        ui::BarStyle bar;
+        Style pushed;
+    };
+    const Case cases[] = {
+        {"a light header over a default bar", ui::BarStyle::Default, Style::LightContent},
+        {"a dark-text header over a black bar", ui::BarStyle::Black, Style::Default},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto nav = ui::NavigationController::make(std::make_shared<LightScreen>("Home", log));
+        nav->navigationBar().setBarStyle(c.bar);
+        auto tabs = std::make_shared<ui::TabBarController>();
+        tabs->setViewControllers({nav});
+        show(tabs);
+        const Style barStyle = nav->preferredStatusBarStyle();
+        EXPECT_EQ(ui::Application::shared().statusBarStyle(), barStyle)
+            << "a shown bar answers for its screens";
+
+        for (bool animated : {false, true}) {
+            nav->pushViewController(std::make_shared<BarlessScreen>("Income", log, c.pushed), animated);
+            runFor(ui::ViewController::kTransitionDuration);
+            EXPECT_EQ(ui::Application::shared().statusBarStyle(), c.pushed);
+            nav->popViewController(animated);
+            runFor(ui::ViewController::kTransitionDuration);
+            EXPECT_EQ(ui::Application::shared().statusBarStyle(), barStyle) << "back when it leaves";
+        }
+    }
 }
 
 class TabDelegate : public ui::TabBarControllerDelegate {
