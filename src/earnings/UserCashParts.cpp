@@ -24,6 +24,8 @@ std::shared_ptr<UserCashHeader> UserCashHeader::make(double width) {
             self->containViewTouchedBlock();
     });
     header->containView_->addGestureRecognizer(tap);
+    // The border resizes with the row: made on a row of no size it would land in the row's middle.
+    header->layoutIfNeeded();
     header->setIsWechat(false);
     return header;
 }

@@ -14,6 +14,7 @@
 #include "shell/MGlobalMemCache.h"
 #include "tests/earnings/IncomeScreenFixture.h"
 #include "widgets/AppColor.h"
+#include "widgets/MXBorderMaker.h"
 #include "widgets/MXPopover.h"
 #include "widgets/ScrollViewPullRefresh.h"
 
@@ -58,7 +59,8 @@ class CashVCTest : public IncomeScreenFixture {
     std::vector<std::string> fieldTexts() {
         std::vector<std::string> texts;
         for (int s = 0; s < formTable().numberOfSections(); ++s) {
-            for (int r = 0; r < formTable().numberOfRowsInSection(s); ++r) texts.push_back(row(s, r)->textField()->text());
+            for (int r = 0; r < formTable().numberOfRowsInSection(s); ++r)
+                texts.push_back(row(s, r)->textField()->text());
         }
         return texts;
     }
@@ -92,7 +94,8 @@ class CashVCTest : public IncomeScreenFixture {
     void submit() {
         clearHub();
         ASSERT_TRUE(driver().tap(form().footer()->doneButton()));
-        runUntil([&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() != HubStyle::Spinner; });
+        runUntil(
+            [&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() != HubStyle::Spinner; });
     }
 
     std::shared_ptr<CashVC> cash;
@@ -119,12 +122,12 @@ TEST_F(CashVCTest, TheChecksSpeakInTheirOrderAndTheServersAnswerIsShown) {
         {"no name", false, "a@example.com", "", 0, false, {}, "支付宝姓名不能为空", 0},
         {"no account", false, "", "张三", 0, false, {}, "支付宝账号不能为空", 0},
         {"neither", false, "", "", 0, false, {}, "支付宝姓名不能为空", 0},
-        {"WeChat refused by the server", true, "", "", 1, true,
-         envelopeWith(-1, "请先关注微信公众号"), "请先关注微信公众号", 1},
+        {"WeChat refused by the server", true, "", "", 1, true, envelopeWith(-1, "请先关注微信公众号"),
+         "请先关注微信公众号", 1},
         {"a server error without words", false, "a@example.com", "张三", 0, false, envelopeWith(-1, ""),
          "网络异常，请稍后再试", 1},
-        {"accepted", false, "a@example.com", "张三", 0, false, envelopeWith(1, "", balance.SerializeAsString()),
-         "申请提现成功！", 1},
+        {"accepted", false, "a@example.com", "张三", 0, false,
+         envelopeWith(1, "", balance.SerializeAsString()), "申请提现成功！", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +159,10 @@ TEST_F(CashVCTest, SwitchingTypesKeepsEachTypesFieldsAndTheAmountCannotBeTyped) 
     open();
     EXPECT_EQ(cash->title(), "提现");
     EXPECT_EQ(form().header()->nameLabel()->text(), "支付宝");
+    auto border = mx_borderMaker(*form().header()->containView());
+    ASSERT_TRUE(border);
+    EXPECT_EQ(border->frame(), form().header()->containView()->bounds())
+        << "the type row's line runs along its top";
     typeInto(0, 0, "a@example.com");
     typeInto(0, 1, "张三");
     pickAmount(1);

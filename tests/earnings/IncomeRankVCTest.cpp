@@ -58,17 +58,24 @@ TEST_F(IncomeRankVCTest, TheStoredRankingFirstThenTheServersAndAnErrorSaysSoKeep
     show(rank);
     EXPECT_EQ(rank->title(), "收入榜");
     EXPECT_FALSE(navigation->isNavigationBarHidden());
-    EXPECT_EQ(shownRows(), (std::vector<std::string>{"NO.1 阿杰 5000 本月收徒20名", "NO.2 小悦 4700 本月收徒19名"}));
+    EXPECT_EQ(shownRows(),
+              (std::vector<std::string>{"NO.1 阿杰 5000 本月收徒20名", "NO.2 小悦 4700 本月收徒19名"}));
 
     ASSERT_TRUE(runUntil([&] { return server.heldCount(kIncomeRanksPath) == 1; }));
     server.releaseAll();
     ASSERT_TRUE(runUntil([&] { return rank->elements().size() == 4; }));
     EXPECT_EQ(shownRows().back(), "NO.4 晓红 4100 本月收徒17名");
-    runFor(1);
-    auto first = std::dynamic_pointer_cast<IncomeRankCell>(rank->tableView()->cellForRowAtIndexPath({0, 0}));
-    auto second = std::dynamic_pointer_cast<IncomeRankCell>(rank->tableView()->cellForRowAtIndexPath({0, 1}));
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(first->userImage()->image()->name(), "pic_placeholder");
+    auto cellAt = [&](int r) {
+        return std::dynamic_pointer_cast<IncomeRankCell>(rank->tableView()->cellForRowAtIndexPath({0, r}));
+    };
+    // The avatar travels from the server: wait for it rather than for a span of time.
+    EXPECT_TRUE(runUntil([&] {
+        auto first = cellAt(0);
+        return first && first->userImage()->image() &&
+               first->userImage()->image()->name() != "pic_placeholder";
+    })) << "the first member's avatar arrives";
+    auto second = cellAt(1);
+    ASSERT_TRUE(second);
     EXPECT_EQ(second->userImage()->image()->name(), "pic_placeholder") << "no avatar address";
     screenshot("earnings-income-ranking");
 
