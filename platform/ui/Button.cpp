@@ -156,6 +156,14 @@ gfx::Size Button::titleSize() const {
 void Button::layoutSubviews() {
     gfx::Rect content = bounds().inset(contentEdgeInsets_);
     gfx::Size image = imageView_->image() ? imageView_->image()->size() : gfx::Size{};
+    // A picture larger than the button (a downloaded avatar) shrinks to fit, keeping its shape.
+    const bool shrunk = image.width > content.width() || image.height > content.height();
+    if (shrunk) {
+        const double scale =
+            std::max(0.0, std::min(content.width() / image.width, content.height() / image.height));
+        image = {image.width * scale, image.height * scale};
+    }
+    imageView_->setContentMode(shrunk ? ContentMode::ScaleAspectFit : ContentMode::Center);
     gfx::Size title = titleSize();
     title.width = std::min(title.width, std::max(0.0, content.width() - image.width));
     double total = image.width + title.width;

@@ -38,6 +38,24 @@ TEST_F(ControlsTest, ButtonShowsEachStatesValueAndFallsBackToNormal) {
     }
 }
 
+TEST_F(ControlsTest, ButtonImageLargerThanTheButtonShrinksToFitKeepingItsShape) {
+    struct Case {
+        int width, height;
+        gfx::Rect frame;
+    };
+    const Case cases[] = {
+        {240, 240, {0, 0, 66, 66}},     // a downloaded avatar in a round button
+        {264, 132, {0, 16.5, 66, 33}},  // wider than tall
+        {20, 10, {23, 28, 20, 10}},     // smaller: natural size, centred
+    };
+    for (const auto& c : cases) {
+        auto button = ui::Button::make({0, 0, 66, 66});
+        button->setImage(ui::Image(gfx::Image(c.width, c.height)), ui::ControlStateNormal);
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->imageView()->frame(), c.frame) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(ControlsTest, LabelSizesToItsTextWithItsInsets) {
     auto label = ui::Label::make({0, 0, 50, 10});
     label->setText("abcd");
