@@ -15,6 +15,7 @@
 #include "core/net/Base64.h"
 #include "core/net/DataEncrypt.h"
 #include "core/net/TVKConnection.h"
+#include "core/net/WireBody.h"
 #include "core/store/MXSqlite.h"
 #include "core/store/MXSqliteObject.h"
 #include "platform/base/Paths.h"
@@ -163,10 +164,7 @@ std::string answerBody() {
 
 void BM_Decode1MB_Project(benchmark::State& state) {
     const std::string body = answerBody();
-    for (auto _ : state) {
-        auto scrambled = tvk::base64DecodeStrict(body);
-        benchmark::DoNotOptimize(tvk::decodeRandBytes(std::move(*scrambled)));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(tvk::decodeWireBody(body));
 }
 
 void BM_Decode1MB_Bare(benchmark::State& state) {
@@ -181,7 +179,7 @@ void BM_Decode1MB_Bare(benchmark::State& state) {
 
 void BM_Encode1MB_Project(benchmark::State& state) {
     const base::Bytes data = megabyte();
-    for (auto _ : state) benchmark::DoNotOptimize(tvk::base64EncodedLines64(*tvk::encodeRandBytes(data)));
+    for (auto _ : state) benchmark::DoNotOptimize(tvk::encodeWireBody(data));
 }
 
 void BM_Encode1MB_Bare(benchmark::State& state) {

@@ -29,10 +29,14 @@ base::Bytes encodeBytes(const base::Bytes& data, uint32_t key) {
 
 base::Bytes decodeBytes(const base::Bytes& data, uint32_t key) { return encodeBytes(data, key); }
 
+uint32_t randomScrambleKey() {
+    // The key only varies the bytes on the wire; it protects nothing, so the unseeded rand() serves.
+    return static_cast<uint32_t>(std::rand() % 127);
+}
+
 std::optional<base::Bytes> encodeRandBytes(const base::Bytes& data) {
     if (data.empty()) return std::nullopt;
-    // The key only varies the bytes on the wire; it protects nothing, so the unseeded rand() serves.
-    const uint32_t key = static_cast<uint32_t>(std::rand() % 127);
+    const uint32_t key = randomScrambleKey();
     base::Bytes out;
     out.reserve(data.size() + 1);
     out = data;

@@ -1,9 +1,8 @@
 #include "core/net/TVKConnection.h"
 
-#include "core/net/Base64.h"
-#include "core/net/DataEncrypt.h"
 #include "core/net/MXURLConnection.h"
 #include "core/net/MXURLConnectionQueue.h"
+#include "core/net/WireBody.h"
 #include "core/store/DeviceIdentifier.h"
 #include "core/util/AppVersion.h"
 #include "core/util/MD5.h"
@@ -28,15 +27,14 @@ base::Bytes requestBody(const std::optional<base::Bytes>& data) {
     if (data) params.set_data_p(*data);
     base::Bytes serialized;
     params.SerializePartialToString(&serialized);
-    return base64EncodedLines64(encodeRandBytes(serialized).value_or(base::Bytes()));
+    return encodeWireBody(serialized);
 }
 
 // The response envelope of a body; one with no fields (code 0, blank message) when the body is not
 // Base64 text of a scrambled envelope.
 PBBaseResponse responseEnvelope(const std::optional<base::Bytes>& body) {
     PBBaseResponse response;
-    auto scrambled = base64DecodeStrict(body.value_or(base::Bytes()));
-    const auto plain = scrambled ? decodeRandBytes(std::move(*scrambled)) : std::nullopt;
+    const auto plain = body ? decodeWireBody(*body) : std::nullopt;
     if (!plain || !response.ParsePartialFromString(*plain)) response.Clear();
     return response;
 }

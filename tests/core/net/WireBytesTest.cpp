@@ -2,6 +2,7 @@
 
 #include "core/net/Base64.h"
 #include "core/net/DataEncrypt.h"
+#include "core/net/WireBody.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tvk {
@@ -39,12 +40,15 @@ TEST_F(WireBytesTest, FixedKeysGiveTheSameBodyBytes) {
         base::Bytes scrambled = encodeBytes(fixedInput(c.size), c.key);
         scrambled.push_back(static_cast<char>(c.key));
         EXPECT_EQ(base64EncodedLines64(scrambled), c.wire) << c.size << " bytes, key " << int(c.key);
+        EXPECT_EQ(encodeWireBody(fixedInput(c.size), c.key), c.wire)
+            << c.size << " bytes, key " << int(c.key);
         // Answers come as one unbroken line.
         std::string line = c.wire;
         for (size_t at; (at = line.find("\r\n")) != std::string::npos;) line.erase(at, 2);
         auto back = base64DecodeStrict(line);
         ASSERT_TRUE(back);
         EXPECT_EQ(decodeRandBytes(*back), fixedInput(c.size));
+        EXPECT_EQ(decodeWireBody(line), fixedInput(c.size));
     }
 }
 
