@@ -20,9 +20,10 @@ RunLoop::TaskId RunLoop::postAfter(TimeInterval seconds, Task task) {
         TimeInterval due = clock_->now() + (seconds > 0 ? seconds : 0);
         tasks_.emplace(std::make_pair(due, id), std::move(task));
         dueById_[id] = due;
-        wake_.notify_all();
         wake = wakeHandler_;
     }
+    // Woken after the unlock, the waiter does not block again on the mutex still held here.
+    wake_.notify_all();
     if (wake) (*wake)();
     return id;
 }
