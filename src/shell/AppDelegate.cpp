@@ -77,7 +77,7 @@ void AppDelegate::addNotification() {
 void AppDelegate::userTokenErrorNotification(const base::Notification& notification) {
     const base::Error* error = notification.userInfo["error"].error();
     if (!error || (error->code != -4001 && error->code != -4002)) return;
-    HubHelper::showErrorWithMessage(error->failureReason.value_or(""));
+    HubHelper::showErrorWithError(*error);
     MUser::logout();
     if (!TabBarController::hasInstance()) return;
     if (auto nav = TabBarController::instance()->containerNavigationController())

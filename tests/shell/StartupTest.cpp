@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "accounts/MUser.h"
 #include "core/net/TVKConnection.h"
 #include "platform/base/NotificationCenter.h"
@@ -111,10 +114,20 @@ TEST_F(StartupTest, ASplashThatFailsMovesOnWithoutSkip) {
 TEST_F(StartupTest, TokenErrorsShowTheMessageLogOutAndReturnToTheFrame) {
     struct Case {
         int64_t code;
-        bool reacts;
+        std::optional<std::string> reason;
+        std::string shown;  // empty when it does not react
     };
-    for (const Case& c : {Case{-4001, true}, Case{-4002, true}, Case{-1, false}, Case{0, false}}) {
+    const Case cases[] = {
+        {-4001, "登录已失效，请重新登录", "登录已失效，请重新登录"},
+        {-4002, "登录已失效，请重新登录", "登录已失效，请重新登录"},
+        // The overlay never comes up empty.
+        {-4001, std::nullopt, "接口错误"},
+        {-1, "登录已失效，请重新登录", ""},
+        {0, "登录已失效，请重新登录", ""},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
+        const bool reacts = !c.shown.empty();
         delegate = std::make_shared<AppDelegate>();
         MGlobal::setDidShowIntroGuide(true);
         launch();
@@ -124,15 +137,15 @@ TEST_F(StartupTest, TokenErrorsShowTheMessageLogOutAndReturnToTheFrame) {
         auto nav = TabBarController::instance()->containerNavigationController();
         nav->pushViewController(std::make_shared<ui::ViewController>(), false);
 
-        const auto error = base::Error::make("接口错误", c.code, "登录已失效，请重新登录");
+        const auto error = base::Error::make("接口错误", c.code, c.reason);
         base::NotificationCenter::defaultCenter().post(
             tvk::kUserTokenErrorNotificationKey, nullptr,
             base::ValueDict{{base::key("error"), base::Value(error)}});
         runFor(1);
         auto hub = tvk::HubHelper::visibleHub();
-        EXPECT_EQ(hub && hub->text() == "登录已失效，请重新登录", c.reacts);
-        EXPECT_EQ(tvk::MUser::currentUser() == nullptr, c.reacts);
-        EXPECT_EQ(nav->viewControllers().size(), c.reacts ? 1u : 2u);
+        EXPECT_EQ(hub ? hub->text() : "", c.shown);
+        EXPECT_EQ(tvk::MUser::currentUser() == nullptr, reacts);
+        EXPECT_EQ(nav->viewControllers().size(), reacts ? 1u : 2u);
         TearDown();
         SetUp();
     }

@@ -247,7 +247,7 @@ void ArticleDetailVC::operateArticle(int32_t code) {
         if (!self) return;
         std::erase_if(self->operations_, [key](auto& o) { return o.get() == key; });
         if (error) {
-            HubHelper::showErrorWithMessage(error->failureReason.value_or(""));
+            HubHelper::showErrorWithError(*error);
             return;
         }
         HubHelper::showSuccessWithMessage(success);

@@ -68,7 +68,7 @@ void UserFavoriteVC::removeFavoriteArticle(const std::shared_ptr<const PBArticle
         if (!self) return;
         std::erase_if(self->removals_, [key](auto& r) { return r.get() == key; });
         if (error) {
-            HubHelper::showErrorWithMessage(error->failureReason.value_or(""));
+            HubHelper::showErrorWithError(*error);
             return;
         }
         auto it = std::find_if(self->elements_.begin(), self->elements_.end(),

@@ -141,7 +141,7 @@ void FSOListView::cancelOrder(const PBShoppingOrder& order) {
             auto self = weak.lock();
             if (!self) return;
             if (error) {
-                HubHelper::showErrorWithMessage(error->failureReason.value_or(""));
+                HubHelper::showErrorWithError(*error);
             } else {
                 HubHelper::showSuccessWithMessage("取消订单成功");
                 self->removeOrder(itemIdx, orderNo);

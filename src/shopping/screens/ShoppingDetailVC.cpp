@@ -24,7 +24,11 @@ namespace tvk {
 
 namespace {
 
-std::string reason(const base::Error& error) { return error.failureReason.value_or(""); }
+// A failure in the overlay by its rule, so it always says something; also one that came without an
+// error value.
+void showFailure(const std::optional<base::Error>& error) {
+    HubHelper::showInfoWithError(error.value_or(base::Error{}));
+}
 
 constexpr int kKeywordTagStride = 10000;
 
@@ -276,7 +280,7 @@ void ShoppingDetailVC::applyButtonTouched() {
         auto self = weak.lock();
         if (!self) return;
         if (error) {
-            HubHelper::showInfoWithMessage(reason(*error));
+            showFailure(error);
             return;
         }
         HubHelper::dismiss();
@@ -313,7 +317,7 @@ void ShoppingDetailVC::showAddBuyerView() {
             auto self = weak.lock();
             if (!self) return;
             if (error) {
-                HubHelper::showInfoWithMessage(reason(*error));
+                showFailure(error);
             } else {
                 HubHelper::showSuccessWithMessage("添加成功");
             }
@@ -333,7 +337,7 @@ void ShoppingDetailVC::applyShoppingWithBuyerId(int32_t buyerId) {
             auto self = weak.lock();
             if (!self) return;
             if (error || !response) {
-                HubHelper::showInfoWithMessage(error ? reason(*error) : "");
+                showFailure(error);
             } else {
                 HubHelper::showSuccessWithMessage("申请成功");
                 if (response->has_moreinfo() || response->has_orderinfo()) {
@@ -361,7 +365,7 @@ void ShoppingDetailVC::submitButtonTouched() {
             auto self = weak.lock();
             if (!self) return;
             if (error || !response) {
-                HubHelper::showInfoWithMessage(error ? reason(*error) : "");
+                showFailure(error);
             } else {
                 HubHelper::showSuccessWithMessage("提交成功");
                 auto* order = self->detailItem_.mutable_orderinfo();

@@ -160,10 +160,22 @@ TEST_F(ArticleDetailVCTest, ReportingNeedsNoLoginAndAFailureShowsItsReason) {
     EXPECT_EQ(sent.aid(), 1);
     EXPECT_EQ(sent.operate(), 3);
 
-    server.answer(kOperateLoggedOutPath, testsupport::envelopeWith(-2, "举报太频繁"));
-    page->operateArticle(ArticleOperateReport);
-    waitFor([&] { return hubText() == "举报太频繁"; });
-    EXPECT_EQ(HubHelper::visibleHub()->style(), HubStyle::Error);
+    struct Failure {
+        testsupport::Reply reply;
+        const char* shown;
+    };
+    const Failure failures[] = {
+        {testsupport::envelopeWith(-2, "举报太频繁"), "举报太频繁"},
+        // An error without a reason still says something.
+        {testsupport::Reply::dropped(), "网络异常"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.shown);
+        server.answer(kOperateLoggedOutPath, f.reply);
+        page->operateArticle(ArticleOperateReport);
+        waitFor([&] { return hubText() == f.shown; });
+        EXPECT_EQ(HubHelper::visibleHub()->style(), HubStyle::Error);
+    }
 }
 
 TEST_F(ArticleDetailVCTest, AFailedLoadShowsTheRetryWhichLoadsThePlainAddress) {

@@ -174,16 +174,31 @@ TEST_F(UserFavoriteVCTest, ADeletionRemovesItsArticleEvenWhenTheListChangedMeanw
     EXPECT_EQ(idsOf(*favorites), (std::vector<int>{4, 2, 3}));
 }
 
-TEST_F(UserFavoriteVCTest, AFailedDeletionKeepsTheRowAndShowsTheReason) {
+TEST_F(UserFavoriteVCTest, AFailedDeletionKeepsTheRowAndSaysWhy) {
+    struct Case {
+        const char* what;
+        testsupport::Reply reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"server refusal", testsupport::envelopeWith(-3, "文章不存在"), "文章不存在"},
+        {"connection lost, no reason", testsupport::Reply::dropped(), "网络异常"},
+    };
     server.answer(kFavoritesPath, listReply({1, 2}));
     auto favorites = open();
     waitFor([&] { return idsOf(*favorites).size() == 2; });
-    server.answer(kOperatePath, testsupport::envelopeWith(-3, "文章不存在"));
-    favorites->commitEditingStyle(*favorites->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 1});
-    waitFor([&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() == HubStyle::Error; });
-    EXPECT_EQ(HubHelper::visibleHub()->text(), "文章不存在");
-    EXPECT_EQ(idsOf(*favorites), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(MArticle::userDidFavoriteArticle(2));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HubHelper::dismiss();
+        runFor(1);
+        server.answer(kOperatePath, c.reply);
+        favorites->commitEditingStyle(*favorites->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 1});
+        waitFor(
+            [&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() == HubStyle::Error; });
+        EXPECT_EQ(HubHelper::visibleHub()->text(), c.shown);
+        EXPECT_EQ(idsOf(*favorites), (std::vector<int>{1, 2}));
+        EXPECT_TRUE(MArticle::userDidFavoriteArticle(2));
+    }
 }
 
 }  // namespace

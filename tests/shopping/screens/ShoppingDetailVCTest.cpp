@@ -250,6 +250,36 @@ TEST_F(ShoppingDetailVCTest, SubmittingTheOrderNumberShowsTheNewStatus) {
     EXPECT_EQ(requests(kDetailPath), details) << "no fetch after a submission";
 }
 
+TEST_F(ShoppingDetailVCTest, AFailedSubmissionSaysWhyAndKeepsTheForm) {
+    struct Case {
+        const char* what;
+        testsupport::Reply reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"server refusal", testsupport::envelopeWith(-1, "单号格式不对", ""), "单号格式不对"},
+        {"connection lost, no reason", testsupport::Reply::dropped(), "网络异常"},
+    };
+    logIn();
+    auto d = detail(9);
+    d.mutable_orderinfo()->set_orderstatus(ShoppingOrderStatusOperating);
+    auto vc = open(d);
+    driver().tap(vc->submitToobar()->textField());
+    driver().typeText("2026121300043");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HubHelper::dismiss();
+        runFor(1);
+        server.answer(kOperaPath, c.reply);
+        driver().tap(vc->submitToobar()->submitButton());
+        waitFor(
+            [&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() == HubStyle::Info; });
+        EXPECT_EQ(HubHelper::visibleHub()->text(), c.shown);
+        EXPECT_FALSE(vc->submitToobar()->isHidden());
+        EXPECT_EQ(vc->submitToobar()->textField()->text(), "2026121300043");
+    }
+}
+
 TEST(ShoppingDetailRulesTest, WaitingLastsUntilTheOpeningSecond) {
     PBShoppingItemDetailInfo d;
     d.mutable_baseinfo()->set_type(ShoppingItemTypeFree);

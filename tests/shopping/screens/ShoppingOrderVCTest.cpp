@@ -290,16 +290,32 @@ TEST_F(ShoppingOrderCancelTest, RowsMovingDuringACancelDoNotRemoveAnotherOrder) 
 }
 
 TEST_F(ShoppingOrderCancelTest, FailedCancelKeepsTheRowAndSaysWhy) {
+    struct Case {
+        const char* what;
+        testsupport::Reply reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"server refusal", testsupport::envelopeWith(-1, "订单已进入下一步，无法取消", ""),
+         "订单已进入下一步，无法取消"},
+        {"connection lost, no reason", testsupport::Reply::dropped(), "网络异常"},
+    };
     server.answer(kOrdersPath, ordersReply(orders(2, ShoppingOrderStatusReviewing, 1)));
     auto vc = open();
     auto& view = *vc->listViews()[0];
     waitFor([&] { return view.elements().size() == 2; });
-    server.answer(kOperaPath, testsupport::envelopeWith(-1, "订单已进入下一步，无法取消", ""));
-    cancelRow(view, 0);
-    waitFor([&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() == HubStyle::Error; });
-    EXPECT_EQ(HubHelper::visibleHub()->text(), "订单已进入下一步，无法取消");
-    EXPECT_EQ(ids(view), (std::vector<int32_t>{1, 2}));
-    EXPECT_TRUE(vc->view()->isUserInteractionEnabled());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.answer(kOperaPath, c.reply);
+        cancelRow(view, 0);
+        waitFor(
+            [&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() == HubStyle::Error; });
+        EXPECT_EQ(HubHelper::visibleHub()->text(), c.shown);
+        EXPECT_EQ(ids(view), (std::vector<int32_t>{1, 2}));
+        EXPECT_TRUE(vc->view()->isUserInteractionEnabled());
+        HubHelper::dismiss();
+        runFor(1);
+    }
 }
 
 TEST_F(ShoppingOrderVCTest, ATappedOrderOpensItsItemWithTheOrder) {
