@@ -128,7 +128,7 @@ Image applyBlur(const Image& source, double radius, std::optional<Color> tint, d
     canvas.drawImage(image, all);
     if (blurs || saturates) canvas.drawImage(effect, all);
     if (tint) canvas.fill(all, *tint);
-    return canvas.makeImage();
+    return canvas.takeImage();
 }
 
 }  // namespace gfx

@@ -64,11 +64,16 @@ void paintPart(cairo_t* cr, cairo_surface_t* surface, const Rect& from, const Re
 
 }  // namespace
 
-Canvas::Canvas(Size size, double scale)
-    : size_(size),
-      scale_(scale > 0 ? scale : 1),
-      image_(std::max(0, static_cast<int>(std::ceil(size.width * scale_ - 1e-9))),
-             std::max(0, static_cast<int>(std::ceil(size.height * scale_ - 1e-9))), scale_) {
+Canvas::Canvas(Size size, double scale, Start start) : size_(size), scale_(scale > 0 ? scale : 1) {
+    const int w = std::max(0, static_cast<int>(std::ceil(size.width * scale_ - 1e-9)));
+    const int h = std::max(0, static_cast<int>(std::ceil(size.height * scale_ - 1e-9)));
+    image_ = start == Start::Unfilled ? Image::unfilled(w, h, scale_) : Image(w, h, scale_);
+    attachSurface();
+}
+
+Canvas::~Canvas() { detachSurface(); }
+
+void Canvas::attachSurface() {
     // A zero-sized buffer still gets a valid (empty) surface so drawing calls are harmless.
     static uint32_t dummy = 0;
     unsigned char* data = image_.isNull() ? reinterpret_cast<unsigned char*>(&dummy)
@@ -80,9 +85,11 @@ Canvas::Canvas(Size size, double scale)
     cairo_scale(cr_, scale_, scale_);
 }
 
-Canvas::~Canvas() {
+void Canvas::detachSurface() {
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
+    cr_ = nullptr;
+    surface_ = nullptr;
 }
 
 void Canvas::save() { cairo_save(cr_); }
@@ -109,6 +116,15 @@ void Canvas::clip(const Path& path, FillRule rule) {
     addPath(cr_, path);
     cairo_set_fill_rule(cr_, cairoRule(rule));
     cairo_clip(cr_);
+}
+
+void Canvas::fillAll(Color color) {
+    cairo_save(cr_);
+    cairo_reset_clip(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    setSource(cr_, color);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
 }
 
 void Canvas::fill(const Rect& rect, Color color) { fill(Path::rect(rect), color); }
@@ -184,6 +200,21 @@ Image Canvas::makeImage() {
     Image copy = image_;
     copy.mutablePixels();  // detaches: later drawing does not reach the copy
     return copy;
+}
+
+Image Canvas::takeImage() {
+    detachSurface();
+    Image taken = std::move(image_);
+    image_ = Image();
+    size_ = {};
+    layerAlphas_.clear();
+    attachSurface();
+    return taken;
+}
+
+const uint32_t* Canvas::pixels() {
+    cairo_surface_flush(surface_);
+    return image_.pixels();
 }
 
 }  // namespace gfx

@@ -13,10 +13,15 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace gfx {
 
 // A drawing surface in points over a premultiplied ARGB pixel buffer of size × scale pixels,
-// transparent at first. Coordinates grow right and down from the top-left corner.
+// transparent at first unless asked otherwise. Coordinates grow right and down from the top-left corner.
 class Canvas {
   public:
-    Canvas(Size size, double scale = 1);
+    enum class Start {
+        Transparent,
+        // Pixels left as they come: only for drawing that paints every pixel before anything blends.
+        Unfilled,
+    };
+    Canvas(Size size, double scale = 1, Start start = Start::Transparent);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -38,6 +43,8 @@ class Canvas {
     void clip(const Rect& rect);
     void clip(const Path& path, FillRule rule = FillRule::NonZero);
 
+    // Every pixel set to the colour (not blended), whatever the clip and transform.
+    void fillAll(Color color);
     void fill(const Rect& rect, Color color);
     void fill(const Path& path, Color color, FillRule rule = FillRule::NonZero);
     // The stroke is centred on the path.
@@ -54,11 +61,19 @@ class Canvas {
 
     // A copy of the pixels drawn so far, at the canvas scale.
     Image makeImage();
+    // The pixels drawn, handed over without a copy; the canvas is empty afterwards.
+    Image takeImage();
+    // The pixels drawn so far, rows of stride() bytes, valid until the next drawing.
+    const uint32_t* pixels();
+    int stride() const { return image_.stride(); }
 
     // For the drawing code of this library (text); not for callers.
     cairo_t* cairo() { return cr_; }
 
   private:
+    void attachSurface();
+    void detachSurface();
+
     Size size_;
     double scale_;
     Image image_;

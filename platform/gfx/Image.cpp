@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/gfx/Canvas.h"
 
@@ -14,6 +15,51 @@ bool swapsSides(ImageOrientation o) {
 }
 
 uint8_t toByte(double c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); }
+
+// Whole-screen pictures come and go every frame: a few large buffers are kept for the next picture
+// of the same size, so their memory is neither handed back to the system nor faulted in again.
+constexpr size_t kKeptFromPixels = 256 * 1024;
+constexpr size_t kKeptBuffers = 3;
+
+struct SpareBuffers {
+    std::mutex mutex;
+    std::vector<Image::Pixels> kept;
+};
+
+// Never destroyed: pictures may still be released while the process exits.
+SpareBuffers& spares() {
+    static auto* buffers = new SpareBuffers;
+    return *buffers;
+}
+
+void release(Image::Pixels* pixels) {
+    if (pixels->count >= kKeptFromPixels) {
+        auto& s = spares();
+        std::lock_guard lock(s.mutex);
+        if (s.kept.size() == kKeptBuffers) s.kept.erase(s.kept.begin());
+        s.kept.push_back(std::move(*pixels));
+    }
+    delete pixels;
+}
+
+// Pixels whose values are left as they come.
+std::shared_ptr<Image::Pixels> newPixels(size_t count) {
+    auto pixels = std::make_unique<Image::Pixels>();
+    if (count >= kKeptFromPixels) {
+        auto& s = spares();
+        std::lock_guard lock(s.mutex);
+        auto it = std::find_if(s.kept.begin(), s.kept.end(), [&](const auto& p) { return p.count == count; });
+        if (it != s.kept.end()) {
+            *pixels = std::move(*it);
+            s.kept.erase(it);
+        }
+    }
+    if (!pixels->data) {
+        pixels->data = std::make_unique_for_overwrite<uint32_t[]>(count);
+        pixels->count = count;
+    }
+    return std::shared_ptr<Image::Pixels>(pixels.release(), release);
+}
 
 }  // namespace
 
@@ -30,16 +76,25 @@ Color colorFromPixel(uint32_t p) {
     return {channel((p >> 16) & 0xFF), channel((p >> 8) & 0xFF), channel(p & 0xFF), a / 255};
 }
 
-Image::Image(int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation)
+Image::Image(Unfilled, int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation)
     : width_(std::max(0, pixelWidth)),
       height_(std::max(0, pixelHeight)),
       scale_(scale > 0 ? scale : 1),
       orientation_(orientation) {
     if (width_ > 0 && height_ > 0) {
-        pixels_ = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width_) * height_, 0u);
+        pixels_ = newPixels(static_cast<size_t>(width_) * height_);
     } else {
         width_ = height_ = 0;
     }
+}
+
+Image::Image(int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation)
+    : Image(Unfilled{}, pixelWidth, pixelHeight, scale, orientation) {
+    if (pixels_) std::fill_n(pixels_->data.get(), pixels_->count, 0u);
+}
+
+Image Image::unfilled(int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation) {
+    return Image(Unfilled{}, pixelWidth, pixelHeight, scale, orientation);
 }
 
 Image Image::withColor(Color color) {
@@ -67,13 +122,17 @@ Image Image::withOrientation(ImageOrientation orientation) const {
 
 uint32_t* Image::mutablePixels() {
     if (!pixels_) return nullptr;
-    if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<uint32_t>>(*pixels_);
-    return pixels_->data();
+    if (pixels_.use_count() > 1) {
+        auto own = newPixels(pixels_->count);
+        std::copy_n(pixels_->data.get(), pixels_->count, own->data.get());
+        pixels_ = std::move(own);
+    }
+    return pixels_->data.get();
 }
 
 Color Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-    return colorFromPixel((*pixels_)[static_cast<size_t>(y) * width_ + x]);
+    return colorFromPixel(pixels_->data[static_cast<size_t>(y) * width_ + x]);
 }
 
 void Image::setPixel(int x, int y, Color color) {
@@ -83,7 +142,8 @@ void Image::setPixel(int x, int y, Color color) {
 
 bool Image::hasAlpha() const {
     if (!pixels_) return false;
-    return std::any_of(pixels_->begin(), pixels_->end(), [](uint32_t p) { return (p >> 24) != 0xFF; });
+    const uint32_t* p = pixels_->data.get();
+    return std::any_of(p, p + pixels_->count, [](uint32_t pixel) { return (pixel >> 24) != 0xFF; });
 }
 
 Image fixOrientation(const Image& image) {
@@ -92,7 +152,7 @@ Image fixOrientation(const Image& image) {
     if (o == O::Up || image.isNull()) return image;
     const int w = image.pixelWidth(), h = image.pixelHeight();
     const bool swap = swapsSides(o);
-    Image out(swap ? h : w, swap ? w : h, image.scale());
+    Image out = Image::unfilled(swap ? h : w, swap ? w : h, image.scale());
     const uint32_t* src = image.pixels();
     uint32_t* dst = out.mutablePixels();
     const int ow = out.pixelWidth(), oh = out.pixelHeight();
@@ -137,7 +197,7 @@ Image crop(const Image& image, const Rect& pixelRect) {
     const int x0 = static_cast<int>(std::floor(r.minX())), y0 = static_cast<int>(std::floor(r.minY()));
     const int x1 = static_cast<int>(std::ceil(r.maxX())), y1 = static_cast<int>(std::ceil(r.maxY()));
     if (x1 <= x0 || y1 <= y0) return {};
-    Image out(x1 - x0, y1 - y0, image.scale(), image.orientation());
+    Image out = Image::unfilled(x1 - x0, y1 - y0, image.scale(), image.orientation());
     uint32_t* dst = out.mutablePixels();
     for (int y = y0; y < y1; ++y) {
         std::copy_n(image.pixels() + static_cast<size_t>(y) * image.pixelWidth() + x0, x1 - x0,
@@ -148,14 +208,14 @@ Image crop(const Image& image, const Rect& pixelRect) {
 
 Image scaleToSize(const Image& image, Size size) {
     Canvas canvas(size, 1);
-    if (image.isNull() || canvas.pixelWidth() == 0 || canvas.pixelHeight() == 0) return canvas.makeImage();
+    if (image.isNull() || canvas.pixelWidth() == 0 || canvas.pixelHeight() == 0) return canvas.takeImage();
     const Image upright = fixOrientation(image);
     const float iw = static_cast<float>(upright.pixelWidth()), ih = static_cast<float>(upright.pixelHeight());
     const float s = std::min(static_cast<float>(size.width) / iw, static_cast<float>(size.height) / ih);
     const double w = iw * s, h = ih * s;
     const double x = std::trunc((size.width - w) / 2), y = std::trunc((size.height - h) / 2);
     canvas.drawImage(upright.withScale(1), {x, y, w, h});
-    return canvas.makeImage();
+    return canvas.takeImage();
 }
 
 Image resize(const Image& image, int pixelWidth, int pixelHeight) {
@@ -163,7 +223,7 @@ Image resize(const Image& image, int pixelWidth, int pixelHeight) {
     const Image upright = fixOrientation(image);
     Canvas canvas({double(pixelWidth), double(pixelHeight)}, 1);
     canvas.drawImage(upright.withScale(1), {0, 0, double(pixelWidth), double(pixelHeight)});
-    return canvas.makeImage().withScale(image.scale());
+    return canvas.takeImage().withScale(image.scale());
 }
 
 }  // namespace gfx

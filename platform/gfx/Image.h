@@ -21,6 +21,9 @@ class Image {
     // Transparent pixels.
     Image(int pixelWidth, int pixelHeight, double scale = 1,
           ImageOrientation orientation = ImageOrientation::Up);
+    // Pixels left as they come, for a drawing that writes every one of them before they are read.
+    static Image unfilled(int pixelWidth, int pixelHeight, double scale = 1,
+                          ImageOrientation orientation = ImageOrientation::Up);
 
     // A 1 × 1 image of the colour.
     static Image withColor(Color color);
@@ -36,7 +39,7 @@ class Image {
     Image withScale(double scale) const;
     Image withOrientation(ImageOrientation orientation) const;
 
-    const uint32_t* pixels() const { return pixels_ ? pixels_->data() : nullptr; }
+    const uint32_t* pixels() const { return pixels_ ? pixels_->data.get() : nullptr; }
     uint32_t* mutablePixels();
     int stride() const { return width_ * 4; }
     bool sharesPixelsWith(const Image& other) const { return pixels_ && pixels_ == other.pixels_; }
@@ -46,12 +49,21 @@ class Image {
     void setPixel(int x, int y, Color color);
     bool hasAlpha() const;
 
+    // The storage copies share.
+    struct Pixels {
+        std::unique_ptr<uint32_t[]> data;
+        size_t count = 0;
+    };
+
   private:
+    struct Unfilled {};
+    Image(Unfilled, int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation);
+
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
-    std::shared_ptr<std::vector<uint32_t>> pixels_;
+    std::shared_ptr<Pixels> pixels_;
 };
 
 uint32_t premultipliedPixel(Color color);

@@ -259,6 +259,17 @@ void TextLayout::draw(Canvas& canvas, Point origin) const {
     cairo_restore(cr);
 }
 
+const TextLayout& KeptTextLayout::layout(const AttributedString& text, const TextAttributes& defaults,
+                                         double width, int maxLines) {
+    const bool same = layout_ && inputs_->text == text && inputs_->defaults == defaults &&
+                      inputs_->width == width && inputs_->maxLines == maxLines;
+    if (!same) {
+        layout_.emplace(text, defaults, width, maxLines);
+        inputs_ = Inputs{text, defaults, width, maxLines};
+    }
+    return *layout_;
+}
+
 }  // namespace gfx
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/AttributedString.h"
@@ -57,6 +58,24 @@ class TextLayout {
     std::vector<Line> lines_;
     Size size_;
     bool truncated_ = false;
+};
+
+// The last layout made, kept while the same text is laid out again with the same attributes, width and
+// line limit: a view that draws the same text every frame lays it out once.
+class KeptTextLayout {
+  public:
+    const TextLayout& layout(const AttributedString& text, const TextAttributes& defaults = {},
+                             double width = 0, int maxLines = 0);
+
+  private:
+    struct Inputs {
+        AttributedString text;
+        TextAttributes defaults;
+        double width = 0;
+        int maxLines = 0;
+    };
+    std::optional<Inputs> inputs_;
+    std::optional<TextLayout> layout_;
 };
 
 }  // namespace gfx

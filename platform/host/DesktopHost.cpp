@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "platform/base/RunLoop.h"
 #include "platform/host/CommandChannel.h"
@@ -82,6 +83,8 @@ class DesktopWindow {
         pixelHeight_ = int(std::lround(points.height * kDrawScale));
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      pixelWidth_, pixelHeight_);
+        // One canvas for every frame: each frame sets all its pixels, so it is never cleared.
+        canvas_.emplace(points, kDrawScale, gfx::Canvas::Start::Unfilled);
         SDL_StartTextInput();
         return texture_ != nullptr;
     }
@@ -94,9 +97,10 @@ class DesktopWindow {
     }
 
     void draw(ui::Window& window) {
-        gfx::Image frame = ui::ViewRenderer::snapshot(window, kDrawScale, true);
-        if (frame.pixelWidth() == pixelWidth_ && frame.pixelHeight() == pixelHeight_) {
-            SDL_UpdateTexture(texture_, nullptr, frame.pixels(), frame.stride());
+        window.layoutIfNeeded();
+        ui::ViewRenderer::render(*canvas_, window, true);
+        if (canvas_->pixelWidth() == pixelWidth_ && canvas_->pixelHeight() == pixelHeight_) {
+            SDL_UpdateTexture(texture_, nullptr, canvas_->pixels(), canvas_->stride());
         }
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -110,6 +114,7 @@ class DesktopWindow {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::optional<gfx::Canvas> canvas_;
     double scale_ = 1;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;

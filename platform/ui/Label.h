@@ -6,6 +6,7 @@
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -59,6 +60,8 @@ class Label : public View {
     // The drawing pass calls this with the rectangle inside the insets; the base draws nothing itself.
     virtual void drawTextInRect(const gfx::Rect& rect) {}
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
+    // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
+    gfx::KeptTextLayout& drawnTextLayout() const { return drawnTextLayout_; }
 
   private:
     std::string text_;
@@ -74,6 +77,7 @@ class Label : public View {
     bool adjustsFontSize_ = false;
     double minimumScaleFactor_ = 0;
     gfx::EdgeInsets contentInsets_;
+    mutable gfx::KeptTextLayout drawnTextLayout_;
 };
 
 }  // namespace ui

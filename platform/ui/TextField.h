@@ -6,6 +6,7 @@
 
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EditableText.h"
@@ -101,6 +102,8 @@ class TextField : public Control, public EditableText {
     void insertReturn() override;
 
     void layoutSubviews() override;
+    // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
+    gfx::KeptTextLayout& drawnTextLayout() const { return drawnTextLayout_; }
 
   protected:
     bool allowsChange(TextRange range, const std::string& replacement) override;
@@ -126,6 +129,7 @@ class TextField : public Control, public EditableText {
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     std::shared_ptr<Button> clearButton_;
+    mutable gfx::KeptTextLayout drawnTextLayout_;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/EditableText.h"
 #include "platform/ui/View.h"
 
@@ -61,6 +62,8 @@ class TextView : public View, public EditableText {
 
     // The text's laid-out size at the offered width, with the container inset.
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
+    // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
+    gfx::KeptTextLayout& drawnTextLayout() const { return drawnTextLayout_; }
 
   protected:
     bool allowsChange(TextRange range, const std::string& replacement) override;
@@ -74,6 +77,7 @@ class TextView : public View, public EditableText {
     bool editable_ = true;
     bool selectable_ = true;
     gfx::EdgeInsets inset_{8, 0, 8, 0};
+    mutable gfx::KeptTextLayout drawnTextLayout_;
 };
 
 }  // namespace ui

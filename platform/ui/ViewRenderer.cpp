@@ -1,6 +1,7 @@
 #include "platform/ui/ViewRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
@@ -99,7 +100,7 @@ void drawLabel(gfx::Canvas& canvas, const Label& label) {
         text.addAttributes({std::nullopt, *label.highlightedTextColor()});
     }
     gfx::TextAttributes defaults{label.font(), label.textColor()};
-    drawCentredText(canvas, text, defaults, inner, label.numberOfLines());
+    drawCentredText(canvas, label.drawnTextLayout(), text, defaults, inner, label.numberOfLines());
 }
 
 // The selection's tint behind nothing (it is drawn over the text, light) and the caret as a thin bar.
@@ -159,9 +160,10 @@ void drawTextField(gfx::Canvas& canvas, const TextField& field) {
             field.attributedPlaceholder()
                 ? *field.attributedPlaceholder()
                 : gfx::AttributedString(field.placeholder(), {std::nullopt, kPlaceholderColor});
-        drawCentredText(canvas, placeholder, {field.font(), kPlaceholderColor, style}, rect, 1);
+        drawCentredText(canvas, field.drawnTextLayout(), placeholder,
+                        {field.font(), kPlaceholderColor, style}, rect, 1);
     } else {
-        drawCentredText(canvas, gfx::AttributedString(field.shownText()),
+        drawCentredText(canvas, field.drawnTextLayout(), gfx::AttributedString(field.shownText()),
                         {field.font(), field.textColor(), style}, rect, 1);
     }
     if (field.isFirstResponder()) drawCaretAndSelection(canvas, field, rect);
@@ -269,6 +271,32 @@ void drawLayer(gfx::Canvas& canvas, const View& view, const ViewPresentation& p)
     if (layered) canvas.endTransparencyLayer();
 }
 
+// True when drawing the view's contents paints every pixel of the canvas opaque, by its own background
+// or a child's that spans the bounds, so nothing under it can show.
+bool coversCanvas(const gfx::Canvas& canvas, const View& view) {
+    const gfx::Size size = canvas.size();
+    const double scale = canvas.scale();
+    // A canvas larger than the bounds, or a part-covered last row or column of pixels, shows through.
+    auto whole = [scale](double points) {
+        return std::abs(points * scale - std::round(points * scale)) < 1e-9;
+    };
+    if (size != view.bounds().size || !whole(size.width) || !whole(size.height)) return false;
+    auto opaque = [](const std::optional<gfx::Color>& c) { return c && c->a >= 1; };
+    const Layer& layer = view.layer();
+    if (layer.cornerRadius > 0 || layer.mask) return false;
+    if (opaque(view.presentation().backgroundColor)) return true;
+    const gfx::Rect bounds = view.bounds();
+    for (const auto& child : view.subviews()) {
+        if (child->isHidden() || child->layer().cornerRadius > 0) continue;
+        const ViewPresentation p = child->presentation();
+        if (p.alpha < 1 || !p.transform.isIdentity() || !opaque(p.backgroundColor)) continue;
+        const gfx::Rect frame{p.center.x - p.bounds.width() / 2, p.center.y - p.bounds.height() / 2,
+                              p.bounds.width(), p.bounds.height()};
+        if (frame.contains(bounds)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ViewRenderer::draw(gfx::Canvas& canvas, const View& view) {
@@ -290,13 +318,13 @@ void ViewRenderer::drawContents(gfx::Canvas& canvas, const View& view) {
     drawLayer(canvas, view, p);
 }
 
-gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
-    view.layoutIfNeeded();
-    gfx::Canvas canvas(view.bounds().size, scale);
-    if (opaque) canvas.fill(gfx::Rect{{0, 0}, view.bounds().size}, gfx::Color::black());
+void ViewRenderer::render(gfx::Canvas& canvas, const View& view, bool opaque) {
+    // Nothing on the canvas from before shows: unless the view paints every pixel itself, it starts
+    // black for an opaque picture, transparent otherwise.
+    if (!coversCanvas(canvas, view)) canvas.fillAll(opaque ? gfx::Color::black() : gfx::Color::clear());
     drawContents(canvas, view);
     // The keyboard and the status bar lie over the key window.
-    if (auto* window = dynamic_cast<Window*>(&view); window && window->isKeyWindow()) {
+    if (auto* window = dynamic_cast<const Window*>(&view); window && window->isKeyWindow()) {
         gfx::Rect keyboard = Keyboard::presentedFrame();
         keyboard.origin.x -= window->frame().minX();
         keyboard.origin.y -= window->frame().minY();
@@ -304,7 +332,14 @@ gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
         auto& app = Application::shared();
         if (!app.isStatusBarHidden()) ViewRenderer::draw(canvas, *app.statusBarView());
     }
-    return canvas.makeImage();
+}
+
+gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
+    view.layoutIfNeeded();
+    // Rendering sets every pixel, so the buffer is not cleared first.
+    gfx::Canvas canvas(view.bounds().size, scale, gfx::Canvas::Start::Unfilled);
+    render(canvas, view, opaque);
+    return canvas.takeImage();
 }
 
 gfx::Image ViewRenderer::snapshot(View& view) { return snapshot(view, Screen::main().scale()); }

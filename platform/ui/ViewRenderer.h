@@ -23,6 +23,9 @@ class ViewRenderer {
     // Draws the view's own bounds (its frame and transform left out) at the canvas origin.
     static void drawContents(gfx::Canvas& canvas, const View& view);
 
+    // The view's contents, with the keyboard and status bar over a key window, on a canvas of its
+    // bounds size: every pixel is set anew, whatever the canvas held (over black when `opaque`).
+    static void render(gfx::Canvas& canvas, const View& view, bool opaque);
     // The view and its subtree as an image of its bounds size, after a pending layout.
     static gfx::Image snapshot(View& view, double scale, bool opaque = false);
     // At the main screen's scale; a window snapshot for the popup background.

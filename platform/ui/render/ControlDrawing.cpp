@@ -37,7 +37,8 @@ void drawTextView(gfx::Canvas& canvas, const TextView& view) {
     if (width <= 0) return;
     gfx::ParagraphStyle style;
     style.alignment = view.textAlignment();
-    const gfx::TextLayout layout(text, {view.font(), view.textColor(), style}, width);
+    const gfx::TextLayout& layout =
+        view.drawnTextLayout().layout(text, {view.font(), view.textColor(), style}, width);
     canvas.save();
     canvas.clip(b);
     layout.draw(canvas, {b.minX() + inset.left + kLineFragmentPadding, b.minY() + inset.top});

@@ -42,14 +42,27 @@ void drawTemplatePicture(gfx::Canvas& canvas, const Image& image, const gfx::Rec
     drawPicture(canvas, shape, rect);
 }
 
-void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text,
-                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines) {
-    if (text.empty() || rect.width() <= 0) return;
-    const gfx::TextLayout layout(text, defaults, rect.width(), lines);
+namespace {
+
+void drawCentred(gfx::Canvas& canvas, const gfx::TextLayout& layout, const gfx::Rect& rect) {
     canvas.save();
     canvas.clip(rect);
     layout.draw(canvas, {rect.minX(), rect.minY() + (rect.height() - layout.size().height) / 2});
     canvas.restore();
+}
+
+}  // namespace
+
+void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text,
+                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines) {
+    if (text.empty() || rect.width() <= 0) return;
+    drawCentred(canvas, gfx::TextLayout(text, defaults, rect.width(), lines), rect);
+}
+
+void drawCentredText(gfx::Canvas& canvas, gfx::KeptTextLayout& kept, const gfx::AttributedString& text,
+                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines) {
+    if (text.empty() || rect.width() <= 0) return;
+    drawCentred(canvas, kept.layout(text, defaults, rect.width(), lines), rect);
 }
 
 void drawTextLine(gfx::Canvas& canvas, const std::string& text, gfx::Font font, gfx::Color color,

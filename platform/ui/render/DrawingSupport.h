@@ -4,6 +4,7 @@
 
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Image.h"
 
 namespace ui {
@@ -31,6 +32,9 @@ void drawTemplatePicture(gfx::Canvas& canvas, const Image& image, const gfx::Rec
 
 // Text vertically centred in a rectangle, clipped to it, at most `lines` lines (0: any).
 void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text,
+                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines);
+// The same, laid out again only when the text, its attributes or the width differ from the kept layout's.
+void drawCentredText(gfx::Canvas& canvas, gfx::KeptTextLayout& kept, const gfx::AttributedString& text,
                      const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines);
 // One line in the rectangle, vertically centred, cut with an ellipsis when too long.
 void drawTextLine(gfx::Canvas& canvas, const std::string& text, gfx::Font font, gfx::Color color,

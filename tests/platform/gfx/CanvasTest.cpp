@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <numbers>
+#include <utility>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/gfx/Canvas.h"
@@ -133,6 +134,56 @@ TEST_F(CanvasTest, DrawingAfterMakeImageDoesNotReachTheImage) {
     canvas.fill(Rect{0, 0, 4, 4}, Color::blue());
     expectColor(first.pixelAt(0, 0), Color::red(), "kept");
     expectColor(canvas.makeImage().pixelAt(0, 0), Color::blue(), "new");
+}
+
+TEST_F(CanvasTest, TakenImageHoldsThePixelsAndLaterDrawingReachesNeither) {
+    Canvas canvas({4, 2}, 2);
+    canvas.fill(Rect{0, 0, 4, 2}, Color::red());
+    const Image taken = canvas.takeImage();
+    EXPECT_EQ(taken.pixelWidth(), 8);
+    EXPECT_EQ(taken.pixelHeight(), 4);
+    EXPECT_EQ(taken.scale(), 2);
+    expectColor(taken.pixelAt(7, 3), Color::red(), "taken");
+    // The canvas is empty now: drawing on it is harmless and never reaches the taken pixels.
+    EXPECT_EQ(canvas.pixelWidth(), 0);
+    canvas.fill(Rect{0, 0, 4, 2}, Color::blue());
+    canvas.fillAll(Color::green());
+    expectColor(taken.pixelAt(0, 0), Color::red(), "after more drawing");
+    EXPECT_TRUE(canvas.takeImage().isNull());
+}
+
+TEST_F(CanvasTest, FillAllSetsEveryPixelWhateverTheClipAndTransform) {
+    const Color halfBlue = Color::blue().withAlpha(0.5);
+    Canvas canvas({10, 10}, 2, Canvas::Start::Unfilled);
+    canvas.fillAll(Color::red());
+    canvas.translate(5, 5);
+    canvas.clip(Rect{0, 0, 2, 2});
+    // Set, not blended over the red.
+    canvas.fillAll(halfBlue);
+    const Image image = canvas.takeImage();
+    for (auto [x, y] : {std::pair{0, 0}, {19, 19}, {11, 11}, {0, 19}}) {
+        expectColor(image.pixelAt(x, y), halfBlue, "every pixel");
+    }
+}
+
+// Large buffers are kept for the next picture of their size: a new one must not show the old pixels.
+TEST_F(CanvasTest, PicturesMadeFromKeptBuffersStartAsAsked) {
+    for (int round = 0; round < 3; ++round) {
+        {
+            Canvas used({400, 400}, 2);
+            used.fillAll(Color::red());
+            const Image dropped = used.takeImage();
+        }
+        const Image blank(800, 800, 2);
+        EXPECT_EQ(blank.pixelAt(0, 0), Color::clear());
+        EXPECT_EQ(blank.pixelAt(799, 799), Color::clear());
+        EXPECT_EQ(blank.pixelAt(400, 400), Color::clear());
+        Canvas fresh({400, 400}, 2);
+        fresh.fill(Rect{0, 0, 10, 10}, Color::blue());
+        const Image drawn = fresh.takeImage();
+        expectColor(drawn.pixelAt(1, 1), Color::blue(), "drawn");
+        EXPECT_EQ(drawn.pixelAt(799, 799), Color::clear());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
@@ -152,6 +154,55 @@ TEST_F(TextLayoutTest, FontMetricsAreOrdered) {
     EXPECT_GT(m.ascender, m.capHeight);
     EXPECT_GE(m.lineHeight, m.ascender + m.descender - 0.01);
     EXPECT_LT(gfx::fontMetrics(Font::systemFont(10)).lineHeight, m.lineHeight);
+}
+
+// The pixels of a layout drawn on white at @2x.
+gfx::Image drawn(const TextLayout& layout) {
+    gfx::Canvas canvas({120, 60}, 2);
+    canvas.fill(gfx::Rect{0, 0, 120, 60}, gfx::Color::white());
+    layout.draw(canvas, {0, 0});
+    return canvas.takeImage();
+}
+
+bool samePixels(const gfx::Image& a, const gfx::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return false;
+    return std::equal(a.pixels(), a.pixels() + size_t(a.pixelWidth()) * a.pixelHeight(), b.pixels());
+}
+
+// After each change the kept layout is the one a fresh layout of the same input gives.
+TEST_F(TextLayoutTest, KeptLayoutFollowsEveryChangeOfItsInput) {
+    struct Input {
+        AttributedString text;
+        TextAttributes defaults;
+        double width;
+        int maxLines;
+    };
+    const TextAttributes base = attributes(16);
+    TextAttributes red = base;
+    red.color = gfx::Color::red();
+    TextAttributes centred = base;
+    centred.paragraphStyle->alignment = gfx::TextAlignment::Center;
+    const AttributedString text("分享文章赚钱 share");
+    const Input inputs[] = {
+        {text, base, 100, 0},
+        {text, base, 100, 0},  // unchanged
+        {AttributedString("邀请好友"), base, 100, 0},
+        {AttributedString("邀请好友"), attributes(20), 100, 0},
+        {AttributedString("邀请好友"), red, 100, 0},
+        {text, red, 60, 0},
+        {text, red, 60, 1},
+        {text, centred, 100, 1},
+        {AttributedString("邀请好友", TextAttributes{Font::boldSystemFont(14), {}, {}}), centred, 100, 1},
+    };
+    gfx::KeptTextLayout kept;
+    for (size_t i = 0; i < std::size(inputs); ++i) {
+        const Input& in = inputs[i];
+        const TextLayout& layout = kept.layout(in.text, in.defaults, in.width, in.maxLines);
+        const TextLayout fresh(in.text, in.defaults, in.width, in.maxLines);
+        EXPECT_EQ(layout.size(), fresh.size()) << "input " << i;
+        EXPECT_EQ(layout.lineCount(), fresh.lineCount()) << "input " << i;
+        EXPECT_TRUE(samePixels(drawn(layout), drawn(fresh))) << "input " << i;
+    }
 }
 
 }  // namespace

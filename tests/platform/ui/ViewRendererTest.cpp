@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/gfx/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -209,6 +212,146 @@ TEST_F(ViewRendererTest, TableSeparatorsLieUnderEachCellFromTheInset) {
 
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     expectColor(at(snapshot(), 50, 29.75), Color::white(), "no separators");
+}
+
+bool samePixels(const gfx::Image& a, const gfx::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return false;
+    return std::equal(a.pixels(), a.pixels() + size_t(a.pixelWidth()) * a.pixelHeight(), b.pixels());
+}
+
+// A label keeps its text's layout between frames: after each change it draws exactly what a new label
+// set up the same way draws, and drawn again unchanged it gives the same pixels.
+TEST_F(ViewRendererTest, LabelsDrawnAgainShowEachChangeAsANewLabelWould) {
+    using Setup = std::function<void(ui::Label&)>;
+    const Setup start = [](ui::Label& l) {
+        l.setFrame({5, 5, 90, 40});
+        l.setText("分享文章赚钱");
+        l.setFont(gfx::Font::systemFont(14));
+        l.setNumberOfLines(2);
+    };
+    struct Change {
+        const char* what;
+        Setup apply;
+    };
+    const Change changes[] = {
+        {"text", [](ui::Label& l) { l.setText("邀请好友一起赚"); }},
+        {"font", [](ui::Label& l) { l.setFont(gfx::Font::boldSystemFont(16)); }},
+        {"width",
+         [](ui::Label& l) {
+             l.setFrame({5, 5, 50, 40});
+         }},
+        {"colour", [](ui::Label& l) { l.setTextColor(Color::red()); }},
+        {"alignment", [](ui::Label& l) { l.setTextAlignment(gfx::TextAlignment::Right); }},
+        {"lines",
+         [](ui::Label& l) {
+             l.setFrame({5, 5, 40, 40});
+             l.setNumberOfLines(1);
+         }},
+        {"line break",
+         [](ui::Label& l) {
+             l.setFrame({5, 5, 40, 40});
+             l.setLineBreakMode(gfx::LineBreakMode::TruncateHead);
+         }},
+        {"highlight",
+         [](ui::Label& l) {
+             l.setHighlightedTextColor(Color::blue());
+             l.setHighlighted(true);
+         }},
+        {"styled text",
+         [](ui::Label& l) {
+             gfx::AttributedString styled("分享");
+             styled.append({"文章", gfx::Font::systemFont(18), Color::red()});
+             l.setAttributedText(styled);
+         }},
+        {"insets",
+         [](ui::Label& l) {
+             l.setContentInsets({0, 20, 0, 0});
+         }},
+    };
+    for (const auto& change : changes) {
+        auto label = ui::Label::make();
+        start(*label);
+        root_->addSubview(label);
+        const gfx::Image before = snapshot();
+        EXPECT_TRUE(samePixels(snapshot(), before)) << change.what << ": drawn again";
+        change.apply(*label);
+        const gfx::Image after = snapshot();
+        label->removeFromSuperview();
+
+        auto fresh = ui::Label::make();
+        start(*fresh);
+        change.apply(*fresh);
+        root_->addSubview(fresh);
+        EXPECT_FALSE(samePixels(after, before)) << change.what << ": change not drawn";
+        EXPECT_TRUE(samePixels(after, snapshot())) << change.what << ": differs from a new label";
+        fresh->removeFromSuperview();
+    }
+}
+
+// Snapshot buffers are reused without clearing: whatever the last picture left, every pixel is set.
+TEST_F(ViewRendererTest, SnapshotsSetEveryPixelWhateverThePreviousPictureLeft) {
+    struct Case {
+        const char* what;
+        std::optional<Color> background;  // of the view itself
+        std::optional<Color> cover;       // of a child spanning the view
+        double width;                     // points; 300.25 leaves a part-covered pixel column at @2x
+        bool opaque;
+        Color corner, middle;
+    };
+    const Color clear = Color::clear(), black = Color::black(), white = Color::white();
+    const Case cases[] = {
+        {"no background", {}, {}, 300, false, clear, clear},
+        {"no background, opaque picture", {}, {}, 300, true, black, black},
+        {"own background", white, {}, 300, false, white, white},
+        {"see-through background",
+         Color::white(1, 0.5),
+         {},
+         300,
+         false,
+         Color::white(1, 0.5),
+         Color::white(1, 0.5)},
+        {"child spans the view", {}, Color::blue(), 300, true, Color::blue(), Color::blue()},
+        {"child spans a part-pixel width", {}, Color::blue(), 300.25, false, Color::blue(), Color::blue()},
+    };
+    auto smudge = View::make({0, 0, 300, 300});
+    smudge->setBackgroundColor(Color::red());
+    auto wideSmudge = View::make({0, 0, 300.25, 300});
+    wideSmudge->setBackgroundColor(Color::red());
+    for (const auto& c : cases) {
+        ViewRenderer::snapshot(c.width == 300 ? *smudge : *wideSmudge, 2);
+        auto view = View::make({0, 0, c.width, 300});
+        view->setBackgroundColor(c.background);
+        if (c.cover) {
+            auto cover = View::make({-1, -1, c.width + 2, 302});
+            cover->setBackgroundColor(c.cover);
+            view->addSubview(cover);
+        }
+        const gfx::Image image = ViewRenderer::snapshot(*view, 2, c.opaque);
+        expectColor(image.pixelAt(0, 0), c.corner, c.what);
+        expectColor(at(image, 150, 150), c.middle, c.what);
+        expectColor(image.pixelAt(image.pixelWidth() - 1, 599), c.corner, c.what);
+    }
+}
+
+// The desktop window draws every frame on one canvas: a frame over the last one is the window's snapshot.
+TEST_F(ViewRendererTest, RenderingOverAnOldFrameGivesTheSnapshot) {
+    auto window = ui::Window::make({0, 0, 200, 300});
+    auto page = View::make({0, 0, 200, 300});
+    page->setBackgroundColor(Color::white());
+    auto label = ui::Label::make({10, 10, 180, 30});
+    label->setText("收入明细");
+    page->addSubview(label);
+    window->addSubview(page);
+    gfx::Canvas canvas({200, 300}, 2, gfx::Canvas::Start::Unfilled);
+    for (bool pageShown : {true, false, true}) {
+        page->setHidden(!pageShown);
+        label->setText(pageShown ? "收入明细" : "提现");
+        canvas.fillAll(Color::red());
+        ViewRenderer::render(canvas, *window, true);
+        const gfx::Image frame = canvas.makeImage();
+        EXPECT_TRUE(samePixels(frame, ViewRenderer::snapshot(*window, 2, true)));
+        expectColor(at(frame, 100, 290), pageShown ? Color::white() : Color::black(), "page or black");
+    }
 }
 
 }  // namespace
