@@ -46,10 +46,6 @@ class ArticleDetailVCTest : public ArticleScreenFixture {
         auto& all = engine().evaluatedScripts();
         return std::find(all.begin(), all.end(), script) != all.end();
     }
-    std::string hubText() {
-        auto hub = HubHelper::visibleHub();
-        return hub ? hub->text() : "";
-    }
     bool placeholderShown() { return page->loadingView() && page->loadingView()->superview(); }
 
     std::shared_ptr<ArticleDetailVC> page;
@@ -160,17 +156,8 @@ TEST_F(ArticleDetailVCTest, ReportingNeedsNoLoginAndAFailureShowsItsReason) {
     EXPECT_EQ(sent.aid(), 1);
     EXPECT_EQ(sent.operate(), 3);
 
-    struct Failure {
-        testsupport::Reply reply;
-        const char* shown;
-    };
-    const Failure failures[] = {
-        {testsupport::envelopeWith(-2, "举报太频繁"), "举报太频繁"},
-        // An error without a reason still says something.
-        {testsupport::Reply::dropped(), "网络异常"},
-    };
-    for (const auto& f : failures) {
-        SCOPED_TRACE(f.shown);
+    for (const auto& f : refusalAndLostConnection("举报太频繁")) {
+        SCOPED_TRACE(f.what);
         server.answer(kOperateLoggedOutPath, f.reply);
         page->operateArticle(ArticleOperateReport);
         waitFor([&] { return hubText() == f.shown; });

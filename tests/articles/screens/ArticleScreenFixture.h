@@ -14,13 +14,9 @@
 #include "articles/ShareArticleItem.h"
 #include "core/store/TVKCache.h"
 #include "platform/gfx/ImageCodec.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewRenderer.h"
 #include "platform/web/ScriptedEngine.h"
 #include "shell/MGlobal.h"
-#include "tests/support/TestServer.h"
-#include "tests/widgets/PopupWindowFixture.h"
+#include "tests/support/ScreenFixture.h"
 
 namespace tvk::articletest {
 
@@ -31,13 +27,10 @@ inline constexpr const char* kFavoritesPath = "article/getUserArticleList";
 inline constexpr const char* kOperatePath = "article/userOperate";
 
 // Articles, channels and pictures as the server hands them over, and a window with a navigation stack.
-class ArticleScreenFixture : public testsupport::PopupWindowFixture {
+class ArticleScreenFixture : public testsupport::ScreenFixture {
   protected:
-    // Made before the environment's reset, so the API base address is this server's.
-    testsupport::TestServer server;
-
     void SetUp() override {
-        PopupWindowFixture::SetUp();
+        ScreenFixture::SetUp();
         // Article pages opened from the lists load from here.
         web::ScriptedEngine::install(site);
         // The article page's guide has tests of its own.
@@ -49,7 +42,7 @@ class ArticleScreenFixture : public testsupport::PopupWindowFixture {
         bool drained = false;
         ShareArticleItem::save({}, {}, [&drained] { drained = true; });
         EXPECT_TRUE(runUntil([&] { return drained; }));
-        PopupWindowFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     PBArticle article(int id, bool threeCovers = false) {
@@ -129,27 +122,7 @@ class ArticleScreenFixture : public testsupport::PopupWindowFixture {
         }
     }
 
-    // The screen as the root of a navigation stack in the window, shown.
-    std::shared_ptr<ui::NavigationController> show(const std::shared_ptr<ui::ViewController>& screen) {
-        navigation = ui::NavigationController::make(screen);
-        window().setRootViewController(navigation);
-        window().layoutIfNeeded();
-        runFor(0);
-        return navigation;
-    }
-
-    template <class P>
-    void waitFor(P pred) {
-        ASSERT_TRUE(runUntil(pred));
-    }
-    size_t requests(const char* path) { return server.requestCount(path); }
-    template <class M>
-    M lastRequest(const char* path) {
-        auto all = server.requestMessages<M>(path);
-        return all.empty() ? M{} : all.back();
-    }
-
-    // A screenshot at the phone's scale, for a person to look at, once the shown covers arrived.
+    // The screenshot once the shown covers arrived.
     void screenshot(const std::string& name) {
         runUntil([&] {
             for (auto* image : driver().findAllByClass<ui::ImageView>()) {
@@ -157,13 +130,9 @@ class ArticleScreenFixture : public testsupport::PopupWindowFixture {
             }
             return true;
         });
-        runFor(1);
-        ui::Screen::main().setScale(2);
-        ui::writeScreenshot(window(), name);
-        ui::Screen::main().setScale(1);
+        ScreenFixture::screenshot(name);
     }
 
-    std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<web::ScriptedSite> site = std::make_shared<web::ScriptedSite>();
 };
 

@@ -175,19 +175,10 @@ TEST_F(UserFavoriteVCTest, ADeletionRemovesItsArticleEvenWhenTheListChangedMeanw
 }
 
 TEST_F(UserFavoriteVCTest, AFailedDeletionKeepsTheRowAndSaysWhy) {
-    struct Case {
-        const char* what;
-        testsupport::Reply reply;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"server refusal", testsupport::envelopeWith(-3, "文章不存在"), "文章不存在"},
-        {"connection lost, no reason", testsupport::Reply::dropped(), "网络异常"},
-    };
     server.answer(kFavoritesPath, listReply({1, 2}));
     auto favorites = open();
     waitFor([&] { return idsOf(*favorites).size() == 2; });
-    for (const auto& c : cases) {
+    for (const auto& c : refusalAndLostConnection("文章不存在")) {
         SCOPED_TRACE(c.what);
         HubHelper::dismiss();
         runFor(1);

@@ -251,22 +251,13 @@ TEST_F(ShoppingDetailVCTest, SubmittingTheOrderNumberShowsTheNewStatus) {
 }
 
 TEST_F(ShoppingDetailVCTest, AFailedSubmissionSaysWhyAndKeepsTheForm) {
-    struct Case {
-        const char* what;
-        testsupport::Reply reply;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"server refusal", testsupport::envelopeWith(-1, "单号格式不对", ""), "单号格式不对"},
-        {"connection lost, no reason", testsupport::Reply::dropped(), "网络异常"},
-    };
     logIn();
     auto d = detail(9);
     d.mutable_orderinfo()->set_orderstatus(ShoppingOrderStatusOperating);
     auto vc = open(d);
     driver().tap(vc->submitToobar()->textField());
     driver().typeText("2026121300043");
-    for (const auto& c : cases) {
+    for (const auto& c : refusalAndLostConnection("单号格式不对")) {
         SCOPED_TRACE(c.what);
         HubHelper::dismiss();
         runFor(1);

@@ -290,21 +290,11 @@ TEST_F(ShoppingOrderCancelTest, RowsMovingDuringACancelDoNotRemoveAnotherOrder) 
 }
 
 TEST_F(ShoppingOrderCancelTest, FailedCancelKeepsTheRowAndSaysWhy) {
-    struct Case {
-        const char* what;
-        testsupport::Reply reply;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"server refusal", testsupport::envelopeWith(-1, "订单已进入下一步，无法取消", ""),
-         "订单已进入下一步，无法取消"},
-        {"connection lost, no reason", testsupport::Reply::dropped(), "网络异常"},
-    };
     server.answer(kOrdersPath, ordersReply(orders(2, ShoppingOrderStatusReviewing, 1)));
     auto vc = open();
     auto& view = *vc->listViews()[0];
     waitFor([&] { return view.elements().size() == 2; });
-    for (const auto& c : cases) {
+    for (const auto& c : refusalAndLostConnection("订单已进入下一步，无法取消")) {
         SCOPED_TRACE(c.what);
         server.answer(kOperaPath, c.reply);
         cancelRow(view, 0);

@@ -3,20 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewRenderer.h"
 #include "proto/Shopping.pb.h"
 #include "proto/ShoppingValues.h"
 #include "shopping/MShopping.h"
 #include "shopping/MShoppingCache.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/support/Session.h"
-#include "tests/support/TestServer.h"
-#include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/HubHelper.h"
 #include "widgets/ViewHooks.h"
 
@@ -30,13 +25,10 @@ inline constexpr const char* kAccountsPath = "shopping/getBuyerAccounts";
 inline constexpr const char* kAddAccountPath = "shopping/addBuyerAccount";
 
 // Trial items, orders and accounts as the server hands them over, and a window with a navigation stack.
-class ShoppingScreenFixture : public testsupport::PopupWindowFixture {
+class ShoppingScreenFixture : public testsupport::ScreenFixture {
   protected:
-    // Made before the environment's reset, so the API base address is this server's.
-    testsupport::TestServer server;
-
     void SetUp() override {
-        PopupWindowFixture::SetUp();
+        ScreenFixture::SetUp();
         // As the app does at start: back items, the back-swipe strip and border redraws.
         installViewHooks();
     }
@@ -45,7 +37,7 @@ class ShoppingScreenFixture : public testsupport::PopupWindowFixture {
         MShoppingCache::instance()->clearBuyerAccountsCache();
         MShoppingCache::instance()->setDidGetBuyerAccountsFromNet(false);
         HubHelper::dismiss();
-        PopupWindowFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     static PBShoppingItemBaseInfo item(int32_t idx, int32_t type = ShoppingItemTypeFree) {
@@ -112,36 +104,6 @@ class ShoppingScreenFixture : public testsupport::PopupWindowFixture {
     }
 
     void logIn() { testsupport::logIn(10001, "token-10001"); }
-
-    // The screen as the root of a navigation stack in the window, shown.
-    std::shared_ptr<ui::NavigationController> show(const std::shared_ptr<ui::ViewController>& screen) {
-        navigation = ui::NavigationController::make(screen);
-        window().setRootViewController(navigation);
-        window().layoutIfNeeded();
-        runFor(0);
-        return navigation;
-    }
-
-    template <class P>
-    void waitFor(P pred, std::source_location at = std::source_location::current()) {
-        ASSERT_TRUE(runUntil(pred)) << "waiting at line " << at.line();
-    }
-    size_t requests(const char* path) { return server.requestCount(path); }
-    template <class M>
-    M lastRequest(const char* path) {
-        auto all = server.requestMessages<M>(path);
-        return all.empty() ? M{} : all.back();
-    }
-
-    // A screenshot at the phone's scale, for a person to look at.
-    void screenshot(const std::string& name) {
-        runFor(1);
-        ui::Screen::main().setScale(2);
-        ui::writeScreenshot(window(), name);
-        ui::Screen::main().setScale(1);
-    }
-
-    std::shared_ptr<ui::NavigationController> navigation;
 };
 
 }  // namespace tvk::shoptest
