@@ -3,6 +3,7 @@
 #include "accounts/AboutVC.h"
 #include "accounts/BindingVC.h"
 #include "accounts/ChangePasswordVC.h"
+#include "accounts/IdCardPhotoStore.h"
 #include "accounts/SettingVC.h"
 #include "accounts/UserInfoVC.h"
 #include "core/util/AppVersion.h"
@@ -177,6 +178,7 @@ TEST_F(SettingVCTest, RatingOpensTheStorePage) {
 
 TEST_F(SettingVCTest, LogoutAsksThenClosesTheSettingsLoggedOut) {
     testsupport::logIn(42, "token-42");
+    ASSERT_TRUE(tvk::IdCardPhotoStore::storePhoto("http://img.example/card.jpg", base::Bytes("card")));
     auto settings = open();
     tapText("退出");
     settle();
@@ -192,6 +194,7 @@ TEST_F(SettingVCTest, LogoutAsksThenClosesTheSettingsLoggedOut) {
     EXPECT_EQ(tvk::MUser::currentUser(), nullptr);
     EXPECT_NE(shownTop(), settings) << "the settings close themselves";
     EXPECT_EQ(settings->tableView()->tableFooterView(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(tvk::IdCardPhotoStore::folder())) << "the card photos went too";
 }
 
 }  // namespace
