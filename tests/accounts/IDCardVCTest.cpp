@@ -178,8 +178,8 @@ TEST_F(IDCardVCTest, TheCachedRecordShowsFirstThenTheServers) {
 TEST_F(IDCardVCTest, SubmitSendsTheNameAndThePickedPhotoAndShowsTheAnswer) {
     server.answer(kCardPath, cardReply(card(0, "")));
     auto screen = open();
-    waitForRequests(kCardPath, 1);
-    runFor(0.2);
+    // The record arrives before the member starts: a record arriving later shows anew.
+    waitUntil([&] { return screen->cardInfo() != nullptr; });
 
     fill(screen->cardView()->nameField(), "张三");
     const ui::Image picked = photo(320, 200);
@@ -242,8 +242,8 @@ TEST_F(IDCardVCTest, SubmitNeedsANameAndAPhotoPickedHereEvenWhenTheRecordHasOne)
 TEST_F(IDCardVCTest, AFailedSubmitKeepsTheNameAndThePickedPhoto) {
     server.answer(kCardPath, cardReply(card(0, "")));
     auto screen = open();
-    waitForRequests(kCardPath, 1);
-    runFor(0.2);
+    // The record arrives before the member starts: a record arriving later shows anew.
+    waitUntil([&] { return screen->cardInfo() != nullptr; });
     fill(screen->cardView()->nameField(), "张三");
     const ui::Image picked = photo(300, 190);
     pick(*screen, picked);
