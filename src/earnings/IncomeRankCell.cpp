@@ -49,10 +49,11 @@ void IncomeRankCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double w = bounds().size.width;
     const double h = bounds().size.height;
-    rankNumberLabel_->setFrame({4, 0, 40, h});
-    userImage_->setFrame({44, (h - 48) / 2, 48, 48});
-    userNameLabel_->setFrame({104, h / 2 - 24, w - 214, 24});
-    inviteNumberLabel_->setFrame({104, h / 2 + 2, w - 214, 20});
+    // Room for "NO.10" beside the avatar.
+    rankNumberLabel_->setFrame({0, 0, 48, h});
+    userImage_->setFrame({48, (h - 48) / 2, 48, 48});
+    userNameLabel_->setFrame({108, h / 2 - 24, w - 218, 24});
+    inviteNumberLabel_->setFrame({108, h / 2 + 2, w - 218, 20});
     moneyLabel_->setFrame({w - 112, 0, 100, h});
     dividerView_->setFrame({88, h - 0.5, w - 88, 0.5});
 }
