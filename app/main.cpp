@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/host/Host.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "shell/AppDelegate.h"
 #include "shell/TabBarController.h"
@@ -69,6 +71,18 @@ int walkTour(const std::string& folder) {
     return written == static_cast<int>(tour.stops().size()) ? 0 : 1;
 }
 
+// The photo library is a folder: TOVIKA_PICTURES, else the desktop's pictures folder.
+void offerPictures() {
+    for (const char* name : {"TOVIKA_PICTURES", "XDG_PICTURES_DIR"}) {
+        if (const char* folder = std::getenv(name); folder && *folder) {
+            return ui::ImagePickerController::setPhotoFolder(std::filesystem::path(folder));
+        }
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        ui::ImagePickerController::setPhotoFolder(std::filesystem::path(home) / "Pictures");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +94,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+    offerPictures();
 
     host::HostOptions options;
     options.title = "Tovika";

@@ -5,6 +5,8 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/Testing.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/PhotoFolderViewController.h"
 
 namespace ui {
 
@@ -13,12 +15,14 @@ namespace {
 struct Sources {
     std::map<ImagePickerSourceType, bool> available;
     ImagePickerController::Supplier supplier;
+    std::optional<std::filesystem::path> photoFolder;
 
     void reset() {
         available = {{ImagePickerSourceType::PhotoLibrary, true},
                      {ImagePickerSourceType::SavedPhotosAlbum, true},
                      {ImagePickerSourceType::Camera, false}};
         supplier = nullptr;
+        photoFolder.reset();
     }
 };
 
@@ -40,8 +44,29 @@ void ImagePickerControllerDelegate::didCancel(ImagePickerController& picker) {
 
 std::shared_ptr<ImagePickerController> ImagePickerController::make() {
     auto picker = std::make_shared<ImagePickerController>();
-    picker->setRootViewController(std::make_shared<ViewController>());
+    std::weak_ptr<ImagePickerController> weak = picker;
+    auto cancel = [weak] {
+        if (auto self = weak.lock()) self->cancel();
+    };
+    if (auto folder = sources().photoFolder) {
+        picker->setRootViewController(std::make_shared<PhotoFolderViewController>(
+            *folder,
+            [weak](const Image& image) {
+                if (auto self = weak.lock()) self->pickImage(image);
+            },
+            cancel));
+        return picker;
+    }
+    // Nothing to offer: the member can still leave.
+    auto root = std::make_shared<ViewController>();
+    root->navigationItem().setRightBarButtonItem(
+        BarButtonItem::withTitle("取消", BarButtonItemStyle::Plain, [cancel](BarButtonItem&) { cancel(); }));
+    picker->setRootViewController(root);
     return picker;
+}
+
+void ImagePickerController::setPhotoFolder(std::optional<std::filesystem::path> folder) {
+    sources().photoFolder = std::move(folder);
 }
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {

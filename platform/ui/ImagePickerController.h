@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +29,8 @@ class ImagePickerControllerDelegate {
 
 // The photo library or camera, presented modally. Which sources exist is a table the host or a test
 // sets (the library by default, no camera). The picture comes from the host's supplier when it has
-// one, or from pickImage, which tests and hosts call.
+// one, from the photo folder the host names (shown as a grid to tap), or from pickImage, which tests
+// and hosts call.
 class ImagePickerController : public NavigationController {
   public:
     static std::shared_ptr<ImagePickerController> make();
@@ -38,6 +40,8 @@ class ImagePickerController : public NavigationController {
     // Called once the picker is on screen; nothing means the member cancelled.
     using Supplier = std::function<std::optional<Image>(ImagePickerSourceType)>;
     static void setImageSupplier(Supplier supplier);
+    // The folder whose pictures the library offers; nothing offers none.
+    static void setPhotoFolder(std::optional<std::filesystem::path> folder);
 
     ImagePickerSourceType sourceType() const { return sourceType_; }
     // Ignored for a source that is not available.

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "platform/base/AtomicFile.h"
+#include "platform/gfx/ImageCodec.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/PhotoFolderViewController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -88,6 +93,55 @@ TEST_F(ModalSheetsTest, ImagePickerSourcesAndPictures) {
     }
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_THAT(answers->picked, ElementsAre(gfx::Size{600, 400}, gfx::Size{10, 20}));
+}
+
+TEST_F(ModalSheetsTest, TheLibraryOffersThePicturesOfTheHostsFolder) {
+    const auto folder = home() / "Pictures";
+    std::filesystem::create_directories(folder / "inner");
+    auto writePicture = [&](const std::string& name, int width, int height) {
+        auto png =
+            gfx::encodePNG(gfx::resize(gfx::Image::withColor(gfx::Color::rgb(0.3, 0.6, 0.9)), width, height));
+        ASSERT_TRUE(png);
+        ASSERT_TRUE(base::writeFileAtomically(folder / name, *png));
+    };
+    writePicture("b.PNG", 300, 200);
+    writePicture("a.png", 40, 30);
+    writePicture("inner/c.png", 10, 10);
+    ASSERT_TRUE(base::writeFileAtomically(folder / "notes.txt", base::Bytes("not a picture")));
+    ui::ImagePickerController::setPhotoFolder(folder);
+    ui::Driver driver(window);
+
+    auto answers = std::make_shared<PickerAnswers>();
+    auto picker = ui::ImagePickerController::make();
+    picker->pickerDelegate = answers;
+    ASSERT_TRUE(screen->presentViewController(picker, false));
+    runFor(ui::ViewController::kTransitionDuration);
+    auto grid = std::dynamic_pointer_cast<ui::PhotoFolderViewController>(picker->topViewController());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->files().size(), 2u) << "pictures of the folder itself only";
+    EXPECT_EQ(grid->files()[0].filename(), "a.png");
+    ASSERT_EQ(grid->tiles().size(), 2u);
+    ASSERT_TRUE(runUntil([&] { return grid->tiles()[1]->image().has_value(); })) << "thumbnails arrive";
+    EXPECT_TRUE(ui::writeScreenshot(*window, "image-picker-folder"));
+
+    EXPECT_TRUE(driver.tap(grid->tiles()[1].get()));
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_THAT(answers->picked, ElementsAre(gfx::Size{300, 200})) << "the whole picture";
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+    // Giving up closes the picker without a picture; an empty folder says so.
+    std::filesystem::remove(folder / "a.png");
+    std::filesystem::remove(folder / "b.PNG");
+    auto again = ui::ImagePickerController::make();
+    ASSERT_TRUE(screen->presentViewController(again, false));
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_NE(driver.findByText("没有照片"), nullptr);
+    ui::View* cancel = driver.findByText("取消");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(driver.tap(cancel));
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(answers->picked.size(), 1u);
 }
 
 }  // namespace
