@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/gfx/Color.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/View.h"
@@ -20,6 +21,10 @@ template <class T>
 std::shared_ptr<T> xibView() {
     return ui::Nib::loadView<T>(T::kClassName);
 }
+
+// A label in the system font of `size`, in `colour`, of at most `lines` lines (0: as many as it needs).
+std::shared_ptr<ui::Label> makeLabel(double size, gfx::Color colour, int lines = 1,
+                                     gfx::TextAlignment alignment = gfx::TextAlignment::Natural);
 
 // Hides the bar's bottom hairline: every image view inside the image views among its subviews.
 void hideBottomLine(ui::NavigationBar& bar);

@@ -11,16 +11,8 @@ namespace {
 
 const gfx::Color kLine = colorWithHexString("#e5e5e5");
 
-std::shared_ptr<ui::Label> label(double size, gfx::Color colour, int lines = 1) {
-    auto l = ui::Label::make();
-    l->setFont(gfx::Font::systemFont(size));
-    l->setTextColor(colour);
-    l->setNumberOfLines(lines);
-    return l;
-}
-
 std::shared_ptr<ui::Label> circle() {
-    auto l = label(13, gfx::Color::white());
+    auto l = makeLabel(13, gfx::Color::white());
     l->setTextAlignment(gfx::TextAlignment::Center);
     mxc_setRadius(*l, 12);
     return l;
@@ -32,7 +24,7 @@ struct FSDRowsNib {
     static std::vector<std::shared_ptr<ui::View>> header(ui::Responder*) {
         auto view = std::make_shared<FSDSectionHeader>(gfx::Rect{0, 0, 320, FSDSectionHeader::kHeight});
         view->contentView()->setBackgroundColor(gfx::Color::white());
-        view->titleLabel_ = label(16, lessBlackColor());
+        view->titleLabel_ = makeLabel(16, lessBlackColor());
         view->titleLabel_->setContentInsets({0, 12, 0, 12});
         view->contentView()->addSubview(view->titleLabel_);
         mx_showBorder(*view, [](MXBorderMaker& m) { m.top().mxb_color(kLine); });
@@ -43,7 +35,7 @@ struct FSDRowsNib {
         cell->setBackgroundColor(gfx::Color::white());
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->numLabel_ = circle();
-        cell->titleLabel_ = label(14, colorWithHexString("#666666"), 0);
+        cell->titleLabel_ = makeLabel(14, colorWithHexString("#666666"), 0);
         cell->titleLabel_->setFont(FSDStepCell::titleFont());
         cell->contentView()->addSubview(cell->numLabel_);
         cell->contentView()->addSubview(cell->titleLabel_);
@@ -56,12 +48,12 @@ struct FSDRowsNib {
         cell->numLabel_ = circle();
         cell->numLabel_->setBackgroundColor(colorWithHexString("#FF6633"));
         cell->numLabel_->setText("搜");
-        cell->typeLabel_ = label(14, colorWithHexString("#999999"));
+        cell->typeLabel_ = makeLabel(14, colorWithHexString("#999999"));
         cell->typeLabel_->setText("搜索关键词");
-        cell->titleLabel_ = label(16, lessBlackColor());
-        cell->sortRangeLabel_ = label(14, colorWithHexString("#999999"));
+        cell->titleLabel_ = makeLabel(16, lessBlackColor());
+        cell->sortRangeLabel_ = makeLabel(14, colorWithHexString("#999999"));
         cell->sortRangeLabel_->setText("排序方式");
-        cell->sortTypeLabel_ = label(14, lessBlackColor());
+        cell->sortTypeLabel_ = makeLabel(14, lessBlackColor());
         cell->sortTypeLabel_->setTextAlignment(gfx::TextAlignment::Right);
         cell->sortTypeLabel_->setContentInsets({0, 0, 0, 10});
         cell->keywordButton_ = ui::Button::make();

@@ -2,20 +2,9 @@
 
 #include "platform/ui/Nib.h"
 #include "widgets/AppColor.h"
+#include "widgets/ViewUtilities.h"
 
 namespace tvk {
-
-namespace {
-
-std::shared_ptr<ui::Label> label(double size, gfx::Color colour, int lines = 1) {
-    auto l = ui::Label::make();
-    l->setFont(gfx::Font::systemFont(size));
-    l->setTextColor(colour);
-    l->setNumberOfLines(lines);
-    return l;
-}
-
-}  // namespace
 
 struct FSLCellsNib {
     static void common(FSLCell& cell) {
@@ -23,8 +12,8 @@ struct FSLCellsNib {
         cell.thumbnailImageView_ = ui::ImageView::make();
         cell.thumbnailImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
         cell.thumbnailImageView_->setClipsToBounds(true);
-        cell.titleLabel_ = label(14, lessBlackColor(), 2);
-        cell.amountLabel_ = label(12, colorWithHexString("#999999"));
+        cell.titleLabel_ = makeLabel(14, lessBlackColor(), 2);
+        cell.amountLabel_ = makeLabel(12, colorWithHexString("#999999"));
         cell.amountLabel_->setTextAlignment(gfx::TextAlignment::Right);
         cell.autoImageView_ = ui::ImageView::make();
         if (auto image = ui::Image::imageNamed("trial_label_1")) cell.autoImageView_->setImage(*image);
@@ -36,16 +25,16 @@ struct FSLCellsNib {
     static std::vector<std::shared_ptr<ui::View>> free(ui::Responder*) {
         auto cell = std::make_shared<FSLFreeCell>(gfx::Rect{0, 0, 157.5, 210});
         common(*cell);
-        cell->priceLabel_ = label(12, colorWithHexString("#5ca1e5"));
+        cell->priceLabel_ = makeLabel(12, colorWithHexString("#5ca1e5"));
         cell->contentView()->addSubview(cell->priceLabel_);
         return {cell};
     }
     static std::vector<std::shared_ptr<ui::View>> commission(ui::Responder*) {
         auto cell = std::make_shared<FSLCommissionCell>(gfx::Rect{0, 0, 157.5, 240});
         common(*cell);
-        cell->orderPriceLabel_ = label(12, colorWithHexString("#666666"));
-        cell->paybackLabel_ = label(12, colorWithHexString("#666666"));
-        cell->commissionLabel_ = label(12, colorWithHexString("#ff4200"));
+        cell->orderPriceLabel_ = makeLabel(12, colorWithHexString("#666666"));
+        cell->paybackLabel_ = makeLabel(12, colorWithHexString("#666666"));
+        cell->commissionLabel_ = makeLabel(12, colorWithHexString("#ff4200"));
         for (auto& l : {cell->orderPriceLabel_, cell->paybackLabel_, cell->commissionLabel_}) {
             cell->contentView()->addSubview(l);
         }
@@ -56,7 +45,7 @@ struct FSLCellsNib {
     static std::vector<std::shared_ptr<ui::View>> answer(ui::Responder*) {
         auto cell = std::make_shared<FSLAnswerCell>(gfx::Rect{0, 0, 157.5, 210});
         common(*cell);
-        cell->commissionLabel_ = label(12, colorWithHexString("#ff4200"));
+        cell->commissionLabel_ = makeLabel(12, colorWithHexString("#ff4200"));
         cell->contentView()->addSubview(cell->commissionLabel_);
         cell->autoImageView_->setHidden(true);
         return {cell};

@@ -8,18 +8,6 @@
 
 namespace tvk {
 
-namespace {
-
-std::shared_ptr<ui::Label> label(double size, gfx::Color colour, int lines = 1) {
-    auto l = ui::Label::make();
-    l->setFont(gfx::Font::systemFont(size));
-    l->setTextColor(colour);
-    l->setNumberOfLines(lines);
-    return l;
-}
-
-}  // namespace
-
 struct FSOListCellNib {
     static std::vector<std::shared_ptr<ui::View>> build(ui::Responder*) {
         auto cell = std::make_shared<FSOListCell>(gfx::Rect{0, 0, 320, 195});
@@ -30,13 +18,13 @@ struct FSOListCellNib {
         cell->thumbnailImageView_ = ui::ImageView::make();
         cell->thumbnailImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
         cell->thumbnailImageView_->setClipsToBounds(true);
-        cell->titleLabel_ = label(15, lessBlackColor(), 2);
-        cell->missionTypeLabel_ = label(11, colorWithHexString("ff7f00"));
+        cell->titleLabel_ = makeLabel(15, lessBlackColor(), 2);
+        cell->missionTypeLabel_ = makeLabel(11, colorWithHexString("ff7f00"));
         cell->missionTypeLabel_->setTextAlignment(gfx::TextAlignment::Center);
-        cell->moneyLabel_ = label(13, colorWithHexString("#666666"));
-        cell->statusLabel_ = label(14, colorWithHexString("ff7f00"));
+        cell->moneyLabel_ = makeLabel(13, colorWithHexString("#666666"));
+        cell->statusLabel_ = makeLabel(14, colorWithHexString("ff7f00"));
         cell->statusLabel_->setTextAlignment(gfx::TextAlignment::Right);
-        cell->tipsLabel_ = label(13, colorWithHexString("#999999"), 2);
+        cell->tipsLabel_ = makeLabel(13, colorWithHexString("#999999"), 2);
         cell->flagImageView_ = ui::ImageView::make();
         cell->toobarView_ = ui::View::make();
         cell->cancelButton_ = ui::Button::make();

@@ -3,20 +3,11 @@
 #include "core/util/StringUtils.h"
 #include "widgets/AppColor.h"
 #include "widgets/MXBorderMaker.h"
+#include "widgets/ViewUtilities.h"
 
 namespace tvk {
 
 namespace {
-
-std::shared_ptr<ui::Label> label(double size, gfx::Color colour, gfx::TextAlignment alignment,
-                                 int lines = 1) {
-    auto l = ui::Label::make();
-    l->setFont(gfx::Font::systemFont(size));
-    l->setTextColor(colour);
-    l->setTextAlignment(alignment);
-    l->setNumberOfLines(lines);
-    return l;
-}
 
 const gfx::Color kLine = colorWithHexString("#e5e5e5");
 
@@ -31,26 +22,26 @@ ShoppingDetailHeader::ShoppingDetailHeader(double width) : ui::View({0, 0, width
     imageView_ = ui::ImageView::make();
     imageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     imageView_->setClipsToBounds(true);
-    titleLabel_ = label(16, lessBlackColor(), gfx::TextAlignment::Left, 2);
+    titleLabel_ = makeLabel(16, lessBlackColor(), 2, gfx::TextAlignment::Left);
     titleLabel_->setContentInsets({0, 10, 0, 66});
-    missionTypeLabel_ = label(13, colorWithHexString("#ff7f00"), gfx::TextAlignment::Left);
+    missionTypeLabel_ = makeLabel(13, colorWithHexString("#ff7f00"), 1, gfx::TextAlignment::Left);
     missionTypeLabel_->setContentInsets({0, 10, 0, 0});
     amountView_ = ui::View::make();
-    amountCaption_ = label(14, colorWithHexString("#666666"), gfx::TextAlignment::Left);
+    amountCaption_ = makeLabel(14, colorWithHexString("#666666"), 1, gfx::TextAlignment::Left);
     amountCaption_->setText("试用份数");
     amountCaption_->setContentInsets({0, 10, 0, 0});
-    amountLabel_ = label(14, colorWithHexString("#ff7f00"), gfx::TextAlignment::Right);
+    amountLabel_ = makeLabel(14, colorWithHexString("#ff7f00"), 1, gfx::TextAlignment::Right);
     amountLabel_->setContentInsets({0, 0, 0, 10});
     amountView_->addSubview(amountCaption_);
     amountView_->addSubview(amountLabel_);
-    applyLabel_ = label(13, colorWithHexString("#666666"), gfx::TextAlignment::Center, 2);
-    confirmLabel_ = label(13, colorWithHexString("#666666"), gfx::TextAlignment::Center, 2);
-    finishLabel_ = label(13, colorWithHexString("#666666"), gfx::TextAlignment::Center, 2);
+    applyLabel_ = makeLabel(13, colorWithHexString("#666666"), 2, gfx::TextAlignment::Center);
+    confirmLabel_ = makeLabel(13, colorWithHexString("#666666"), 2, gfx::TextAlignment::Center);
+    finishLabel_ = makeLabel(13, colorWithHexString("#666666"), 2, gfx::TextAlignment::Center);
     depositView_ = ui::View::make();
     depositView_->setBackgroundColor(colorWithHexString("#eeeeee"));
     depositImageView_ = ui::ImageView::make();
     if (auto image = ui::Image::imageNamed("details_deposit")) depositImageView_->setImage(*image);
-    depositLabel_ = label(13, colorWithHexString("#32B7B2"), gfx::TextAlignment::Left);
+    depositLabel_ = makeLabel(13, colorWithHexString("#32B7B2"), 1, gfx::TextAlignment::Left);
     depositView_->addSubview(depositImageView_);
     depositView_->addSubview(depositLabel_);
     reviewImageView_ = ui::ImageView::make();
