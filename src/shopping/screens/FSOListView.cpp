@@ -9,6 +9,7 @@
 #include "shopping/screens/ShoppingDetailVC.h"
 #include "widgets/HubHelper.h"
 #include "widgets/MXAlertView.h"
+#include "widgets/PagedListAnswers.h"
 #include "widgets/RemoteImage.h"
 #include "widgets/ScrollViewPullRefresh.h"
 
@@ -49,28 +50,16 @@ FSOListView::~FSOListView() { HubHelper::dismiss(); }
 void FSOListView::layoutSubviews() { tableView_->setFrame(bounds()); }
 
 void FSOListView::getOrderListWithPage(int32_t page) {
-    // The page asked for travels with its request; a replaced request's answer never arrives.
-    if (listRequest_) {
-        stopInfiniteScrolling(*tableView_);
-        if (page != 0) stopPullToRefresh(*tableView_);
-    }
+    // The page asked for travels with its request.
+    if (listRequest_) stopReplacedPageRequest(*tableView_, page);
     listRequest_ = std::make_shared<MShopping>();
     std::weak_ptr<FSOListView> weak = std::static_pointer_cast<FSOListView>(sharedView());
     listRequest_->getOrderListWithStatus(
         status_, page, [weak, page](std::optional<Orders> orders, auto error) {
             auto self = weak.lock();
             if (!self) return;
-            auto& table = *self->tableView_;
-            if (error || !orders) {
-                if (page >= 1) self->currentPage_ = page - 1;
-            } else {
-                if (page == 0) self->elements_.clear();
-                self->elements_.insert(self->elements_.end(), orders->begin(), orders->end());
-                table.reloadData();
-                setInfiniteScrollingEnable(table, orders->size() >= kPageSize);
-            }
-            if (self->currentPage_ < 1) stopPullToRefresh(table);
-            stopInfiniteScrolling(table);
+            takePageAnswer(*self->tableView_, self->elements_, self->currentPage_, page,
+                           error ? std::nullopt : orders, kPageSize);
             self->listRequest_.reset();
         });
 }
@@ -136,19 +125,20 @@ void FSOListView::cancelOrder(const PBShoppingOrder& order) {
     std::weak_ptr<FSOListView> weak = std::static_pointer_cast<FSOListView>(sharedView());
     const int32_t itemIdx = order.baseinfo().idx();
     const std::string orderNo = order.orderinfo().orderno();
-    cancelRequest_->cancelOrderWithIdx(
-        itemIdx, [weak, itemIdx, orderNo](auto, std::optional<base::Error> error) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (error) {
-                HubHelper::showErrorWithError(*error);
-            } else {
-                HubHelper::showSuccessWithMessage("取消订单成功");
-                self->removeOrder(itemIdx, orderNo);
-            }
-            if (auto vc = self->vc_.lock()) vc->view()->setUserInteractionEnabled(true);
-            self->cancelRequest_.reset();
-        });
+    cancelRequest_->cancelOrderWithIdx(itemIdx,
+                                       [weak, itemIdx, orderNo](auto, std::optional<base::Error> error) {
+                                           auto self = weak.lock();
+                                           if (!self) return;
+                                           if (error) {
+                                               HubHelper::showErrorWithError(*error);
+                                           } else {
+                                               HubHelper::showSuccessWithMessage("取消订单成功");
+                                               self->removeOrder(itemIdx, orderNo);
+                                           }
+                                           if (auto vc = self->vc_.lock())
+                                               vc->view()->setUserInteractionEnabled(true);
+                                           self->cancelRequest_.reset();
+                                       });
 }
 
 void FSOListView::removeOrder(int32_t itemIdx, const std::string& orderNo) {

@@ -6,6 +6,7 @@
 #include "shopping/screens/FSLCells.h"
 #include "shopping/screens/ShoppingDetailVC.h"
 #include "widgets/AppColor.h"
+#include "widgets/PagedListAnswers.h"
 #include "widgets/RemoteImage.h"
 #include "widgets/ScrollViewPullRefresh.h"
 
@@ -60,27 +61,15 @@ ShoppingListView::ShoppingListView(const gfx::Rect& frame, long type)
 void ShoppingListView::layoutSubviews() { collectionView_->setFrame(bounds()); }
 
 void ShoppingListView::getShoppingItemsWithPage(int32_t page) {
-    // The page asked for travels with its request; a replaced request's answer never arrives.
-    if (request_) {
-        stopInfiniteScrolling(*collectionView_);
-        if (page != 0) stopPullToRefresh(*collectionView_);
-    }
+    // The page asked for travels with its request.
+    if (request_) stopReplacedPageRequest(*collectionView_, page);
     request_ = std::make_shared<MShopping>();
     std::weak_ptr<ShoppingListView> weak = std::static_pointer_cast<ShoppingListView>(sharedView());
     request_->getShoppingItemListWithType(type_, page, [weak, page](std::optional<Items> items, auto error) {
         auto self = weak.lock();
         if (!self) return;
-        auto& grid = *self->collectionView_;
-        if (error || !items) {
-            if (page >= 1) self->currentPage_ = page - 1;
-        } else {
-            if (page == 0) self->elements_.clear();
-            self->elements_.insert(self->elements_.end(), items->begin(), items->end());
-            grid.reloadData();
-            setInfiniteScrollingEnable(grid, items->size() >= kPageSize);
-        }
-        if (self->currentPage_ < 1) stopPullToRefresh(grid);
-        stopInfiniteScrolling(grid);
+        takePageAnswer(*self->collectionView_, self->elements_, self->currentPage_, page,
+                       error ? std::nullopt : items, kPageSize);
         self->request_.reset();
     });
 }
