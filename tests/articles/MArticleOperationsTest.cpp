@@ -11,8 +11,8 @@
 #include "core/net/TVKConnection.h"
 #include "platform/base/Testing.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/Session.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace tvk {
@@ -26,15 +26,14 @@ constexpr const char* kUserOperatePath = "article/userOperate";
 constexpr const char* kOperatePath = "article/operate";
 constexpr const char* kArticlePath = "article/getArticle";
 
-class MArticleOperationsTest : public testsupport::TestEnvironment {
+class MArticleOperationsTest : public testsupport::RequestFixture {
   protected:
     void SetUp() override {
-        TestEnvironment::SetUp();
+        RequestFixture::SetUp();
         testsupport::logIn(7, "token-7");
     }
     static Ids favorites() { return MArticleMemCache::sharedInstance()->userFavoriteArticleIdsCache(); }
 
-    testsupport::TestServer server;
     std::shared_ptr<MArticle> model = std::make_shared<MArticle>();
 };
 
@@ -58,7 +57,7 @@ TEST_F(MArticleOperationsTest, FavouritesChangeOnlyWhenTheServerAgrees) {
         server.answer(kUserOperatePath, envelopeWith(c.answerCode, c.answerCode > 0 ? "" : "操作失败"));
         ErrorOutcome outcome;
         model->operate(c.code, c.aid, outcome.catcher());
-        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
+        waitFor(outcome);
         EXPECT_EQ(outcome.error.has_value(), c.answerCode <= 0);
         if (outcome.error) {
             EXPECT_EQ(outcome.error->failureReason, std::optional<std::string>("操作失败"));
@@ -86,7 +85,7 @@ TEST_F(MArticleOperationsTest, ReportGoesOnTheSharedQueueAndFavouritesOnTheUserQ
     // Logout empties the user queue only.
     TVKConnection::clearUserContentionQueue();
     server.releaseAll();
-    ASSERT_TRUE(runUntil([&] { return report.calls > 0; }));
+    waitFor(report);
     EXPECT_FALSE(report.error);
     auto sent = server.requestMessages<PBOperateArticleParams>(kOperatePath);
     ASSERT_EQ(sent.size(), 1u);

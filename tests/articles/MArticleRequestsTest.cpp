@@ -14,8 +14,8 @@
 #include "core/net/TVKConnection.h"
 #include "platform/base/Testing.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/Session.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -72,16 +72,9 @@ Ids idsOf(const MArticle::Articles& articles) {
 
 using ListOutcome = Outcome<std::optional<MArticle::Articles>>;
 
-class MArticleRequestsTest : public testsupport::TestEnvironment {
+class MArticleRequestsTest : public testsupport::RequestFixture {
   protected:
-    // Made before the environment's reset, so the API base address is this server's.
-    testsupport::TestServer server;
     std::shared_ptr<MArticle> model = std::make_shared<MArticle>();
-
-    template <class T>
-    void waitFor(const Outcome<T>& outcome) {
-        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
-    }
 
     // A request of its own, answered after the one before was let go: once it is back, an answer to the
     // earlier request would have arrived as well.
@@ -91,10 +84,6 @@ class MArticleRequestsTest : public testsupport::TestEnvironment {
         server.answer(kArticlePath, envelopeWith(1, "", makeArticle(1).SerializePartialAsString()));
         sentinel->getArticleWithId(1, outcome.catcher());
         waitFor(outcome);
-    }
-
-    void waitUntilHeld(const char* path) {
-        ASSERT_TRUE(runUntil([&] { return server.heldCount(path) == 1; }));
     }
 
     // The share record of an article as the article page reads it back; nothing when not stored.

@@ -15,8 +15,8 @@
 #include "shopping/MShopping.h"
 #include "shopping/MShoppingCache.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/Session.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
 namespace tvk {
@@ -103,20 +103,9 @@ using AccountsOutcome = Outcome<std::optional<MShopping::BuyerAccounts>>;
 using DetailOutcome = Outcome<std::optional<PBShoppingItemDetailInfo>>;
 using OperaOutcome = Outcome<std::optional<PBOperaShoppingItemResponse>>;
 
-class MShoppingRequestsTest : public testsupport::TestEnvironment {
+class MShoppingRequestsTest : public testsupport::RequestFixture {
   protected:
-    // Made before the environment's reset, so the API base address is this server's.
-    testsupport::TestServer server;
     std::shared_ptr<MShopping> model = std::make_shared<MShopping>();
-
-    template <class Result>
-    void waitFor(const Result& outcome) {
-        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
-    }
-
-    void waitUntilHeld(const char* path) {
-        ASSERT_TRUE(runUntil([&] { return server.heldCount(path) == 1; }));
-    }
 
     // A request of its own, answered after the one before was let go: once it is back, an answer to the
     // earlier request would have arrived as well.
