@@ -12,6 +12,7 @@
 #include "shell/UMAnalytisHook.h"
 #include "shell/UpdatePlugin.h"
 #include "shopping/MShopping.h"
+#include "widgets/HubHelper.h"
 
 namespace tvk {
 
@@ -39,6 +40,9 @@ void AppConfig::prepareForUserLogout(const std::function<void()>& block) {
     MShopping::clearUserShoppingMemCache();
     MMoney::clearAlipayAccountCache();
     TVKConnection::clearUserContentionQueue();
+    // The cancelled requests never complete, so a spinner waiting for one of them would stay up,
+    // taking every touch.
+    HubHelper::dismissSpinner();
     // After the queue: no download still running can store a photo again.
     MUserInfo::removeIdCardPhotos();
     if (auto user = MUser::currentUser()) MPush::removeAlias(uidString(*user), kPushAliasTypeUser);

@@ -147,6 +147,11 @@ std::string HubHelper::messageForError(const base::Error& error) {
 
 void HubHelper::dismiss() { helper()->hide(); }
 
+void HubHelper::dismissSpinner() {
+    auto hub = visibleHub();
+    if (hub && hub->style() == HubStyle::Spinner) dismiss();
+}
+
 base::TimeInterval HubHelper::displayDuration(const std::string& text) {
     return std::clamp(0.5 + 0.06 * double(gfx::graphemeCount(text)), 1.5, 5.0);
 }

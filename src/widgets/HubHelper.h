@@ -60,6 +60,8 @@ class HubHelper {
     static void showErrorWithError(const base::Error& error);
     static std::string messageForError(const base::Error& error);
     static void dismiss();
+    // Hides a spinner, leaving a mark up: for when the work it waits for will never report back.
+    static void dismissSpinner();
 
     // How long a mark with this text stays up.
     static base::TimeInterval displayDuration(const std::string& text);

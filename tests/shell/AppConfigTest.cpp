@@ -12,6 +12,8 @@
 #include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
+#include "tests/widgets/PopupWindowFixture.h"
+#include "widgets/HubHelper.h"
 
 namespace {
 
@@ -22,10 +24,11 @@ using Kind = FakePushClient::AliasCall::Kind;
 
 void logIn(int uid) { testsupport::logIn(uid, "token-" + std::to_string(uid)); }
 
-class AppConfigTest : public testsupport::TestEnvironment {
+// A window for the status overlay.
+class AppConfigTest : public testsupport::PopupWindowFixture {
   protected:
     void SetUp() override {
-        TestEnvironment::SetUp();
+        PopupWindowFixture::SetUp();
         sdk::Clients::setPush(push);
     }
 
@@ -80,6 +83,27 @@ TEST_F(AppConfigTest, LogoutCancelsTheUserQueueAndRemovesTheAliasOfTheLeavingMem
     ASSERT_TRUE(runUntil([&] { return sharedCompletions == 1; }));
     runUntilIdle();
     EXPECT_EQ(userCompletions, 0);
+}
+
+TEST_F(AppConfigTest, LogoutTakesDownASpinnerWhoseRequestItCancelledButLeavesAMessage) {
+    using tvk::HubHelper;
+    struct Case {
+        void (*show)();
+        bool staysUp;
+    };
+    const Case cases[] = {
+        {[] { HubHelper::show(); }, false},
+        {[] { HubHelper::showErrorWithMessage("登录已过期，请重新登录"); }, true},  // the token error's own
+    };
+    for (const auto& c : cases) {
+        logIn(42);
+        c.show();
+        AppConfig::prepareForUserLogout([] { tvk::MUserStatic::instance()->setLoginResponse(nullptr); });
+        runFor(HubHelper::kFadeDuration);
+        EXPECT_EQ(HubHelper::visibleHub() != nullptr, c.staysUp);
+        HubHelper::dismiss();
+        runFor(HubHelper::kFadeDuration);
+    }
 }
 
 }  // namespace
