@@ -259,15 +259,18 @@ void TextLayout::draw(Canvas& canvas, Point origin) const {
     cairo_restore(cr);
 }
 
-const TextLayout& KeptTextLayout::layout(const AttributedString& text, const TextAttributes& defaults,
-                                         double width, int maxLines) {
-    const bool same = layout_ && inputs_->text == text && inputs_->defaults == defaults &&
-                      inputs_->width == width && inputs_->maxLines == maxLines;
-    if (!same) {
-        layout_.emplace(text, defaults, width, maxLines);
-        inputs_ = Inputs{text, defaults, width, maxLines};
+const TextLayout& TextLayoutCache::layout(const AttributedString& text, const TextAttributes& defaults,
+                                          double width, int maxLines) {
+    auto same = [&](const Entry& e) {
+        return e.width == width && e.maxLines == maxLines && e.text == text && e.defaults == defaults;
+    };
+    if (auto it = std::find_if(entries_.begin(), entries_.end(), same); it != entries_.end()) {
+        entries_.splice(entries_.begin(), entries_, it);
+    } else {
+        if (entries_.size() == capacity_) entries_.pop_back();
+        entries_.push_front({text, defaults, width, maxLines, TextLayout(text, defaults, width, maxLines)});
     }
-    return *layout_;
+    return entries_.front().layout;
 }
 
 }  // namespace gfx

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <list>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/gfx/AttributedString.h"
@@ -60,22 +60,27 @@ class TextLayout {
     bool truncated_ = false;
 };
 
-// The last layout made, kept while the same text is laid out again with the same attributes, width and
-// line limit: a view that draws the same text every frame lays it out once.
-class KeptTextLayout {
+// The most recent layouts made, each kept while the same text is laid out again with the same
+// attributes, width and line limit: what is drawn every frame is laid out once. A view keeps one (its
+// own text); the drawing of bars and keys keeps many.
+class TextLayoutCache {
   public:
+    explicit TextLayoutCache(size_t capacity = 1) : capacity_(capacity > 0 ? capacity : 1) {}
+
+    // Valid until the next call.
     const TextLayout& layout(const AttributedString& text, const TextAttributes& defaults = {},
                              double width = 0, int maxLines = 0);
 
   private:
-    struct Inputs {
+    struct Entry {
         AttributedString text;
         TextAttributes defaults;
         double width = 0;
         int maxLines = 0;
+        TextLayout layout;
     };
-    std::optional<Inputs> inputs_;
-    std::optional<TextLayout> layout_;
+    size_t capacity_;
+    std::list<Entry> entries_;  // the most recently used first
 };
 
 }  // namespace gfx

@@ -61,7 +61,7 @@ class Label : public View {
     virtual void drawTextInRect(const gfx::Rect& rect) {}
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
     // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
-    gfx::KeptTextLayout& drawnTextLayout() const { return drawnTextLayout_; }
+    gfx::TextLayoutCache& drawnTextLayout() const { return drawnTextLayout_; }
 
   private:
     std::string text_;
@@ -77,7 +77,7 @@ class Label : public View {
     bool adjustsFontSize_ = false;
     double minimumScaleFactor_ = 0;
     gfx::EdgeInsets contentInsets_;
-    mutable gfx::KeptTextLayout drawnTextLayout_;
+    mutable gfx::TextLayoutCache drawnTextLayout_;
 };
 
 }  // namespace ui

@@ -103,7 +103,7 @@ class TextField : public Control, public EditableText {
 
     void layoutSubviews() override;
     // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
-    gfx::KeptTextLayout& drawnTextLayout() const { return drawnTextLayout_; }
+    gfx::TextLayoutCache& drawnTextLayout() const { return drawnTextLayout_; }
 
   protected:
     bool allowsChange(TextRange range, const std::string& replacement) override;
@@ -129,7 +129,7 @@ class TextField : public Control, public EditableText {
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     std::shared_ptr<Button> clearButton_;
-    mutable gfx::KeptTextLayout drawnTextLayout_;
+    mutable gfx::TextLayoutCache drawnTextLayout_;
 };
 
 }  // namespace ui

@@ -63,7 +63,7 @@ class TextView : public View, public EditableText {
     // The text's laid-out size at the offered width, with the container inset.
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
     // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
-    gfx::KeptTextLayout& drawnTextLayout() const { return drawnTextLayout_; }
+    gfx::TextLayoutCache& drawnTextLayout() const { return drawnTextLayout_; }
 
   protected:
     bool allowsChange(TextRange range, const std::string& replacement) override;
@@ -77,7 +77,7 @@ class TextView : public View, public EditableText {
     bool editable_ = true;
     bool selectable_ = true;
     gfx::EdgeInsets inset_{8, 0, 8, 0};
-    mutable gfx::KeptTextLayout drawnTextLayout_;
+    mutable gfx::TextLayoutCache drawnTextLayout_;
 };
 
 }  // namespace ui

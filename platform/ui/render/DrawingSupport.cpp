@@ -42,40 +42,37 @@ void drawTemplatePicture(gfx::Canvas& canvas, const Image& image, const gfx::Rec
     drawPicture(canvas, shape, rect);
 }
 
-namespace {
-
-void drawCentred(gfx::Canvas& canvas, const gfx::TextLayout& layout, const gfx::Rect& rect) {
+void drawCentredText(gfx::Canvas& canvas, gfx::TextLayoutCache& layouts, const gfx::AttributedString& text,
+                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines) {
+    if (text.empty() || rect.width() <= 0) return;
+    const gfx::TextLayout& layout = layouts.layout(text, defaults, rect.width(), lines);
     canvas.save();
     canvas.clip(rect);
     layout.draw(canvas, {rect.minX(), rect.minY() + (rect.height() - layout.size().height) / 2});
     canvas.restore();
 }
 
+namespace {
+
+// Bar titles, keys, segments and picker rows: the same few lines every frame, drawn and measured.
+gfx::TextLayoutCache& lineLayouts() {
+    thread_local gfx::TextLayoutCache layouts(256);
+    return layouts;
+}
+
 }  // namespace
-
-void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text,
-                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines) {
-    if (text.empty() || rect.width() <= 0) return;
-    drawCentred(canvas, gfx::TextLayout(text, defaults, rect.width(), lines), rect);
-}
-
-void drawCentredText(gfx::Canvas& canvas, gfx::KeptTextLayout& kept, const gfx::AttributedString& text,
-                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines) {
-    if (text.empty() || rect.width() <= 0) return;
-    drawCentred(canvas, kept.layout(text, defaults, rect.width(), lines), rect);
-}
 
 void drawTextLine(gfx::Canvas& canvas, const std::string& text, gfx::Font font, gfx::Color color,
                   const gfx::Rect& rect, gfx::TextAlignment alignment) {
     gfx::ParagraphStyle style;
     style.alignment = alignment;
     style.lineBreakMode = gfx::LineBreakMode::TruncateTail;
-    drawCentredText(canvas, gfx::AttributedString(text), {font, color, style}, rect, 1);
+    drawCentredText(canvas, lineLayouts(), gfx::AttributedString(text), {font, color, style}, rect, 1);
 }
 
 gfx::Size textLineSize(const std::string& text, gfx::Font font) {
     if (text.empty()) return {};
-    return gfx::TextLayout(gfx::AttributedString(text), {font}, 0, 1).size();
+    return lineLayouts().layout(gfx::AttributedString(text), {font}, 0, 1).size();
 }
 
 void drawViewAt(gfx::Canvas& canvas, const View& view, gfx::Point origin) {

@@ -30,11 +30,9 @@ void drawPicture(gfx::Canvas& canvas, const Image& image, const gfx::Rect& rect)
 // in its own colours.
 void drawTemplatePicture(gfx::Canvas& canvas, const Image& image, const gfx::Rect& rect, gfx::Color tint);
 
-// Text vertically centred in a rectangle, clipped to it, at most `lines` lines (0: any).
-void drawCentredText(gfx::Canvas& canvas, const gfx::AttributedString& text,
-                     const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines);
-// The same, laid out again only when the text, its attributes or the width differ from the kept layout's.
-void drawCentredText(gfx::Canvas& canvas, gfx::KeptTextLayout& kept, const gfx::AttributedString& text,
+// Text vertically centred in a rectangle, clipped to it, at most `lines` lines (0: any), laid out
+// through the cache so that unchanged text is not laid out again.
+void drawCentredText(gfx::Canvas& canvas, gfx::TextLayoutCache& layouts, const gfx::AttributedString& text,
                      const gfx::TextAttributes& defaults, const gfx::Rect& rect, int lines);
 // One line in the rectangle, vertically centred, cut with an ellipsis when too long.
 void drawTextLine(gfx::Canvas& canvas, const std::string& text, gfx::Font font, gfx::Color color,

@@ -169,8 +169,8 @@ bool samePixels(const gfx::Image& a, const gfx::Image& b) {
     return std::equal(a.pixels(), a.pixels() + size_t(a.pixelWidth()) * a.pixelHeight(), b.pixels());
 }
 
-// After each change the kept layout is the one a fresh layout of the same input gives.
-TEST_F(TextLayoutTest, KeptLayoutFollowsEveryChangeOfItsInput) {
+// After each change the cached layout is the one a fresh layout of the same input gives.
+TEST_F(TextLayoutTest, CachedLayoutsFollowEveryChangeOfTheirInput) {
     struct Input {
         AttributedString text;
         TextAttributes defaults;
@@ -193,15 +193,21 @@ TEST_F(TextLayoutTest, KeptLayoutFollowsEveryChangeOfItsInput) {
         {text, red, 60, 1},
         {text, centred, 100, 1},
         {AttributedString("邀请好友", TextAttributes{Font::boldSystemFont(14), {}, {}}), centred, 100, 1},
+        {text, centred, 100, 1},  // back to one before
+        {text, base, 100, 0},     // back to the first
     };
-    gfx::KeptTextLayout kept;
-    for (size_t i = 0; i < std::size(inputs); ++i) {
-        const Input& in = inputs[i];
-        const TextLayout& layout = kept.layout(in.text, in.defaults, in.width, in.maxLines);
-        const TextLayout fresh(in.text, in.defaults, in.width, in.maxLines);
-        EXPECT_EQ(layout.size(), fresh.size()) << "input " << i;
-        EXPECT_EQ(layout.lineCount(), fresh.lineCount()) << "input " << i;
-        EXPECT_TRUE(samePixels(drawn(layout), drawn(fresh))) << "input " << i;
+    // One kept layout, as a view keeps; and a few, so that earlier inputs are found again.
+    for (size_t capacity : {1, 3}) {
+        gfx::TextLayoutCache cache(capacity);
+        for (size_t i = 0; i < std::size(inputs); ++i) {
+            const Input& in = inputs[i];
+            const TextLayout& layout = cache.layout(in.text, in.defaults, in.width, in.maxLines);
+            const TextLayout fresh(in.text, in.defaults, in.width, in.maxLines);
+            EXPECT_EQ(layout.size(), fresh.size()) << "input " << i << ", capacity " << capacity;
+            EXPECT_EQ(layout.lineCount(), fresh.lineCount()) << "input " << i << ", capacity " << capacity;
+            EXPECT_TRUE(samePixels(drawn(layout), drawn(fresh)))
+                << "input " << i << ", capacity " << capacity;
+        }
     }
 }
 
