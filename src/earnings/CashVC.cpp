@@ -3,6 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "widgets/AppColor.h"
 #include "widgets/NavigationHooks.h"
+#include "widgets/PagedTabsVC.h"
 
 namespace tvk {
 
@@ -23,12 +24,7 @@ void CashVC::viewDidLoad() {
 
     const double top = kMenuTop + kMenuHeight;
     const double pageHeight = h - top;
-    scrollView_ = ui::ScrollView::make({0, top, w, pageHeight});
-    scrollView_->setPagingEnabled(true);
-    scrollView_->setScrollsToTop(false);
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setBounces(false);
-    scrollView_->setClipsToBounds(true);
+    scrollView_ = makePagingScrollView({0, top, w, pageHeight});
     scrollView_->setContentSize({2 * w, pageHeight});
     setDisableEdgePanGesture(*scrollView_, true);
     scrollView_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(sharedController()));

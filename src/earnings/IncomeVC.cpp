@@ -1,11 +1,10 @@
 #include "earnings/IncomeVC.h"
 
-#include <cmath>
-
 #include "accounts/MUser.h"
 #include "accounts/MemberDisplayTexts.h"
 #include "platform/ui/NavigationController.h"
 #include "widgets/NavigationHooks.h"
+#include "widgets/PagedTabsVC.h"
 
 namespace tvk {
 
@@ -27,13 +26,7 @@ void IncomeVC::viewDidLoad() {
     root->addSubview(header_);
 
     const double top = header_->frame().origin.y + header_->frame().size.height;
-    scrollView_ = ui::ScrollView::make({0, top, w, h - top});
-    scrollView_->setPagingEnabled(true);
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setScrollsToTop(false);
-    scrollView_->setBounces(false);
-    scrollView_->setClipsToBounds(true);
+    scrollView_ = makePagingScrollView({0, top, w, h - top});
     setDisableEdgePanGesture(*scrollView_, true);
     scrollView_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(sharedController()));
     root->addSubview(scrollView_);
@@ -72,8 +65,7 @@ void IncomeVC::didChangeSelected(long index) {
 }
 
 void IncomeVC::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    const double width = scrollView.frame().size.width;
-    header_->setCurrentSelected(static_cast<long>(std::floor((scrollView.contentOffset().x - width / 2) / width)) + 1);
+    header_->setCurrentSelected(nearestPage(scrollView.contentOffset().x, scrollView.frame().size.width));
 }
 
 }  // namespace tvk

@@ -6,7 +6,8 @@
 namespace tvk {
 
 MarkedTabBar::MarkedTabBar(const gfx::Rect& frame, const std::vector<std::string>& titles, double fontSize,
-                           const gfx::Rect& markerFrame, std::optional<double> borderWidth)
+                           const gfx::Rect& markerFrame, std::optional<double> borderWidth,
+                           const std::string& borderColor)
     : ui::View(frame) {
     setBackgroundColor(gfx::Color::white());
     bottomLineView_ = ui::View::make(markerFrame);
@@ -25,8 +26,9 @@ MarkedTabBar::MarkedTabBar(const gfx::Rect& frame, const std::vector<std::string
         addSubview(button);
         buttons_.push_back(button);
     }
-    mx_showBorder(*this, [borderWidth](MXBorderMaker& maker) {
-        auto& bottom = maker.bottom().mxb_color(colorWithHexString("#aaaaaa"));
+    const gfx::Color border = colorWithHexString(borderColor);
+    mx_showBorder(*this, [borderWidth, border](MXBorderMaker& maker) {
+        auto& bottom = maker.bottom().mxb_color(border);
         if (borderWidth) bottom.mxb_width(*borderWidth);
     });
 }
