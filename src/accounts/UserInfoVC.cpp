@@ -2,7 +2,6 @@
 
 #include "accounts/AccountForm.h"
 #include "accounts/AreaPickView.h"
-#include "accounts/ChoicePickerSheet.h"
 #include "accounts/FooterButton.h"
 #include "accounts/MUser.h"
 #include "accounts/MemberDisplayTexts.h"
@@ -10,6 +9,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "widgets/ActionSheetPicker.h"
 #include "widgets/AppColor.h"
 #include "widgets/HubHelper.h"
 
@@ -265,7 +265,7 @@ void UserInfoVC::pickChoice(int row) {
             return;
     }
     std::weak_ptr<ui::ViewController> weak = sharedController();
-    ChoicePickerSheet::show(*view(), elements_[1][static_cast<size_t>(row)], std::move(choices),
+    ActionSheetPicker::show(*view(), elements_[1][static_cast<size_t>(row)], std::move(choices),
                             static_cast<int>(start), [weak, row](int index, const std::string& text) {
                                 auto self = std::static_pointer_cast<UserInfoVC>(weak.lock());
                                 if (!self) return;

@@ -1,12 +1,12 @@
 #include "earnings/UserCashView.h"
 
 #include "core/util/StringUtils.h"
-#include "earnings/CashAmountPickerSheet.h"
 #include "earnings/IncomeDisplayTexts.h"
 #include "earnings/UserCashTypeView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "proto/IncomeValues.h"
 #include "shell/MGlobal.h"
+#include "widgets/ActionSheetPicker.h"
 #include "widgets/AppColor.h"
 #include "widgets/HubHelper.h"
 #include "widgets/LabelSizing.h"
@@ -174,10 +174,12 @@ void UserCashView::textFieldEditingChanged(ui::Control& sender) {
 void UserCashView::cellButtonTouched(ui::Control&) {
     resignFirstResponder();
     std::weak_ptr<UserCashView> weak = std::static_pointer_cast<UserCashView>(sharedView());
-    CashAmountPickerSheet::show(*this, "提现金额", moneyArray_, 0, [weak](int, int amount) {
+    std::vector<std::string> rows;
+    for (int amount : moneyArray_) rows.push_back(std::to_string(amount));
+    ActionSheetPicker::show(*this, "提现金额", std::move(rows), 0, [weak](int row, const std::string&) {
         auto self = weak.lock();
         if (!self) return;
-        self->applyCashParams_.set_money(static_cast<float>(amount));
+        self->applyCashParams_.set_money(static_cast<float>(self->moneyArray_[static_cast<size_t>(row)]));
         self->tableView_->reloadData();
     });
 }
