@@ -77,24 +77,10 @@ void pushOnMain(TourContext& context, const std::shared_ptr<ui::ViewController>&
     pushOverFrame(context, "首页", screen);
 }
 
-// A sample member, logged in through the sample server (another member logged in logs out first).
-bool loginMember(TourContext& context, const std::string& phone, const std::string& password) {
-    if (MUser::currentUser() && MUser::userLoginAccount() == phone) return true;
-    if (MUser::currentUser()) MUser::logout();
-    auto user = std::make_shared<MUser>();
-    bool done = false;
-    user->loginWithUsername(phone, password, [&done](std::optional<base::Error>) { done = true; });
-    context.waitUntil([&done] { return done; });
-    return MUser::currentUser() != nullptr;
-}
-
-// The first sample member.
-bool loginSampleMember(TourContext& context) { return loginMember(context, "13800138000", "tovika123"); }
-
 // The identity-card screen of a sample member, once the server's record is shown.
 std::shared_ptr<IDCardVC> openIdCard(TourContext& context, const std::string& phone,
                                      const std::string& password) {
-    if (!loginMember(context, phone, password)) return nullptr;
+    if (!context.logIn(phone, password)) return nullptr;
     auto screen = std::make_shared<IDCardVC>();
     pushOnMain(context, screen);
     context.waitUntil([&screen] { return screen->cardInfo() != nullptr; });
@@ -106,45 +92,45 @@ std::shared_ptr<IDCardVC> openIdCard(TourContext& context, const std::string& ph
 void addAccountsTourStops(Tour& tour) {
     // The profile of the first sample member, logged in for these stops.
     tour.add("accounts-profile", [](TourContext& context) {
-        if (!loginSampleMember(context)) return;
+        if (!context.logIn()) return;
         pushFromSettings(context, std::make_shared<UserInfoVC>());
     });
     tour.add("accounts-profile-region", [](TourContext& context) {
-        if (!loginSampleMember(context)) return;
+        if (!context.logIn()) return;
         auto profile = std::make_shared<UserInfoVC>();
         pushFromSettings(context, profile);
         context.settle(0.8);
         profile->didSelectRowAtIndexPath(*profile->tableView(), {1, 3});
     });
     tour.add("accounts-profile-choice", [](TourContext& context) {
-        if (!loginSampleMember(context)) return;
+        if (!context.logIn()) return;
         auto profile = std::make_shared<UserInfoVC>();
         pushFromSettings(context, profile);
         context.settle(0.8);
         profile->didSelectRowAtIndexPath(*profile->tableView(), {1, 5});
     });
     tour.add("accounts-settings", [](TourContext& context) {
-        if (!loginSampleMember(context)) return;
+        if (!context.logIn()) return;
         pushOnMain(context, std::make_shared<SettingVC>());
     });
     tour.add("accounts-settings-logout", [](TourContext& context) {
-        if (!loginSampleMember(context)) return;
+        if (!context.logIn()) return;
         auto settings = std::make_shared<SettingVC>();
         pushOnMain(context, settings);
         settings->logoutButtonTouched();
     });
     tour.add("accounts-settings-clear-cache", [](TourContext& context) {
-        if (!loginSampleMember(context)) return;
+        if (!context.logIn()) return;
         auto settings = std::make_shared<SettingVC>();
         pushOnMain(context, settings);
         settings->clearUsedCache();
     });
     tour.add("accounts-avatar", [](TourContext& context) {
-        if (!loginSampleMember(context)) return;
+        if (!context.logIn()) return;
         pushOnMain(context, std::make_shared<AvatarVC>());
     });
     tour.add("accounts-avatar-change", [](TourContext& context) {
-        if (!loginSampleMember(context)) return;
+        if (!context.logIn()) return;
         auto avatar = std::make_shared<AvatarVC>();
         pushOnMain(context, avatar);
         context.settle(0.8);
@@ -213,7 +199,8 @@ void addAccountsTourStops(Tour& tour) {
         auto login = std::dynamic_pointer_cast<LoginVC>(flow->topViewController());
         if (!login) return;
         // The flow fills in the phone last used to log in.
-        if (login->phoneField()->text().empty()) typeInto(context, login->phoneField(), "13800138000");
+        if (login->phoneField()->text().empty())
+            typeInto(context, login->phoneField(), TourContext::kSampleMemberPhone);
         typeInto(context, login->passwordField(), "secret");
     });
     tour.add("accounts-register", [](TourContext& context) {

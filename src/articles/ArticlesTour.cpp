@@ -4,7 +4,6 @@
 #include "articles/screens/GuideView.h"
 #include "articles/screens/RankVC.h"
 #include "articles/screens/UserFavoriteVC.h"
-#include "platform/ui/TabBarController.h"
 #include "shell/Tour.h"
 
 namespace tvk {
@@ -13,20 +12,12 @@ namespace {
 constexpr size_t kArticlesTab = 3;
 // An article of the sample content.
 constexpr int32_t kTourArticle = 101;
-// A member of the sample content.
-constexpr const char* kTourMemberPhone = "13800138000";
-constexpr const char* kTourMemberPassword = "tovika123";
 
 // The Articles tab selected, once its current page shows rows.
 std::shared_ptr<BYHomeVC> showArticlesTab(TourContext& context) {
-    auto main = context.mainNavigation();
-    auto tabs = main ? std::dynamic_pointer_cast<ui::TabBarController>(main->topViewController()) : nullptr;
-    if (!tabs) return nullptr;
-    tabs->setSelectedIndex(kArticlesTab);
-    auto selected = tabs->selectedViewController();
-    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(selected);
+    auto navigation = context.selectTab(kArticlesTab);
     auto tab =
-        std::dynamic_pointer_cast<BYHomeVC>(navigation ? navigation->viewControllers().front() : selected);
+        navigation ? std::dynamic_pointer_cast<BYHomeVC>(navigation->viewControllers().front()) : nullptr;
     if (!tab) return nullptr;
     context.waitUntil([&] {
         auto& views = tab->listViews();
@@ -45,21 +36,6 @@ void dismissGuide(TourContext& context) {
     }
 }
 
-// Until the shown covers replaced their placeholders.
-void waitForPictures(TourContext& context) {
-    context.waitUntil([&] {
-        for (auto* image : context.driver().findAllByClass<ui::ImageView>()) {
-            if (image->image() && image->image()->name() == "pic_placeholder") return false;
-        }
-        return true;
-    });
-}
-
-void pushOnFrame(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
-    screen->setHidesBottomBarWhenPushed(true);
-    if (auto main = context.mainNavigation()) main->pushViewController(screen, false);
-}
-
 // An article page of the sample content pushed over the frame, once its page has loaded.
 std::shared_ptr<ArticleDetailVC> showArticlePage(TourContext& context) {
     std::shared_ptr<ArticleDetailVC> page;
@@ -70,7 +46,7 @@ std::shared_ptr<ArticleDetailVC> showArticlePage(TourContext& context) {
     });
     context.waitUntil([&] { return answered; });
     if (!page) return nullptr;
-    pushOnFrame(context, page);
+    context.pushOnFrame(page);
     context.waitUntil([&] { return page->loadingView() && !page->loadingView()->superview(); }, 10);
     context.waitUntil([&] { return !page->webView()->pagePicture().isNull(); }, 5);
     return page;
@@ -96,9 +72,9 @@ void addArticlesTourStops(Tour& tour) {
     tour.add("articles-ranking", [](TourContext& context) {
         auto rank = std::make_shared<RankVC>();
         rank->setCurrentSelected(ArticleRankTypeDay);
-        pushOnFrame(context, rank);
+        context.pushOnFrame(rank);
         context.waitUntil([&] { return rank->listViews()[0] && !rank->listViews()[0]->elements().empty(); });
-        waitForPictures(context);
+        context.waitForPlaceholders();
     });
     tour.add("articles-page-guide", [](TourContext& context) { showArticlePage(context); });
     tour.add("articles-page", [](TourContext& context) {
@@ -114,11 +90,7 @@ void addArticlesTourStops(Tour& tour) {
     });
     // The favourites of the sample member, logged in for this stop only.
     tour.add("articles-favourites", [](TourContext& context) {
-        auto login = std::make_shared<MUser>();
-        bool loggedIn = false;
-        login->loginWithUsername(kTourMemberPhone, kTourMemberPassword,
-                                 [&](std::optional<base::Error> error) { loggedIn = !error; });
-        context.waitUntil([&] { return loggedIn; });
+        context.logIn();
         std::vector<std::shared_ptr<MArticle>> operations;
         int done = 0;
         for (int32_t aid : {kTourArticle, kTourArticle + 1, kTourArticle + 2}) {
@@ -128,9 +100,9 @@ void addArticlesTourStops(Tour& tour) {
         }
         context.waitUntil([&] { return done == 3; });
         auto favourites = std::make_shared<UserFavoriteVC>();
-        pushOnFrame(context, favourites);
+        context.pushOnFrame(favourites);
         context.waitUntil([&] { return !favourites->elements().empty(); });
-        waitForPictures(context);
+        context.waitForPlaceholders();
         // The rows stay; the stops after this one find nobody logged in, as before.
         MUser::logout();
     });

@@ -6,8 +6,6 @@
 #include "earnings/HongBaoPlugin.h"
 #include "earnings/HongBaoReciveVC.h"
 #include "earnings/HongBaoVC.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TabBarController.h"
 #include "shell/Tour.h"
 #include "widgets/MXPopover.h"
 
@@ -15,32 +13,10 @@ namespace tvk {
 namespace {
 
 constexpr size_t kEarnTab = 1;
-// A member of the sample content.
-constexpr const char* kTourMemberPhone = "13800138000";
-constexpr const char* kTourMemberPassword = "tovika123";
-
-// The Earn tab selected; its navigation controller.
-std::shared_ptr<ui::NavigationController> showEarnTab(TourContext& context) {
-    auto main = context.mainNavigation();
-    auto tabs = main ? std::dynamic_pointer_cast<ui::TabBarController>(main->topViewController()) : nullptr;
-    if (!tabs) return nullptr;
-    tabs->setSelectedIndex(kEarnTab);
-    return std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
-}
-
-// Until the shown avatars and pictures replaced their placeholders.
-void waitForPictures(TourContext& context) {
-    context.waitUntil([&] {
-        for (auto* image : context.driver().findAllByClass<ui::ImageView>()) {
-            if (image->image() && image->image()->name() == "pic_placeholder") return false;
-        }
-        return true;
-    });
-}
 
 // The chat pushed from the Earn tab, once it shows waves and a sponsor message.
 std::shared_ptr<HongBaoChatVC> showChat(TourContext& context) {
-    auto navigation = showEarnTab(context);
+    auto navigation = context.selectTab(kEarnTab);
     if (!navigation) return nullptr;
     auto tab = std::dynamic_pointer_cast<CookCakeVC>(navigation->viewControllers().front());
     if (!tab) return nullptr;
@@ -50,16 +26,8 @@ std::shared_ptr<HongBaoChatVC> showChat(TourContext& context) {
         const auto& elements = chat->elements();
         return elements.size() > 2 && elements.back().ad;
     });
-    waitForPictures(context);
+    context.waitForPlaceholders();
     return chat;
-}
-
-bool logIn(TourContext& context) {
-    auto login = std::make_shared<MUser>();
-    bool loggedIn = false;
-    login->loginWithUsername(kTourMemberPhone, kTourMemberPassword,
-                             [&](std::optional<base::Error> error) { loggedIn = !error; });
-    return context.waitUntil([&] { return loggedIn; });
 }
 
 bool cardShows() { return MXPopover::instance()->view() && MXPopover::instance()->view()->window(); }
@@ -67,7 +35,7 @@ bool cardShows() { return MXPopover::instance()->view() && MXPopover::instance()
 }  // namespace
 
 void addHongBaoTourStops(Tour& tour) {
-    tour.add("earnings-earn-tab", [](TourContext& context) { showEarnTab(context); });
+    tour.add("earnings-earn-tab", [](TourContext& context) { context.selectTab(kEarnTab); });
     tour.add("earnings-chat", [](TourContext& context) { showChat(context); });
     tour.add("earnings-receive-records", [](TourContext& context) {
         auto chat = showChat(context);
@@ -77,12 +45,12 @@ void addHongBaoTourStops(Tour& tour) {
             auto records = std::make_shared<HongBaoReciveVC>(element.wave->hongBao().idx());
             chat->navigationController()->pushViewController(records, false);
             context.waitUntil([&] { return !records->elements().empty(); });
-            waitForPictures(context);
+            context.waitForPlaceholders();
             break;
         }
     });
     tour.add("earnings-groups", [](TourContext& context) {
-        if (auto navigation = showEarnTab(context)) {
+        if (auto navigation = context.selectTab(kEarnTab)) {
             auto groups = std::make_shared<HongBaoVC>();
             groups->setHidesBottomBarWhenPushed(true);
             navigation->pushViewController(groups, false);
@@ -90,8 +58,8 @@ void addHongBaoTourStops(Tour& tour) {
     });
     // The outcomes over their blurred backdrop, for the sample member logged in for these stops only.
     tour.add("earnings-check-in-card", [](TourContext& context) {
-        if (!logIn(context)) return;
-        showEarnTab(context);
+        if (!context.logIn()) return;
+        context.selectTab(kEarnTab);
         context.settle(0.3);
         HongBaoPlugin::sign();
         context.waitUntil(cardShows);
@@ -100,7 +68,7 @@ void addHongBaoTourStops(Tour& tour) {
     });
     tour.add("earnings-grab-card", [](TourContext& context) {
         auto chat = showChat(context);
-        if (!chat || !logIn(context)) return;
+        if (!chat || !context.logIn()) return;
         // The newest wave that has opened: the crowd has taken it, so the server's tip shows.
         for (auto it = chat->elements().rbegin(); it != chat->elements().rend(); ++it) {
             if (it->wave && it->wave->hongBao().receiveinfoarray_size() > 0) {

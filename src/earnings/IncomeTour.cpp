@@ -6,48 +6,25 @@
 #include "earnings/IncomeRecordVC.h"
 #include "earnings/IncomeVC.h"
 #include "earnings/UserCashParts.h"
-#include "platform/ui/TabBarController.h"
 
 namespace tvk {
 namespace {
 
 constexpr size_t kInviteTab = 2;
-// A member of the sample content with money and records.
-constexpr const char* kTourMemberPhone = "13800138000";
-constexpr const char* kTourMemberPassword = "tovika123";
-
-void selectTab(TourContext& context, size_t index) {
-    auto main = context.mainNavigation();
-    auto tabs = main ? std::dynamic_pointer_cast<ui::TabBarController>(main->topViewController()) : nullptr;
-    if (tabs) tabs->setSelectedIndex(index);
-}
-
-void logIn(TourContext& context) {
-    auto login = std::make_shared<MUser>();
-    bool loggedIn = false;
-    login->loginWithUsername(kTourMemberPhone, kTourMemberPassword,
-                             [&](std::optional<base::Error> error) { loggedIn = !error; });
-    context.waitUntil([&] { return loggedIn; });
-}
-
-void pushOnFrame(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
-    screen->setHidesBottomBarWhenPushed(true);
-    if (auto main = context.mainNavigation()) main->pushViewController(screen, false);
-}
 
 // A screen without a bar of its own, pushed under the main bar (which the tab frame hides).
 void pushUnderBar(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
-    pushOnFrame(context, screen);
+    context.pushOnFrame(screen);
     if (auto main = context.mainNavigation()) main->setNavigationBarHidden(false, false);
 }
 
 // The withdrawal screen of the sample member on the page asked for, once the records arrived. The member
 // is logged out again before the screenshot; the screen keeps what it shows.
 std::shared_ptr<CashVC> showCash(TourContext& context, long page) {
-    logIn(context);
+    context.logIn();
     auto cash = std::make_shared<CashVC>();
     cash->setCntPage(page);
-    pushOnFrame(context, cash);
+    context.pushOnFrame(cash);
     context.waitUntil([&] { return cash->cashRecordView() && !cash->cashRecordView()->elements().empty(); });
     context.settle(0.5);
     MUser::logout();
@@ -57,11 +34,11 @@ std::shared_ptr<CashVC> showCash(TourContext& context, long page) {
 }  // namespace
 
 void addIncomeTourStops(Tour& tour) {
-    tour.add("earnings-invite-tab", [](TourContext& context) { selectTab(context, kInviteTab); });
+    tour.add("earnings-invite-tab", [](TourContext& context) { context.selectTab(kInviteTab); });
     // The member stays logged in for the screenshot; the next stop logs out.
     tour.add("earnings-invite-tab-member", [](TourContext& context) {
-        logIn(context);
-        selectTab(context, kInviteTab);
+        context.logIn();
+        context.selectTab(kInviteTab);
     });
     tour.add("earnings-withdrawal", [](TourContext& context) { showCash(context, 0); });
     tour.add("earnings-withdrawal-type", [](TourContext& context) {
@@ -80,10 +57,10 @@ void addIncomeTourStops(Tour& tour) {
     for (long page : {0L, 1L}) {
         tour.add(page == 0 ? "earnings-income-tasks" : "earnings-income-invites", [page](
                                                                                       TourContext& context) {
-            logIn(context);
+            context.logIn();
             auto income = std::make_shared<IncomeVC>();
             income->setCurrentSelected(page);
-            pushOnFrame(context, income);
+            context.pushOnFrame(income);
             context.waitUntil([&] {
                 return !income->missonList()->elements().empty() && !income->inviteList()->elements().empty();
             });
@@ -94,7 +71,7 @@ void addIncomeTourStops(Tour& tour) {
     // The member's totals in the headers, the first load ended.
     for (bool share : {true, false}) {
         tour.add(share ? "earnings-share-records" : "earnings-invite-records", [share](TourContext& context) {
-            logIn(context);
+            context.logIn();
             std::shared_ptr<IncomeRecordVC> records;
             if (share) {
                 records = std::make_shared<UserShareRecordVC>();
@@ -108,7 +85,7 @@ void addIncomeTourStops(Tour& tour) {
     }
     tour.add("earnings-income-ranking", [](TourContext& context) {
         auto rank = std::make_shared<IncomeRankVC>();
-        pushOnFrame(context, rank);
+        context.pushOnFrame(rank);
         context.waitUntil([&] { return !rank->elements().empty(); });
     });
 }

@@ -1,9 +1,7 @@
 #include "accounts/MUser.h"
 #include "core/net/TVKURL.h"
-#include "platform/ui/ImageView.h"
 #include "shell/HomeVC.h"
 #include "shell/LaunchVC.h"
-#include "shell/TabBarController.h"
 #include "shell/Tour.h"
 #include "shell/WelcomeVC.h"
 #include "widgets/WebVC.h"
@@ -15,50 +13,30 @@ void present(TourContext& context, std::shared_ptr<ui::ViewController> screen) {
     if (auto nav = context.mainNavigation()) nav->presentViewController(std::move(screen), false);
 }
 
-// Covers and the avatar of the shown rows.
-void waitForCovers(TourContext& context) {
-    context.waitUntil([&] {
-        for (auto* image : context.driver().findAllByClass<ui::ImageView>()) {
-            if (image->image() && image->image()->name() == "pic_placeholder") return false;
-        }
-        return true;
-    }, 5);
-}
-
 // The Home tab of the frame, once its sections came from the server.
 std::shared_ptr<HomeVC> showHome(TourContext& context) {
-    auto tabs = TabBarController::instance();
-    tabs->setSelectedIndex(0);
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    auto nav = context.selectTab(0);
     auto home = nav ? std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()) : nullptr;
     if (!home) return nullptr;
     context.waitUntil([&] { return home->elements().size() == 3; }, 10);
-    waitForCovers(context);
+    context.waitForPlaceholders();
     return home;
-}
-
-// The sample member with full figures; stays logged in until the system messages stop.
-void logInSampleMember(TourContext& context) {
-    if (MUser::currentUser()) return;
-    auto login = std::make_shared<MUser>();
-    bool done = false;
-    login->loginWithUsername("13800138000", "tovika123", [&](std::optional<base::Error>) { done = true; });
-    context.waitUntil([&] { return done; }, 10);
 }
 
 }  // namespace
 
 void addHomeTourStops(Tour& tour) {
     tour.add("home-logged-out", [](TourContext& context) { showHome(context); });
+    // The sample member with full figures stays logged in until the system messages stop.
     tour.add("home-logged-in", [](TourContext& context) {
-        logInSampleMember(context);
+        context.logIn();
         showHome(context);
     });
     tour.add("home-scrolled", [](TourContext& context) {
-        logInSampleMember(context);
+        context.logIn();
         if (auto home = showHome(context)) {
             home->tableView()->setContentOffset({0, 330}, false);
-            waitForCovers(context);
+            context.waitForPlaceholders();
         }
     });
     tour.add("home-system-messages", [](TourContext& context) {
@@ -84,15 +62,14 @@ void addShellTourStops(Tour& tour) {
     });
     tour.add("shell-web-page", [](TourContext& context) {
         auto page = std::make_shared<WebVC>("使用教程", TVKURL::apiUrl("page/tutorial.html"));
-        page->setHidesBottomBarWhenPushed(true);
-        TabBarController::instance()->containerNavigationController()->pushViewController(page, false);
+        context.pushOnFrame(page);
         context.waitUntil([&] { return page->title() != "使用教程"; }, 15);
     });
     addHomeTourStops(tour);
     const char* tabNames[] = {"shell-tab-home", "shell-tab-cookcake", "shell-tab-invite",
                               "shell-tab-articles"};
     for (size_t i = 0; i < std::size(tabNames); ++i) {
-        tour.add(tabNames[i], [i](TourContext&) { TabBarController::instance()->setSelectedIndex(i); });
+        tour.add(tabNames[i], [i](TourContext& context) { context.selectTab(i); });
     }
 }
 

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "accounts/MUser.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonDialog.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/MXPopover.h"
@@ -26,6 +28,38 @@ bool TourContext::waitUntil(const std::function<bool()>& pred, double seconds) {
 
 void TourContext::settle(double seconds) {
     base::RunLoop::main().runUntil([] { return false; }, seconds);
+}
+
+bool TourContext::logIn(const std::string& phone, const std::string& password) {
+    if (MUser::currentUser() && MUser::userLoginAccount() == phone) return true;
+    if (MUser::currentUser()) MUser::logout();
+    auto user = std::make_shared<MUser>();
+    bool done = false;
+    user->loginWithUsername(phone, password, [&done](std::optional<base::Error>) { done = true; });
+    waitUntil([&done] { return done; }, 10);
+    return MUser::currentUser() != nullptr;
+}
+
+std::shared_ptr<ui::NavigationController> TourContext::selectTab(size_t index) {
+    auto main = mainNavigation();
+    auto tabs = main ? std::dynamic_pointer_cast<ui::TabBarController>(main->topViewController()) : nullptr;
+    if (!tabs) return nullptr;
+    tabs->setSelectedIndex(index);
+    return std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+}
+
+void TourContext::pushOnFrame(const std::shared_ptr<ui::ViewController>& screen) {
+    screen->setHidesBottomBarWhenPushed(true);
+    if (auto main = mainNavigation()) main->pushViewController(screen, false);
+}
+
+void TourContext::waitForPlaceholders() {
+    waitUntil([this] {
+        for (auto* image : driver_.findAllByClass<ui::ImageView>()) {
+            if (image->image() && image->image()->name() == "pic_placeholder") return false;
+        }
+        return true;
+    });
 }
 
 void Tour::add(std::string name, std::function<void(TourContext&)> show) {

@@ -27,6 +27,20 @@ class TourContext {
     // Runs the main loop for a while, so that answers arrive and animations end.
     void settle(double seconds = 0.8);
 
+    // The sample member with money, records, a buyer account and orders.
+    static constexpr const char* kSampleMemberPhone = "13800138000";
+    static constexpr const char* kSampleMemberPassword = "tovika123";
+    // A member of the sample content logged in through the sample server (another member logged in logs
+    // out first); whether a member is logged in after.
+    bool logIn(const std::string& phone = kSampleMemberPhone,
+               const std::string& password = kSampleMemberPassword);
+    // The tab selected in the frame; its navigation controller.
+    std::shared_ptr<ui::NavigationController> selectTab(size_t index);
+    // A full-screen page pushed over the frame, without the tab bar.
+    void pushOnFrame(const std::shared_ptr<ui::ViewController>& screen);
+    // Until the shown pictures (covers, avatars) replaced their placeholders.
+    void waitForPlaceholders();
+
   private:
     std::shared_ptr<ui::Window> window_;
     ui::Driver driver_;

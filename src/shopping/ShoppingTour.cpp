@@ -11,27 +11,10 @@
 namespace tvk {
 namespace {
 
-// A member of the sample content with a buyer account and orders in several states.
-constexpr const char* kTourMemberPhone = "13800138000";
-constexpr const char* kTourMemberPassword = "tovika123";
-
-void logIn(TourContext& context) {
-    auto login = std::make_shared<MUser>();
-    bool loggedIn = false;
-    login->loginWithUsername(kTourMemberPhone, kTourMemberPassword,
-                             [&](std::optional<base::Error> error) { loggedIn = !error; });
-    context.waitUntil([&] { return loggedIn; });
-}
-
-void pushOnFrame(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
-    screen->setHidesBottomBarWhenPushed(true);
-    if (auto main = context.mainNavigation()) main->pushViewController(screen, false);
-}
-
 // The shop on a tab, once its items arrived.
 std::shared_ptr<ShopVC> showShop(TourContext& context, long tab) {
     auto shop = ShopVC::make();
-    pushOnFrame(context, shop);
+    context.pushOnFrame(shop);
     shop->menuView()->setSelectedIndex(tab);
     context.waitUntil([&] {
         auto list = shop->listViews()[static_cast<size_t>(tab)];
@@ -42,9 +25,9 @@ std::shared_ptr<ShopVC> showShop(TourContext& context, long tab) {
 
 // The orders on a tab, once they arrived; the member stays logged in while the screen is up.
 std::shared_ptr<ShoppingOrderVC> showOrders(TourContext& context, long tab) {
-    logIn(context);
+    context.logIn();
     auto orders = ShoppingOrderVC::make();
-    pushOnFrame(context, orders);
+    context.pushOnFrame(orders);
     orders->header()->setSelectedIndex(tab);
     context.waitUntil([&] {
         auto list = orders->listViews()[static_cast<size_t>(tab)];
@@ -55,7 +38,7 @@ std::shared_ptr<ShoppingOrderVC> showOrders(TourContext& context, long tab) {
 
 // The detail of the first item of a type, fetched for the member.
 std::shared_ptr<ShoppingDetailVC> showDetail(TourContext& context, long type) {
-    logIn(context);
+    context.logIn();
     auto items = MShopping::shoppingItemListCacheWithType(type);
     if (items.empty()) {
         auto shop = showShop(context, type - 1);
@@ -64,7 +47,7 @@ std::shared_ptr<ShoppingDetailVC> showDetail(TourContext& context, long type) {
     }
     if (items.empty()) return nullptr;
     auto detail = ShoppingDetailVC::make(items.front());
-    pushOnFrame(context, detail);
+    context.pushOnFrame(detail);
     context.waitUntil([&] { return detail->detailItem().applycount() > 0; });
     return detail;
 }
