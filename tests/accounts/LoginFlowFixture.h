@@ -14,9 +14,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "proto/User.pb.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/support/Session.h"
 #include "tests/support/TestServer.h"
-#include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/HubHelper.h"
 #include "widgets/ViewHooks.h"
 
@@ -38,10 +38,10 @@ inline const sdk::SocialAccount kWechatAccount{"wx-access", "wx-open", "wx-union
 
 // A window whose root screen presents the login flow, a test server as the API, and scripted outside
 // clients; the member drives the flow through its fields and buttons.
-class LoginFlowFixture : public PopupWindowFixture {
+class LoginFlowFixture : public ScreenFixture {
   protected:
     void SetUp() override {
-        PopupWindowFixture::SetUp();
+        ScreenFixture::SetUp();
         tvk::installViewHooks();
         sdk::Clients::setPush(push);
         sdk::Clients::setSocial(social);
@@ -53,7 +53,7 @@ class LoginFlowFixture : public PopupWindowFixture {
     void TearDown() override {
         home_.reset();
         window().setRootViewController(nullptr);
-        PopupWindowFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     // Presents a new login flow over the root screen, as every caller does.
@@ -116,10 +116,6 @@ class LoginFlowFixture : public PopupWindowFixture {
     void waitForRequests(const std::string& path, size_t count) {
         waitUntil([&] { return server.requestCount(path) >= count; });
     }
-    std::string hubText() const {
-        auto hub = tvk::HubHelper::visibleHub();
-        return hub ? hub->text() : std::string();
-    }
     // A message takes the screen's touches while it shows: the member waits for it to go.
     void waitForMessageToGo() {
         runFor(tvk::HubHelper::displayDuration(hubText()) + tvk::HubHelper::kFadeDuration);
@@ -130,7 +126,6 @@ class LoginFlowFixture : public PopupWindowFixture {
         return hub && hub->alpha() > 0 && hub->style() == style;
     }
 
-    TestServer server;
     std::shared_ptr<sdk::FakePushClient> push = std::make_shared<sdk::FakePushClient>();
     std::shared_ptr<sdk::FakeSocialClient> social = std::make_shared<sdk::FakeSocialClient>();
     std::shared_ptr<ui::ViewController> home_;

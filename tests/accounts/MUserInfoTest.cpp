@@ -19,6 +19,7 @@
 #include "platform/gfx/ImageCodec.h"
 #include "proto/UserValues.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
@@ -71,10 +72,8 @@ using InfoOutcome = testsupport::Outcome<std::shared_ptr<const PBUserInfo>>;
 using CardOutcome = testsupport::Outcome<std::shared_ptr<const PBUserIdCardInfo>>;
 using testsupport::ErrorOutcome;
 
-class MUserInfoTest : public testsupport::TestEnvironment {
+class MUserInfoTest : public testsupport::RequestFixture {
   protected:
-    // Made before the environment's reset, so the API base address is this server's.
-    testsupport::TestServer server;
     std::shared_ptr<MUserInfo> model = std::make_shared<MUserInfo>();
 
     int userInfoNotifications = 0;
@@ -84,19 +83,11 @@ class MUserInfoTest : public testsupport::TestEnvironment {
 
     void TearDown() override {
         ::unsetenv("TOVIKA_RESOURCES");
-        TestEnvironment::TearDown();
+        RequestFixture::TearDown();
     }
 
     static void logIn(const PBUser& user, const std::string& token) { testsupport::logIn(user, token); }
     static void logOut() { testsupport::logOut(); }
-
-    template <class O>
-    void waitFor(const O& outcome) {
-        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
-    }
-    void waitUntilHeld(const char* path) {
-        ASSERT_TRUE(runUntil([&] { return server.heldCount(path) == 1; }));
-    }
 
     // A request of its own, answered after the one before was let go: once it is back, an answer to the
     // earlier request would have arrived as well.

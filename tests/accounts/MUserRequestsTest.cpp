@@ -16,6 +16,7 @@
 #include "proto/ParseMessage.h"
 #include "proto/UserValues.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -58,10 +59,10 @@ struct AuthOutcome {
     }
 };
 
-class MUserRequestsTest : public testsupport::TestEnvironment {
+class MUserRequestsTest : public testsupport::RequestFixture {
   protected:
     void SetUp() override {
-        TestEnvironment::SetUp();
+        RequestFixture::SetUp();
         sdk::Clients::setPush(push);
         sdk::Clients::setSocial(social);
     }
@@ -71,12 +72,6 @@ class MUserRequestsTest : public testsupport::TestEnvironment {
             std::make_shared<PBUserLoginResponse>(makeLogin(uid, token)));
     }
 
-    template <class O>
-    void waitFor(const O& outcome) {
-        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
-    }
-
-    testsupport::TestServer server;
     std::shared_ptr<FakePushClient> push = std::make_shared<FakePushClient>();
     std::shared_ptr<sdk::FakeSocialClient> social = std::make_shared<sdk::FakeSocialClient>();
     std::shared_ptr<MUser> model = std::make_shared<MUser>();

@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "earnings/MHongBao.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewRenderer.h"
 #include "proto/HongBao.pb.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestServer.h"
-#include "tests/widgets/PopupWindowFixture.h"
-#include "widgets/HubHelper.h"
 #include "widgets/MXPopover.h"
 
 namespace tvk::earningstest {
@@ -85,42 +80,13 @@ inline testsupport::Reply adsReply(const std::vector<PBHongBaoAd>& ads) {
 }
 
 // Earnings screens in a window with a navigation stack, against the test server.
-class EarningsScreenFixture : public testsupport::PopupWindowFixture {
+class EarningsScreenFixture : public testsupport::ScreenFixture {
   protected:
-    // Made before the environment's reset, so the API base address is this server's.
-    testsupport::TestServer server;
-
-    std::shared_ptr<ui::NavigationController> show(const std::shared_ptr<ui::ViewController>& screen) {
-        navigation = ui::NavigationController::make(screen);
-        window().setRootViewController(navigation);
-        window().layoutIfNeeded();
-        runFor(0);
-        return navigation;
-    }
-
-    template <class P>
-    void waitFor(P pred) {
-        ASSERT_TRUE(runUntil(pred));
-    }
-
     // The popup on screen, or nothing.
     std::shared_ptr<ui::View> popup() {
         auto view = MXPopover::instance()->view();
         return view && view->window() ? view : nullptr;
     }
-    std::string hubText() {
-        auto hub = HubHelper::visibleHub();
-        return hub ? hub->text() : "(none)";
-    }
-
-    void screenshot(const std::string& name) {
-        runFor(1);
-        ui::Screen::main().setScale(2);
-        ui::writeScreenshot(window(), name);
-        ui::Screen::main().setScale(1);
-    }
-
-    std::shared_ptr<ui::NavigationController> navigation;
 };
 
 }  // namespace tvk::earningstest

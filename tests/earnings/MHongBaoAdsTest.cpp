@@ -11,6 +11,7 @@
 #include "earnings/MHongBao.h"
 #include "earnings/MHongBaoCache.h"
 #include "platform/base/RunLoop.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -80,10 +81,8 @@ class TickRecorder {
     std::vector<bool> onMain_;
 };
 
-class MHongBaoAdsTest : public testsupport::TestEnvironment {
+class MHongBaoAdsTest : public testsupport::RequestFixture {
   protected:
-    testsupport::TestServer server;
-
     // One rotation period: the timer falls due on the main loop and ticks on a background queue.
     void tick(const TickRecorder& recorder) {
         const size_t before = recorder.count();

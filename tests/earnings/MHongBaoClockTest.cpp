@@ -10,6 +10,7 @@
 #include "earnings/MHongBaoCache.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Timer.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -61,10 +62,8 @@ class TextRecorder {
     std::vector<bool> onMain_;
 };
 
-class MHongBaoClockTest : public testsupport::TestEnvironment {
+class MHongBaoClockTest : public testsupport::RequestFixture {
   protected:
-    testsupport::TestServer server;
-
     // One tick of the countdown: the timer falls due on the main loop and runs on a background queue.
     void tick(const TextRecorder& recorder) {
         const size_t before = recorder.count();

@@ -13,6 +13,7 @@
 #include "core/store/TVKCache.h"
 #include "earnings/MHongBao.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
@@ -76,19 +77,9 @@ using WavesOutcome = Outcome<std::optional<MHongBao::Waves>>;
 using InfosOutcome = Outcome<std::optional<MHongBao::ReceiveInfos>>;
 using GrabOutcome = Outcome<std::shared_ptr<const PBReceiveHongBaoResult>>;
 
-class MHongBaoRequestsTest : public testsupport::TestEnvironment {
+class MHongBaoRequestsTest : public testsupport::RequestFixture {
   protected:
-    testsupport::TestServer server;
     std::shared_ptr<MHongBao> model = std::make_shared<MHongBao>();
-
-    template <class T>
-    void waitFor(const Outcome<T>& outcome) {
-        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
-    }
-
-    void waitUntilHeld(const char* path) {
-        ASSERT_TRUE(runUntil([&] { return server.heldCount(path) == 1; }));
-    }
 
     // A request of its own, answered after the held one was let go: once it is back, an answer to the
     // earlier request would have arrived as well.

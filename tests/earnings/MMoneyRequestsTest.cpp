@@ -13,6 +13,7 @@
 #include "earnings/MMoney.h"
 #include "platform/base/NotificationCenter.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/RequestFixture.h"
 #include "tests/support/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
@@ -84,10 +85,8 @@ std::vector<std::string> rowsOf(const MMoney::IncomeRanks& ranks) {
 
 float balance() { return MUser::currentUser() ? MUser::currentUser()->balance() : -1; }
 
-class MMoneyRequestsTest : public testsupport::TestEnvironment {
+class MMoneyRequestsTest : public testsupport::RequestFixture {
   protected:
-    // Made before the environment's reset, so the API base address is this server's.
-    testsupport::TestServer server;
     std::shared_ptr<MMoney> model = std::make_shared<MMoney>();
 
     int userInfoPosts = 0;
@@ -100,15 +99,6 @@ class MMoneyRequestsTest : public testsupport::TestEnvironment {
         user.set_uid(uid);
         user.set_balance(balance);
         testsupport::logIn(user, "token-" + std::to_string(uid));
-    }
-
-    template <class T>
-    void waitFor(const T& outcome) {
-        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
-    }
-
-    void waitUntilHeld(const char* path) {
-        ASSERT_TRUE(runUntil([&] { return server.heldCount(path) == 1; }));
     }
 
     // A request of its own, sent after the one before was let go: once it is back, an answer to the

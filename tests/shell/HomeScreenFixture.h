@@ -7,16 +7,12 @@
 
 #include "platform/sdk/Clients.h"
 #include "platform/sdk/FakeAdClient.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewRenderer.h"
 #include "platform/web/ScriptedEngine.h"
 #include "proto/GlobalInfo.pb.h"
 #include "shell/AppScreens.h"
 #include "shell/HomeLinks.h"
 #include "shell/MGlobalMemCache.h"
-#include "tests/support/TestServer.h"
-#include "tests/widgets/PopupWindowFixture.h"
+#include "tests/support/ScreenFixture.h"
 
 namespace tvk::hometest {
 
@@ -25,13 +21,10 @@ inline constexpr const char* kMessagesPath = "global/getSystemMessages";
 
 // The Home screens in a window on the manual clock, with the test server as the API, doubles of the
 // advertisement network and scripted web pages.
-class HomeScreenFixture : public testsupport::PopupWindowFixture {
+class HomeScreenFixture : public testsupport::ScreenFixture {
   protected:
-    // Made before the environment's reset, so the API base address is this server's.
-    testsupport::TestServer server;
-
     void SetUp() override {
-        PopupWindowFixture::SetUp();
+        ScreenFixture::SetUp();
         sdk::Clients::setAds(ads);
         web::ScriptedEngine::install(site);
         HomeLinks::current() = HomeLinks();
@@ -41,7 +34,7 @@ class HomeScreenFixture : public testsupport::PopupWindowFixture {
     void TearDown() override {
         HomeLinks::current() = HomeLinks();
         AppScreens::current() = AppScreens();
-        PopupWindowFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     static void setAdsEnabled(bool enabled) {
@@ -79,21 +72,10 @@ class HomeScreenFixture : public testsupport::PopupWindowFixture {
     // The screen as the root of a navigation stack in the window, shown.
     template <class T>
     std::shared_ptr<T> show(std::shared_ptr<T> screen) {
-        navigation = ui::NavigationController::make(screen);
-        window().setRootViewController(navigation);
-        window().layoutIfNeeded();
-        runFor(0);
+        ScreenFixture::show(screen);
         return screen;
     }
 
-    void screenshot(const std::string& name) {
-        runFor(1);
-        ui::Screen::main().setScale(2);
-        ui::writeScreenshot(window(), name);
-        ui::Screen::main().setScale(1);
-    }
-
-    std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<sdk::FakeAdClient> ads = std::make_shared<sdk::FakeAdClient>();
     std::shared_ptr<web::ScriptedSite> site = std::make_shared<web::ScriptedSite>();
 };
