@@ -4,53 +4,25 @@
 #include "earnings/IncomeDisplayTexts.h"
 #include "proto/IncomeValues.h"
 #include "widgets/AppColor.h"
-#include "widgets/ScrollViewPullRefresh.h"
 
 namespace tvk {
 
 std::shared_ptr<CashRecordView> CashRecordView::make(const gfx::Rect& frame) {
     auto view = std::make_shared<CashRecordView>(frame);
-    view->tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(view));
-    view->tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(view));
-    std::weak_ptr<CashRecordView> weak = view;
-    addPullToRefresh(*view->tableView_, [weak] {
-        if (auto self = weak.lock()) self->getCashRecords();
-    });
-    view->getCashRecords();
+    start(view, &MMoney::getUserCashRecords);
     return view;
 }
 
 CashRecordView::CashRecordView(const gfx::Rect& frame)
-    : ui::View(frame), elements_(MMoney::userCashRecordsCache()) {
-    tableView_ = ui::TableView::make(bounds(), ui::TableViewStyle::Grouped);
+    : MoneyRecordList(frame, ui::TableViewStyle::Grouped, MMoney::userCashRecordsCache()) {
     tableView_->setBackgroundColor(gfx::Color::white());
     tableView_->setRowHeight(CashRecordCell::kHeight);
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setClipsToBounds(true);
     CashRecordCell::registerNib();
     tableView_->registerCellNib(CashRecordCell::kClassName);
     tableView_->setTableHeaderView(CashRecordHeader::make(bounds().size.width));
-    addSubview(tableView_);
 }
 
-void CashRecordView::layoutSubviews() { tableView_->setFrame(bounds()); }
-
-void CashRecordView::getCashRecords() {
-    request_ = std::make_shared<MMoney>();
-    std::weak_ptr<CashRecordView> weak = std::static_pointer_cast<CashRecordView>(sharedView());
-    request_->getUserCashRecords([weak](std::optional<MMoney::CashRecords> records, auto error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!error && records) {
-            self->elements_ = std::move(*records);
-            self->tableView_->reloadData();
-        }
-        stopPullToRefresh(*self->tableView_);
-        self->request_.reset();
-    });
-}
-
-int CashRecordView::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(elements_.size()); }
+void CashRecordView::getCashRecords() { loadRecords(&MMoney::getUserCashRecords); }
 
 std::shared_ptr<ui::TableViewCell> CashRecordView::cellForRowAtIndexPath(ui::TableView& table,
                                                                          const ui::IndexPath& indexPath) {

@@ -3,7 +3,6 @@
 #include "earnings/IncomeDisplayTexts.h"
 #include "earnings/IncomeParts.h"
 #include "widgets/AppColor.h"
-#include "widgets/ScrollViewPullRefresh.h"
 
 namespace tvk {
 
@@ -16,54 +15,14 @@ gfx::Color rowColour(int row) {
 
 }  // namespace
 
-template <class Records>
-IncomeList<Records>::IncomeList(const gfx::Rect& frame) : ui::View(frame) {
-    tableView_ = ui::TableView::make(bounds(), ui::TableViewStyle::Plain);
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setShowsVerticalScrollIndicator(true);
-    tableView_->setRowHeight(50);
-    tableView_->setClipsToBounds(true);
-    addSubview(tableView_);
-}
-
-template <class Records>
-void IncomeList<Records>::start(const std::shared_ptr<IncomeList>& list, Load load) {
-    list->tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(list));
-    list->tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(list));
-    std::weak_ptr<IncomeList> weak = list;
-    addPullToRefresh(*list->tableView_, [weak, load] {
-        if (auto self = weak.lock()) self->loadRecords(load);
-    });
-    list->loadRecords(load);
-}
-
-template <class Records>
-void IncomeList<Records>::loadRecords(Load load) {
-    request_ = std::make_shared<MMoney>();
-    std::weak_ptr<IncomeList> weak = std::static_pointer_cast<IncomeList>(sharedView());
-    ((*request_).*load)([weak](std::optional<Records> records, std::optional<base::Error> error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!error && records) {
-            self->elements_ = std::move(*records);
-            self->tableView_->reloadData();
-        }
-        stopPullToRefresh(*self->tableView_);
-        self->request_.reset();
-    });
-}
-
-template class IncomeList<MMoney::MissionIncomeRecords>;
-template class IncomeList<MMoney::InviteIncomeRecords>;
-
 std::shared_ptr<IncomeMissonList> IncomeMissonList::make(const gfx::Rect& frame) {
     auto list = std::make_shared<IncomeMissonList>(frame);
     start(list, &MMoney::getUserMissionIncomeRecords);
     return list;
 }
 
-IncomeMissonList::IncomeMissonList(const gfx::Rect& frame) : IncomeList(frame) {
-    elements_ = MMoney::missionIncomeRecordsCache();
+IncomeMissonList::IncomeMissonList(const gfx::Rect& frame)
+    : IncomeList(frame, MMoney::missionIncomeRecordsCache()) {
     IncomeMissonCell::registerNib();
     tableView_->registerCellNib(IncomeMissonCell::kClassName);
     auto header = IncomeViewHeader::make(frame.size.width);
@@ -92,8 +51,8 @@ std::shared_ptr<IncomeInviteList> IncomeInviteList::make(const gfx::Rect& frame)
     return list;
 }
 
-IncomeInviteList::IncomeInviteList(const gfx::Rect& frame) : IncomeList(frame) {
-    elements_ = MMoney::inviteIncomeRecordsCache();
+IncomeInviteList::IncomeInviteList(const gfx::Rect& frame)
+    : IncomeList(frame, MMoney::inviteIncomeRecordsCache()) {
     IncomeInviteCell::registerNib();
     tableView_->registerCellNib(IncomeInviteCell::kClassName);
     auto header = IncomeViewHeader::make(frame.size.width);

@@ -3,35 +3,23 @@
 #include <memory>
 
 #include "earnings/MMoney.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "earnings/MoneyRecordList.h"
 
 namespace tvk {
 
-// An income list: the stored records at once, then the server's, again on each pull. A failed refresh
-// keeps the rows and says nothing.
+// An income list: a plain table of rows 50 high.
 template <class Records>
-class IncomeList : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class IncomeList : public MoneyRecordList<Records> {
   public:
-    explicit IncomeList(const gfx::Rect& frame);
-
-    const Records& elements() const { return elements_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-
-    void layoutSubviews() override { tableView_->setFrame(bounds()); }
-    int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(elements_.size()); }
     std::optional<double> heightForHeaderInSection(ui::TableView&, int) override { return 0.1; }
     std::optional<double> heightForFooterInSection(ui::TableView&, int) override { return 0.1; }
 
   protected:
-    using Load = void (MMoney::*)(MMoney::RecordsCompletion<Records>);
-    // Wires the table to the list, installs the pull and loads at once.
-    static void start(const std::shared_ptr<IncomeList>& list, Load load);
-    void loadRecords(Load load);
-
-    Records elements_;
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<MMoney> request_;
+    IncomeList(const gfx::Rect& frame, Records stored)
+        : MoneyRecordList<Records>(frame, ui::TableViewStyle::Plain, std::move(stored)) {
+        this->tableView_->setShowsVerticalScrollIndicator(true);
+        this->tableView_->setRowHeight(50);
+    }
 };
 
 // The member's task income records.
