@@ -3,7 +3,6 @@
 #include "accounts/AvatarVC.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/ImagePickerController.h"
 #include "tests/accounts/LoginFlowFixture.h"
 
 namespace {
@@ -41,25 +40,13 @@ bool isBlue(const gfx::Image& image, int x, int y) {
 
 class AvatarVCTest : public testsupport::LoginFlowFixture {
   protected:
-    std::shared_ptr<AvatarVC> open() {
-        auto screen = std::make_shared<AvatarVC>();
-        stack = ui::NavigationController::make(screen);
-        home_->presentViewController(stack, false);
-        settle();
-        return screen;
-    }
+    std::shared_ptr<AvatarVC> open() { return presentInStack(std::make_shared<AvatarVC>()); }
     // The member picks the photo from the library through the change button.
     void pick(const ui::Image& image) {
         tapText("更换头像");
         settle();
-        tapText("从相册中选择");
-        settle();
-        auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(stack->presentedViewController());
-        ASSERT_NE(picker, nullptr);
-        picker->pickImage(image);
-        settle();
+        pickFromLibrary(image);
     }
-    std::shared_ptr<ui::NavigationController> stack;
 };
 
 TEST_F(AvatarVCTest, EachPhotoIsFittedToTheSquareAndCutAtItsCentre) {

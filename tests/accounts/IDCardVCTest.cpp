@@ -7,7 +7,6 @@
 #include "core/net/TVKConnection.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/accounts/LoginFlowFixture.h"
 #include "widgets/AppColor.h"
@@ -49,24 +48,13 @@ class IDCardVCTest : public testsupport::LoginFlowFixture {
         testsupport::logIn(42, "token-42");
     }
 
-    std::shared_ptr<IDCardVC> open() {
-        auto screen = std::make_shared<IDCardVC>();
-        stack = ui::NavigationController::make(screen);
-        home_->presentViewController(stack, false);
-        settle();
-        return screen;
-    }
+    std::shared_ptr<IDCardVC> open() { return presentInStack(std::make_shared<IDCardVC>()); }
     // The member picks the photo from the library through the photo button.
     void pick(IDCardVC& screen, const ui::Image& image) {
         tap(screen.cardView()->cardImageButton());
         settle();
         ASSERT_NE(ui::ActionSheet::topSheet(), nullptr);
-        tapText("从相册中选择");
-        settle();
-        auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(stack->presentedViewController());
-        ASSERT_NE(picker, nullptr);
-        picker->pickImage(image);
-        settle();
+        pickFromLibrary(image);
     }
     gfx::Size shownPhotoSize(IDCardVC& screen) {
         auto image = screen.cardView()->cardImageButton()->imageForState(ui::ControlStateNormal);
@@ -76,7 +64,6 @@ class IDCardVCTest : public testsupport::LoginFlowFixture {
         auto image = screen.cardView()->cardImageButton()->imageForState(ui::ControlStateNormal);
         return image ? image->name() : "<none>";
     }
-    std::shared_ptr<ui::NavigationController> stack;
 };
 
 TEST_F(IDCardVCTest, EachReviewStateShowsItsIconTextAndColourAndLocksOrOpensTheForm) {

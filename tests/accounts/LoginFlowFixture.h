@@ -11,6 +11,7 @@
 #include "platform/sdk/FakePushClient.h"
 #include "platform/sdk/FakeSocialClient.h"
 #include "platform/ui/BarItemView.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "proto/User.pb.h"
@@ -62,6 +63,23 @@ class LoginFlowFixture : public ScreenFixture {
         home_->presentViewController(flow, true);
         settle();
         return flow;
+    }
+    // The screen at the root of a navigation stack presented over the root screen.
+    template <class T>
+    std::shared_ptr<T> presentInStack(std::shared_ptr<T> screen) {
+        stack = ui::NavigationController::make(screen);
+        home_->presentViewController(stack, false);
+        settle();
+        return screen;
+    }
+    // With the photo sheet up, the member takes "从相册中选择" and picks `image` in the library.
+    void pickFromLibrary(const ui::Image& image) {
+        tapText("从相册中选择");
+        settle();
+        auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(stack->presentedViewController());
+        ASSERT_NE(picker, nullptr);
+        picker->pickImage(image);
+        settle();
     }
     std::shared_ptr<ui::ViewController> presented() const { return home_->presentedViewController(); }
     std::shared_ptr<ui::NavigationController> flow() const {
@@ -129,6 +147,8 @@ class LoginFlowFixture : public ScreenFixture {
     std::shared_ptr<sdk::FakePushClient> push = std::make_shared<sdk::FakePushClient>();
     std::shared_ptr<sdk::FakeSocialClient> social = std::make_shared<sdk::FakeSocialClient>();
     std::shared_ptr<ui::ViewController> home_;
+    // The stack of the last presentInStack.
+    std::shared_ptr<ui::NavigationController> stack;
 };
 
 }  // namespace testsupport

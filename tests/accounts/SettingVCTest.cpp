@@ -53,8 +53,6 @@ class SettingVCTest : public testsupport::LoginFlowFixture {
                                              base::Bytes(bytes, 'x'));
     }
     std::shared_ptr<ui::ViewController> shownTop() const { return stack->topViewController(); }
-
-    std::shared_ptr<ui::NavigationController> stack;
 };
 
 TEST_F(SettingVCTest, CacheRowShowsTheSizeAndClearsOnlyWhenAsked) {

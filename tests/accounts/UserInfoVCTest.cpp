@@ -40,12 +40,7 @@ class UserInfoVCTest : public testsupport::LoginFlowFixture {
         testsupport::logIn(profile("读者").user(), "token-42");
     }
 
-    std::shared_ptr<UserInfoVC> open() {
-        auto screen = std::make_shared<UserInfoVC>();
-        home_->presentViewController(ui::NavigationController::make(screen), false);
-        settle();
-        return screen;
-    }
+    std::shared_ptr<UserInfoVC> open() { return presentInStack(std::make_shared<UserInfoVC>()); }
     std::string shown(const std::string& title) {
         for (auto* cell : driver().findAllByClass<tvk::UserInfoCell>()) {
             if (cell->titleLabel()->text() == title) return cell->subTitleLabel()->text();
