@@ -19,17 +19,19 @@ void cacheAnswer(const std::optional<base::Bytes>& result, const std::string& ke
     TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(), key, TVKCacheTypeFile);
 }
 
-MArticle::Articles articlesOf(const PBArticleList& list) {
+// The list's articles move out of it, uncopied.
+MArticle::Articles articlesOf(PBArticleList&& list) {
     MArticle::Articles articles;
-    for (const auto& article : list.articlearray())
-        articles.push_back(std::make_shared<const PBArticle>(article));
+    articles.reserve(static_cast<size_t>(list.articlearray_size()));
+    for (auto& article : *list.mutable_articlearray())
+        articles.push_back(std::make_shared<const PBArticle>(std::move(article)));
     return articles;
 }
 
 // An article list answer, or a stored one; nothing, or bytes that are not a list, give an empty list.
 MArticle::Articles parseArticles(const std::optional<base::Bytes>& data) {
     auto list = parseMessage<PBArticleList>(data.value_or(base::Bytes()));
-    return list ? articlesOf(*list) : MArticle::Articles();
+    return list ? articlesOf(std::move(*list)) : MArticle::Articles();
 }
 
 MArticle::Articles cachedArticles(const std::string& key) {
@@ -173,11 +175,7 @@ void MArticle::readArticle(int32_t aid) { MArticleMemCache::sharedInstance()->re
 void MArticle::clearUserArticleMemCaches() { MArticleMemCache::sharedInstance()->clearUserArticleCaches(); }
 
 void MArticle::saveShareItemWithArticles(const Articles& articles) {
-    ShareArticleItem::Records items;
-    for (const auto& article : articles) {
-        if (article) items.push_back(ShareArticleItem::itemWithArticle(*article));
-    }
-    ShareArticleItem::save(std::move(items), nullptr);
+    ShareArticleItem::saveWithArticles(articles);
 }
 
 std::string MArticle::articleAppShowURLWithURL(const std::string& url) {

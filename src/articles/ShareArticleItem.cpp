@@ -26,4 +26,18 @@ std::shared_ptr<ShareArticleItem> ShareArticleItem::itemWithArticle(const PBArti
     return item;
 }
 
+void ShareArticleItem::saveWithArticles(std::vector<std::shared_ptr<const PBArticle>> articles) {
+    if (articles.empty()) return;
+    dispatchSave([articles = std::move(articles)] {
+        std::vector<std::shared_ptr<ShareArticleItem>> items;
+        std::vector<MXSqliteObject*> list;
+        for (const auto& article : articles) {
+            if (!article) continue;
+            items.push_back(itemWithArticle(*article));
+            list.push_back(items.back().get());
+        }
+        saveList(list, {});
+    });
+}
+
 }  // namespace tvk

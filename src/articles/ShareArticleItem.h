@@ -20,6 +20,9 @@ class ShareArticleItem : public MXSqliteRecord<ShareArticleItem> {
 
     // A record of the article's id, title, abstract, address and first cover; no share links.
     static std::shared_ptr<ShareArticleItem> itemWithArticle(const PBArticle& article);
+    // Stores (or rewrites by aid) a record of each article, in order; the records are made on the store's
+    // save queue too, so the caller only hands the articles over.
+    static void saveWithArticles(std::vector<std::shared_ptr<const PBArticle>> articles);
 
     int aid() const { return aid_; }
     void setAid(int aid) { aid_ = aid; }

@@ -46,8 +46,8 @@ void MXURLConnection::performResponseBlockWithError(const std::optional<base::Er
     auto self = shared_from_this();
     didStart_ = false;
     if (auto queue = queue_.lock()) queue->removeConnection(*this);
-    const std::optional<base::Bytes> data = error ? std::nullopt : resData_;
-    if (responseBlock_) responseBlock_(*this, data, error);
+    static const std::optional<base::Bytes> kNoData;
+    if (responseBlock_) responseBlock_(*this, error ? kNoData : resData_, error);
     if (downloadingBlock_) {
         downloadingBlock_(*this, resData_ ? static_cast<int64_t>(resData_->size()) : 0,
                           response_ ? response_->expectedContentLength : -1, error);

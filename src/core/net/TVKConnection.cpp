@@ -48,9 +48,9 @@ void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKConnec
     }
     // A body that is not Base64 text (not UTF-8, or empty) is an unreadable answer like any other,
     // not a success without data.
-    const PBBaseResponse response = responseEnvelope(body);
+    PBBaseResponse response = responseEnvelope(body);
     std::optional<base::Bytes> result;
-    if (response.has_data_p() && !response.data_p().empty()) result = response.data_p();
+    if (response.has_data_p() && !response.data_p().empty()) result = std::move(*response.mutable_data_p());
     if (response.code() >= 1) {
         completion(result, std::nullopt);
         return;

@@ -1,14 +1,11 @@
 #include "core/store/MXSqliteObject.h"
 
 #include "core/store/MXSqlite.h"
+#include "core/store/StoreWriteQueue.h"
 
 namespace tvk {
 
-void MXSqliteObject::dispatchSave(base::Task work) {
-    // Never destroyed, like the global queue: work may still be queued when the process exits.
-    static auto* queue = new base::SerialQueue("MXSqliteObject.save");
-    queue->async(std::move(work));
-}
+void MXSqliteObject::dispatchSave(base::Task work) { storeWriteQueue().async(std::move(work)); }
 
 std::vector<MXField> MXSqliteObject::fields() const {
     const MXRecordClass& cls = objectClass();

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
+#include "core/store/StoreWriteQueue.h"
 #include "core/util/MD5.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Bundle.h"
@@ -15,14 +17,35 @@
 namespace tvk {
 namespace {
 
-// The store's folder follows the app home, so it is looked up on every call.
-base::FileCache fileCache() { return base::FileCache::named("TVKCache"); }
+// The store's folder in the app home. The home is set once at start (tests set a fresh one for each case
+// and reset), and finding it costs a look at the disk for each folder on its way: it is found once.
+base::FileCache fileCache() {
+    static std::mutex mutex;
+    static std::optional<base::FileCache> cache;
+    static const bool registered = [] {
+        base::testing::registerReset([] {
+            std::lock_guard lock(mutex);
+            cache.reset();
+        });
+        return true;
+    }();
+    (void)registered;
+    std::lock_guard lock(mutex);
+    if (!cache) cache = base::FileCache::named("TVKCache");
+    return *cache;
+}
 
 std::string keychainService() { return base::Bundle::main().identifier().value_or(""); }
 
 std::optional<std::string> storedKey(const std::string& key) {
     if (isEmptyString(key)) return std::nullopt;
-    return mxc_MD5OfText(key);
+    // The same few keys come back with every answer: their digests are kept.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::optional<std::string>> known;
+    std::lock_guard lock(mutex);
+    if (auto found = known.find(key); found != known.end()) return found->second;
+    if (known.size() >= 256) known.clear();
+    return known[key] = mxc_MD5OfText(key);
 }
 
 bool isStoreType(TVKCacheType type) { return type == TVKCacheTypeFile || type == TVKCacheTypeKeychain; }
@@ -35,18 +58,19 @@ class PendingWrites {
     using Place = std::pair<std::string, std::string>;
 
     static PendingWrites& shared() {
-        static PendingWrites writes;
-        return writes;
+        static auto* writes = new PendingWrites();  // never destroyed, like the queue that uses it
+        return *writes;
     }
 
-    void write(Place place, base::Value value, base::Task work) {
+    // The value is shared with the write that stores it, not copied for each.
+    void write(Place place, std::shared_ptr<const base::Value> value, base::Task work) {
         uint64_t ticket;
         {
             std::lock_guard lock(mutex_);
             ticket = ++lastTicket_;
             pending_[place] = {ticket, std::move(value)};
         }
-        queue_.async([this, place = std::move(place), ticket, work = std::move(work)] {
+        storeWriteQueue().async([this, place = std::move(place), ticket, work = std::move(work)] {
             work();
             std::lock_guard lock(mutex_);
             auto found = pending_.find(place);
@@ -59,11 +83,11 @@ class PendingWrites {
         std::lock_guard lock(mutex_);
         auto found = pending_.find(place);
         if (found == pending_.end()) return std::nullopt;
-        return found->second.second;
+        return *found->second.second;
     }
 
     void finish() {
-        queue_.sync([] {});
+        storeWriteQueue().sync([] {});
     }
 
   private:
@@ -73,8 +97,7 @@ class PendingWrites {
 
     std::mutex mutex_;
     uint64_t lastTicket_ = 0;
-    std::map<Place, std::pair<uint64_t, base::Value>> pending_;
-    base::SerialQueue queue_{"TVKCache.write"};  // last: drained before the map goes
+    std::map<Place, std::pair<uint64_t, std::shared_ptr<const base::Value>>> pending_;
 };
 
 PendingWrites::Place placeOf(TVKCacheType type, const std::string& hashed) {
@@ -84,28 +107,30 @@ PendingWrites::Place placeOf(TVKCacheType type, const std::string& hashed) {
 
 }  // namespace
 
-void TVKCache::setObject(const base::Value& value, const std::string& key, TVKCacheType type) {
+void TVKCache::setObject(base::Value value, const std::string& key, TVKCacheType type) {
     auto hashed = storedKey(key);
     if (!hashed || !isStoreType(type)) return;
-    base::Task work;
+    auto shared = std::make_shared<const base::Value>(std::move(value));
     if (type == TVKCacheTypeFile) {
-        work = [cache = fileCache(), value, hashed = *hashed] {
-            if (value.isNull()) {
+        auto cache = fileCache();
+        PendingWrites::Place place{cache.folder().string(), *hashed};
+        PendingWrites::shared().write(std::move(place), shared, [cache, shared, hashed = *hashed] {
+            if (shared->isNull()) {
                 cache.removeObjectForKey(hashed);
             } else {
-                cache.setObject(value, hashed);
+                cache.setObject(*shared, hashed);
             }
-        };
-    } else {
-        work = [service = keychainService(), value, hashed = *hashed] {
-            if (value.isNull()) {
-                base::Keychain::removeItem(service, hashed);
-            } else {
-                base::Keychain::setItem(value, service, hashed);
-            }
-        };
+        });
+        return;
     }
-    PendingWrites::shared().write(placeOf(type, *hashed), value, std::move(work));
+    PendingWrites::shared().write(placeOf(type, *hashed), shared,
+                                  [service = keychainService(), shared, hashed = *hashed] {
+                                      if (shared->isNull()) {
+                                          base::Keychain::removeItem(service, hashed);
+                                      } else {
+                                          base::Keychain::setItem(*shared, service, hashed);
+                                      }
+                                  });
 }
 
 void TVKCache::finishWrites() { PendingWrites::shared().finish(); }

@@ -21,7 +21,7 @@ enum TVKCacheType : int {
 class TVKCache {
 public:
     // A null value removes the entry.
-    static void setObject(const base::Value& value, const std::string& key, TVKCacheType type);
+    static void setObject(base::Value value, const std::string& key, TVKCacheType type);
     // Waits until every write asked for so far is on disk.
     static void finishWrites();
     static std::optional<base::Value> objectForKey(const std::string& key, TVKCacheType type);

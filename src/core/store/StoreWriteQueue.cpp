@@ -1,0 +1,10 @@
+#include "core/store/StoreWriteQueue.h"
+
+namespace tvk {
+
+base::SerialQueue& storeWriteQueue() {
+    static auto* queue = new base::SerialQueue("store.write");
+    return *queue;
+}
+
+}  // namespace tvk
