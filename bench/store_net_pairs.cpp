@@ -1,10 +1,12 @@
-// Pairs of the object store, the codec and the API road, each beside a bare baseline doing the same work
+// Pairs of the object store, the codec, the API road and the article page answer, each beside a bare
+// baseline doing the same work
 // in the same run. Prints the median time of each and their ratio. Times are never checked.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -12,14 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "articles/MArticle.h"
+#include "articles/ShareArticleItem.h"
 #include "core/net/Base64.h"
 #include "core/net/DataEncrypt.h"
 #include "core/net/TVKConnection.h"
 #include "core/net/WireBody.h"
 #include "core/store/MXSqlite.h"
 #include "core/store/MXSqliteObject.h"
+#include "core/store/TVKCache.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "proto/Article.pb.h"
 #include "proto/Base.pb.h"
 #include "tests/support/TestServer.h"
 
@@ -235,6 +241,89 @@ void BM_ApiCall_Bare(benchmark::State& state) {
     curl_easy_cleanup(curl);
 }
 
+// The newest page of a channel: 20 articles as the server sends them.
+const std::string kArticleListPath = "article/getArticleList";
+constexpr int kPageSize = 20;
+
+base::Bytes articlePage() {
+    PBArticleList list;
+    for (int i = 1; i <= kPageSize; ++i) {
+        PBArticle& article = *list.add_articlearray();
+        article.set_id_p(1000 + i);
+        article.set_title(kTitle);
+        article.set_coverurl1("http://img.example/cover/" + std::to_string(i) + "-1.jpg");
+        article.set_coverurl2("http://img.example/cover/" + std::to_string(i) + "-2.jpg");
+        article.set_coverurl3("http://img.example/cover/" + std::to_string(i) + "-3.jpg");
+        article.set_url("http://read.example/article/" + std::to_string(1000 + i) + ".html");
+        article.set_author("城市生活");
+        article.set_sharenum(120 + i);
+        article.set_readnum(5400 + i);
+        article.set_likenum(30 + i);
+        article.set_isrecommend(i % 3 == 0);
+        article.set_time(1700000000 - 600 * i);
+        article.set_surl("http://s.example/" + std::to_string(i));
+        article.set_abstract("樱花季的公园人很多，早上七点前到最好，东门停车方便，南门有地铁站。");
+    }
+    return list.SerializePartialAsString();
+}
+
+// Waits until the main loop holds a task that is due: the answer's one event. It spins rather than
+// sleeps, so the thread is not moved to a cold core just before the measured part.
+void waitForAnswerEvent() {
+    auto& loop = base::RunLoop::main();
+    for (;;) {
+        const auto due = loop.nextTaskDue();
+        if (due && *due <= loop.now()) return;
+    }
+}
+
+// Lets the background writes of the last answer end, so they do not run beside the next measurement.
+void drainBackgroundWrites() {
+    tvk::TVKCache::finishWrites();
+    bool saved = false;
+    tvk::ShareArticleItem::save({std::make_shared<tvk::ShareArticleItem>()}, [&] { saved = true; });
+    base::RunLoop::main().runUntil([&] { return saved; });
+}
+
+// The main thread's share of a newest-page answer through the article model: from the exchange's event
+// to the caller's list update (the envelope, the list, the page kept, the share records handed over).
+void BM_ArticlePage_Project(benchmark::State& state) {
+    server->answer(kArticleListPath, testsupport::envelopeWith(1, "", articlePage()));
+    tvk::MArticle::Articles shown;
+    for (auto _ : state) {
+        auto model = std::make_shared<tvk::MArticle>();
+        bool done = false;
+        model->getArticlesWithCategoryId(3, 0, [&](std::optional<tvk::MArticle::Articles> articles, auto) {
+            if (articles) shown = std::move(*articles);
+            done = true;
+        });
+        waitForAnswerEvent();
+        const auto start = std::chrono::steady_clock::now();
+        base::RunLoop::main().runUntilIdle();
+        const auto end = std::chrono::steady_clock::now();
+        if (!done || shown.size() != kPageSize) state.SkipWithError("the page did not arrive");
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        drainBackgroundWrites();
+    }
+}
+
+// Parsing the same answer: unframe, unscramble, the envelope, the list.
+void BM_ArticlePage_Bare(benchmark::State& state) {
+    const base::Bytes body = testsupport::envelopeBody(1, "", articlePage());
+    std::vector<PBArticle> shown;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        PBBaseResponse response;
+        auto scrambled = tvk::base64DecodeStrict(body);
+        if (scrambled) response.ParsePartialFromString(*tvk::decodeRandBytes(std::move(*scrambled)));
+        PBArticleList list;
+        list.ParsePartialFromString(response.data_p());
+        shown.assign(list.articlearray().begin(), list.articlearray().end());
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
 BENCHMARK(BM_ListSave_Project)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListSave_Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneSave_Project)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -245,6 +334,8 @@ BENCHMARK(BM_Encode1MB_Project)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode1MB_Bare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApiCall_Project)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApiCall_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArticlePage_Project)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArticlePage_Bare)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Keeps each run's time so the pairs can be put side by side at the end.
 class PairReporter : public benchmark::ConsoleReporter {
@@ -264,6 +355,9 @@ class PairReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     fs::create_directories(workFolder());
+    // The models' caches and records live in the app home: a fresh one in the work folder.
+    ::setenv("TOVIKA_HOME", workFolder().c_str(), 1);
+    base::setHomeLocation({"tovika", "TOVIKA_HOME"});
     base::RunLoop::main().bindToCurrentThread();
     testsupport::TestServer theServer;
     theServer.answer(kPath, testsupport::envelopeWith(1, "", base::Bytes("answer")));
