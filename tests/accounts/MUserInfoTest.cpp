@@ -12,6 +12,7 @@
 #include "accounts/MUserInfo.h"
 #include "accounts/MUserStatic.h"
 #include "core/net/TVKConnection.h"
+#include "core/store/StoreWriteQueue.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Testing.h"
@@ -277,6 +278,7 @@ TEST_F(MUserInfoTest, AvatarIsUploadedAsJpegAndTheNewAddressIsTaken) {
     EXPECT_EQ(userInfoNotifications, 1);
     auto& images = gfx::ImageCache::shared();
     EXPECT_TRUE(images.imageFromMemory(url)) << "shown without a download";
+    tvk::finishStoreWrites();  // files are written off the main thread
     EXPECT_TRUE(images.dataFromDisk(url) == sent[0].avatardata()) << "the uploaded file";
     base::testing::resetAll();
     EXPECT_EQ(currentAvatarURL(), url) << "the stored login carries it";
@@ -439,6 +441,7 @@ TEST_F(MUserInfoTest, IdentityCardPhotosAreKeptOwnerOnlyAndGoAtLogout) {
     EXPECT_FALSE(gfx::ImageCache::shared().dataFromDisk(cardURL)) << "not in the shared image cache";
 
     const fs::path file = tvk::IdCardPhotoStore::pathForURL(cardURL);
+    tvk::finishStoreWrites();  // files are written off the main thread
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(file.parent_path(), tvk::IdCardPhotoStore::folder());
     EXPECT_EQ(tvk::IdCardPhotoStore::folder().string().rfind(home().string(), 0), 0u) << "in the app home";
@@ -465,6 +468,8 @@ TEST_F(MUserInfoTest, IdentityCardPhotosAreKeptOwnerOnlyAndGoAtLogout) {
     EXPECT_FALSE(tvk::IdCardPhotoStore::photoData(server.url("cards/none.jpg")));
 
     MUser::logout();
+    EXPECT_FALSE(tvk::IdCardPhotoStore::photoData(cardURL));
+    tvk::finishStoreWrites();
     EXPECT_FALSE(fs::exists(tvk::IdCardPhotoStore::folder())) << "the photos go at logout";
 }
 
@@ -480,6 +485,7 @@ TEST_F(MUserInfoTest, ADownloadRunningAtLogoutStoresNoPhoto) {
     server.releaseAll();
     roundTrip();
     EXPECT_EQ(calls, 0) << "cancelled with the member's queue";
+    tvk::finishStoreWrites();
     EXPECT_FALSE(std::filesystem::exists(tvk::IdCardPhotoStore::folder()));
 }
 

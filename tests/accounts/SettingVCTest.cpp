@@ -6,6 +6,7 @@
 #include "accounts/IdCardPhotoStore.h"
 #include "accounts/SettingVC.h"
 #include "accounts/UserInfoVC.h"
+#include "core/store/StoreWriteQueue.h"
 #include "core/util/AppVersion.h"
 #include "core/util/StringUtils.h"
 #include "platform/gfx/ImageCache.h"
@@ -192,6 +193,7 @@ TEST_F(SettingVCTest, LogoutAsksThenClosesTheSettingsLoggedOut) {
     EXPECT_EQ(tvk::MUser::currentUser(), nullptr);
     EXPECT_NE(shownTop(), settings) << "the settings close themselves";
     EXPECT_EQ(settings->tableView()->tableFooterView(), nullptr);
+    tvk::finishStoreWrites();  // files are written and removed off the main thread
     EXPECT_FALSE(std::filesystem::exists(tvk::IdCardPhotoStore::folder())) << "the card photos went too";
 }
 

@@ -7,4 +7,8 @@ base::SerialQueue& storeWriteQueue() {
     return *queue;
 }
 
+void finishStoreWrites() {
+    storeWriteQueue().sync([] {});
+}
+
 }  // namespace tvk

@@ -87,7 +87,7 @@ class PendingWrites {
     }
 
     void finish() {
-        storeWriteQueue().sync([] {});
+        finishStoreWrites();
     }
 
   private:
