@@ -181,7 +181,10 @@ void addAccountsTourStops(Tour& tour) {
         });
     });
     tour.add("accounts-region-picker", [](TourContext& context) {
-        startLoggedOut();
+        // Over the profile, where a member picks a place, rather than over the Home tab's first-run guide.
+        if (!context.logIn()) return;
+        pushFromSettings(context, std::make_shared<UserInfoVC>());
+        context.settle(0.8);
         AreaPickView::showWithTitle(
             "所在地", 3, {base::Value("广东省"), base::Value("深圳市"), base::Value("南山区")}, nullptr);
     });
