@@ -363,7 +363,16 @@ int main(int argc, char** argv) {
     theServer.answer(kPath, testsupport::envelopeWith(1, "", base::Bytes("answer")));
     server = &theServer;
 
-    benchmark::Initialize(&argc, argv);
+    // Paired rounds by default: each pair's repetitions interleaved in random order, so a busy spell of
+    // the shared machine falls on both sides; the medians are compared. Later arguments override these.
+    std::vector<char*> args{argv[0]};
+    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_report_aggregates_only=true"};
+    for (auto& flag : defaults) args.push_back(flag.data());
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\npair                         project / bare\n");

@@ -49,6 +49,9 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
     // that no idle kept-alive connection ties a worker up.
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_->set_keep_alive_max_count(1);
+    // Headers and body leave in separate writes: without this the body could wait for the client's
+    // delayed acknowledgement (40 ms). Accepted sockets take it from the listening one.
+    server_->set_tcp_nodelay(true);
     auto respond = [this](const httplib::Request& request, const base::Bytes& body,
                           httplib::Response& response) {
         std::multimap<std::string, std::string> headers;
