@@ -1,26 +1,29 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "core/store/MXDatabase.h"
-#include "platform/base/DispatchQueue.h"
 
 namespace tvk {
 
-// A serial queue with a connection of its own: statements of one kind run one at a time.
+// A connection of its own used by one caller at a time: statements of one kind run one at a time. The
+// work runs on the caller's thread under a lock rather than on a thread of its own, which cost two
+// thread switches per statement; work may use its own queue again from inside.
 class MXDatabaseQueue {
   public:
-    MXDatabaseQueue(std::string label, const std::string& path) : database_(path), queue_(std::move(label)) {}
+    explicit MXDatabaseQueue(const std::string& path) : database_(path) {}
 
-    // Runs work on the queue with its connection; the caller waits for it.
+    // Runs work with the queue's connection; other callers wait for it.
     void inDatabase(const std::function<void(MXDatabase&)>& work) {
-        queue_.sync([&] { work(database_); });
+        std::lock_guard lock(mutex_);
+        work(database_);
     }
 
   private:
-    MXDatabase database_;  // declared first: closed only after the queue has drained
-    base::SerialQueue queue_;
+    std::recursive_mutex mutex_;
+    MXDatabase database_;
 };
 
 }  // namespace tvk

@@ -36,11 +36,7 @@ void quietly(MXDatabase& db, Work&& work) {
 
 struct MXSqlite::Queues {
     explicit Queues(const std::string& path)
-        : save("MXSqlite.save", path),
-          query("MXSqlite.query", path),
-          fresh("MXSqlite.fresh", path),
-          count("MXSqlite.count", path),
-          remove("MXSqlite.delete", path) {}
+        : save(path), query(path), fresh(path), count(path), remove(path) {}
 
     MXDatabaseQueue save, query, fresh, count, remove;
     // Table name to its column names in table order. Touched only on the save queue.

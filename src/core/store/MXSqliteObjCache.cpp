@@ -1,6 +1,5 @@
 #include "core/store/MXSqliteObjCache.h"
 
-#include "platform/base/Format.h"
 #include "platform/base/Testing.h"
 
 namespace tvk {
@@ -10,7 +9,7 @@ std::shared_ptr<MXSqliteObjCache> MXSqliteObjCache::shareInstance() {
 }
 
 std::string MXSqliteObjCache::cacheKey(const std::string& className) {
-    return base::format("MXSqlFieldCache_%@", className);
+    return "MXSqlFieldCache_" + className;
 }
 
 MXSqliteObjCache::Fields MXSqliteObjCache::fieldsFor(const std::string& className,
