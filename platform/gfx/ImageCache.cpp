@@ -18,7 +18,9 @@ size_t bytesOf(const Image& image) { return size_t(image.pixelWidth()) * image.p
 
 ImageCache& ImageCache::shared() { return *base::sharedInstance<ImageCache>(); }
 
-ImageCache::ImageCache() : folder_(base::cachesDirectory() / "ImageCache") {}
+ImageCache::ImageCache()
+    : folder_(base::cachesDirectory() / "ImageCache"),
+      writes_(std::make_unique<base::SerialQueue>("image-cache")) {}
 
 std::string ImageCache::fileNameForKey(const std::string& key) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -55,21 +57,41 @@ void ImageCache::storeImage(const Image& image, const std::string& key,
                             const std::optional<base::Bytes>& data) {
     if (image.isNull()) return;
     storeInMemory(image, key);
-    const std::optional<base::Bytes> bytes = data ? data : encodePNG(image);
-    if (!bytes) return;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    base::writeFileAtomically(pathForKey(key), *bytes);
+    const uint64_t write = ++lastWrite_;
+    {
+        std::lock_guard lock(pendingLock_);
+        pending_[key] = {image, write};
+    }
+    writes_->async([this, image, data, key, write, path = pathForKey(key)] {
+        if (const std::optional<base::Bytes> bytes = data ? data : encodePNG(image)) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder_, ec);
+            base::writeFileAtomically(path, *bytes);
+        }
+        std::lock_guard lock(pendingLock_);
+        if (auto it = pending_.find(key); it != pending_.end() && it->second.write == write)
+            pending_.erase(it);
+    });
+}
+
+void ImageCache::finishWrites() {
+    writes_->sync([] {});
 }
 
 std::optional<Image> ImageCache::imageFromMemory(const std::string& key) {
     auto it = memory_.find(key);
-    if (it == memory_.end()) return std::nullopt;
+    if (it == memory_.end()) {
+        std::lock_guard lock(pendingLock_);
+        auto waiting = pending_.find(key);
+        if (waiting == pending_.end()) return std::nullopt;
+        return waiting->second.image;
+    }
     uses_.splice(uses_.begin(), uses_, it->second.use);
     return it->second.image;
 }
 
 std::optional<base::Bytes> ImageCache::dataFromDisk(const std::string& key) const {
+    writes_->sync([] {});
     return base::readWholeFile(pathForKey(key));
 }
 
@@ -82,6 +104,7 @@ std::optional<Image> ImageCache::imageFromDisk(const std::string& key) {
 }
 
 uint64_t ImageCache::diskSize() const {
+    writes_->sync([] {});
     uint64_t total = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
@@ -97,6 +120,7 @@ void ImageCache::clearMemory() {
 }
 
 void ImageCache::clearDisk() {
+    finishWrites();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
 }

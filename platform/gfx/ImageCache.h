@@ -4,16 +4,20 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Types.h"
 #include "platform/gfx/Image.h"
 
 namespace gfx {
 
 // Images by key (an address text) in memory and on disk. Disk files are named by a digest of
-// the key, never by the key, under the caches folder. Main thread only.
+// the key, never by the key, under the caches folder. Main thread only; the files are written on a
+// queue of the cache's own, in order, so a picture arriving never waits for the disk.
 class ImageCache {
   public:
     static ImageCache& shared();
@@ -22,7 +26,7 @@ class ImageCache {
 
     ImageCache();
 
-    // Both caches; the disk keeps the original bytes when given, else a PNG.
+    // Memory at once, the disk later; the disk keeps the original bytes when given, else a PNG.
     void storeImage(const Image& image, const std::string& key,
                     const std::optional<base::Bytes>& data = std::nullopt);
     std::optional<Image> imageFromMemory(const std::string& key);
@@ -34,6 +38,8 @@ class ImageCache {
     uint64_t diskSize() const;
     void clearMemory();
     void clearDisk();
+    // Waits for the files handed to the writing queue so far. The disk readers above wait themselves.
+    void finishWrites();
 
     const std::filesystem::path& folder() const { return folder_; }
     // SHA-256 of the key in lower-case hex.
@@ -46,6 +52,17 @@ class ImageCache {
         std::list<std::string>::iterator use;
     };
     std::filesystem::path folder_;
+    // Pictures handed to the writing queue and not yet on disk, so that memory, even cleared, still
+    // finds them; each with the number of its write, as a newer one may replace it.
+    struct Pending {
+        Image image;
+        uint64_t write = 0;
+    };
+    std::mutex pendingLock_;
+    std::map<std::string, Pending> pending_;
+    uint64_t lastWrite_ = 0;
+    // Last, so it is the first to go: it finishes the writes while what they touch is still here.
+    std::unique_ptr<base::SerialQueue> writes_;
     std::map<std::string, Entry> memory_;
     std::list<std::string> uses_;  // most recent first
     size_t memoryBytes_ = 0;

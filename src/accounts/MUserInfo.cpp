@@ -1,7 +1,6 @@
 #include "accounts/MUserInfo.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "accounts/IdCardPhotoStore.h"
 #include "accounts/MUser.h"
@@ -9,10 +8,8 @@
 #include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
 #include "core/net/TVKConnection.h"
-#include "core/store/StoreWriteQueue.h"
 #include "core/store/TVKCache.h"
 #include "core/util/StringUtils.h"
-#include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Format.h"
 #include "platform/base/PropertyList.h"
@@ -31,19 +28,9 @@ std::shared_ptr<const T> sharedAnswer(const std::optional<base::Bytes>& result) 
     return std::make_shared<const T>(parseAnswer<T>(result));
 }
 
-// The uploaded bytes are what the address serves, so the disk cache keeps the same file. The memory
-// cache takes the image at once; the file is written on the store's write queue, off the main thread.
+// The uploaded bytes are what the address serves, so the disk cache keeps the same file.
 void storeImage(const gfx::Image& image, const std::string& url, const std::optional<base::Bytes>& jpeg) {
-    if (image.isNull()) return;
-    auto& cache = gfx::ImageCache::shared();
-    cache.storeInMemory(image, url);
-    storeWriteQueue().async([image, jpeg, folder = cache.folder(), path = cache.pathForKey(url)] {
-        const std::optional<base::Bytes> bytes = jpeg ? jpeg : gfx::encodePNG(image);
-        if (!bytes) return;
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        base::writeFileAtomically(path, *bytes);
-    });
+    gfx::ImageCache::shared().storeImage(image, url, jpeg);
 }
 
 template <class T>

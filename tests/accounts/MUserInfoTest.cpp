@@ -278,7 +278,6 @@ TEST_F(MUserInfoTest, AvatarIsUploadedAsJpegAndTheNewAddressIsTaken) {
     EXPECT_EQ(userInfoNotifications, 1);
     auto& images = gfx::ImageCache::shared();
     EXPECT_TRUE(images.imageFromMemory(url)) << "shown without a download";
-    tvk::finishStoreWrites();  // files are written off the main thread
     EXPECT_TRUE(images.dataFromDisk(url) == sent[0].avatardata()) << "the uploaded file";
     base::testing::resetAll();
     EXPECT_EQ(currentAvatarURL(), url) << "the stored login carries it";

@@ -68,6 +68,7 @@ TEST_F(ImageLoaderTest, SecondRequestComesFromMemoryThenFromDisk) {
 TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestAndCanBeCleared) {
     const std::string url = server_->url("pic/a.png");
     ASSERT_TRUE(load(url));
+    ImageCache::shared().finishWrites();  // files are written off the main thread
     const auto& folder = ImageCache::shared().folder();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -83,6 +84,28 @@ TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestAndCanBeCleared) {
     ImageCache::shared().clearDisk();
     EXPECT_EQ(ImageCache::shared().diskSize(), 0u);
     EXPECT_FALSE(ImageCache::shared().imageFromDisk(url));
+}
+
+TEST_F(ImageLoaderTest, StoredPicturesWaitingForTheDiskAreFoundAndAClearFollowsThem) {
+    auto& cache = ImageCache::shared();
+    // Many, so that some are still waiting when memory is cleared.
+    std::vector<std::string> keys;
+    for (int i = 0; i < 40; ++i) {
+        keys.push_back("http://img/" + std::to_string(i) + ".png");
+        cache.storeImage(gfx::Image::withColor(gfx::Color::red()), keys.back());
+    }
+    cache.clearMemory();
+    for (const auto& key : keys) {
+        auto found = cache.imageFromMemory(key);
+        if (!found) found = cache.imageFromDisk(key);
+        ASSERT_TRUE(found) << key;
+        EXPECT_EQ(found->pixelAt(0, 0), gfx::Color::red());
+    }
+
+    for (const auto& key : keys) cache.storeImage(gfx::Image::withColor(gfx::Color::blue()), key);
+    cache.clearDisk();
+    cache.finishWrites();
+    EXPECT_EQ(cache.diskSize(), 0u) << "no write lands after the clear";
 }
 
 TEST_F(ImageLoaderTest, FailuresCompleteWithNothingAndStoreNothing) {
