@@ -74,7 +74,6 @@ void addArticlesTourStops(Tour& tour) {
         rank->setCurrentSelected(ArticleRankTypeDay);
         context.pushOnFrame(rank);
         context.waitUntil([&] { return rank->listViews()[0] && !rank->listViews()[0]->elements().empty(); });
-        context.waitForPlaceholders();
     });
     tour.add("articles-page-guide", [](TourContext& context) { showArticlePage(context); });
     tour.add("articles-page", [](TourContext& context) {
@@ -102,7 +101,6 @@ void addArticlesTourStops(Tour& tour) {
         auto favourites = std::make_shared<UserFavoriteVC>();
         context.pushOnFrame(favourites);
         context.waitUntil([&] { return !favourites->elements().empty(); });
-        context.waitForPlaceholders();
         // The rows stay; the stops after this one find nobody logged in, as before.
         MUser::logout();
     });

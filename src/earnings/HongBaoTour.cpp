@@ -26,7 +26,6 @@ std::shared_ptr<HongBaoChatVC> showChat(TourContext& context) {
         const auto& elements = chat->elements();
         return elements.size() > 2 && elements.back().ad;
     });
-    context.waitForPlaceholders();
     return chat;
 }
 
@@ -45,7 +44,6 @@ void addHongBaoTourStops(Tour& tour) {
             auto records = std::make_shared<HongBaoReciveVC>(element.wave->hongBao().idx());
             chat->navigationController()->pushViewController(records, false);
             context.waitUntil([&] { return !records->elements().empty(); });
-            context.waitForPlaceholders();
             break;
         }
     });

@@ -19,7 +19,6 @@ std::shared_ptr<HomeVC> showHome(TourContext& context) {
     auto home = nav ? std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()) : nullptr;
     if (!home) return nullptr;
     context.waitUntil([&] { return home->elements().size() == 3; }, 10);
-    context.waitForPlaceholders();
     return home;
 }
 
@@ -36,7 +35,6 @@ void addHomeTourStops(Tour& tour) {
         context.logIn();
         if (auto home = showHome(context)) {
             home->tableView()->setContentOffset({0, 330}, false);
-            context.waitForPlaceholders();
         }
     });
     tour.add("home-system-messages", [](TourContext& context) {

@@ -9,7 +9,6 @@
 #include "platform/gfx/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonDialog.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/MXPopover.h"
@@ -51,15 +50,6 @@ std::shared_ptr<ui::NavigationController> TourContext::selectTab(size_t index) {
 void TourContext::pushOnFrame(const std::shared_ptr<ui::ViewController>& screen) {
     screen->setHidesBottomBarWhenPushed(true);
     if (auto main = mainNavigation()) main->pushViewController(screen, false);
-}
-
-void TourContext::waitForPlaceholders() {
-    waitUntil([this] {
-        for (auto* image : driver_.findAllByClass<ui::ImageView>()) {
-            if (image->image() && image->image()->name() == "pic_placeholder") return false;
-        }
-        return true;
-    });
 }
 
 void Tour::add(std::string name, std::function<void(TourContext&)> show) {

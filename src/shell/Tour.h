@@ -38,8 +38,6 @@ class TourContext {
     std::shared_ptr<ui::NavigationController> selectTab(size_t index);
     // A full-screen page pushed over the frame, without the tab bar.
     void pushOnFrame(const std::shared_ptr<ui::ViewController>& screen);
-    // Until the shown pictures (covers, avatars) replaced their placeholders.
-    void waitForPlaceholders();
 
   private:
     std::shared_ptr<ui::Window> window_;
@@ -47,7 +45,8 @@ class TourContext {
 };
 
 // One screen of the tour: `show` brings it up from the tab frame (the first tab selected, nothing pushed
-// or presented); the walker then lets it settle, writes <name>.png and goes back to the frame.
+// or presented); the walker then lets it settle, waits for the pictures its rows asked for, writes
+// <name>.png and goes back to the frame.
 struct TourStop {
     std::string name;
     std::function<void(TourContext&)> show;
