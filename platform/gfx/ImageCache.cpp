@@ -57,21 +57,14 @@ void ImageCache::storeImage(const Image& image, const std::string& key,
                             const std::optional<base::Bytes>& data) {
     if (image.isNull()) return;
     storeInMemory(image, key);
-    const uint64_t write = ++lastWrite_;
-    {
-        std::lock_guard lock(pendingLock_);
-        pending_[key] = {image, write};
-    }
-    writes_->async([this, image, data, key, write, path = pathForKey(key)] {
-        if (const std::optional<base::Bytes> bytes = data ? data : encodePNG(image)) {
-            std::error_code ec;
-            std::filesystem::create_directories(folder_, ec);
-            base::writeFileAtomically(path, *bytes);
-        }
-        std::lock_guard lock(pendingLock_);
-        if (auto it = pending_.find(key); it != pending_.end() && it->second.write == write)
-            pending_.erase(it);
-    });
+    pending_.write(*writes_, key, std::make_shared<const Image>(image),
+                   [image, data, folder = folder_, path = pathForKey(key)] {
+                       const std::optional<base::Bytes> bytes = data ? data : encodePNG(image);
+                       if (!bytes) return;
+                       std::error_code ec;
+                       std::filesystem::create_directories(folder, ec);
+                       base::writeFileAtomically(path, *bytes);
+                   });
 }
 
 void ImageCache::finishWrites() {
@@ -81,10 +74,9 @@ void ImageCache::finishWrites() {
 std::optional<Image> ImageCache::imageFromMemory(const std::string& key) {
     auto it = memory_.find(key);
     if (it == memory_.end()) {
-        std::lock_guard lock(pendingLock_);
         auto waiting = pending_.find(key);
-        if (waiting == pending_.end()) return std::nullopt;
-        return waiting->second.image;
+        if (!waiting) return std::nullopt;
+        return *waiting;
     }
     uses_.splice(uses_.begin(), uses_, it->second.use);
     return it->second.image;

@@ -5,11 +5,11 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/PendingWrites.h"
 #include "platform/base/Types.h"
 #include "platform/gfx/Image.h"
 
@@ -53,19 +53,13 @@ class ImageCache {
     };
     std::filesystem::path folder_;
     // Pictures handed to the writing queue and not yet on disk, so that memory, even cleared, still
-    // finds them; each with the number of its write, as a newer one may replace it.
-    struct Pending {
-        Image image;
-        uint64_t write = 0;
-    };
-    std::mutex pendingLock_;
-    std::map<std::string, Pending> pending_;
-    uint64_t lastWrite_ = 0;
-    // Last, so it is the first to go: it finishes the writes while what they touch is still here.
-    std::unique_ptr<base::SerialQueue> writes_;
+    // finds them.
+    base::PendingWrites<std::string, Image> pending_;
     std::map<std::string, Entry> memory_;
     std::list<std::string> uses_;  // most recent first
     size_t memoryBytes_ = 0;
+    // Last, so it is the first to go: it finishes the writes while what they touch is still here.
+    std::unique_ptr<base::SerialQueue> writes_;
 };
 
 }  // namespace gfx

@@ -28,11 +28,6 @@ std::shared_ptr<const T> sharedAnswer(const std::optional<base::Bytes>& result) 
     return std::make_shared<const T>(parseAnswer<T>(result));
 }
 
-// The uploaded bytes are what the address serves, so the disk cache keeps the same file.
-void storeImage(const gfx::Image& image, const std::string& url, const std::optional<base::Bytes>& jpeg) {
-    gfx::ImageCache::shared().storeImage(image, url, jpeg);
-}
-
 template <class T>
 std::shared_ptr<const T> cachedMessage(const std::string& key) {
     auto stored = TVKCache::objectForKey(key, TVKCacheTypeFile);
@@ -183,7 +178,8 @@ void MUserInfo::changeUserAvatar(const gfx::Image& image, Completion completion)
                               return;
                           }
                           const std::string url = *result;
-                          storeImage(image, url, jpeg);
+                          // The uploaded bytes are what the address serves: the disk cache keeps them.
+                          gfx::ImageCache::shared().storeImage(image, url, jpeg);
                           changeCurrentUser([&](PBUser& user) { user.set_avatarurl(url); });
                           completion(std::nullopt);
                       });

@@ -11,6 +11,7 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/FileCache.h"
 #include "platform/base/Keychain.h"
+#include "platform/base/PendingWrites.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Testing.h"
 
@@ -64,40 +65,24 @@ class PendingWrites {
 
     // The value is shared with the write that stores it, not copied for each.
     void write(Place place, std::shared_ptr<const base::Value> value, base::Task work) {
-        uint64_t ticket;
-        {
-            std::lock_guard lock(mutex_);
-            ticket = ++lastTicket_;
-            pending_[place] = {ticket, std::move(value)};
-        }
-        storeWriteQueue().async([this, place = std::move(place), ticket, work = std::move(work)] {
-            work();
-            std::lock_guard lock(mutex_);
-            auto found = pending_.find(place);
-            if (found != pending_.end() && found->second.first == ticket) pending_.erase(found);
-        });
+        values_.write(storeWriteQueue(), std::move(place), std::move(value), std::move(work));
     }
 
     // The value waiting for its write (a null value for a removal), or nothing when none waits.
-    std::optional<base::Value> pending(const Place& place) {
-        std::lock_guard lock(mutex_);
-        auto found = pending_.find(place);
-        if (found == pending_.end()) return std::nullopt;
-        return *found->second.second;
+    std::optional<base::Value> pending(const Place& place) const {
+        auto value = values_.find(place);
+        if (!value) return std::nullopt;
+        return *value;
     }
 
-    void finish() {
-        finishStoreWrites();
-    }
+    void finish() { finishStoreWrites(); }
 
   private:
     PendingWrites() {
         base::testing::registerReset([this] { finish(); });
     }
 
-    std::mutex mutex_;
-    uint64_t lastTicket_ = 0;
-    std::map<Place, std::pair<uint64_t, std::shared_ptr<const base::Value>>> pending_;
+    base::PendingWrites<Place, base::Value> values_;
 };
 
 PendingWrites::Place placeOf(TVKCacheType type, const std::string& hashed) {
