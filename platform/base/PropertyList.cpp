@@ -5,15 +5,13 @@
 #include <memory>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/PropertyListBounds.h"
 
 namespace base {
 namespace {
 
 // plist dates count from 2001-01-01.
 constexpr double kAppleEpochOffset = 978307200.0;
-// Deeper nesting than this is taken for damaged or hostile data rather than risk the stack.
-constexpr int kMaxDepth = 256;
-
 // libplist asserts (and so aborts) when asked for a string or key holding U+0000, so each one is
 // checked before its value is read. Keys have no length getter: a key written out alone and read
 // back must give the same bytes as the text read back, or it held a NUL.
@@ -53,7 +51,7 @@ std::optional<std::string> keyOf(plist_t keyNode) {
 }
 
 std::optional<Value> toValue(plist_t node, int depth) {
-    if (depth > kMaxDepth) return std::nullopt;
+    if (depth > kPropertyListMaxDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
@@ -89,10 +87,17 @@ std::optional<Value> toValue(plist_t node, int depth) {
             return Value(kAppleEpochOffset + sec + usec / 1e6);
         }
         case PLIST_ARRAY: {
+            // An iterator: reading by index walks the list from its start each time.
             ValueArray a;
-            uint32_t n = plist_array_get_size(node);
-            for (uint32_t i = 0; i < n; ++i) {
-                auto item = toValue(plist_array_get_item(node, i), depth + 1);
+            a.reserve(plist_array_get_size(node));
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            std::unique_ptr<void, void (*)(void*)> iterator(it, free);
+            for (;;) {
+                plist_t child = nullptr;
+                plist_array_next_item(node, it, &child);
+                if (!child) break;
+                auto item = toValue(child, depth + 1);
                 if (!item) return std::nullopt;
                 a.push_back(std::move(*item));
             }
@@ -166,8 +171,15 @@ plist_t fromValue(const Value& v) {
 
 std::optional<Value> parsePropertyList(const Bytes& data) {
     plist_t root = nullptr;
-    if (data.empty()) return std::nullopt;
-    plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
+    if (data.empty() || data.size() > kPropertyListMaxBytes) return std::nullopt;
+    const auto size = static_cast<uint32_t>(data.size());
+    if (plist_is_binary(data.data(), size)) {
+        if (!binaryPropertyListWithinBounds(data)) return std::nullopt;
+        plist_from_bin(data.data(), size, &root);
+    } else {
+        if (!xmlPropertyListWithinBounds(data)) return std::nullopt;
+        plist_from_xml(data.data(), size, &root);
+    }
     if (!root) return std::nullopt;
     std::optional<Value> v = toValue(root, 0);
     plist_free(root);
@@ -175,6 +187,9 @@ std::optional<Value> parsePropertyList(const Bytes& data) {
 }
 
 std::optional<Value> readPropertyList(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kPropertyListMaxBytes) return std::nullopt;
     auto data = readWholeFile(path);
     if (!data) return std::nullopt;
     return parsePropertyList(*data);

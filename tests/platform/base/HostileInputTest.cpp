@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/base/Date.h"
 #include "platform/base/PropertyList.h"
@@ -36,6 +37,51 @@ Bytes binaryDictOfUTF16(const std::u16string& key, const std::u16string& value) 
     return out;
 }
 
+// A binary property list of the given objects (object 0 on top), with four-byte offsets and references.
+Bytes binaryPlistOf(const std::vector<Bytes>& objects) {
+    auto bigEndian = [](uint64_t v, int width) {
+        Bytes out(width, '\0');
+        for (int i = width - 1; i >= 0; --i, v >>= 8) out[i] = static_cast<char>(v & 0xFF);
+        return out;
+    };
+    Bytes out = "bplist00";
+    std::vector<size_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(out.size());
+        out += object;
+    }
+    const size_t table = out.size();
+    for (size_t offset : offsets) out += bigEndian(offset, 4);
+    return out + std::string(6, '\0') + "\x04\x04" + bigEndian(objects.size(), 8) + bigEndian(0, 8) +
+           bigEndian(table, 8);
+}
+
+// An array object holding the given four-byte references.
+Bytes arrayObject(const std::vector<uint32_t>& refs) {
+    Bytes out = refs.size() < 15 ? Bytes(1, static_cast<char>(0xA0 | refs.size())) : Bytes("\xAF\x12");
+    if (refs.size() >= 15) {
+        for (int shift : {24, 16, 8, 0}) out += static_cast<char>((refs.size() >> shift) & 0xFF);
+    }
+    for (uint32_t r : refs) {
+        for (int shift : {24, 16, 8, 0}) out += static_cast<char>((r >> shift) & 0xFF);
+    }
+    return out;
+}
+
+// Arrays each holding the next `width` times, ending in an empty one: `levels` deep, width^levels
+// objects once every reference is a copy.
+Bytes chainedArrays(uint32_t levels, size_t width) {
+    std::vector<Bytes> objects;
+    for (uint32_t i = 0; i < levels; ++i) objects.push_back(arrayObject(std::vector<uint32_t>(width, i + 1)));
+    objects.push_back(arrayObject({}));
+    return binaryPlistOf(objects);
+}
+
+// One array of `count` references to a single integer.
+Bytes flatArray(uint32_t count) {
+    return binaryPlistOf({arrayObject(std::vector<uint32_t>(count, 1)), Bytes("\x10\x07")});
+}
+
 Bytes nestedXMLArrays(int depth) {
     Bytes out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
     for (int i = 0; i < depth; ++i) out += "<array>";
@@ -51,6 +97,12 @@ TEST(HostilePropertyListTest, RefusesWhatCannotBeReadWhole) {
         {"NUL in a string", binaryDictOfUTF16(u"a", std::u16string(u"x\0y", 3))},
         {"NUL in a key", binaryDictOfUTF16(std::u16string(u"a\0", 2), u"x")},
         {"arrays nested past any sane depth", nestedXMLArrays(10000)},
+        {"XML arrays nested 100,000 deep", nestedXMLArrays(100000)},
+        {"binary arrays nested 100,000 deep", chainedArrays(100000, 1)},
+        {"shared references doubling 60 times", chainedArrays(60, 2)},
+        {"an array holding itself", binaryPlistOf({arrayObject({0})})},
+        {"a reference past the last object", binaryPlistOf({arrayObject({5})})},
+        {"an offset table past the end", binaryPlistOf({arrayObject({})}).substr(0, 20) + Bytes(32, '\xFF')},
     };
     for (const auto& c : cases) EXPECT_FALSE(base::parsePropertyList(c.data)) << c.name;
 }
@@ -60,6 +112,14 @@ TEST(HostilePropertyListTest, ReadsTheSameShapesWithinBounds) {
     ASSERT_TRUE(plain);
     EXPECT_TRUE(*plain == base::Value(base::ValueDict{{"键", "值x"}}));
     EXPECT_TRUE(base::parsePropertyList(nestedXMLArrays(100)));
+    EXPECT_TRUE(base::parsePropertyList(chainedArrays(100, 1)));
+    // Shared, but no more objects than a real list holds.
+    EXPECT_TRUE(base::parsePropertyList(chainedArrays(12, 2)));
+    // Read in one pass: by index this took minutes.
+    auto flat = base::parsePropertyList(flatArray(200000));
+    ASSERT_TRUE(flat && flat->array());
+    EXPECT_EQ(flat->array()->size(), 200000u);
+    EXPECT_TRUE(flat->array()->back() == base::Value(7));
 }
 
 class HostileDateTest : public testsupport::TestEnvironment {};
