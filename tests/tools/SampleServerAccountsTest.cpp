@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "accounts/MUser.h"
 #include "accounts/MUserInfo.h"
 #include "accounts/MUserStatic.h"
@@ -108,6 +110,15 @@ TEST_F(SampleAccountsTest, KeepsProfileEditsAndServesTheUploadedAvatar) {
     await(fetched);
     ASSERT_TRUE(fetched.result);
     EXPECT_EQ(fetched.result->city(), "杭州市");
+    // The pickers open on the member's own values.
+    const std::pair<std::string, std::vector<std::string>> picked[] = {
+        {fetched.result->agesection(), tvk::MUserInfo::ageSectionArray()},
+        {fetched.result->income(), tvk::MUserInfo::incomeArray()},
+        {fetched.result->industry(), tvk::MUserInfo::industryArray()},
+    };
+    for (const auto& [value, options] : picked) {
+        EXPECT_NE(std::find(options.begin(), options.end(), value), options.end()) << value;
+    }
 
     PBUserInfo edited = *fetched.result;
     edited.mutable_user()->set_nickname("悦悦");

@@ -11,6 +11,7 @@
 #include "shell/MGlobal.h"
 #include "shell/MHome.h"
 #include "tests/tools/SampleServerFixture.h"
+#include "tools/sample_server/SampleImages.h"
 
 namespace {
 
@@ -157,6 +158,19 @@ TEST_F(SampleContentTest, ServesEveryAddressTheContentNames) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// Anyone may ask for pictures of any name: the drawn ones kept stay within their bound, and a name
+// asked again gives the same picture.
+TEST(SamplePicturesTest, KeepsABoundedNumberOfDrawnPictures) {
+    const auto first = sample::samplePicture("avatar", "bound-0");
+    ASSERT_TRUE(first);
+    for (size_t i = 1; i < sample::kSamplePicturesKept + 20; ++i) {
+        ASSERT_TRUE(sample::samplePicture("avatar", "bound-" + std::to_string(i)));
+    }
+    EXPECT_LE(sample::samplePicturesKept(), sample::kSamplePicturesKept);
+    EXPECT_EQ(sample::samplePicture("avatar", "bound-0"), first);
+    EXPECT_FALSE(sample::samplePicture("nothing", "bound-0"));
 }
 
 }  // namespace

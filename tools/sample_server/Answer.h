@@ -28,6 +28,11 @@ inline Answer fail(int code, std::string message) { return Answer{code, std::mov
 // A refused or expired login ends the member's session in the app.
 inline Answer tokenError() { return fail(-4001, "登录已失效，请重新登录"); }
 
+// Texts a member types are kept: one longer than any form of the app sends is refused.
+inline constexpr size_t kLongestText = 200;
+inline bool tooLong(const std::string& text) { return text.size() > kLongestText; }
+inline Answer textTooLong() { return fail(0, "内容过长"); }
+
 template <class Message>
 Message parseRequest(const base::Bytes& bytes) {
     Message m;

@@ -22,11 +22,75 @@ Json readContentFile(const std::filesystem::path& dir, const std::string& name, 
          at = text.find(marker, at + baseUrl.size())) {
         text.replace(at, marker.size(), baseUrl);
     }
+    // Deeper nesting than any content file has is refused before it can exhaust the stack of the
+    // readers after this one.
+    constexpr int kDeepest = 32;
+    const Json::parser_callback_t depthCheck = [&](int depth, Json::parse_event_t, Json&) {
+        if (depth > kDeepest) throw std::runtime_error("nested deeper than " + std::to_string(kDeepest));
+        return true;
+    };
     try {
-        return Json::parse(text);
-    } catch (const Json::exception& e) {
+        return Json::parse(text, depthCheck);
+    } catch (const std::exception& e) {
         throw std::runtime_error("sample content: " + path.string() + ": " + e.what());
     }
+}
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& what, const std::string& why) {
+    throw std::runtime_error(what + " " + why);
+}
+
+}  // namespace
+
+int32_t wholeNumber(const Json& value, const std::string& what, int32_t low, int32_t high) {
+    if (!value.is_number_integer()) refuse(what, "is not a whole number");
+    // Positive numbers are read as unsigned, negative ones as signed.
+    const bool inRange = value.is_number_unsigned()
+                             ? value.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX) &&
+                                   value.get<int64_t>() >= low && value.get<int64_t>() <= high
+                             : value.get<int64_t>() >= low && value.get<int64_t>() <= high;
+    if (!inRange) refuse(what, "is out of range");
+    return static_cast<int32_t>(value.get<int64_t>());
+}
+
+int32_t contentInt(const Json& object, const char* key, int32_t fallback, int32_t low, int32_t high) {
+    if (!object.is_object() || !object.contains(key)) return fallback;
+    return wholeNumber(object.at(key), key, low, high);
+}
+
+double contentNumber(const Json& object, const char* key, double fallback, double low, double high) {
+    if (!object.is_object() || !object.contains(key)) return fallback;
+    const Json& value = object.at(key);
+    if (!value.is_number()) refuse(key, "is not a number");
+    const double number = value.get<double>();
+    if (!(number >= low && number <= high)) refuse(key, "is out of range");
+    return number;
+}
+
+std::vector<int32_t> contentInts(const Json& array, const std::string& what) {
+    if (!array.is_array()) refuse(what, "is not a list");
+    std::vector<int32_t> numbers;
+    for (const auto& item : array) numbers.push_back(wholeNumber(item, what));
+    return numbers;
+}
+
+std::string contentText(const Json& object, const char* key, const std::string& fallback) {
+    if (!object.is_object() || !object.contains(key)) return fallback;
+    const Json& value = object.at(key);
+    if (!value.is_string()) refuse(key, "is not a text");
+    return value.get<std::string>();
+}
+
+std::vector<std::string> contentTexts(const Json& array, const std::string& what) {
+    if (!array.is_array()) refuse(what, "is not a list");
+    std::vector<std::string> texts;
+    for (const auto& item : array) {
+        if (!item.is_string()) refuse(what, "holds something other than texts");
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
 }
 
 namespace {
@@ -93,9 +157,14 @@ std::string messageBytesFromJson(const std::string& typeName, const Json& json) 
 }
 
 int32_t timeAgo(const Json& json, int32_t start) {
-    const double seconds = json.value("daysAgo", 0.0) * 86400 + json.value("hoursAgo", 0.0) * 3600 +
-                           json.value("minutesAgo", 0.0) * 60;
-    return static_cast<int32_t>(start - static_cast<int64_t>(seconds));
+    constexpr double kCentury = 100 * 366 * 86400.0;
+    const double seconds = contentNumber(json, "daysAgo", 0, -kCentury / 86400, kCentury / 86400) * 86400 +
+                           contentNumber(json, "hoursAgo", 0, -kCentury / 3600, kCentury / 3600) * 3600 +
+                           contentNumber(json, "minutesAgo", 0, -kCentury / 60, kCentury / 60) * 60;
+    const int64_t time = static_cast<int64_t>(start) - static_cast<int64_t>(seconds);
+    // Room is left for the days the server adds to a time of the content (an order's expiry).
+    if (time < 0 || time > INT32_MAX - 30 * 86400) refuse("time", "is out of range");
+    return static_cast<int32_t>(time);
 }
 
 }  // namespace sample

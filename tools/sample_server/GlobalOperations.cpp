@@ -34,11 +34,11 @@ Answer systemMessages(SampleWorld& world, const base::Bytes& request) {
 // The app sends its build number; a newer build named in the content brings the update message.
 Answer checkUpdate(SampleWorld& world, const base::Bytes& request) {
     const auto params = parseRequest<PBCheckUpdateParams>(request);
-    const Json& update = world.update();
+    const UpdateNotice& update = world.update();
     PBUpdateInfo info;
-    info.set_downloadurl(update.value("downloadURL", ""));
-    info.set_vername(update.value("verName", ""));
-    info.set_instru(params.vercode() < update.value("latestBuild", 0) ? update.value("instru", "") : "");
+    info.set_downloadurl(update.downloadUrl);
+    info.set_vername(update.verName);
+    info.set_instru(params.vercode() < update.latestBuild ? update.instru : "");
     return ok(info);
 }
 

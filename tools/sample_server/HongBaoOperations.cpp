@@ -38,9 +38,9 @@ Answer receiveInfos(SampleWorld& world, const base::Bytes& request) {
     const auto& infos = wave->hongBao.receiveinfoarray();
     const int size = std::clamp(params.size(), 1, 100);
     PBHongBaoReceiveInfoList list;
-    for (int i = std::max(0, params.page()) * size; i < infos.size() && list.receiveinfoarray_size() < size;
-         ++i) {
-        *list.add_receiveinfoarray() = infos[i];
+    const int64_t first = static_cast<int64_t>(std::max(0, params.page())) * size;
+    for (int64_t i = first; i < infos.size() && list.receiveinfoarray_size() < size; ++i) {
+        *list.add_receiveinfoarray() = infos[static_cast<int>(i)];
     }
     return ok(list);
 }
@@ -60,12 +60,11 @@ Answer grab(SampleWorld& world, const base::Bytes& request) {
     PBReceiveHongBaoResult result;
     result.set_receivetime(world.now());
     result.set_money(static_cast<float>(10 + world.random()() % 190) / 100.0f);
-    float best = 0;
-    for (const auto& info : *infos) best = std::max(best, info.result().money());
-    result.set_receiverank(infos->empty() ? 1 : (result.money() > best ? 2 : 3));
     auto* info = infos->Add();
     *info->mutable_receiver() = world.baseInfoOf(*member);
     *info->mutable_result() = result;
+    rankReceivers(wave->hongBao);
+    result = infos->rbegin()->result();
     member->grabs[params.idx()] = result;
     member->user.set_balance(member->user.balance() + result.money());
     member->user.set_dailyincome(member->user.dailyincome() + result.money());

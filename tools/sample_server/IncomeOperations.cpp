@@ -18,12 +18,12 @@ Answer checkIn(SampleWorld& world, const base::Bytes& request) {
     const std::string today = SampleWorld::dayOf(world.now());
     if (member->lastCheckInDay == today) return fail(-1, "您今天已经签到过了");
     member->lastCheckInDay = today;
-    const float reward = world.income().value("checkInReward", 0.5f);
+    const float reward = world.checkInReward();
     member->user.set_balance(member->user.balance() + reward);
     member->user.set_dailyincome(member->user.dailyincome() + reward);
     PBMissionIncomeRecord record;
     record.set_income(reward);
-    record.set_content(world.income().value("checkInRecordText", ""));
+    record.set_content(world.checkInRecordText());
     record.set_incometime(world.now());
     member->missionRecords.insert(member->missionRecords.begin(), record);
     PBUserCheckInResponse response;

@@ -38,6 +38,10 @@ Answer changeDetailInfo(SampleWorld& world, const base::Bytes& request) {
     const auto params = parseRequest<PBChangeUserInfoParams>(request);
     Member* member = world.memberWithLogin(params.logininfo());
     if (!member) return tokenError();
+    for (const std::string* text : {&params.nickname(), &params.agesection(), &params.province(), &params.city(),
+                                    &params.location(), &params.industry(), &params.income()}) {
+        if (tooLong(*text)) return textTooLong();
+    }
     if (params.has_nickname() && tvk::isEmptyString(params.nickname())) return fail(0, "昵称不能为空");
     if (params.has_sex() && (params.sex() < 0 || params.sex() > 2)) return fail(0, "性别不正确");
     PBUserInfo& profile = member->profile;
@@ -67,6 +71,7 @@ Answer changeIdCard(SampleWorld& world, const base::Bytes& request) {
     Member* member = world.memberWithLogin(params.logininfo());
     if (!member) return tokenError();
     if (tvk::isEmptyString(params.name())) return fail(0, "姓名不能为空");
+    if (tooLong(params.name())) return textTooLong();
     if (!isPicture(params.carddata())) return fail(0, "身份证照片无效");
     member->idCard.set_name(params.name());
     member->idCard.set_cardurl(keepUpload(world, params.carddata()));

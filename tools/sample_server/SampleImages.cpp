@@ -1,5 +1,6 @@
 #include "tools/sample_server/SampleImages.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -164,19 +165,45 @@ const std::map<std::string, Kind>& kinds() {
 
 }  // namespace
 
+namespace {
+
+// Drawn pictures by "kind/name", the oldest dropped first.
+struct KeptPictures {
+    std::mutex mutex;
+    std::map<std::string, base::Bytes> byKey;
+    std::deque<std::string> order;
+};
+
+KeptPictures& kept() {
+    static KeptPictures pictures;
+    return pictures;
+}
+
+}  // namespace
+
 std::optional<base::Bytes> samplePicture(const std::string& kind, const std::string& name) {
     auto it = kinds().find(kind);
     if (it == kinds().end()) return std::nullopt;
-    static std::mutex mutex;
-    static std::map<std::string, base::Bytes> drawn;
     const std::string key = kind + "/" + name;
-    std::lock_guard lock(mutex);
-    if (auto found = drawn.find(key); found != drawn.end()) return found->second;
+    KeptPictures& pictures = kept();
+    std::lock_guard lock(pictures.mutex);
+    if (auto found = pictures.byKey.find(key); found != pictures.byKey.end()) return found->second;
     gfx::Canvas canvas(it->second.size, 2);
     it->second.draw(canvas, std::hash<std::string>{}(name));
     auto png = gfx::encodePNG(canvas.makeImage());
-    if (png) drawn[key] = *png;
+    if (!png) return png;
+    pictures.byKey.emplace(key, *png);
+    pictures.order.push_back(key);
+    if (pictures.order.size() > kSamplePicturesKept) {
+        pictures.byKey.erase(pictures.order.front());
+        pictures.order.pop_front();
+    }
     return png;
+}
+
+size_t samplePicturesKept() {
+    std::lock_guard lock(kept().mutex);
+    return kept().byKey.size();
 }
 
 }  // namespace sample

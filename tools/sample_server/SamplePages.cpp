@@ -81,7 +81,7 @@ std::optional<std::string> articlePage(const SampleWorld& world, int32_t aid) {
          << "<input type=\"hidden\" id=\"aid\" value=\"" << aid << "\">\n"
          << "<h1>" << escaped(article->title()) << "</h1>\n"
          << "<div class=\"meta\">" << escaped(article->author()) << " · "
-         << SampleWorld::chinaTimeText(article->time(), "%Y-%m-%d %H:%M") << " · 阅读 " << article->readnum()
+         << SampleWorld::localTimeText(article->time(), "%Y-%m-%d %H:%M") << " · 阅读 " << article->readnum()
          << "</div>\n"
          << "<div class=\"sizes\">字号"
          << "<button id=\"btnsmall\" onclick=\"changeFrontSize(this, 'ff12')\">小</button>"
@@ -107,16 +107,12 @@ std::optional<std::string> articlePage(const SampleWorld& world, int32_t aid) {
 }
 
 std::optional<std::string> contentPage(const SampleWorld& world, const std::string& name) {
-    const Json& pages = world.pages();
-    if (!pages.contains(name)) return std::nullopt;
-    const Json& content = pages.at(name);
-    const std::string title = content.value("title", "");
+    const ContentPage* content = world.page(name);
+    if (!content) return std::nullopt;
     std::ostringstream page;
-    page << head(title) << "<body class=\"ff14\">\n<h1>" << escaped(title)
+    page << head(content->title) << "<body class=\"ff14\">\n<h1>" << escaped(content->title)
          << "</h1>\n<div class=\"content\">\n";
-    for (const auto& paragraph : content.value("paragraphs", Json::array())) {
-        page << "<p>" << escaped(paragraph.get<std::string>()) << "</p>\n";
-    }
+    for (const auto& paragraph : content->paragraphs) page << "<p>" << escaped(paragraph) << "</p>\n";
     page << "</div>\n</body></html>\n";
     return page.str();
 }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "proto/HongBaoValues.h"
+
 namespace sample {
 namespace {
 
@@ -34,41 +36,70 @@ std::string randomHex(size_t bytes) {
     return hex(buffer.data(), bytes);
 }
 
-std::vector<std::string> strings(const Json& json) {
-    std::vector<std::string> result;
-    if (json.is_array()) {
-        for (const auto& item : json) result.push_back(item.get<std::string>());
+// Reads one content file, naming it in what goes wrong.
+template <class Read>
+void loadFile(const std::filesystem::path& dir, const char* name, const std::string& baseUrl, Read read) {
+    const Json json = readContentFile(dir, name, baseUrl);
+    try {
+        read(json);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("sample content: ") + name + ": " + e.what());
     }
-    return result;
 }
 
 }  // namespace
 
+void rankReceivers(PBHongBao& wave) {
+    auto& infos = *wave.mutable_receiveinfoarray();
+    if (infos.empty()) return;
+    const auto money = [](const auto& a, const auto& b) { return a.result().money() < b.result().money(); };
+    const auto best = std::max_element(infos.begin(), infos.end(), money);
+    auto fastest = infos.end();
+    for (auto it = infos.begin(); it != infos.end(); ++it) {
+        it->mutable_result()->set_receiverank(HongBaoReceiveRankLucky);
+        if (it != best && (fastest == infos.end() || it->result().receivetime() < fastest->result().receivetime()))
+            fastest = it;
+    }
+    best->mutable_result()->set_receiverank(HongBaoReceiveRankBestLuck);
+    if (fastest != infos.end()) fastest->mutable_result()->set_receiverank(HongBaoReceiveRankFastest);
+}
+
 SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start,
                          Clock clock)
     : baseUrl_(std::move(baseUrl)), start_(start), clock_(std::move(clock)) {
-    config_ = messageFromJson<PBConfig>(readContentFile(contentDir, "config.json", baseUrl_));
-    loadArticles(readContentFile(contentDir, "articles.json", baseUrl_));
-    const Json home = readContentFile(contentDir, "home.json", baseUrl_);
-    for (const auto& item : home.at("announcements")) {
-        auto message = messageFromJson<PBMessage>(item);
-        message.set_pushtimestamp(timeAgo(item, start_));
-        announcements_.push_back(message);
-    }
-    homeArticleIds_ = home.at("articleIds").get<std::vector<int32_t>>();
-    const Json messages = readContentFile(contentDir, "messages.json", baseUrl_);
-    for (const auto& item : messages.at("messages")) {
-        auto message = messageFromJson<PBMessage>(item);
-        message.set_pushtimestamp(timeAgo(item, start_));
-        systemMessages_.push_back(message);
-    }
-    update_ = readContentFile(contentDir, "update.json", baseUrl_);
-    pages_ = readContentFile(contentDir, "pages.json", baseUrl_);
-    loadHongBao(readContentFile(contentDir, "hongbao.json", baseUrl_));
-    income_ = readContentFile(contentDir, "income.json", baseUrl_);
-    incomeRanks_ = messagesFromJson<PBUserIncomeRank>(income_.at("ranks"));
-    loadShopping(readContentFile(contentDir, "shopping.json", baseUrl_));
-    loadMembers(readContentFile(contentDir, "members.json", baseUrl_));
+    loadFile(contentDir, "config.json", baseUrl_,
+             [&](const Json& json) { config_ = messageFromJson<PBConfig>(json); });
+    loadFile(contentDir, "articles.json", baseUrl_, [&](const Json& json) { loadArticles(json); });
+    loadFile(contentDir, "home.json", baseUrl_, [&](const Json& json) {
+        for (const auto& item : json.at("announcements")) {
+            auto message = messageFromJson<PBMessage>(item);
+            message.set_pushtimestamp(timeAgo(item, start_));
+            announcements_.push_back(message);
+        }
+        homeArticleIds_ = contentInts(json.at("articleIds"), "articleIds");
+    });
+    loadFile(contentDir, "messages.json", baseUrl_, [&](const Json& json) {
+        for (const auto& item : json.at("messages")) {
+            auto message = messageFromJson<PBMessage>(item);
+            message.set_pushtimestamp(timeAgo(item, start_));
+            systemMessages_.push_back(message);
+        }
+    });
+    loadFile(contentDir, "update.json", baseUrl_, [&](const Json& json) {
+        update_.latestBuild = contentInt(json, "latestBuild", 0);
+        update_.verName = contentText(json, "verName");
+        update_.downloadUrl = contentText(json, "downloadURL");
+        update_.instru = contentText(json, "instru");
+    });
+    loadFile(contentDir, "pages.json", baseUrl_, [&](const Json& json) { loadPages(json); });
+    loadFile(contentDir, "hongbao.json", baseUrl_, [&](const Json& json) { loadHongBao(json); });
+    loadFile(contentDir, "income.json", baseUrl_, [&](const Json& json) {
+        checkInReward_ = static_cast<float>(contentNumber(json, "checkInReward", 0.5, 0, 1000));
+        checkInRecordText_ = contentText(json, "checkInRecordText");
+        incomeRanks_ = messagesFromJson<PBUserIncomeRank>(json.at("ranks"));
+    });
+    loadFile(contentDir, "shopping.json", baseUrl_, [&](const Json& json) { loadShopping(json); });
+    loadFile(contentDir, "members.json", baseUrl_, [&](const Json& json) { loadMembers(json); });
     checkReferences();
 }
 
@@ -105,12 +136,12 @@ int32_t SampleWorld::now() const {
     return static_cast<int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
 
-std::string SampleWorld::chinaTimeText(int32_t time, const char* format) {
-    const std::time_t t = static_cast<std::time_t>(time) + 8 * 3600;
-    std::tm china{};
-    gmtime_r(&t, &china);
+std::string SampleWorld::localTimeText(int32_t time, const char* format) {
+    const std::time_t t = time;
+    std::tm local{};
+    localtime_r(&t, &local);
     std::ostringstream out;
-    out << std::put_time(&china, format);
+    out << std::put_time(&local, format);
     return out.str();
 }
 
@@ -118,7 +149,7 @@ void SampleWorld::loadArticles(const Json& json) {
     for (const auto& channel : json.at("channels")) {
         const auto category = messageFromJson<PBArticleCategory>(channel);
         *channels_.add_catearray() = category;
-        channelBodies_[category.id_p()] = strings(channel.value("body", Json::array()));
+        channelBodies_[category.id_p()] = contentTexts(channel.value("body", Json::array()), "body");
     }
     for (const auto& item : json.at("articles")) {
         auto article = messageFromJson<PBArticle>(item);
@@ -127,12 +158,12 @@ void SampleWorld::loadArticles(const Json& json) {
         article.set_time(timeAgo(item, start_));
         article.set_url(baseUrl_ + "article/" + id + ".html");
         article.set_surl(baseUrl_ + "s/" + id);
-        const int covers = item.value("covers", 1);
+        const int covers = contentInt(item, "covers", 1, 1, 3);
         article.set_coverurl1(baseUrl_ + "images/cover/" + id + "-1.png");
         article.set_coverurl2(covers >= 3 ? baseUrl_ + "images/cover/" + id + "-2.png" : "");
         article.set_coverurl3(covers >= 3 ? baseUrl_ + "images/cover/" + id + "-3.png" : "");
-        articleChannels_[aid] = item.at("cids").get<std::vector<int32_t>>();
-        articleBodies_[aid] = strings(item.value("body", Json::array()));
+        articleChannels_[aid] = contentInts(item.at("cids"), "cids");
+        articleBodies_[aid] = contentTexts(item.value("body", Json::array()), "body");
         articles_.push_back(article);
     }
     std::stable_sort(articles_.begin(), articles_.end(),
@@ -145,11 +176,24 @@ void SampleWorld::loadHongBao(const Json& json) {
         sponsorMessages_.push_back(messageFromJson<PBHongBaoAd>(item));
     }
     wavePushers_ = messagesFromJson<PBUserBaseInfo>(json.at("pushers"));
-    waveLooks_ = json.at("waves");
-    waveSchedule_ = json.at("schedule");
-    if (wavePushers_.empty() || waveLooks_.empty() || waveSchedule_.at("everySeconds").get<int>() < 1) {
-        throw std::runtime_error("sample content: hongbao.json needs pushers, waves and a schedule");
+    for (const auto& item : json.at("waves")) {
+        PBHongBao look;
+        look.set_name(contentText(item, "name"));
+        look.set_content(contentText(item, "content"));
+        const int32_t pusher = contentInt(item, "pusher", 0, 0);
+        if (wavePushers_.empty()) throw std::runtime_error("a wave needs a pusher");
+        *look.mutable_pusher() = wavePushers_[static_cast<size_t>(pusher) % wavePushers_.size()];
+        waveLooks_.push_back(look);
     }
+    if (waveLooks_.empty()) throw std::runtime_error("no waves");
+    const Json& schedule = json.at("schedule");
+    constexpr int32_t kDay = 86400;
+    waveSchedule_.first = contentInt(schedule, "firstStartInSeconds", 0, 0, kDay);
+    waveSchedule_.every = contentInt(schedule, "everySeconds", 600, 1, kDay);
+    waveSchedule_.announce = contentInt(schedule, "announceSeconds", 0, 0, kDay);
+    waveSchedule_.past = contentInt(schedule, "past", 0, 0, 100);
+    waveSchedule_.ahead = contentInt(schedule, "upcoming", 1, 1, 100);
+    waveSchedule_.packets = contentInt(schedule, "packets", 20, 1, 1000);
     scheduleWaves();
 }
 
@@ -157,25 +201,17 @@ void SampleWorld::loadHongBao(const Json& json) {
 // the first coming one opens within a minute of the start, so a chat opened at once counts down to a
 // live wave.
 void SampleWorld::scheduleWaves() {
-    const int first = waveSchedule_.at("firstStartInSeconds");
-    const int every = waveSchedule_.at("everySeconds");
-    const int announce = waveSchedule_.at("announceSeconds");
-    const int past = waveSchedule_.at("past");
-    const int ahead = waveSchedule_.at("upcoming");
-    const int packets = waveSchedule_.at("packets");
-    const int64_t until = static_cast<int64_t>(std::max(now(), start_)) + static_cast<int64_t>(ahead) * every;
+    const WaveSchedule& s = waveSchedule_;
+    const int64_t until = static_cast<int64_t>(std::max(now(), start_)) + static_cast<int64_t>(s.ahead) * s.every;
     while (waves_.empty() || waves_.back().hongBao.starttime() < until) {
         const int n = static_cast<int>(waves_.size());
-        const Json& look = waveLooks_.at(static_cast<size_t>(n) % waveLooks_.size());
         Wave wave;
-        wave.packets = packets;
+        wave.packets = s.packets;
         PBHongBao& h = wave.hongBao;
+        h = waveLooks_[static_cast<size_t>(n) % waveLooks_.size()];
         h.set_idx(1000 + n);
-        h.set_name(look.at("name"));
-        h.set_content(look.at("content"));
-        *h.mutable_pusher() = wavePushers_.at(look.value("pusher", 0) % wavePushers_.size());
-        h.set_starttime(start_ + first + (n - past) * every);
-        h.set_pushtime(h.starttime() - announce);
+        h.set_starttime(start_ + s.first + (n - s.past) * s.every);
+        h.set_pushtime(h.starttime() - s.announce);
         if (h.starttime() < start_) {
             // Earlier waves were taken by the crowd, fastest first.
             const size_t takers = std::min<size_t>(crowd_.size(), 3 + n % 4);
@@ -186,15 +222,18 @@ void SampleWorld::scheduleWaves() {
                 result->set_receivetime(h.starttime() + 1 + static_cast<int32_t>(k) * 3);
                 result->set_money(static_cast<float>(10 + (n * 37 + static_cast<int>(k) * 53) % 190) /
                                   100.0f);
-                result->set_receiverank(k == 0 ? 1 : (k == 1 ? 2 : 3));
             }
+            rankReceivers(h);
         }
         waves_.push_back(wave);
     }
 }
 
 void SampleWorld::loadShopping(const Json& json) {
-    orderStatusTexts_ = json.at("orderStatusTexts");
+    for (const auto& [status, text] : json.at("orderStatusTexts").items()) {
+        orderStatusTexts_[wholeNumber(Json::parse(status, nullptr, false), "order status")] =
+            contentText(json.at("orderStatusTexts"), status.c_str());
+    }
     for (const auto& item : json.at("items")) {
         ShoppingItem entry;
         entry.detail = messageFromJson<PBShoppingItemDetailInfo>(item);
@@ -204,7 +243,7 @@ void SampleWorld::loadShopping(const Json& json) {
         base->set_publishtime(timeAgo(item.at("baseInfo"), start_));
         base->set_imageurl(baseUrl_ + "images/item/" + std::to_string(base->idx()) + ".png");
         // Some items open for applications only later.
-        const double hours = item.value("nextBuyInHours", 0.0);
+        const double hours = contentNumber(item, "nextBuyInHours", 0, 0, 30 * 24);
         entry.detail.set_nextbuytime(hours > 0 ? start_ + static_cast<int32_t>(hours * 3600) : 0);
         if (item.contains("moreInfo"))
             entry.moreInfo = messageFromJson<PBShoppingItemMoreInfo>(item.at("moreInfo"));
@@ -214,17 +253,20 @@ void SampleWorld::loadShopping(const Json& json) {
 }
 
 void SampleWorld::loadMembers(const Json& json) {
-    newMember_ = json.at("newMember");
+    newMember_ = messageFromJson<PBUser>(json.at("newMember"));
+    newMemberNicknamePrefix_ = contentText(json.at("newMember"), "nicknamePrefix");
     for (const auto& item : json.at("members")) {
         Member& member = members_.emplace_back();
-        member.phone = item.at("phone");
-        setPassword(member, item.at("password"));
-        member.wechatUnionId = item.value("wechatUnionId", "");
+        member.phone = contentText(item, "phone");
+        setPassword(member, contentText(item, "password"));
+        member.wechatUnionId = contentText(item, "wechatUnionId");
         member.user = messageFromJson<PBUser>(item.at("user"));
+        // Registration numbers new members after the highest.
+        if (member.user.uid() < 1 || member.user.uid() > 999999999) throw std::runtime_error("uid is out of range");
         fillMemberLinks(member);
         member.profile = messageFromJson<PBUserInfo>(item.value("profile", Json::object()));
         member.idCard = messageFromJson<PBUserIdCardInfo>(item.value("idCard", Json::object()));
-        member.favourites = item.value("favourites", std::vector<int32_t>{});
+        member.favourites = contentInts(item.value("favourites", Json::array()), "favourites");
         for (const auto& r : item.value("cashRecords", Json::array())) {
             auto record = messageFromJson<PBCashRecord>(r);
             record.set_cashtime(timeAgo(r, start_));
@@ -244,15 +286,15 @@ void SampleWorld::loadMembers(const Json& json) {
         }
         for (const auto& o : item.value("orders", Json::array())) {
             PBShoppingItemOrderInfo order;
-            const int32_t status = o.at("orderStatus");
-            order.set_orderno(o.value("orderNo", ""));
+            const int32_t status = wholeNumber(o.at("orderStatus"), "orderStatus", 0, 1000);
+            order.set_orderno(contentText(o, "orderNo"));
             order.set_orderstatus(status);
             order.set_orderstatusstring(orderStatusText(status));
             order.set_applytime(timeAgo(o, start_));
             order.set_confirmtime(status >= 2 ? order.applytime() + 600 : 0);
             order.set_finishtime(status == 9 ? order.applytime() + 86400 : 0);
             order.set_expiretime(order.applytime() + 3 * 86400);
-            member.orders[o.at("item")] = order;
+            member.orders[wholeNumber(o.at("item"), "item")] = order;
         }
     }
 }
@@ -303,7 +345,21 @@ ShoppingItem* SampleWorld::shoppingItem(int32_t idx) {
 }
 
 std::string SampleWorld::orderStatusText(int32_t status) const {
-    return orderStatusTexts_.value(std::to_string(status), "");
+    auto it = orderStatusTexts_.find(status);
+    return it == orderStatusTexts_.end() ? "" : it->second;
+}
+
+const ContentPage* SampleWorld::page(const std::string& name) const {
+    auto it = pages_.find(name);
+    return it == pages_.end() ? nullptr : &it->second;
+}
+
+void SampleWorld::loadPages(const Json& json) {
+    if (!json.is_object()) throw std::runtime_error("pages are not named");
+    for (const auto& [name, content] : json.items()) {
+        pages_[name] = ContentPage{contentText(content, "title"),
+                                   contentTexts(content.value("paragraphs", Json::array()), "paragraphs")};
+    }
 }
 
 std::vector<Wave>& SampleWorld::waves() {
@@ -376,9 +432,9 @@ Member& SampleWorld::addMember(const std::string& phone, const std::string& pass
     Member& member = members_.emplace_back();
     member.phone = phone;
     setPassword(member, password);
-    member.user = messageFromJson<PBUser>(newMember_);
+    member.user = newMember_;
     member.user.set_uid(uid);
-    member.user.set_nickname(newMember_.value("nicknamePrefix", "") + phone.substr(phone.size() - 4));
+    member.user.set_nickname(newMemberNicknamePrefix_ + phone.substr(phone.size() - 4));
     fillMemberLinks(member);
     return member;
 }

@@ -47,10 +47,40 @@ struct Wave {
     int packets = 0;
 };
 
+// Marks the receivers of a wave: the largest amount has the best luck, the earliest of the others was
+// the fastest, the rest are lucky.
+void rankReceivers(PBHongBao& wave);
+
 struct VerifyCode {
     std::string code;
     int32_t type = 0;
     int32_t issuedAt = 0;
+};
+
+// The newest build the content announces and what its update message says.
+struct UpdateNotice {
+    int32_t latestBuild = 0;
+    std::string verName;
+    std::string downloadUrl;
+    std::string instru;
+};
+
+// A plain page of the content.
+struct ContentPage {
+    std::string title;
+    std::vector<std::string> paragraphs;
+};
+
+// When red-packet waves open: `first` seconds after the start, then every `every` seconds; each is
+// posted `announce` seconds before it opens; `past` of them opened before the start, `ahead` are
+// always coming.
+struct WaveSchedule {
+    int32_t first = 0;
+    int32_t every = 1;
+    int32_t announce = 0;
+    int32_t past = 0;
+    int32_t ahead = 1;
+    int32_t packets = 1;
 };
 
 struct ShoppingItem {
@@ -72,10 +102,10 @@ class SampleWorld {
     int32_t start() const { return start_; }
     // The server's clock, in whole seconds since 1970.
     int32_t now() const;
-    // A time as the service's members read it, in China Standard Time (UTC+8, no summer time), in a
-    // strftime format: "%Y-%m-%d" gives the day that check-ins count by.
-    static std::string chinaTimeText(int32_t time, const char* format);
-    static std::string dayOf(int32_t time) { return chinaTimeText(time, "%Y-%m-%d"); }
+    // A time in the machine's time zone, the one the app shows times in, in a strftime format:
+    // "%Y-%m-%d" gives the day that check-ins count by.
+    static std::string localTimeText(int32_t time, const char* format);
+    static std::string dayOf(int32_t time) { return localTimeText(time, "%Y-%m-%d"); }
 
     // Content.
     const PBConfig& config() const { return config_; }
@@ -89,15 +119,15 @@ class SampleWorld {
     const std::vector<PBMessage>& announcements() const { return announcements_; }
     const std::vector<int32_t>& homeArticleIds() const { return homeArticleIds_; }
     const std::vector<PBMessage>& systemMessages() const { return systemMessages_; }
-    const Json& update() const { return update_; }
-    const Json& pages() const { return pages_; }
+    const UpdateNotice& update() const { return update_; }
+    const ContentPage* page(const std::string& name) const;
     const std::vector<PBHongBaoAd>& sponsorMessages() const { return sponsorMessages_; }
     const std::vector<PBUserIncomeRank>& incomeRanks() const { return incomeRanks_; }
-    const Json& income() const { return income_; }
+    float checkInReward() const { return checkInReward_; }
+    const std::string& checkInRecordText() const { return checkInRecordText_; }
     const std::vector<int32_t>& shoppingItemOrder() const { return shoppingItemOrder_; }
     ShoppingItem* shoppingItem(int32_t idx);
     std::string orderStatusText(int32_t status) const;
-    const Json& newMemberDefaults() const { return newMember_; }
 
     // Red-packet waves, in order of their start.
     std::vector<Wave>& waves();
@@ -129,6 +159,7 @@ class SampleWorld {
     std::mt19937& random() { return random_; }
 
   private:
+    void loadPages(const Json& json);
     void loadMembers(const Json& json);
     void loadArticles(const Json& json);
     void loadHongBao(const Json& json);
@@ -149,19 +180,21 @@ class SampleWorld {
     std::vector<PBMessage> announcements_;
     std::vector<int32_t> homeArticleIds_;
     std::vector<PBMessage> systemMessages_;
-    Json update_;
-    Json pages_;
-    Json income_;
-    Json newMember_;
-    Json orderStatusTexts_;
+    UpdateNotice update_;
+    std::map<std::string, ContentPage> pages_;
+    float checkInReward_ = 0;
+    std::string checkInRecordText_;
+    PBUser newMember_;
+    std::string newMemberNicknamePrefix_;
+    std::map<int32_t, std::string> orderStatusTexts_;
     std::vector<PBHongBaoAd> sponsorMessages_;
     std::vector<PBUserIncomeRank> incomeRanks_;
     std::map<int32_t, ShoppingItem> shoppingItems_;
     std::vector<int32_t> shoppingItemOrder_;
     std::vector<Wave> waves_;
     std::vector<PBUserBaseInfo> wavePushers_;
-    Json waveLooks_;
-    Json waveSchedule_;
+    std::vector<PBHongBao> waveLooks_;  // name, content and pusher of the waves in turn
+    WaveSchedule waveSchedule_;
     std::vector<PBUserBaseInfo> crowd_;
     std::deque<Member> members_;             // a deque keeps members in place as new ones join
     std::map<std::string, int32_t> tokens_;  // token to uid

@@ -38,6 +38,7 @@ Answer addBuyerAccount(SampleWorld& world, const base::Bytes& request) {
     Member* member = world.memberWithLogin(params.logininfo());
     if (!member) return tokenError();
     if (tvk::isEmptyString(params.account())) return fail(0, "买家号不能为空");
+    if (tooLong(params.account())) return textTooLong();
     for (const auto& account : member->buyerAccounts) {
         if (account.account() == params.account()) return fail(0, "该买家号已添加");
     }
@@ -151,6 +152,7 @@ Answer operaItem(SampleWorld& world, const base::Bytes& request) {
     if (params.opera() == kOperaSubmit) {
         if (info.orderstatus() != kOperating) return fail(0, "当前状态不能提交");
         if (tvk::isEmptyString(params.extrainfo())) return fail(0, "提交内容不能为空");
+        if (tooLong(params.extrainfo())) return textTooLong();
         info.set_orderno(params.extrainfo());
         setStatus(world, info, kConfirming);
         response.set_status(info.orderstatus());

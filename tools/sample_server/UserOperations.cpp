@@ -44,6 +44,7 @@ Answer registerMember(SampleWorld& world, const base::Bytes& request) {
     if (!tvk::isPhoneNumber(params.username())) return fail(0, "请输入正确的手机号");
     if (world.memberWithPhone(params.username())) return fail(0, "该手机号已注册");
     if (params.password().size() < kShortestPassword) return fail(0, "密码至少6位");
+    if (tooLong(params.wechatinfo().unionid())) return textTooLong();
     if (params.has_wechatinfo() && world.memberWithUnionId(params.wechatinfo().unionid())) {
         return fail(0, "该微信已绑定其他账号");
     }
@@ -71,7 +72,7 @@ Answer bindWechat(SampleWorld& world, const base::Bytes& request) {
     Member* member = world.memberWithLogin(params.logininfo());
     if (!member) return tokenError();
     const std::string& unionId = params.wechatinfo().unionid();
-    if (unionId.empty()) return fail(0, "微信授权信息无效");
+    if (unionId.empty() || tooLong(unionId)) return fail(0, "微信授权信息无效");
     Member* holder = world.memberWithUnionId(unionId);
     if (holder && holder != member) return fail(0, "该微信已绑定其他账号");
     member->wechatUnionId = unionId;
