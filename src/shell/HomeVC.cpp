@@ -113,17 +113,18 @@ void HomeVC::setElements(MHome::HomeItems elements) {
 }
 
 void HomeVC::getHomeInfos() {
-    // The queue drops a request equal to a running one without an answer: wait for the running one.
-    if (homeRequest_) return;
-    homeRequest_ = std::make_shared<MHome>();
+    auto request = std::make_shared<MHome>();
+    homeRequests_.push_back(request);
     std::weak_ptr<HomeVC> weak = std::dynamic_pointer_cast<HomeVC>(sharedController());
-    homeRequest_->getHomeInfo([weak](std::optional<MHome::HomeItems> items, std::optional<base::Error> error) {
+    const MHome* key = request.get();
+    request->getHomeInfo([weak, key](std::optional<MHome::HomeItems> items, std::optional<base::Error> error) {
         auto self = weak.lock();
         if (!self) return;
         if (!error && items) self->setElements(std::move(*items));
         // Released after the completion has returned: the request owns it until then.
-        base::dispatchMain([weak] {
-            if (auto self = weak.lock()) self->homeRequest_.reset();
+        base::dispatchMain([weak, key] {
+            if (auto self = weak.lock())
+                std::erase_if(self->homeRequests_, [key](const auto& r) { return r.get() == key; });
         });
         stopPullToRefresh(*self->tableView_);
     });

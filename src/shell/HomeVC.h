@@ -42,7 +42,7 @@ class HomeVC : public ui::ViewController,
 
     void getHomeInfos();
     // Whether a Home request is on its way.
-    bool isGettingHomeInfos() const { return homeRequest_ != nullptr; }
+    bool isGettingHomeInfos() const { return !homeRequests_.empty(); }
     void refreshWithLoginOrLogout();
     void resetNavBarWithY(double y);
 
@@ -83,8 +83,8 @@ class HomeVC : public ui::ViewController,
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<HomeHeader> header_;
     MHome::HomeItems elements_;
-    // The Home request still running: the queue drops an identical one, so a pull waits for this one.
-    std::shared_ptr<MHome> homeRequest_;
+    // The Home requests still running, each held until its answer.
+    std::vector<std::shared_ptr<MHome>> homeRequests_;
     std::vector<base::Observation> observations_;
 };
 

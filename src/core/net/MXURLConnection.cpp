@@ -37,8 +37,12 @@ void MXURLConnection::stopExchange() {
 
 void MXURLConnection::cancel() {
     auto self = shared_from_this();  // the exchange and the queue may hold the last references
-    stopExchange();
     auto queue = queue_.lock();
+    if (queue && queue->hasFollowers(*this)) {
+        abandoned_ = true;
+        return;
+    }
+    stopExchange();
     if (queue && queue->takeOut(*this)) queue->startQueue();
 }
 
@@ -47,12 +51,25 @@ void MXURLConnection::performResponseBlockWithError(const std::optional<base::Er
     didStart_ = false;
     if (auto queue = queue_.lock()) queue->removeConnection(*this);
     static const std::optional<base::Bytes> kNoData;
-    if (responseBlock_) responseBlock_(*this, error ? kNoData : resData_, error);
-    if (downloadingBlock_) {
-        downloadingBlock_(*this, resData_ ? static_cast<int64_t>(resData_->size()) : 0,
-                          response_ ? response_->expectedContentLength : -1, error);
+    if (!abandoned_) {
+        if (responseBlock_) responseBlock_(*this, error ? kNoData : resData_, error);
+        if (downloadingBlock_) {
+            downloadingBlock_(*this, resData_ ? static_cast<int64_t>(resData_->size()) : 0,
+                              response_ ? response_->expectedContentLength : -1, error);
+        }
+    }
+    abandoned_ = false;
+    // Taken after the blocks: a follower that the blocks let go, or a queue they emptied, gets nothing.
+    if (auto queue = queue_.lock()) {
+        for (auto& follower : queue->takeFollowers(*this)) follower->endWithAnswerOf(*this, error);
     }
     if (auto queue = queue_.lock()) queue->startQueue();
+}
+
+void MXURLConnection::endWithAnswerOf(const MXURLConnection& leader, const std::optional<base::Error>& error) {
+    resData_ = leader.resData_;
+    response_ = leader.response_;
+    performResponseBlockWithError(error);
 }
 
 void MXURLConnection::startInQueue(const std::shared_ptr<MXURLConnectionQueue>& queue, int index) {

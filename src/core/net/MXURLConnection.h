@@ -52,7 +52,7 @@ public:
     // Starts the exchange once; without a network it ends at once, inside this call.
     void start();
     // Stops the exchange: no block runs afterwards. The connection leaves its queue, which starts what
-    // now fits.
+    // now fits. While equal connections follow it, the exchange goes on for them.
     void cancel();
     void performResponseBlockWithError(const std::optional<base::Error>& error);
 
@@ -73,6 +73,8 @@ private:
     explicit MXURLConnection(net::URLRequest request);
     // Stops the platform exchange and nothing else.
     void stopExchange();
+    // Ends a follower with the answer of the connection it followed.
+    void endWithAnswerOf(const MXURLConnection& leader, const std::optional<base::Error>& error);
 
     void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override;
     void connectionDidReceiveData(net::URLConnection&, const base::Bytes& data) override;
@@ -87,6 +89,8 @@ private:
     ResponseBlock responseBlock_;
     DownloadingBlock downloadingBlock_;
     bool didStart_ = false;
+    // Cancelled while followers wait for its answer: its own blocks no longer run.
+    bool abandoned_ = false;
     // Not held: queues live for the whole run.
     std::weak_ptr<MXURLConnectionQueue> queue_;
 };

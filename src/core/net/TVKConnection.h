@@ -42,7 +42,8 @@ public:
     void startUserConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                     TVKConnectionCompletion completion);
     // The user queue for kUserConnectionQueueLabel, the shared queue otherwise. A request whose URL and
-    // bytes equal those of one still waiting or running in that queue is dropped without completion.
+    // bytes equal those of one still waiting or running in that queue is not sent again: it completes
+    // with that one's answer.
     void startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                 const std::optional<std::string>& queueLabel,
                                 TVKConnectionCompletion completion);

@@ -122,28 +122,86 @@ TEST_F(MXURLConnectionQueueTest, AtMostEightRunAndTheWaitingStartInOrderAsPlaces
     EXPECT_EQ(server.requestCount("q/11"), 0u);
 }
 
-TEST_F(MXURLConnectionQueueTest, AnEqualKeyIsDroppedWhileTheFirstWaitsOrRunsAndAcceptedAfterItsEnd) {
-    server.answer("same", Reply::raw("first").held());
+TEST_F(MXURLConnectionQueueTest, AnEqualKeyIsNotSentButEndsWithTheAnswerOfTheFirstAndIsAcceptedAfterItsEnd) {
+    struct Case {
+        std::string name;
+        Reply reply;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"answered", Reply::raw("first"), "first"},
+        {"failed", Reply::dropped(), "error " + std::to_string(net::kURLErrorNetworkConnectionLost)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "same/" + c.name;
+        server.answer(path, c.reply.held());
+        auto queue = std::make_shared<MXURLConnectionQueue>();
+        queue->setMaxCount(1);
+        auto blocker = connection("blocker/" + c.name);
+        server.answer("blocker/" + c.name, Reply::raw("b").held());
+        blocker->startInQueue(queue);
+        auto first = connection(path);
+        auto waitingDuplicate = connection(path);
+        first->startInQueue(queue);
+        waitingDuplicate->startInQueue(queue);
+        EXPECT_EQ(keysOf(queue->waitingConnections()), (std::vector<std::string>{key(path)}));
+        EXPECT_TRUE(queue->hasFollowers(*first));
+
+        server.release("blocker/" + c.name);
+        ASSERT_TRUE(runUntil([&] { return server.heldCount(path) == 1; }));
+        auto runningDuplicate = connection(path);
+        runningDuplicate->startInQueue(queue);
+        EXPECT_EQ(queue->currentConnections().size(), 1u);
+        EXPECT_FALSE(runningDuplicate->didStart());
+
+        server.release(path);
+        ASSERT_TRUE(runUntil([&] { return !queue->hasConnection(); }));
+        EXPECT_EQ(ended[path], (std::vector<std::string>(3, c.answer)));
+        EXPECT_EQ(server.requestCount(path), 1u);
+
+        server.answer(path, Reply::raw("again"));
+        connection(path)->startInQueue(queue);
+        ASSERT_TRUE(runUntil([&] { return ended[path].size() == 4; }));
+        EXPECT_EQ(ended[path].back(), "again");
+        EXPECT_EQ(server.requestCount(path), 2u);
+    }
+}
+
+TEST_F(MXURLConnectionQueueTest, CancellingTheFirstOfEqualConnectionsKeepsTheExchangeForTheOthers) {
+    server.answer("same", Reply::raw("answer").held());
     auto queue = std::make_shared<MXURLConnectionQueue>();
     auto first = connection("same");
-    auto duplicate = connection("same");
+    auto kept = connection("same");
+    auto leaving = connection("same");
     first->startInQueue(queue);
-    duplicate->startInQueue(queue);
-    EXPECT_EQ(queue->currentConnections().size(), 1u);
-    EXPECT_TRUE(queue->waitingConnections().empty());
-    EXPECT_FALSE(duplicate->didStart());
-
+    kept->startInQueue(queue);
+    leaving->startInQueue(queue);
     ASSERT_TRUE(runUntil([&] { return server.heldCount("same") == 1; }));
+
+    first->cancel();
+    leaving->cancel();
+    EXPECT_EQ(queue->currentConnections().size(), 1u) << "the exchange goes on for the one still waiting";
     server.releaseAll();
     ASSERT_TRUE(runUntil([&] { return !queue->hasConnection(); }));
-    EXPECT_EQ(ended["same"], (std::vector<std::string>{"first"}));
+    runUntilIdle();
+    EXPECT_EQ(ended["same"], (std::vector<std::string>{"answer"}));
+    EXPECT_EQ(server.requestCount("same"), 1u);
 
-    server.answer("same", Reply::raw("again"));
-    auto again = connection("same");
-    again->startInQueue(queue);
-    ASSERT_TRUE(runUntil([&] { return ended["same"].size() == 2; }));
-    EXPECT_EQ(ended["same"][1], "again");
-    EXPECT_EQ(server.requestCount("same"), 2u);
+    // When the last follower of a cancelled connection goes too, its exchange stops and its place frees.
+    server.answer("gone", Reply::raw("late").held());
+    auto abandoned = connection("gone");
+    auto follower = connection("gone");
+    abandoned->startInQueue(queue);
+    follower->startInQueue(queue);
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("gone") == 1; }));
+    abandoned->cancel();
+    EXPECT_TRUE(queue->hasConnection());
+    follower->cancel();
+    EXPECT_FALSE(queue->hasConnection());
+    server.releaseAll();
+    runUntilIdle();
+    EXPECT_TRUE(ended["gone"].empty());
 }
 
 TEST_F(MXURLConnectionQueueTest, RemoveAllConnectionStopsEverythingWithoutABlock) {
@@ -153,6 +211,9 @@ TEST_F(MXURLConnectionQueueTest, RemoveAllConnectionStopsEverythingWithoutABlock
         server.answer("r/" + std::to_string(i), Reply::raw("late").held());
         connection("r/" + std::to_string(i))->startInQueue(queue);
     }
+    // Equal connections following a removed one end with it, without a block.
+    connection("r/1")->startInQueue(queue);
+    connection("r/5")->startInQueue(queue);
     EXPECT_EQ(queue->currentConnections().size(), 3u);
     EXPECT_EQ(queue->waitingConnectionsCount(), 2u);
     ASSERT_TRUE(runUntil([&] { return server.totalRequestCount() == 3; }));

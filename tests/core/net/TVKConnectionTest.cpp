@@ -200,7 +200,7 @@ TEST_F(TVKConnectionTest, ARequestFreedByATokenErrorObserverNeverCompletes) {
     EXPECT_EQ(started.outcome->calls, 0);
 }
 
-TEST_F(TVKConnectionTest, DuplicatesAreDroppedOnlyForTheSameQueueURLAndBytes) {
+TEST_F(TVKConnectionTest, DuplicatesAreSentOnceForTheSameQueueURLAndBytesAndAllComplete) {
     server.answer("article/operate", envelopeWith(1, "", base::Bytes("done")).held());
     const std::string user = "UserConnectionQueueLabel";
     auto first = start("article/operate", base::Bytes("x"));
@@ -213,15 +213,12 @@ TEST_F(TVKConnectionTest, DuplicatesAreDroppedOnlyForTheSameQueueURLAndBytes) {
 
     ASSERT_TRUE(runUntil([&] { return server.heldCount("article/operate") == 5; }));
     server.releaseAll();
-    ASSERT_TRUE(runUntil([&] {
-        return first.outcome->calls && otherQueue.outcome->calls && otherBytes.outcome->calls &&
-               noBytes.outcome->calls && emptyBytes.outcome->calls;
-    }));
-    EXPECT_EQ(sameAgain.outcome->calls, 0);
-    EXPECT_EQ(noBytesAgain.outcome->calls, 0);
+    ASSERT_TRUE(runUntil([&] { return owner->strongObjectManager().strongObjects().empty(); }));
+    for (const auto* started : {&first, &sameAgain, &otherQueue, &otherBytes, &noBytes, &emptyBytes, &noBytesAgain}) {
+        EXPECT_EQ(started->outcome->calls, 1);
+        EXPECT_EQ(started->outcome->result, base::Bytes("done"));
+    }
     EXPECT_EQ(server.requestCount("article/operate"), 5u);
-    // A dropped request stays with its owner until the owner goes.
-    EXPECT_EQ(owner->strongObjectManager().strongObjects().size(), 2u);
 
     int withoutField = 0, withEmptyField = 0;
     for (const auto& envelope : server.requests("article/operate")) {
