@@ -66,6 +66,102 @@ std::optional<Image> decodePNG(const base::Bytes& data, double scale) {
     return image;
 }
 
+// A PNG read row by row into a picture 1/factor its size, each pixel the mean of a factor × factor
+// square, so that a large picture never lies in memory whole. Rows and sums live on the heap, reached
+// through one pointer set before setjmp.
+struct PngReduction {
+    const base::Bytes* data = nullptr;
+    size_t offset = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> row;
+    std::vector<uint64_t> sums;
+    std::vector<uint32_t> pixels;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngReduction*>(png_get_io_ptr(png));
+    if (length > source->data->size() - source->offset) png_error(png, "truncated");
+    std::memcpy(out, source->data->data() + source->offset, length);
+    source->offset += length;
+}
+
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+// Adds one RGBA row to the column sums (premultiplied); every factor rows, or at the last, the sums
+// become a row of pixels.
+void reduceRow(PngReduction* out, unsigned factor, uint32_t y, uint32_t height) {
+    for (size_t x = 0; x < out->row.size() / 4; ++x) {
+        const uint8_t* p = &out->row[x * 4];
+        const uint32_t a = p[3];
+        uint64_t* sum = &out->sums[x / factor * 4];
+        sum[0] += (p[0] * a + 127) / 255, sum[1] += (p[1] * a + 127) / 255, sum[2] += (p[2] * a + 127) / 255;
+        sum[3] += a;
+    }
+    const uint32_t band = y % factor + 1;
+    if (band < factor && y + 1 < height) return;
+    const size_t columns = out->row.size() / 4;
+    uint32_t* dst = &out->pixels[size_t(y / factor) * out->width];
+    for (int x = 0; x < out->width; ++x) {
+        const uint64_t count = std::min<uint64_t>(factor, columns - size_t(x) * factor) * band;
+        const uint64_t* sum = &out->sums[size_t(x) * 4];
+        dst[x] = uint32_t(sum[3] / count) << 24 | uint32_t(sum[0] / count) << 16 | uint32_t(sum[1] / count) << 8 |
+                 uint32_t(sum[2] / count);
+    }
+    std::fill(out->sums.begin(), out->sums.end(), 0);
+}
+
+// False for broken data and for interlaced pictures, which arrive in passes over the whole picture.
+bool decodePngReducedInto(const base::Bytes& data, int minSide, PngReduction* out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    out->data = &data;
+    png_set_read_fn(png, out, pngRead);
+    png_read_info(png, info);
+    const uint32_t width = png_get_image_width(png, info);
+    const uint32_t height = png_get_image_height(png, info);
+    if (tooLarge(width, height) || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const unsigned factor = std::max(1u, std::min(width, height) / unsigned(std::max(minSide, 1)));
+    out->width = int((width + factor - 1) / factor);
+    out->height = int((height + factor - 1) / factor);
+    out->row.assign(size_t(width) * 4, 0);
+    out->sums.assign(size_t(out->width) * 4, 0);
+    out->pixels.assign(size_t(out->width) * out->height, 0);
+    for (uint32_t y = 0; y < height; ++y) {
+        png_read_row(png, out->row.data(), nullptr);
+        reduceRow(out, factor, y, height);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+std::optional<Image> decodePNGReduced(const base::Bytes& data, int minSide) {
+    auto reduced = std::make_unique<PngReduction>();
+    if (!decodePngReducedInto(data, minSide, reduced.get()) || reduced->width <= 0 || reduced->height <= 0)
+        return decodePNG(data, 1);
+    Image image(reduced->width, reduced->height);
+    std::copy(reduced->pixels.begin(), reduced->pixels.end(), image.mutablePixels());
+    return image;
+}
+
 // ---- JPEG
 
 struct JpegError {
@@ -117,7 +213,15 @@ struct JpegPixels {
     std::vector<uint8_t> row;
 };
 
-bool decodeJpegInto(const base::Bytes& data, JpegPixels* out) {
+// The DCT scale 1/n (n of 1, 2, 4, 8) that keeps the shorter side at least minSide pixels; 1 for 0.
+unsigned jpegScaleDenominator(unsigned width, unsigned height, int minSide) {
+    unsigned denominator = 1;
+    if (minSide <= 0) return denominator;
+    while (denominator < 8 && std::min(width, height) / (denominator * 2) >= unsigned(minSide)) denominator *= 2;
+    return denominator;
+}
+
+bool decodeJpegInto(const base::Bytes& data, int minSide, JpegPixels* out) {
     jpeg_decompress_struct cinfo{};
     JpegError err{};
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -136,6 +240,8 @@ bool decodeJpegInto(const base::Bytes& data, JpegPixels* out) {
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = jpegScaleDenominator(cinfo.image_width, cinfo.image_height, minSide);
     jpeg_start_decompress(&cinfo);
     out->width = int(cinfo.output_width);
     out->height = int(cinfo.output_height);
@@ -161,9 +267,9 @@ bool decodeJpegInto(const base::Bytes& data, JpegPixels* out) {
     return true;
 }
 
-std::optional<Image> decodeJPEG(const base::Bytes& data, double scale) {
+std::optional<Image> decodeJPEG(const base::Bytes& data, double scale, int minSide = 0) {
     auto decoded = std::make_unique<JpegPixels>();
-    if (!decodeJpegInto(data, decoded.get()) || decoded->width <= 0 || decoded->height <= 0)
+    if (!decodeJpegInto(data, minSide, decoded.get()) || decoded->width <= 0 || decoded->height <= 0)
         return std::nullopt;
     Image image(decoded->width, decoded->height, scale, exifOrientation(data));
     std::copy(decoded->pixels.begin(), decoded->pixels.end(), image.mutablePixels());
@@ -347,6 +453,26 @@ std::optional<Image> decodeImage(const base::Bytes& data, double scale) {
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<Image> decodeImageThumbnail(const base::Bytes& data, int side) {
+    std::optional<Image> decoded;
+    switch (detectImageFormat(data)) {
+        case ImageFormat::JPEG:
+            decoded = decodeJPEG(data, 1, side);
+            break;
+        case ImageFormat::PNG:
+            decoded = decodePNGReduced(data, side);
+            break;
+        default:
+            decoded = decodeImage(data);
+    }
+    if (!decoded || decoded->isNull()) return std::nullopt;
+    const Image upright = fixOrientation(*decoded);
+    const double scale = double(side) / std::min(upright.pixelWidth(), upright.pixelHeight());
+    if (scale >= 1) return upright;
+    return resize(upright, std::max(1, int(upright.pixelWidth() * scale)),
+                  std::max(1, int(upright.pixelHeight() * scale)));
 }
 
 std::vector<ImageFrame> decodeImageFrames(const base::Bytes& data, double scale) {

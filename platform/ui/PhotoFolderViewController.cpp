@@ -1,50 +1,19 @@
 #include "platform/ui/PhotoFolderViewController.h"
 
-#include <algorithm>
-#include <cctype>
-
-#include "platform/base/AtomicFile.h"
-#include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
-#include "platform/gfx/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PhotoFolder.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace ui {
-
-namespace {
-
-bool isPhotoName(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
-}
-
-std::optional<gfx::Image> decodeFile(const std::filesystem::path& path) {
-    auto data = base::readWholeFile(path);
-    return data ? gfx::decodeImage(*data) : std::nullopt;
-}
-
-}  // namespace
 
 PhotoFolderViewController::PhotoFolderViewController(std::filesystem::path folder, PickBlock pick,
                                                      CancelBlock cancel)
     : folder_(std::move(folder)), pick_(std::move(pick)), cancel_(std::move(cancel)) {}
 
-std::vector<std::filesystem::path> PhotoFolderViewController::photoFiles(
-    const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && isPhotoName(it->path())) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    if (files.size() > kMaxPhotos) files.resize(kMaxPhotos);
-    return files;
-}
+PhotoFolderViewController::~PhotoFolderViewController() { *closed_ = true; }
 
 void PhotoFolderViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -55,7 +24,7 @@ void PhotoFolderViewController::viewDidLoad() {
             if (cancel_) cancel_();
         }));
 
-    files_ = photoFiles(folder_);
+    files_ = photofolder::photoFiles(folder_);
     const gfx::Size size = view()->bounds().size;
     if (files_.empty()) {
         auto empty = Label::make({0, size.height / 2 - 20, size.width, 40});
@@ -70,6 +39,7 @@ void PhotoFolderViewController::viewDidLoad() {
     scrollView_->setAlwaysBounceVertical(true);
     view()->addSubview(scrollView_);
     const double side = (size.width - kSpacing * (kColumns + 1)) / kColumns;
+    thumbnailPixels_ = static_cast<int>(side * 2);
     std::weak_ptr<ViewController> weak = sharedController();
     for (size_t i = 0; i < files_.size(); ++i) {
         const double x = kSpacing + static_cast<double>(i % kColumns) * (side + kSpacing);
@@ -87,32 +57,53 @@ void PhotoFolderViewController::viewDidLoad() {
         tile->addGestureRecognizer(tap);
         scrollView_->addSubview(tile);
         tiles_.push_back(tile);
-
-        // A small copy for the grid, made off the main thread.
-        const int pixels = static_cast<int>(side * 2);
-        std::weak_ptr<ImageView> weakTile = tile;
-        base::DispatchQueue::global()->async([path = files_[i], pixels, weakTile] {
-            auto image = decodeFile(path);
-            if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return;
-            const double scale =
-                static_cast<double>(pixels) / std::min(image->pixelWidth(), image->pixelHeight());
-            if (scale < 1) {
-                image = gfx::resize(*image, std::max(1, static_cast<int>(image->pixelWidth() * scale)),
-                                    std::max(1, static_cast<int>(image->pixelHeight() * scale)));
-            }
-            base::dispatchMain([weakTile, thumbnail = *image] {
-                if (auto shown = weakTile.lock()) shown->setImage(Image(thumbnail));
-            });
-        });
     }
     const size_t rows = (files_.size() + kColumns - 1) / kColumns;
     scrollView_->setContentSize({size.width, kSpacing + static_cast<double>(rows) * (side + kSpacing)});
 }
 
+void PhotoFolderViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (!*closed_) return;
+    closed_ = std::make_shared<std::atomic<bool>>(false);
+    loadThumbnail(0, closed_);
+}
+
+void PhotoFolderViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    *closed_ = true;
+}
+
+void PhotoFolderViewController::loadThumbnail(size_t index, const Closed& closed) {
+    while (index < tiles_.size() && tiles_[index]->image()) ++index;
+    if (index >= tiles_.size() || *closed) return;
+    std::weak_ptr<ViewController> weak = sharedController();
+    workQueue->async([weak, closed, index, file = files_[index], pixels = thumbnailPixels_] {
+        if (*closed) return;
+        auto thumbnail = photofolder::decodeThumbnail(file, pixels);
+        base::dispatchMain([weak, closed, index, thumbnail = std::move(thumbnail)] {
+            auto screen = std::static_pointer_cast<PhotoFolderViewController>(weak.lock());
+            if (!screen || *closed) return;
+            if (thumbnail) screen->tiles_[index]->setImage(Image(*thumbnail));
+            screen->loadThumbnail(index + 1, closed);
+        });
+    });
+}
+
 void PhotoFolderViewController::pickAt(size_t index) {
-    if (index >= files_.size()) return;
-    auto image = decodeFile(files_[index]);
-    if (image && pick_) pick_(Image(*image));
+    if (index >= files_.size() || picking_) return;
+    picking_ = true;
+    std::weak_ptr<ViewController> weak = sharedController();
+    workQueue->async([weak, closed = closed_, file = files_[index]] {
+        std::optional<gfx::Image> photo;
+        if (!*closed) photo = photofolder::decodePhoto(file);
+        base::dispatchMain([weak, closed, photo = std::move(photo)] {
+            auto screen = std::static_pointer_cast<PhotoFolderViewController>(weak.lock());
+            if (!screen) return;
+            screen->picking_ = false;
+            if (photo && !*closed && screen->pick_) screen->pick_(Image(*photo));
+        });
+    });
 }
 
 }  // namespace ui

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
@@ -13,36 +15,47 @@
 namespace ui {
 
 // The photo library of this device: the pictures of one folder as a grid of squares, by file name. A tap
-// picks the whole picture; "取消" gives up. Thumbnails are decoded off the main thread.
+// picks the whole picture; "取消" gives up. Files are read and decoded off the main thread, one at a
+// time, thumbnails at their size; what is still to come is dropped when the grid goes away.
 class PhotoFolderViewController : public ViewController {
   public:
     static constexpr int kColumns = 4;
     static constexpr double kSpacing = 2;
-    // A folder of thousands of files shows its first ones only.
-    static constexpr size_t kMaxPhotos = 200;
 
     using PickBlock = std::function<void(const Image& image)>;
     using CancelBlock = std::function<void()>;
 
     PhotoFolderViewController(std::filesystem::path folder, PickBlock pick, CancelBlock cancel);
+    ~PhotoFolderViewController() override;
 
-    // The PNG and JPEG files of the folder (not its subfolders), sorted by name.
-    static std::vector<std::filesystem::path> photoFiles(const std::filesystem::path& folder);
+    // Where files are read and decoded: the global queue, unless set before the grid shows.
+    std::shared_ptr<base::DispatchQueue> workQueue = base::DispatchQueue::global();
 
     const std::vector<std::filesystem::path>& files() const { return files_; }
     const std::vector<std::shared_ptr<ImageView>>& tiles() const { return tiles_; }
-    // Picks the file at the index; nothing when it cannot be decoded.
+    // Picks the file at the index once it is decoded; nothing when it cannot be. Taps while one is
+    // being decoded are ignored.
     void pickAt(size_t index);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
   private:
+    using Closed = std::shared_ptr<std::atomic<bool>>;
+    // Queues the thumbnail of the first tile from index on that has none; the next follows it.
+    void loadThumbnail(size_t index, const Closed& closed);
+
     std::filesystem::path folder_;
     PickBlock pick_;
     CancelBlock cancel_;
     std::vector<std::filesystem::path> files_;
     std::shared_ptr<ScrollView> scrollView_;
     std::vector<std::shared_ptr<ImageView>> tiles_;
+    int thumbnailPixels_ = 0;
+    // Set when the grid goes away: the work queued for it stops.
+    Closed closed_ = std::make_shared<std::atomic<bool>>(true);
+    bool picking_ = false;
 };
 
 }  // namespace ui

@@ -222,6 +222,30 @@ TEST_F(ImageTest, JpegCarriesItsExifOrientation) {
     EXPECT_EQ(gfx::decodeImage(withExifOrientation(*jpeg, 42))->orientation(), ImageOrientation::Up);
 }
 
+TEST_F(ImageTest, ThumbnailsHaveTheAskedShorterSideAndStandUpright) {
+    const Image photo = gfx::resize(quadrants(), 1600, 800);
+    struct Case {
+        const char* name;
+        base::Bytes data;
+        gfx::Size size;
+        char topLeft;
+    };
+    const Case cases[] = {
+        {"large JPEG", *gfx::encodeJPEG(photo, 0.8), {200, 100}, 'A'},
+        {"large PNG", *gfx::encodePNG(photo), {200, 100}, 'A'},
+        {"smaller than asked", *gfx::encodeJPEG(quadrants(), 0.8), {32, 16}, 'A'},
+        {"turned by its EXIF", withExifOrientation(*gfx::encodeJPEG(photo, 0.8), 6), {100, 200}, 'D'},
+    };
+    for (const auto& c : cases) {
+        const auto thumbnail = gfx::decodeImageThumbnail(c.data, 100);
+        ASSERT_TRUE(thumbnail) << c.name;
+        EXPECT_EQ(thumbnail->orientation(), ImageOrientation::Up) << c.name;
+        EXPECT_EQ(thumbnail->size(), c.size) << c.name;
+        expectNear(thumbnail->pixelAt(3, 3), letterColor(c.topLeft), 0.1);
+    }
+    EXPECT_FALSE(gfx::decodeImageThumbnail("not a picture", 100));
+}
+
 TEST_F(ImageTest, BrokenOrUnknownDataDecodesToNothing) {
     const base::Bytes png = *gfx::encodePNG(quadrants());
     const base::Bytes jpeg = *gfx::encodeJPEG(quadrants(), 0.8);

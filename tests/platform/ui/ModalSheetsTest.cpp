@@ -125,6 +125,7 @@ TEST_F(ModalSheetsTest, TheLibraryOffersThePicturesOfTheHostsFolder) {
     EXPECT_TRUE(ui::writeScreenshot(*window, "image-picker-folder"));
 
     EXPECT_TRUE(driver.tap(grid->tiles()[1].get()));
+    ASSERT_TRUE(runUntil([&] { return !answers->picked.empty(); }));
     runFor(ui::ViewController::kTransitionDuration);
     EXPECT_THAT(answers->picked, ElementsAre(gfx::Size{300, 200})) << "the whole picture";
     EXPECT_EQ(screen->presentedViewController(), nullptr);
