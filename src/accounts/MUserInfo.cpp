@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accounts/IdCardPhotoJPEG.h"
 #include "accounts/IdCardPhotoStore.h"
 #include "accounts/MUser.h"
 #include "core/net/MXURLConnection.h"
@@ -11,6 +12,7 @@
 #include "core/store/TVKCache.h"
 #include "core/util/StringUtils.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Format.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Testing.h"
@@ -79,6 +81,33 @@ struct IdCardPhotoDownload : MXObject {
         if (connection) connection->cancel();
     }
 };
+
+// An identity card waiting for its photo to be encoded.
+struct IdCardSubmission : MXObject {
+    PBChangeIdCardInfoParams params;
+    MUserInfo::IdCardInfoCompletion completion;
+};
+
+void sendIdCard(MXObject& owner, PBChangeIdCardInfoParams params, const base::Bytes& jpeg,
+                MUserInfo::IdCardInfoCompletion completion) {
+    params.set_carddata(jpeg);
+    startModelRequest(
+        owner, "userInfo/changeUserIdCardInfo", serializedBytes(params), RequestQueue::User,
+        [jpeg, completion = std::move(completion)](const std::optional<base::Bytes>& result,
+                                                   const std::optional<base::Error>& error) {
+            finishModelAnswer(error, completion, [&] {
+                auto card = sharedAnswer<PBUserIdCardInfo>(result);
+                // Personal data: kept owner-only, not in the shared image cache.
+                if (!isEmptyString(card->cardurl())) IdCardPhotoStore::storePhoto(card->cardurl(), jpeg);
+                // A card not bound (status 0) leaves the member's status as it is.
+                if (card->status() >= 1) {
+                    changeCurrentUser([&](PBUser& user) { user.set_idcardstatus(card->status()); });
+                }
+                MUserInfo::setUserIdCardInfoCache(card);
+                return card;
+            });
+        });
+}
 
 }  // namespace
 
@@ -196,28 +225,29 @@ void MUserInfo::changeUserIdCardInfoWithName(const std::optional<std::string>& n
         completion(nullptr, base::Error::make("", 0, "请上传身份证照片"));
         return;
     }
-    PBChangeIdCardInfoParams params;
-    *params.mutable_logininfo() = MUser::loginInfo();
-    params.set_name(*name);
-    const auto jpeg = gfx::encodeJPEG(*photo, kJPEGQuality);
-    params.set_carddata(jpeg.value_or(base::Bytes()));
-    startModelRequest(
-        *this, "userInfo/changeUserIdCardInfo", serializedBytes(params), RequestQueue::User,
-        [jpeg, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                   const std::optional<base::Error>& error) {
-            finishModelAnswer(error, completion, [&] {
-                auto card = sharedAnswer<PBUserIdCardInfo>(result);
-                // Personal data: kept owner-only, not in the shared image cache.
-                if (!isEmptyString(card->cardurl()) && jpeg)
-                    IdCardPhotoStore::storePhoto(card->cardurl(), *jpeg);
-                // A card not bound (status 0) leaves the member's status as it is.
-                if (card->status() >= 1) {
-                    changeCurrentUser([&](PBUser& user) { user.set_idcardstatus(card->status()); });
-                }
-                setUserIdCardInfoCache(card);
-                return card;
-            });
+    auto submission = std::make_shared<IdCardSubmission>();
+    *submission->params.mutable_logininfo() = MUser::loginInfo();
+    submission->params.set_name(*name);
+    submission->completion = std::move(completion);
+    // Held like a request: a model freed while the photo is encoded sends nothing.
+    mx_addStrongObject(*this, submission);
+    std::weak_ptr<IdCardSubmission> weak = submission;
+    base::dispatchGlobal([weak, photo = *photo] {
+        auto jpeg = idCardPhotoJPEG(photo);
+        base::dispatchMain([weak, jpeg = std::move(jpeg)] {
+            auto held = weak.lock();
+            if (!held) return;
+            MXObject* owner = held->strongObjectManager().owner();
+            mx_removeStrongObjectFromOwner(*held);
+            // The member left meanwhile: dropped, as logout drops the requests of the user queue.
+            if (!owner || MUser::currentToken().value_or("") != held->params.logininfo().token()) return;
+            if (!jpeg) {
+                held->completion(nullptr, base::Error::make("", 0, "身份证照片无法处理，请换一张照片"));
+                return;
+            }
+            sendIdCard(*owner, std::move(held->params), *jpeg, std::move(held->completion));
         });
+    });
 }
 
 void MUserInfo::getUserIdCardInfo(IdCardInfoCompletion completion) {

@@ -417,6 +417,31 @@ TEST_F(MUserInfoTest, SubmittedIdentityCardUpdatesTheMemberOnlyOnceUnderReview) 
     EXPECT_FALSE(gfx::ImageCache::shared().imageFromMemory(cardURL));
 }
 
+TEST_F(MUserInfoTest, AnIdentityCardPhotoThatCannotBeMadeAJPEGIsReportedWithoutARequest) {
+    logIn(makeUser(42, "读者"), "token-42");
+    CardOutcome outcome;
+    // Wider than a JPEG can be.
+    model->changeUserIdCardInfoWithName("张三", gfx::Image(70000, 2), outcome.catcher());
+    waitFor(outcome);
+    EXPECT_EQ(outcome.result, nullptr);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, "");
+    EXPECT_EQ(outcome.error->code, 0);
+    EXPECT_EQ(outcome.error->failureReason, "身份证照片无法处理，请换一张照片");
+    EXPECT_EQ(server.totalRequestCount(), 0u);
+}
+
+TEST_F(MUserInfoTest, AnIdentityCardWhoseMemberLeftWhileItsPhotoWasEncodedIsNotSent) {
+    logIn(makeUser(42, "读者"), "token-42");
+    CardOutcome outcome;
+    model->changeUserIdCardInfoWithName("张三", solidImage(64, 40), outcome.catcher());
+    MUser::logout();
+    ASSERT_TRUE(runUntil([&] { return model->strongObjectManager().strongObjects().empty(); }));
+    roundTrip();
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_EQ(server.requestCount(kChangeCardPath), 0u);
+}
+
 TEST_F(MUserInfoTest, IdentityCardPhotosAreKeptOwnerOnlyAndGoAtLogout) {
     namespace fs = std::filesystem;
     logIn(makeUser(42, "读者"), "token-42");
