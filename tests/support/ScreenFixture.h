@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -32,8 +31,8 @@ class ScreenFixture : public PopupWindowFixture {
     }
 
     template <class P>
-    void waitFor(P pred, std::source_location at = std::source_location::current()) {
-        ASSERT_TRUE(runUntil(pred)) << "waiting at line " << at.line();
+    void waitFor(P pred, int line = __builtin_LINE()) {
+        ASSERT_TRUE(runUntil(pred)) << "waiting at line " << line;
     }
     size_t requests(const char* path) { return server.requestCount(path); }
     template <class M>

@@ -217,7 +217,7 @@ TEST_F(ScrollViewTest, ZoomClampsToItsLimits) {
     scroll->pinchZoom(3);
     EXPECT_EQ(scroll->zoomScale(), 2);
     EXPECT_EQ(recorder->zoomView->frame(), gfx::Rect(0, 0, 300, 200));
-    EXPECT_EQ(scroll->contentSize(), gfx::Size(300, 200));
+    EXPECT_EQ(scroll->contentSize(), (gfx::Size{300, 200}));
     scroll->pinchZoom(0.5);
     EXPECT_EQ(scroll->zoomScale(), 1);
     EXPECT_THAT(recorder->calls, ElementsAre("didEndZooming 2.0", "didEndZooming 1.0"));
