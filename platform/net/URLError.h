@@ -20,6 +20,7 @@ enum URLErrorCode : int64_t {
     kURLErrorNetworkConnectionLost = -1005,
     kURLErrorNotConnectedToInternet = -1009,
     kURLErrorBadServerResponse = -1011,
+    kURLErrorNoPermissionsToReadFile = -1102,
     kURLErrorSecureConnectionFailed = -1200,
     kURLErrorServerCertificateUntrusted = -1202,
 };

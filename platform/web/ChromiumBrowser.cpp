@@ -1,4 +1,5 @@
 #include "platform/web/ChromiumBrowser.h"
+#include "platform/web/DevToolsMessage.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -147,26 +148,26 @@ void ChromiumBrowser::dispatch(const std::string& text) {
     if (message.is_discarded() || !message.is_object()) return;
 
     if (message.contains("id")) {
-        auto it = replies_.find(message.value("id", 0));
+        auto it = replies_.find(intOf(member(message, "id")));
         if (it == replies_.end()) return;
         Reply reply = std::move(it->second);
         replies_.erase(it);
         if (!reply) return;
         if (message.contains("error")) {
-            reply(Json::object(), message["error"].value("message", std::string("DevTools error")));
+            reply(Json::object(), textOf(member(member(message, "error"), "message"), "DevTools error"));
         } else {
-            reply(message.value("result", Json::object()), std::nullopt);
+            reply(member(message, "result"), std::nullopt);
         }
         return;
     }
 
-    std::string method = message.value("method", std::string());
-    std::string session = message.value("sessionId", std::string());
+    std::string method = textOf(member(message, "method"));
+    std::string session = textOf(member(message, "sessionId"));
     auto it = handlers_.find(session);
     if (method.empty() || it == handlers_.end()) return;
     // The handler may remove itself.
     EventHandler handler = it->second;
-    handler(method, message.value("params", Json::object()));
+    handler(method, member(message, "params"));
 }
 
 void ChromiumBrowser::send(const std::string& method, const Json& params, const std::string& sessionId,

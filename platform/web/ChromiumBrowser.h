@@ -38,13 +38,15 @@ class ChromiumBrowser {
               Reply reply = nullptr);
     void setEventHandler(const std::string& sessionId, EventHandler handler);
     void removeEventHandler(const std::string& sessionId);
+    // One message as read from the pipe: an answer goes to its command's reply, an event to the
+    // handler of its session. Any text is read; what is not a message is dropped.
+    void dispatch(const std::string& text);
 
     ~ChromiumBrowser();
 
   private:
     ChromiumBrowser() = default;
     void readLoop(int fd);
-    void dispatch(const std::string& text);
     void browserDidExit();
     void stop();
 

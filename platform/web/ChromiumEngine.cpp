@@ -7,6 +7,8 @@
 #include "platform/gfx/ImageCodec.h"
 #include "platform/net/URLError.h"
 #include "platform/web/ChromiumBrowser.h"
+#include "platform/web/DevToolsMessage.h"
+#include "platform/web/FileAddress.h"
 #include "platform/web/ScriptValue.h"
 
 namespace web {
@@ -58,6 +60,7 @@ base::Error navigationError(const std::string& url, const std::string& errorText
         {"net::ERR_UNKNOWN_URL_SCHEME", net::kURLErrorUnsupportedURL},
         {"net::ERR_CERT_AUTHORITY_INVALID", net::kURLErrorServerCertificateUntrusted},
         {"net::ERR_SSL_PROTOCOL_ERROR", net::kURLErrorSecureConnectionFailed},
+        {"net::ERR_ACCESS_DENIED", net::kURLErrorNoPermissionsToReadFile},
     };
     int64_t code = net::kURLErrorUnknown;
     for (const auto& [text, c] : codes) {
@@ -114,19 +117,19 @@ void ChromiumEngine::attach() {
         [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
             if (alive.expired()) {
                 // Freed while the target was being made: it is nobody's.
-                if (!error && result.contains("targetId")) {
-                    ChromiumBrowser::shared().send("Target.closeTarget", {{"targetId", result["targetId"]}});
+                if (!error && member(result, "targetId").is_string()) {
+                    ChromiumBrowser::shared().send("Target.closeTarget", {{"targetId", member(result, "targetId")}});
                 }
                 return;
             }
-            if (error || !result.contains("targetId")) return fail();
-            targetId_ = result["targetId"].get<std::string>();
+            targetId_ = error ? std::string() : textOf(member(result, "targetId"));
+            if (targetId_.empty()) return fail();
             ChromiumBrowser::shared().send(
                 "Target.attachToTarget", {{"targetId", targetId_}, {"flatten", true}}, {},
                 [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
                     if (alive.expired()) return;
-                    if (error || !result.contains("sessionId")) return fail();
-                    sessionId_ = result["sessionId"].get<std::string>();
+                    sessionId_ = error ? std::string() : textOf(member(result, "sessionId"));
+                    if (sessionId_.empty()) return fail();
                     attaching_ = false;
                     ChromiumBrowser::shared().setEventHandler(
                         sessionId_, [this, alive](const std::string& method, const Json& params) {
@@ -226,7 +229,7 @@ void ChromiumEngine::navigationAnswered(uint64_t id, const Json& result,
                                : net::makeURLError(net::kURLErrorBadURL, url, *error));
         return;
     }
-    std::string errorText = result.value("errorText", std::string());
+    std::string errorText = textOf(member(result, "errorText"));
     if (errorText == "net::ERR_ABORTED") {
         // Stopped, or replaced by a navigation the page started: not a failure of the page.
         endNavigation();
@@ -243,7 +246,7 @@ void ChromiumEngine::navigationAnswered(uint64_t id, const Json& result,
         return;
     }
     // A move within the same document loads nothing.
-    if (!result.contains("loaderId")) return finishNavigation();
+    if (member(result, "loaderId").is_null()) return finishNavigation();
     pending_->committed = true;
 }
 
@@ -348,9 +351,9 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
     if (method == "Fetch.requestPaused") {
         requestPaused(params);
     } else if (method == "Page.frameNavigated") {
-        const Json& frame = params.value("frame", Json::object());
-        if (frame.contains("parentId")) return;
-        std::string url = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
+        const Json& frame = member(params, "frame");
+        if (!member(frame, "parentId").is_null()) return;
+        std::string url = textOf(member(frame, "url")) + textOf(member(frame, "urlFragment"));
         showingErrorPage_ = url.rfind("chrome-error://", 0) == 0;
         bool expected = std::exchange(expectingErrorPage_, false);
         if (showingErrorPage_) {
@@ -365,8 +368,8 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
         url_ = shownURL(url);
         if (pending_) pending_->committed = true;
     } else if (method == "Page.navigatedWithinDocument") {
-        if (params.value("frameId", std::string()) != targetId_) return;
-        url_ = params.value("url", url_);
+        if (textOf(member(params, "frameId")) != targetId_) return;
+        url_ = textOf(member(params, "url"), url_);
         if (pending_ && !pending_->awaitingAnswer) finishNavigation();
     } else if (method == "Page.loadEventFired") {
         if (showingErrorPage_) return;
@@ -391,12 +394,21 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
 }
 
 void ChromiumEngine::requestPaused(const Json& params) {
-    std::string requestId = params.value("requestId", std::string());
-    const Json& request = params.value("request", Json::object());
-    std::string url = request.value("url", std::string());
+    std::string requestId = textOf(member(params, "requestId"));
+    std::string url = textOf(member(member(params, "request"), "url"));
     auto proceed = [this, requestId] { send("Fetch.continueRequest", {{"requestId", requestId}}); };
+    const bool mainFrame = textOf(member(params, "frameId")) == targetId_;
 
-    if (params.value("frameId", std::string()) != targetId_) return proceed();
+    // The address as the browser resolved it decides what is read from disk, in every frame and after
+    // every redirect: whatever the address looked like when it was allowed.
+    if (isFileAddress(url) && !isPackageFileAddress(url)) {
+        // A load asked for here fails with the reason; one the page started is dropped, as a refused link.
+        const bool asked = mainFrame && pending_ && !pending_->claimed;
+        if (asked) pending_->claimed = true;
+        send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", asked ? "AccessDenied" : "Aborted"}});
+        return;
+    }
+    if (!mainFrame) return proceed();
     if (pending_ && !pending_->claimed) {
         // The request of a navigation asked for here, already allowed.
         pending_->claimed = true;
@@ -438,10 +450,11 @@ void ChromiumEngine::refreshState(std::function<void()> done) {
          [this, done](const Json& result, const std::optional<std::string>& error) {
              if (!error) {
                  history_.clear();
-                 for (const Json& entry : result.value("entries", Json::array())) {
-                     history_.push_back({entry.value("id", 0), entry.value("url", std::string())});
+                 const Json& entries = member(result, "entries");
+                 for (const Json& entry : entries.is_array() ? entries : Json::array()) {
+                     history_.push_back({intOf(member(entry, "id")), textOf(member(entry, "url"))});
                  }
-                 currentIndex_ = result.value("currentIndex", 0);
+                 currentIndex_ = intOf(member(result, "currentIndex"));
                  if (currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < history_.size()) {
                      url_ = shownURL(history_[static_cast<size_t>(currentIndex_)].url);
                  }
@@ -455,11 +468,8 @@ void ChromiumEngine::refreshState(std::function<void()> done) {
              }
              send("Runtime.evaluate", {{"expression", "document.title"}, {"returnByValue", true}},
                   [this, done](const Json& result, const std::optional<std::string>& error) {
-                      std::string title;
-                      if (!error)
-                          title = result.value("result", Json::object()).value("value", Json()).is_string()
-                                      ? result["result"]["value"].get<std::string>()
-                                      : std::string();
+                      const std::string title =
+                          error ? std::string() : textOf(member(member(result, "result"), "value"));
                       std::weak_ptr<bool> alive = alive_;
                       if (title != title_) {
                           title_ = title;
@@ -476,8 +486,8 @@ void ChromiumEngine::captureScreenshot() {
     send("Page.captureScreenshot", {{"format", "png"}},
          [this, serial](const Json& result, const std::optional<std::string>& error) {
              if (serial != captureSerial_) return;
-             if (error || !result.contains("data") || !result["data"].is_string()) return;
-             auto bytes = decodeBase64(result["data"].get<std::string>());
+             if (error || !member(result, "data").is_string()) return;
+             auto bytes = decodeBase64(textOf(member(result, "data")));
              if (!bytes) return;
              auto image = gfx::decodeImage(*bytes, kDeviceScale);
              if (image && client()) client()->engineDidUpdateScreenshot(*image);
@@ -490,7 +500,7 @@ void ChromiumEngine::redraw() {
           {"returnByValue", true}},
          [this](const Json& result, const std::optional<std::string>& error) {
              const Json value =
-                 error ? Json() : result.value("result", Json::object()).value("value", Json());
+                 error ? Json() : member(member(result, "result"), "value");
              if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number() &&
                  client()) {
                  std::weak_ptr<bool> alive = alive_;
@@ -548,25 +558,22 @@ void ChromiumEngine::evaluateScript(const std::string& script, ScriptCompletion 
                                 base::Error::make(kWebErrorDomain, kWebErrorEngineUnavailable, *error));
                      return;
                  }
-                 if (result.contains("exceptionDetails")) {
-                     const Json& details = result["exceptionDetails"];
-                     std::string text =
-                         details.value("exception", Json::object()).value("description", std::string());
-                     if (text.empty()) text = details.value("text", std::string("A script error occurred"));
+                 if (const Json& details = member(result, "exceptionDetails"); !details.is_null()) {
+                     std::string text = textOf(member(member(details, "exception"), "description"));
+                     if (text.empty()) text = textOf(member(details, "text"), "A script error occurred");
                      completion(std::nullopt,
                                 base::Error::make(kWebErrorDomain, kWebErrorScriptException, text));
                      return;
                  }
-                 const Json& remote = result.value("result", Json::object());
-                 std::string type = remote.value("type", std::string());
-                 if (type == "undefined") return completion(base::Value(), std::nullopt);
+                 const Json& remote = member(result, "result");
+                 if (textOf(member(remote, "type")) == "undefined") return completion(base::Value(), std::nullopt);
                  if (!remote.contains("value")) {
                      completion(std::nullopt,
                                 base::Error::make(kWebErrorDomain, kWebErrorScriptResultUnsupported,
                                                   "The script's result cannot be passed back"));
                      return;
                  }
-                 completion(valueFromJson(remote["value"]), std::nullopt);
+                 completion(valueFromJson(member(remote, "value")), std::nullopt);
              });
     });
 }

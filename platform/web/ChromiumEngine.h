@@ -37,6 +37,9 @@ class ChromiumEngine : public Engine {
     void scrollTo(const gfx::Point& offset) override;
     void tapAt(const gfx::Point& point) override;
 
+    // An event of this page's session, as the browser reports it; one of any shape is read safely.
+    void handleEvent(const std::string& method, const nlohmann::json& params);
+
   private:
     using Json = nlohmann::json;
     struct HistoryEntry {
@@ -76,7 +79,6 @@ class ChromiumEngine : public Engine {
     void finishNavigation();
     void endNavigation();
 
-    void handleEvent(const std::string& method, const Json& params);
     void requestPaused(const Json& params);
     void refreshState(std::function<void()> done);
     void captureScreenshot();

@@ -1,11 +1,9 @@
 #include "widgets/WebVC.h"
 
-#include <filesystem>
-
 #include "core/util/StringUtils.h"
-#include "platform/base/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBarView.h"
+#include "platform/web/FileAddress.h"
 #include "widgets/AppColor.h"
 
 namespace tvk {
@@ -13,23 +11,10 @@ namespace {
 
 constexpr const char* kTitleScript = "document.title";
 
-// A file address inside the package, after resolving "." and "..".
-bool isPackageFile(const std::string& address) {
-    constexpr std::string_view kFileScheme = "file://";
-    if (!address.starts_with(kFileScheme)) return false;
-    std::error_code ec;
-    const auto root = std::filesystem::weakly_canonical(base::Bundle::main().resourcePath(), ec);
-    if (ec) return false;
-    const auto file = std::filesystem::weakly_canonical(address.substr(kFileScheme.size()), ec);
-    if (ec) return false;
-    const auto rel = file.lexically_relative(root);
-    return !rel.empty() && *rel.begin() != "..";
-}
-
 }  // namespace
 
 bool isLoadableWebAddress(const std::string& address) {
-    return address.starts_with("http://") || address.starts_with("https://") || isPackageFile(address);
+    return address.starts_with("http://") || address.starts_with("https://") || web::isPackageFileAddress(address);
 }
 
 WebVC::WebVC(std::string title, std::string urlString) : url_(std::move(urlString)) {

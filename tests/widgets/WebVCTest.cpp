@@ -103,6 +103,7 @@ TEST_F(WebVCTest, WithGoingBackDisabledBackAlwaysCloses) {
 }
 
 TEST_F(WebVCTest, LoadsOnlyWebAndPackageAddresses) {
+    const std::string root = base::Bundle::main().resourcePath().string();
     const std::string package = "file://" + (base::Bundle::main().resourcePath() / "Info.plist").string();
     const std::string outside =
         "file://" + (base::Bundle::main().resourcePath() / ".." / "README.md").string();
@@ -114,6 +115,12 @@ TEST_F(WebVCTest, LoadsOnlyWebAndPackageAddresses) {
         {kFirst, true},           {"http://pages.test/a", true}, {package, true},
         {outside, false},         {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
         {"tovika://open", false}, {"not an address", false},     {"", false},
+        // Read as another file by the browser than by a plain path check.
+        {"file://" + root + "/%2e%2e/%2e%2e/%2e%2e/%2e%2e/%2e%2e/%2e%2e/etc/passwd", false},
+        {"file://" + root + "/..\\..\\..\\..\\..\\..\\etc/passwd", false},
+        {"file:///etc/passwd?/../.." + root + "/Info.plist", false},
+        {"file:///etc/passwd#/../.." + root + "/Info.plist", false},
+        {"file://elsewhere" + root + "/Info.plist", false},
     };
     // Every address has a page, so only the screen's check can keep one from loading.
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Bundle.h"
 #include "platform/net/URLError.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Window.h"
@@ -204,7 +205,7 @@ TEST_F(ChromiumEngineTest, ATallPageScrollsToItsEndByDragsAndATappedLinkAsksTheD
         << "the picture shows the end of the page";
 
     // The link is on screen now; a tap on it asks the delegate, then the next page loads.
-    auto [top, error] = evaluate("document.getElementById('next').getBoundingClientRect().top");
+    const auto top = evaluate("document.getElementById('next').getBoundingClientRect().top").first;
     ASSERT_TRUE(top && top->numberValue());
     const size_t asked = recorder->actions.size();
     ASSERT_TRUE(loadAndWait([&] { driver.tapAt({60, *top->numberValue() + 40}); }));
@@ -252,6 +253,43 @@ TEST_F(ChromiumEngineTest, ARefusedPortFails) {
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
     EXPECT_EQ(recorder->finished, 1);
     EXPECT_EQ(titles, (std::vector<std::string>{"第二页"}));
+}
+
+// Addresses of a file outside the package, however they are written. The engine is asked directly,
+// past any screen's check: only its own reading of the address the browser resolved keeps them out.
+TEST_F(ChromiumEngineTest, FileAddressesLoadOnlyInsideThePackage) {
+    const std::string package = base::Bundle::main().resourcePath().string();
+    auto times = [](const std::string& part) {
+        std::string out;
+        for (int i = 0; i < 16; ++i) out += part;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string address;
+    } cases[] = {
+        {"plain dot segments", "file://" + package + "/" + times("../") + "etc/passwd"},
+        {"percent-encoded dot segments", "file://" + package + "/" + times("%2e%2e/") + "etc/passwd"},
+        {"mixed dot segments", "file://" + package + "/" + times(".%2E/") + "etc/passwd"},
+        {"backslashes", "file://" + package + "/" + times("..\\") + "etc\\passwd"},
+        {"the path behind a query", "file:///etc/passwd?/../.." + package + "/Info.plist"},
+        {"the path behind a fragment", "file:///etc/passwd#/../.." + package + "/Info.plist"},
+        {"a host of localhost", "file://localhost/etc/passwd"},
+        {"a scheme in capitals", "FILE:///etc/passwd"},
+        {"one slash", "file:/etc/passwd"},
+        {"a tab inside the name", "file:///et\tc/passwd"},
+        {"an encoded letter", "file:///etc/pass%77d"},
+    };
+    const std::string inside = "file://" + package + "/Info.plist";
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(inside); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t failures = recorder->errors.size();
+        EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(c.address); }));
+        ASSERT_EQ(recorder->errors.size(), failures + 1);
+        EXPECT_EQ(recorder->errors.back().code, net::kURLErrorNoPermissionsToReadFile);
+        EXPECT_EQ(webView->URL(), inside);
+    }
 }
 
 TEST_F(ChromiumEngineTest, FreedViewsCloseTheirPages) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace web {
+
+// Reading the browser's messages. A member that is missing or of another shape than expected reads as
+// missing, so that no message, whatever it holds, throws.
+const nlohmann::json& member(const nlohmann::json& object, std::string_view key);
+std::string textOf(const nlohmann::json& value, std::string fallback = {});
+int intOf(const nlohmann::json& value, int fallback = 0);
+
+}  // namespace web
