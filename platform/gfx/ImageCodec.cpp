@@ -14,7 +14,7 @@ namespace gfx {
 namespace {
 
 // Outside data may claim any size: refuse pictures larger than this many pixels (200 MB of
-// pixels) instead of failing to allocate them, and stop an animation's frames at four times it.
+// pixels) instead of failing to allocate them; an animation's frames count together.
 constexpr uint64_t kMaxPixels = 50'000'000;
 
 bool tooLarge(uint64_t width, uint64_t height) { return width * height > kMaxPixels; }
@@ -389,7 +389,8 @@ std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale, size_t 
         if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) == GIF_ERROR) break;
         const GifImageDesc d = gif->Image;
         if (d.Width <= 0 || d.Height <= 0 || tooLarge(d.Width, d.Height)) break;
-        if (uint64_t(W) * H * (frames.size() + 1) > 4 * kMaxPixels) break;
+        // Each frame is a whole screen of pixels, however few bytes described it.
+        if (uint64_t(W) * H * (frames.size() + 1) > kMaxPixels) break;
         const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
         const std::vector<uint32_t> before =
             gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<uint32_t>{};

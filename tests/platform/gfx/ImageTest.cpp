@@ -350,6 +350,19 @@ base::Bytes makeFrameGif(int screenWidth, int screenHeight, int left, int top, i
     return out;
 }
 
+TEST_F(ImageTest, AGifsFramesTogetherStayWithinThePixelBound) {
+    // A screen of 16 M pixels and frames of one pixel each: a few bytes a frame, a screen of pixels
+    // decoded for each.
+    base::Bytes gif;
+    {
+        std::vector<GifFrame> frames(12, {0, 1, {1}, 0, DISPOSAL_UNSPECIFIED, NO_TRANSPARENT_COLOR});
+        gif = makeGif(4000, frames, 4000);
+    }
+    const auto frames = gfx::decodeImageFrames(gif);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_LE(frames.size() * 4000 * 4000, 50'000'000u);
+}
+
 TEST_F(ImageTest, GifFramesAreClippedToTheScreen) {
     const auto frames = gfx::decodeImageFrames(makeFrameGif(2, 2, 1, 1, 4, 4));
     ASSERT_EQ(frames.size(), 1u);
