@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "platform/gfx/Canvas.h"
 
@@ -71,6 +73,67 @@ void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
 
 double toPoints(int units) { return double(units) / PANGO_SCALE; }
 
+// No screen shows more characters than this on one line; a longer text is cut before Pango shapes it,
+// as shaping a title of a million characters cost most of a second.
+constexpr size_t kMaxCharactersPerLine = 4096;
+
+size_t characterCount(std::string_view s) {
+    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// Byte offset of the character `n` from the start of `s` (its size when `s` has fewer).
+size_t byteOfCharacter(std::string_view s, size_t n) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((s[i] & 0xC0) != 0x80 && n-- == 0) return i;
+    }
+    return s.size();
+}
+
+// The first `n` characters of the runs, or the last `n`.
+std::vector<TextRun> headOf(const std::vector<TextRun>& runs, size_t n) {
+    std::vector<TextRun> out;
+    for (const auto& run : runs) {
+        if (n == 0) break;
+        const size_t count = characterCount(run.text);
+        out.push_back(run);
+        if (count > n) out.back().text.resize(byteOfCharacter(run.text, n));
+        n -= std::min(n, count);
+    }
+    return out;
+}
+
+std::vector<TextRun> tailOf(const std::vector<TextRun>& runs, size_t n) {
+    std::vector<TextRun> out;
+    for (auto run = runs.rbegin(); run != runs.rend() && n > 0; ++run) {
+        const size_t count = characterCount(run->text);
+        out.insert(out.begin(), *run);
+        if (count > n) out.front().text.erase(0, byteOfCharacter(run->text, count - n));
+        n -= std::min(n, count);
+    }
+    return out;
+}
+
+// The part of a text longer than `maxLines` lines can show that its truncation keeps; nothing when
+// the whole text may show.
+std::optional<AttributedString> shownPart(const AttributedString& text, int maxLines, LineBreakMode mode) {
+    if (maxLines <= 0) return std::nullopt;
+    const size_t limit = size_t(maxLines) * kMaxCharactersPerLine;
+    size_t total = 0;
+    for (const auto& run : text.runs()) total += characterCount(run.text);
+    if (total <= limit) return std::nullopt;
+    switch (mode) {
+        case LineBreakMode::TruncateHead:
+            return AttributedString(tailOf(text.runs(), limit));
+        case LineBreakMode::TruncateMiddle: {
+            AttributedString out(headOf(text.runs(), limit / 2));
+            out.append(AttributedString(tailOf(text.runs(), limit / 2)));
+            return out;
+        }
+        default:
+            return AttributedString(headOf(text.runs(), limit));
+    }
+}
+
 }  // namespace
 
 struct TextLayout::Impl {
@@ -111,15 +174,17 @@ FontMetrics fontMetrics(const Font& font) {
     return out;
 }
 
-TextLayout::TextLayout(const AttributedString& text, const TextAttributes& defaults, double width,
+TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defaults, double width,
                        int maxLines)
     : impl_(std::make_unique<Impl>()) {
-    if (text.empty()) return;
+    if (whole.empty()) return;
     std::lock_guard lock(textMutex());
 
-    const TextAttributes first = text.attributesAt(0);
+    const TextAttributes first = whole.attributesAt(0);
     const ParagraphStyle style =
         first.paragraphStyle.value_or(defaults.paragraphStyle.value_or(ParagraphStyle{}));
+    const std::optional<AttributedString> part = shownPart(whole, maxLines, style.lineBreakMode);
+    const AttributedString& text = part ? *part : whole;
     const Font baseFont = defaults.font.value_or(kDefaultFont);
     const Color baseColor = defaults.color.value_or(kDefaultTextColor);
 
@@ -197,7 +262,7 @@ TextLayout::TextLayout(const AttributedString& text, const TextAttributes& defau
     // Place the kept lines ourselves: line-height multiple, line spacing and paragraph spacing.
     const int total = pango_layout_get_line_count(layout);
     const int keep = maxLines > 0 ? std::min(total, maxLines) : total;
-    truncated_ = keep < total || pango_layout_is_ellipsized(layout);
+    truncated_ = part || keep < total || pango_layout_is_ellipsized(layout);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     double y = 0, widest = 0, bottom = 0;
     for (int i = 0; i < keep; ++i) {

@@ -120,6 +120,23 @@ TEST_F(TextLayoutTest, MaxLinesCutsAndTruncates) {
     EXPECT_NEAR(two.size().height, 2 * gfx::fontMetrics(Font::systemFont(15)).lineHeight, 0.01);
 }
 
+TEST_F(TextLayoutTest, ALineLongerThanAnyScreenIsCutBeforeItIsLaidOut) {
+    // A page title of a million characters, of which a screen shows a few dozen.
+    const std::string title(1'000'000, 'x');
+    for (auto mode : {gfx::LineBreakMode::TruncateTail, gfx::LineBreakMode::TruncateHead,
+                      gfx::LineBreakMode::TruncateMiddle}) {
+        TextAttributes line = attributes(17);
+        line.paragraphStyle->lineBreakMode = mode;
+        const AttributedString text(title, line);
+        const TextLayout measured(text, {}, 0, 1);
+        EXPECT_LT(measured.size().width, 100'000);
+        EXPECT_TRUE(measured.isTruncated());
+        const TextLayout fitted(text, {}, 300, 1);
+        EXPECT_TRUE(fitted.isTruncated());
+        EXPECT_LE(fitted.size().width, 300);
+    }
+}
+
 TEST_F(TextLayoutTest, StyledRunsTakeTheirOwnFontAndColour) {
     AttributedString styled;
     styled.append({"佣金￥", Font::systemFont(12), gfx::Color::red()});
