@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/HTTPHeaderReader.h"
 #include "platform/net/URLError.h"
 
 namespace net {
@@ -55,26 +56,13 @@ struct URLConnection::Transfer {
     std::atomic<bool> done{false};  // out of the multi handle, its event posted
     std::atomic<base::TimeInterval> lastActivity{0};
     // Network thread only.
-    URLResponse response;
-    std::optional<URLResponse> finalResponse;
+    HTTPHeaderReader header{url};
     base::Bytes received;
     curl_off_t downloaded = 0;
     curl_off_t uploaded = 0;
 };
 
 namespace {
-
-std::string trimmed(std::string s) {
-    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-    return s;
-}
-
-std::string lowercased(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 // One thread runs every exchange through a curl multi handle; it lives for the whole process.
 class NetworkThread {
@@ -143,7 +131,7 @@ class NetworkThread {
 
     static void finished(URLConnection::Transfer& transfer, CURLcode result) {
         URLConnection::Event event;
-        event.response = std::move(transfer.finalResponse);
+        event.response = transfer.header.takeResponse();
         event.data = std::move(transfer.received);
         if (result == CURLE_OK) {
             event.kind = URLConnection::Event::Kind::Finished;
@@ -245,23 +233,7 @@ size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, 
     auto& t = *static_cast<Transfer*>(self);
     const size_t length = size * count;
     t.touch();
-    const std::string line = trimmed(std::string(data, length));
-    if (line.rfind("HTTP/", 0) == 0) {
-        t.response = URLResponse();
-        t.response.url = t.url;
-        const auto space = line.find(' ');
-        if (space != std::string::npos) t.response.statusCode = std::atoi(line.c_str() + space + 1);
-    } else if (line.empty()) {
-        // The end of a header block; an interim "1xx" block is followed by the real one.
-        if (t.response.statusCode >= 200) {
-            auto it = t.response.headers.find("content-length");
-            if (it != t.response.headers.end())
-                t.response.expectedContentLength = std::atoll(it->second.c_str());
-            t.finalResponse = t.response;
-        }
-    } else if (const auto colon = line.find(':'); colon != std::string::npos) {
-        t.response.headers[lowercased(trimmed(line.substr(0, colon)))] = trimmed(line.substr(colon + 1));
-    }
+    t.header.readLine(std::string_view(data, length));
     return t.cancelled.load() ? 0 : length;
 }
 
