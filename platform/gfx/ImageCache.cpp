@@ -16,7 +16,7 @@ size_t bytesOf(const Image& image) { return size_t(image.pixelWidth()) * image.p
 
 }  // namespace
 
-ImageCache& ImageCache::shared() { return *base::sharedInstance<ImageCache>(); }
+std::shared_ptr<ImageCache> ImageCache::shared() { return base::sharedInstance<ImageCache>(); }
 
 ImageCache::ImageCache()
     : folder_(base::cachesDirectory() / "ImageCache"),

@@ -20,7 +20,8 @@ namespace gfx {
 // queue of the cache's own, in order, so a picture arriving never waits for the disk.
 class ImageCache {
   public:
-    static ImageCache& shared();
+    // Held by whoever uses it, on any thread: a test's reset frees it only once the last user lets go.
+    static std::shared_ptr<ImageCache> shared();
     // Memory holds up to this many bytes of pixels; the least recently used go first.
     static constexpr size_t kMemoryLimit = 64u << 20;
 

@@ -32,7 +32,7 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
             base::dispatchMain([loader, url, data, image] {
                 auto owner = loader.lock();
                 if (!owner) return;
-                if (image) ImageCache::shared().storeImage(*image, url, data);
+                if (image) ImageCache::shared()->storeImage(*image, url, data);
                 owner->finishDownload(url, image);
             });
         });
@@ -60,7 +60,7 @@ ImageLoader::RequestId ImageLoader::loadImage(const void* owner, const std::stri
     if (owner) owners_[owner] = id;
 
     std::weak_ptr<ImageLoader> weak = weak_from_this();
-    if (auto image = ImageCache::shared().imageFromMemory(url)) {
+    if (auto image = ImageCache::shared()->imageFromMemory(url)) {
         base::dispatchMain([weak, id, image] {
             if (auto self = weak.lock()) self->finish(id, image);
         });
@@ -72,7 +72,7 @@ ImageLoader::RequestId ImageLoader::loadImage(const void* owner, const std::stri
 
 void ImageLoader::lookUpDisk(RequestId id, const std::string& url) {
     std::weak_ptr<ImageLoader> weak = weak_from_this();
-    const auto path = ImageCache::shared().pathForKey(url);
+    const auto path = ImageCache::shared()->pathForKey(url);
     // Reading and decoding off the main thread; the cache itself is only touched back on it.
     base::DispatchQueue::global()->async([weak, id, url, path] {
         std::optional<Image> image;
@@ -81,7 +81,7 @@ void ImageLoader::lookUpDisk(RequestId id, const std::string& url) {
             auto self = weak.lock();
             if (!self || !self->requests_.count(id)) return;
             if (image) {
-                ImageCache::shared().storeInMemory(*image, url);
+                ImageCache::shared()->storeInMemory(*image, url);
                 self->finish(id, image);
             } else {
                 self->download(url);

@@ -208,7 +208,7 @@ void MUserInfo::changeUserAvatar(const gfx::Image& image, Completion completion)
                           }
                           const std::string url = *result;
                           // The uploaded bytes are what the address serves: the disk cache keeps them.
-                          gfx::ImageCache::shared().storeImage(image, url, jpeg);
+                          gfx::ImageCache::shared()->storeImage(image, url, jpeg);
                           changeCurrentUser([&](PBUser& user) { user.set_avatarurl(url); });
                           completion(std::nullopt);
                       });

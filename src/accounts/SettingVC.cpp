@@ -114,7 +114,7 @@ void SettingVC::updateTableFooterView() {
 void SettingVC::getUsedCache() {
     std::weak_ptr<ui::ViewController> weak = sharedController();
     base::dispatchGlobal([weak] {
-        auto text = byteStringForLength(gfx::ImageCache::shared().diskSize());
+        auto text = byteStringForLength(gfx::ImageCache::shared()->diskSize());
         base::dispatchMain([weak, text] {
             auto self = std::static_pointer_cast<SettingVC>(weak.lock());
             if (!self) return;
@@ -130,7 +130,7 @@ void SettingVC::clearUsedCache() {
                            [weak](int index) {
                                auto self = std::static_pointer_cast<SettingVC>(weak.lock());
                                if (!self || index != 1) return;
-                               gfx::ImageCache::shared().clearDisk();
+                               gfx::ImageCache::shared()->clearDisk();
                                self->usedCacheString_.reset();
                                if (self->tableView_)
                                    self->tableView_->reloadRows({kCacheRow}, ui::TableViewRowAnimation::None);

@@ -7,7 +7,7 @@ namespace tvk {
 
 void HLumaro::storeImage(const ui::Image& image, const std::string& key) {
     if (image.pixels().isNull()) return;
-    gfx::ImageCache::shared().storeImage(image.pixels(), key);
+    gfx::ImageCache::shared()->storeImage(image.pixels(), key);
 }
 
 void HLumaro::getImageWithURL(const std::string& url, Completion completion) {

@@ -276,9 +276,9 @@ TEST_F(MUserInfoTest, AvatarIsUploadedAsJpegAndTheNewAddressIsTaken) {
 
     EXPECT_EQ(currentAvatarURL(), url);
     EXPECT_EQ(userInfoNotifications, 1);
-    auto& images = gfx::ImageCache::shared();
-    EXPECT_TRUE(images.imageFromMemory(url)) << "shown without a download";
-    EXPECT_TRUE(images.dataFromDisk(url) == sent[0].avatardata()) << "the uploaded file";
+    auto images = gfx::ImageCache::shared();
+    EXPECT_TRUE(images->imageFromMemory(url)) << "shown without a download";
+    EXPECT_TRUE(images->dataFromDisk(url) == sent[0].avatardata()) << "the uploaded file";
     base::testing::resetAll();
     EXPECT_EQ(currentAvatarURL(), url) << "the stored login carries it";
 }
@@ -413,8 +413,8 @@ TEST_F(MUserInfoTest, SubmittedIdentityCardUpdatesTheMemberOnlyOnceUnderReview) 
     EXPECT_EQ(userInfoNotifications, 1);
     EXPECT_EQ(MUserInfo::userIdCardInfoCache()->cardurl(), cardURL);
     EXPECT_TRUE(tvk::IdCardPhotoStore::photoData(cardURL) == sent[1].carddata()) << "the uploaded file";
-    EXPECT_FALSE(gfx::ImageCache::shared().dataFromDisk(cardURL)) << "not in the shared image cache";
-    EXPECT_FALSE(gfx::ImageCache::shared().imageFromMemory(cardURL));
+    EXPECT_FALSE(gfx::ImageCache::shared()->dataFromDisk(cardURL)) << "not in the shared image cache";
+    EXPECT_FALSE(gfx::ImageCache::shared()->imageFromMemory(cardURL));
 }
 
 TEST_F(MUserInfoTest, AnIdentityCardPhotoThatCannotBeMadeAJPEGIsReportedWithoutARequest) {
@@ -462,7 +462,7 @@ TEST_F(MUserInfoTest, IdentityCardPhotosAreKeptOwnerOnlyAndGoAtLogout) {
     ASSERT_TRUE(runUntil([&] { return calls > 0; }));
     ASSERT_TRUE(downloaded);
     EXPECT_EQ(downloaded->pixelWidth(), 80);
-    EXPECT_FALSE(gfx::ImageCache::shared().dataFromDisk(cardURL)) << "not in the shared image cache";
+    EXPECT_FALSE(gfx::ImageCache::shared()->dataFromDisk(cardURL)) << "not in the shared image cache";
 
     const fs::path file = tvk::IdCardPhotoStore::pathForURL(cardURL);
     tvk::finishStoreWrites();  // files are written off the main thread

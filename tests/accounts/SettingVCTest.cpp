@@ -50,7 +50,7 @@ class SettingVCTest : public testsupport::LoginFlowFixture {
         return cell ? cell->subTitleLabel()->text() : "<no row>";
     }
     void fillCache(size_t bytes) {
-        gfx::ImageCache::shared().storeImage(gfx::Image::withColor(gfx::Color::white()), "http://img/a.jpg",
+        gfx::ImageCache::shared()->storeImage(gfx::Image::withColor(gfx::Color::white()), "http://img/a.jpg",
                                              base::Bytes(bytes, 'x'));
     }
     std::shared_ptr<ui::ViewController> shownTop() const { return stack->topViewController(); }
@@ -58,7 +58,7 @@ class SettingVCTest : public testsupport::LoginFlowFixture {
 
 TEST_F(SettingVCTest, CacheRowShowsTheSizeAndClearsOnlyWhenAsked) {
     fillCache(2500000);
-    const auto size = gfx::ImageCache::shared().diskSize();
+    const auto size = gfx::ImageCache::shared()->diskSize();
     open();
     waitUntil([&] { return !subtitle("清理缓存").empty(); });
     EXPECT_EQ(subtitle("清理缓存"), *tvk::byteStringForLength(size));
@@ -69,18 +69,18 @@ TEST_F(SettingVCTest, CacheRowShowsTheSizeAndClearsOnlyWhenAsked) {
     EXPECT_EQ(ui::AlertView::topAlert()->message(), "是否清除缓存?");
     tapText("否");
     settle();
-    EXPECT_EQ(gfx::ImageCache::shared().diskSize(), size);
+    EXPECT_EQ(gfx::ImageCache::shared()->diskSize(), size);
     EXPECT_FALSE(subtitle("清理缓存").empty());
 
     tapRow("清理缓存");
     tapText("是");
     settle();
-    EXPECT_EQ(gfx::ImageCache::shared().diskSize(), 0u);
+    EXPECT_EQ(gfx::ImageCache::shared()->diskSize(), 0u);
     EXPECT_EQ(subtitle("清理缓存"), "");
 }
 
 TEST_F(SettingVCTest, AnEmptyCacheShowsNoSize) {
-    gfx::ImageCache::shared().clearDisk();
+    gfx::ImageCache::shared()->clearDisk();
     auto settings = open();
     runFor(0.2);
     EXPECT_FALSE(settings->usedCacheString());

@@ -98,7 +98,7 @@ TEST_F(RemoteImageTest, ButtonsSetTheirNormalImage) {
 TEST_F(RemoteImageTest, FrontStoresAndFetchesThroughTheSharedCache) {
     const std::string key = server->url("never-served.png");
     HLumaro::storeImage(ui::Image(gfx::Image::withColor(gfx::Color::blue())), key);
-    EXPECT_TRUE(gfx::ImageCache::shared().imageFromDisk(key));
+    EXPECT_TRUE(gfx::ImageCache::shared()->imageFromDisk(key));
 
     std::optional<std::optional<ui::Image>> received;
     HLumaro::getImageWithURL(key, [&](std::optional<ui::Image> image) { received = std::move(image); });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Testing.h"
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
@@ -56,9 +59,9 @@ TEST_F(ImageLoaderTest, SecondRequestComesFromMemoryThenFromDisk) {
 
     EXPECT_TRUE(load(url));
     EXPECT_EQ(server_->requestCount("pic/a.png"), 1u);
-    EXPECT_TRUE(ImageCache::shared().imageFromMemory(url));
+    EXPECT_TRUE(ImageCache::shared()->imageFromMemory(url));
 
-    ImageCache::shared().clearMemory();
+    ImageCache::shared()->clearMemory();
     auto fromDisk = load(url);
     ASSERT_TRUE(fromDisk);
     EXPECT_EQ(fromDisk->pixelAt(0, 0), gfx::Color::red());
@@ -68,8 +71,8 @@ TEST_F(ImageLoaderTest, SecondRequestComesFromMemoryThenFromDisk) {
 TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestAndCanBeCleared) {
     const std::string url = server_->url("pic/a.png");
     ASSERT_TRUE(load(url));
-    ImageCache::shared().finishWrites();  // files are written off the main thread
-    const auto& folder = ImageCache::shared().folder();
+    ImageCache::shared()->finishWrites();  // files are written off the main thread
+    const auto& folder = ImageCache::shared()->folder();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename());
@@ -78,34 +81,52 @@ TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestAndCanBeCleared) {
     EXPECT_EQ(names[0].size(), 64u);
     EXPECT_NE(ImageCache::fileNameForKey(url), ImageCache::fileNameForKey(url + "?"));
     // The original bytes are kept.
-    EXPECT_EQ(ImageCache::shared().dataFromDisk(url), png_);
-    EXPECT_EQ(ImageCache::shared().diskSize(), png_.size());
+    EXPECT_EQ(ImageCache::shared()->dataFromDisk(url), png_);
+    EXPECT_EQ(ImageCache::shared()->diskSize(), png_.size());
 
-    ImageCache::shared().clearDisk();
-    EXPECT_EQ(ImageCache::shared().diskSize(), 0u);
-    EXPECT_FALSE(ImageCache::shared().imageFromDisk(url));
+    ImageCache::shared()->clearDisk();
+    EXPECT_EQ(ImageCache::shared()->diskSize(), 0u);
+    EXPECT_FALSE(ImageCache::shared()->imageFromDisk(url));
 }
 
 TEST_F(ImageLoaderTest, StoredPicturesWaitingForTheDiskAreFoundAndAClearFollowsThem) {
-    auto& cache = ImageCache::shared();
+    auto cache = ImageCache::shared();
     // Many, so that some are still waiting when memory is cleared.
     std::vector<std::string> keys;
     for (int i = 0; i < 40; ++i) {
         keys.push_back("http://img/" + std::to_string(i) + ".png");
-        cache.storeImage(gfx::Image::withColor(gfx::Color::red()), keys.back());
+        cache->storeImage(gfx::Image::withColor(gfx::Color::red()), keys.back());
     }
-    cache.clearMemory();
+    cache->clearMemory();
     for (const auto& key : keys) {
-        auto found = cache.imageFromMemory(key);
-        if (!found) found = cache.imageFromDisk(key);
+        auto found = cache->imageFromMemory(key);
+        if (!found) found = cache->imageFromDisk(key);
         ASSERT_TRUE(found) << key;
         EXPECT_EQ(found->pixelAt(0, 0), gfx::Color::red());
     }
 
-    for (const auto& key : keys) cache.storeImage(gfx::Image::withColor(gfx::Color::blue()), key);
-    cache.clearDisk();
-    cache.finishWrites();
-    EXPECT_EQ(cache.diskSize(), 0u) << "no write lands after the clear";
+    for (const auto& key : keys) cache->storeImage(gfx::Image::withColor(gfx::Color::blue()), key);
+    cache->clearDisk();
+    cache->finishWrites();
+    EXPECT_EQ(cache->diskSize(), 0u) << "no write lands after the clear";
+}
+
+TEST_F(ImageLoaderTest, ACacheInUseOnAnotherThreadOutlivesTheResetOfTheShared) {
+    // The settings screen measures the cache on the global queue; a reset (the end of a test) must
+    // not free it under that task.
+    ImageCache::shared()->storeImage(Image::withColor(gfx::Color::red()), "http://img/kept.png");
+    std::promise<void> taken, reset;
+    std::promise<uint64_t> size;
+    base::dispatchGlobal([&] {
+        auto cache = ImageCache::shared();
+        taken.set_value();
+        reset.get_future().wait();
+        size.set_value(cache->diskSize());
+    });
+    taken.get_future().wait();
+    base::testing::resetAll();
+    reset.set_value();
+    EXPECT_GT(size.get_future().get(), 0u);
 }
 
 TEST_F(ImageLoaderTest, FailuresCompleteWithNothingAndStoreNothing) {
@@ -114,7 +135,7 @@ TEST_F(ImageLoaderTest, FailuresCompleteWithNothingAndStoreNothing) {
     const std::string cases[] = {"pic/missing.png", "pic/text", "pic/error.png"};
     for (const auto& path : cases) {
         EXPECT_FALSE(load(server_->url(path))) << path;
-        EXPECT_FALSE(ImageCache::shared().imageFromDisk(server_->url(path))) << path;
+        EXPECT_FALSE(ImageCache::shared()->imageFromDisk(server_->url(path))) << path;
     }
     testsupport::ClosedPort closed;
     EXPECT_FALSE(load(closed.baseUrl() + "a.png"));
