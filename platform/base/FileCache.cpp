@@ -41,11 +41,12 @@ bool keptAsIs(unsigned char c, bool first) {
 }
 
 // Once per folder and process: a writer killed mid-write leaves its temporary file behind.
+// Never destroyed: a writer's queue may still open a cache while the process exits.
 void removeStaleTemporariesOnce(const std::filesystem::path& folder) {
-    static std::mutex mutex;
-    static std::set<std::filesystem::path> cleaned;
-    std::lock_guard lock(mutex);
-    if (cleaned.insert(folder).second) removeStaleTemporaries(folder);
+    static auto* mutex = new std::mutex;
+    static auto* cleaned = new std::set<std::filesystem::path>;
+    std::lock_guard lock(*mutex);
+    if (cleaned->insert(folder).second) removeStaleTemporaries(folder);
 }
 
 }  // namespace
