@@ -44,6 +44,16 @@ void NavigationController::loadView() {
     bar_->setAutoresizingMask(AutoresizingFlexibleWidth);
     v->addSubview(bar_);
     v->addGestureRecognizer(edgePan_);
+    for (auto& recognizer : besidePopGesture_) v->addGestureRecognizer(recognizer);
+    besidePopGesture_.clear();
+}
+
+void NavigationController::addRecognizerBesidePopGesture(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (isViewLoaded()) {
+        view()->addGestureRecognizer(std::move(recognizer));
+    } else {
+        besidePopGesture_.push_back(std::move(recognizer));
+    }
 }
 
 void NavigationController::viewDidLoad() {

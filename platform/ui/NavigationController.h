@@ -57,6 +57,9 @@ class NavigationController : public ViewController {
     // The platform's edge swipe; any other pan may drive the same transition through
     // handleNavigationTransition.
     ScreenEdgePanGestureRecognizer& interactivePopGestureRecognizer() { return *edgePan_; }
+    // Another recogniser on the view that holds the edge swipe: added now when the view is loaded,
+    // else when it loads, so that asking for it loads no screen.
+    void addRecognizerBesidePopGesture(std::shared_ptr<GestureRecognizer> recognizer);
     void handleNavigationTransition(GestureRecognizer& pan);
     bool beginInteractivePop();
     // 0 (nothing moved) .. 1 (the top screen is gone to the right).
@@ -109,6 +112,7 @@ class NavigationController : public ViewController {
     std::vector<Entry> stack_;
     std::shared_ptr<NavigationBar> bar_ = std::make_shared<NavigationBar>();
     std::shared_ptr<ScreenEdgePanGestureRecognizer> edgePan_ = ScreenEdgePanGestureRecognizer::make();
+    std::vector<std::shared_ptr<GestureRecognizer>> besidePopGesture_;
     base::RunLoop::TaskId pending_ = 0;
     std::function<void()> pendingFinish_;
     std::optional<Interactive> interactive_;

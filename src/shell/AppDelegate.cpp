@@ -12,12 +12,12 @@
 #include "shell/TabBarController.h"
 #include "shell/WelcomeVC.h"
 #include "widgets/HubHelper.h"
-#include "widgets/NavigationHooks.h"
+#include "widgets/ViewHooks.h"
 
 namespace tvk {
 
 bool AppDelegate::didFinishLaunching(const base::Value& launchOptions) {
-    installNavigationHooks();
+    installViewHooks();
     window_ = ui::Window::make(ui::Screen::main().bounds());
     window_->makeKeyAndVisible();
 

@@ -53,9 +53,6 @@ void popViewController(ui::ViewController& controller) {
 }
 
 void addPanToPopGesture(ui::NavigationController& navigation) {
-    navigation.view();  // the edge swipe joins the view when it loads
-    ui::View* host = navigation.interactivePopGestureRecognizer().view();
-    if (!host) return;
     std::weak_ptr<ui::ViewController> weak = navigation.sharedController();
     auto pan = ui::PanGestureRecognizer::make();
     pan->addTarget(&navigation, [weak](ui::GestureRecognizer& g) {
@@ -66,7 +63,8 @@ void addPanToPopGesture(ui::NavigationController& navigation) {
         auto nav = std::static_pointer_cast<ui::NavigationController>(weak.lock());
         return nav && gestureRecognizerShouldBegin(*nav, g);
     };
-    host->addGestureRecognizer(pan);
+    // Joins the view when it loads: a tab's screen loads when the tab is first shown, not here.
+    navigation.addRecognizerBesidePopGesture(pan);
 }
 
 bool gestureRecognizerShouldBegin(ui::NavigationController& navigation, ui::GestureRecognizer& recognizer) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "accounts/MUser.h"
+#include "core/net/MXURLConnectionQueue.h"
 #include "core/net/TVKConnection.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/sdk/FakeSocialClient.h"
@@ -16,6 +19,7 @@
 #include "tests/shell/ShellScreenFixture.h"
 #include "tests/support/Session.h"
 #include "widgets/HubHelper.h"
+#include "widgets/MXBorderMaker.h"
 #include "widgets/WebVC.h"
 
 namespace {
@@ -32,6 +36,15 @@ class StartupTest : public testsupport::ShellScreenFixture {
     void launch() {
         ui::Application::shared().setDelegate(delegate);
         ASSERT_TRUE(ui::Application::shared().launch());
+    }
+    static bool queuesIdle() {
+        return !tvk::MXURLConnectionQueue::globalQueue()->hasConnection() &&
+               !tvk::TVKConnection::userConnectionQueue()->hasConnection();
+    }
+    // Every path the server was asked for since the first `from` requests, once per request.
+    std::multiset<std::string> sentPaths(size_t from) const {
+        const auto paths = server.requestedPaths();
+        return {paths.begin() + std::min(from, paths.size()), paths.end()};
     }
     std::shared_ptr<LaunchVC> launchScreen() const {
         return std::dynamic_pointer_cast<LaunchVC>(rootController());
@@ -61,6 +74,52 @@ TEST_F(StartupTest, FirstRunShowsTheFrameAtOnceAndTheWelcomePagesALittleLater) {
     runFor(0.5);
     EXPECT_EQ(rootController()->presentedViewController(), nullptr) << "gone once the pages have faded";
     EXPECT_TRUE(frameShown());
+}
+
+TEST_F(StartupTest, ALaunchSendsOnlyTheLaunchWorkAndTheHomeTabsCallsUntilATabIsShown) {
+    using Paths = std::multiset<std::string>;
+    const Paths launchWork = {"global/getConfig", "global/checkUpdate", "hongBao/getAdList",
+                              "global/getHomeInfo"};
+    const Paths memberWork = {"user/getBaseUser", "article/getUserArticleList"};
+    struct Case {
+        const char* what;
+        bool loggedIn;
+        bool laterRun;
+    };
+    const Case cases[] = {{"first run, logged out", false, false}, {"later run, logged in", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.loggedIn) testsupport::logIn(7, "token");
+        MGlobal::setDidShowIntroGuide(c.laterRun);
+        setAdsEnabled(false);
+        const size_t before = server.requestedPaths().size();
+        launch();
+        ASSERT_TRUE(runUntil([&] { return frameShown() && queuesIdle(); }));
+        Paths expected = launchWork;
+        if (c.loggedIn) expected.insert(memberWork.begin(), memberWork.end());
+        EXPECT_EQ(sentPaths(before), expected);
+
+        // The Articles tab loads its screen, and asks for its channels and lists, when first shown.
+        const size_t launched = server.requestedPaths().size();
+        TabBarController::instance()->setSelectedIndex(3);
+        ASSERT_TRUE(runUntil([&] { return queuesIdle(); }));
+        const Paths articles = sentPaths(launched);
+        EXPECT_EQ(articles.count("article/getCategoryList"), 1u);
+        EXPECT_GE(articles.count("article/getArticleList"), 1u);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(StartupTest, LaunchPutsTheViewHooksInPlace) {
+    launch();
+    // A bordered label keeps its lines above a later subview.
+    auto label = ui::Label::make({0, 0, 100, 30});
+    tvk::mx_showBorder(*label, [](tvk::MXBorderMaker& make) { make.bottom(); });
+    label->addSubview(ui::View::make({0, 0, 10, 10}));
+    label->setNeedsLayout();
+    label->layoutIfNeeded();
+    EXPECT_EQ(label->subviews().back(), tvk::mx_borderMaker(*label));
 }
 
 TEST_F(StartupTest, LaterRunWithAdvertisementsOffMovesOnAtTheNextTurn) {

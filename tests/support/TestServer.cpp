@@ -161,6 +161,13 @@ std::vector<PBBaseParams> TestServer::requests(const std::string& path) const {
 
 size_t TestServer::requestCount(const std::string& path) const { return recordedRequests(path).size(); }
 
+std::vector<std::string> TestServer::requestedPaths() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> paths;
+    for (const auto& r : recorded_) paths.push_back(r.path);
+    return paths;
+}
+
 size_t TestServer::totalRequestCount() const {
     std::lock_guard lock(mutex_);
     return recorded_.size();

@@ -97,6 +97,8 @@ public:
         return messages;
     }
     size_t requestCount(const std::string& path) const;
+    // The path of every request so far, in arrival order.
+    std::vector<std::string> requestedPaths() const;
     size_t totalRequestCount() const;
 
     // Held answers: how many wait now, and letting go of one (or all) of a path.

@@ -101,6 +101,13 @@ TEST_F(NavigationHooksTest, ScreenLoadedBeforeThePushKeepsThePlatformBackButton)
 }
 
 TEST_F(NavigationHooksTest, BackSwipeStartsAnywhereExceptOnTheRootScreen) {
+    // Adding the swipe loads no screen; it joins the view when the stack is first shown.
+    auto unshownRoot = std::make_shared<ui::ViewController>();
+    auto unshown = ui::NavigationController::make(unshownRoot);
+    addPanToPopGesture(*unshown);
+    EXPECT_FALSE(unshown->isViewLoaded());
+    EXPECT_FALSE(unshownRoot->isViewLoaded());
+
     showStack(nullptr);
     EXPECT_FALSE(swipeBackFrom(150)) << "nothing to pop on the root screen";
 
