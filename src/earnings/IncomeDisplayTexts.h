@@ -7,8 +7,8 @@
 
 namespace tvk {
 
-// Texts the income, withdrawal and ranking screens show, worked out on every call. Money texts
-// are written as "%g" writes them, and there is none for an amount of zero or less.
+// Texts the income, withdrawal and ranking screens show, worked out on every call. Money texts are
+// those of moneyStringFromValue: short, exact to the fen, none for an amount of zero or less.
 
 // The withdrawal form changes the amount in place, so its text follows the amount.
 std::optional<std::string> moneyString(const PBApplyCashParams& params);

@@ -15,8 +15,9 @@ namespace tvk {
 // of the detail it received, so storing an application's shop details into that detail later does not
 // change them.
 //
-// Money texts are written as "%g" writes them, and there is none for an amount of zero or less; the
-// composed texts then show the amount as "0" rather than leave a gap after the currency sign.
+// Money texts are those of moneyStringFromValue (short, exact to the fen), and there is none for an
+// amount of zero or less; the composed texts then show the amount as "0" rather than leave a gap
+// after the currency sign.
 
 std::optional<std::string> commissionString(const PBShoppingItemBaseInfo& info);
 std::optional<std::string> priceString(const PBShoppingItemBaseInfo& info);

@@ -57,8 +57,8 @@ TEST_F(IncomeDisplayTextsTest, EveryMoneyTextWritesTheAmountLikeGAndNothingForZe
          }},
     };
     const std::pair<float, MoneyText> amounts[] = {
-        {12.5f, "12.5"},          {30, "30"},        {0.01f, "0.01"},
-        {1234567, "1.23457e+06"}, {0, std::nullopt}, {-2, std::nullopt},
+        {12.5f, "12.5"},      {30, "30"},        {0.01f, "0.01"},
+        {1234567, "1234567"}, {0, std::nullopt}, {-2, std::nullopt},
     };
     for (const auto& [name, text] : texts) {
         for (const auto& [amount, expected] : amounts) {

@@ -1,5 +1,6 @@
 #include "core/util/StringUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Format.h"
@@ -52,7 +53,14 @@ bool isEmptyString(const base::Value& value) {
 
 std::optional<std::string> moneyStringFromValue(float amount) {
     if (!(amount > 0) || std::isinf(amount)) return std::nullopt;
-    return base::format("%g", static_cast<double>(amount));
+    // Six significant digits, as "%g" writes an amount, but never fewer decimals than the fen and never
+    // in exponent form: from 10,000 up six digits would round fens, then whole yuan, away.
+    const double value = amount;
+    const int decimals = std::max(2, 5 - static_cast<int>(std::floor(std::log10(value))));
+    std::string text = base::format("%.*f", decimals, value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
 }
 
 bool isPhoneNumber(const std::string& text) {

@@ -23,8 +23,8 @@ bool isEmptyString(const char* text);
 // above U+10FFFF.
 bool isUTF8Text(std::string_view bytes);
 
-// The amount as "%g" writes it ("12.5", "3", "1.23457e+06"); nothing for 0 or less and for an amount
-// that is not a number.
+// The amount short, without trailing zeros ("12.5", "3", "0.01"), exact to the fen ("12345.67",
+// "1234567"); nothing for 0 or less and for an amount that is not a number.
 std::optional<std::string> moneyStringFromValue(float amount);
 
 // A mainland mobile number: exactly 11 ASCII digits beginning with 130-139, 147, 177, 150-153,

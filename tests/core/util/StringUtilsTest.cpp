@@ -46,7 +46,7 @@ TEST_F(StringUtilsTest, NothingAndNonTextAreBlank) {
     EXPECT_TRUE(isEmptyString(base::Value(base::ValueArray{"abc"})));
 }
 
-TEST_F(StringUtilsTest, MoneyTextIsShortestFormOfSixDigits) {
+TEST_F(StringUtilsTest, MoneyTextIsShortAndExactToTheFen) {
     struct Case {
         float amount;
         std::optional<std::string> text;
@@ -56,9 +56,16 @@ TEST_F(StringUtilsTest, MoneyTextIsShortestFormOfSixDigits) {
         {3.0f, "3"},
         {0.01f, "0.01"},  // not 0.00999999978 although single precision cannot hold it exactly
         {0.3f, "0.3"},
+        {86.5f, "86.5"},
+        {0.125f, "0.125"},
+        {9999.99f, "9999.99"},
+        // From 10,000 up six significant digits would lose fens, then whole yuan.
+        {10000.0f, "10000"},
+        {12345.67f, "12345.67"},
+        {99999.99f, "99999.99"},
         {999999.0f, "999999"},
-        {1234567.0f, "1.23457e+06"},
-        {0.00001f, "1e-05"},
+        {1234567.0f, "1234567"},
+        {0.00001f, "0.00001"},  // never in exponent form
         {0.0f, std::nullopt},
         {-2.0f, std::nullopt},
         {std::numeric_limits<float>::quiet_NaN(), std::nullopt},
