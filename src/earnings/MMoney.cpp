@@ -1,5 +1,7 @@
 #include "earnings/MMoney.h"
 
+#include <stdexcept>
+
 #include "accounts/MUser.h"
 #include "core/net/ModelRequest.h"
 #include "core/net/NetDataParser.h"
@@ -76,6 +78,10 @@ void MMoney::userCheckIn(CheckInCompletion completion) {
                                   completion(std::move(failure), income.value_or(0));
                               },
                               [&] {
+                                  // A check-in the server confirmed without a result is not a bonus
+                                  // of nothing: the member is told it failed instead of seeing 0.00.
+                                  if (!result || result->empty())
+                                      throw std::runtime_error("the check-in has no result");
                                   const auto answer = parseAnswer<PBUserCheckInResponse>(result);
                                   storeBalanceOf(answer);
                                   return std::optional(answer.income());

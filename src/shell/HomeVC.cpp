@@ -335,7 +335,7 @@ void HomeVC::wakeFollowers() {
         HubHelper::show();
         MMoney::notifyFollowers([](std::optional<base::Error> error) {
             if (error) {
-                HubHelper::showInfoWithMessage(error->failureReason.value_or(""));
+                HubHelper::showInfoWithError(*error);
             } else {
                 HubHelper::showSuccessWithMessage("唤醒成功");
             }

@@ -1,5 +1,6 @@
 #include "shell/TabBarController.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "articles/MArticle.h"
@@ -46,10 +47,17 @@ std::shared_ptr<ui::NavigationController> makeStyledNavigation(std::shared_ptr<u
     return nav;
 }
 
-int64_t integerValue(const base::Value& value) {
-    if (auto n = value.numberValue()) return static_cast<int64_t>(*n);
-    if (const std::string* text = value.text()) return std::strtoll(text->c_str(), nullptr, 10);
-    return 0;
+// Article ids are 32 bits wide: an id out of that range names no article (cut down, it would name
+// another one).
+int32_t articleIdValue(const base::Value& value) {
+    double id = 0;
+    if (auto n = value.numberValue()) {
+        id = *n;
+    } else if (const std::string* text = value.text()) {
+        id = static_cast<double>(std::strtoll(text->c_str(), nullptr, 10));
+    }
+    if (!(id >= INT32_MIN && id <= INT32_MAX)) return 0;
+    return static_cast<int32_t>(id);
 }
 
 bool isWebLink(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
@@ -66,7 +74,7 @@ PushPayload PushPayload::read(const base::ValueDict& userInfo) {
         payload.alert = *body;
     }
     if (const std::string* url = info["url"].text()) payload.url = *url;
-    payload.articleId = integerValue(info["aid"]);
+    payload.articleId = articleIdValue(info["aid"]);
     return payload;
 }
 
@@ -160,14 +168,14 @@ void TabBarController::handlePushNotificationWithUserInfo(const base::ValueDict&
     }
 }
 
-void TabBarController::getArticleWithId(int64_t articleId, const std::string& title,
+void TabBarController::getArticleWithId(int32_t articleId, const std::string& title,
                                         const base::ValueDict& userInfo) {
     auto model = std::make_shared<MArticle>();
     mx_addStrongObject(*this, model);
     std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(shared_from_this());
     MArticle* raw = model.get();
     model->getArticleWithId(
-        static_cast<int32_t>(articleId),
+        articleId,
         [weak, raw, title, userInfo](std::shared_ptr<const PBArticle> article, std::optional<base::Error>) {
             auto self = weak.lock();
             if (!self) return;

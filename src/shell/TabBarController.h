@@ -19,8 +19,8 @@ struct PushPayload {
     std::string alert;
     // "url" when it is text.
     std::string url;
-    // "aid" as a number or as decimal text; 0 when missing or unreadable.
-    int64_t articleId = 0;
+    // "aid" as a number or as decimal text; 0 when missing, unreadable or beyond 32 bits.
+    int32_t articleId = 0;
 
     static PushPayload read(const base::ValueDict& userInfo);
 };
@@ -61,7 +61,7 @@ class TabBarController : public ui::TabBarController,
 
   private:
     void initialize();
-    void getArticleWithId(int64_t articleId, const std::string& title, const base::ValueDict& userInfo);
+    void getArticleWithId(int32_t articleId, const std::string& title, const base::ValueDict& userInfo);
 
     void didSelectViewController(ui::TabBarController& tabs, ui::ViewController& vc) override;
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;

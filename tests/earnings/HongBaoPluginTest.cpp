@@ -97,6 +97,7 @@ TEST_F(HongBaoPluginTest, TheCheckInTipNeedsTheServersOwnRefusal) {
         {"already today", envelopeWith(-1, "您今天已经签到过了"), true, false, "您今天已经领过了"},
         // The local parse failure has code -1 too, but is not the server saying so.
         {"unreadable answer", kUnreadable, false, false, "服务器异常，请稍后再试"},
+        {"confirmed without a result", envelopeWith(1, ""), false, false, "服务器异常，请稍后再试"},
         {"other refusal", envelopeWith(-5, "账号异常"), false, false, "账号异常"},
     };
     for (const auto& c : cases) {

@@ -181,7 +181,9 @@ TEST_F(MMoneyRequestsTest, CheckInWithoutANewBalanceKeepsTheOldOne) {
     };
     const Case cases[] = {
         {"a refusal", envelopeWith(-5, "今天已经签到过了", bytesOf(incomeOnly)), -5, 0},
-        {"no data", envelopeWith(1, ""), std::nullopt, 0},
+        // Confirmed without a result: a failure, as a grab without one is.
+        {"no data", envelopeWith(1, ""), -1, 0},
+        {"empty data", envelopeWith(1, "", base::Bytes()), -1, 0},
         {"bytes that are not an answer", envelopeWith(1, "", base::Bytes("\xff\xff\xff")), -1, 0},
         {"an answer without the balance", envelopeWith(1, "", bytesOf(incomeOnly)), std::nullopt, 2},
     };

@@ -4,6 +4,7 @@
 #include "accounts/MUser.h"
 #include "articles/MArticle.h"
 #include "articles/screens/UserFavoriteVC.h"
+#include "core/net/MXURLConnection.h"
 #include "earnings/CashVC.h"
 #include "earnings/HongBaoChatVC.h"
 #include "earnings/IncomeVC.h"
@@ -275,20 +276,36 @@ TEST_F(HomeVCTest, CheckInAndWakingFollowersRunForAMember) {
     EXPECT_EQ(signs, 1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "nothing is pushed";
 
-    server.answer("income/notifyFollowers", testsupport::envelopeWith(-1, "今天已经唤醒过了"));
-    home->header()->buttons()[5]->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    runFor(1);
-    auto* alert = driver().findByClass<MXAlertView>();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->titleLabel()->text(), "唤醒徒弟");
-    EXPECT_EQ(alert->messageLabel()->text(), "Tovika将发送消息帮您唤醒超过7天没登陆的徒弟");
-    driver().tap(alert->doneButton());
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("income/notifyFollowers") == 1; }));
-    ASSERT_TRUE(runUntil([&] {
-        auto hub = HubHelper::visibleHub();
-        return hub && hub->style() == HubStyle::Info;
-    }));
-    EXPECT_EQ(HubHelper::visibleHub()->text(), "今天已经唤醒过了");
+    struct Case {
+        const char* what;
+        testsupport::Reply reply;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a refusal", testsupport::envelopeWith(-1, "今天已经唤醒过了"), "今天已经唤醒过了"},
+        // The connection names this failure by its domain alone; the overlay still says it.
+        {"a lost connection", testsupport::Reply::dropped(), kConnectionLostErrorDomain},
+    };
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.answer("income/notifyFollowers", c.reply);
+        home->header()->buttons()[5]->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        runFor(1);
+        auto* alert = driver().findByClass<MXAlertView>();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->titleLabel()->text(), "唤醒徒弟");
+        EXPECT_EQ(alert->messageLabel()->text(), "Tovika将发送消息帮您唤醒超过7天没登陆的徒弟");
+        driver().tap(alert->doneButton());
+        ASSERT_TRUE(runUntil([&] { return server.requestCount("income/notifyFollowers") == sent + 1; }));
+        ++sent;
+        ASSERT_TRUE(runUntil([&] {
+            auto hub = HubHelper::visibleHub();
+            return hub && hub->style() == HubStyle::Info;
+        }));
+        EXPECT_EQ(HubHelper::visibleHub()->text(), c.shown);
+        runFor(6);
+    }
 }
 
 TEST_F(HomeVCTest, APullDuringTheFirstRequestStopsWhenThatRequestAnswers) {

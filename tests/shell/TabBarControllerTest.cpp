@@ -226,6 +226,11 @@ TEST(PushPayloadTest, ReadsOnlyValuesOfTheRightKind) {
         {"alert dictionary", payload(alertDict, std::nullopt, base::Value("34")), "正文", "", 34},
         {"aid as a number of another kind", payload("x", std::nullopt, base::Value(56.0)), "x", "", 56},
         {"aid not a number", payload("x", std::nullopt, base::Value("abc")), "x", "", 0},
+        // Beyond 32 bits an id would be cut down to another article's (4294967308 to 12).
+        {"aid beyond 32 bits", payload("x", std::nullopt, base::Value(4294967308.0)), "x", "", 0},
+        {"aid beyond 32 bits as text", payload("x", std::nullopt, base::Value("4294967308")), "x", "", 0},
+        {"aid far beyond", payload("x", std::nullopt, base::Value(1e300)), "x", "", 0},
+        {"the largest aid", payload("x", std::nullopt, base::Value("2147483647")), "x", "", 2147483647},
         {"aid a dictionary", payload("x", std::nullopt, base::Value(base::ValueDict{})), "x", "", 0},
         {"url a number", payload("x", base::Value(5), std::nullopt), "x", "", 0},
         {"alert an array", payload(base::ValueArray{"a"}, std::nullopt, std::nullopt), "", "", 0},
