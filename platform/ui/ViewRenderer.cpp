@@ -219,13 +219,15 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
     current() = previous;
 }
 
-// A hairline under each visible cell, inset as the table says, over the cells' content.
+// A hairline under each visible cell, over the cells' content, inset as the cell says, else as the
+// table says.
 void drawSeparators(gfx::Canvas& canvas, const TableView& table) {
     if (table.separatorStyle() != TableViewCellSeparatorStyle::SingleLine) return;
     const double hairline = 1 / canvas.scale();
-    const gfx::EdgeInsets& inset = table.separatorInset();
     for (const auto& cell : const_cast<TableView&>(table).visibleCells()) {
         if (cell->isHidden()) continue;
+        const gfx::EdgeInsets& inset =
+            cell->separatorInset() ? *cell->separatorInset() : table.separatorInset();
         const gfx::Rect r = cell->convertRectToView(cell->bounds(), &table);
         canvas.fill(gfx::Rect{r.minX() + inset.left, r.maxY() - hairline,
                               r.width() - inset.left - inset.right, hairline},

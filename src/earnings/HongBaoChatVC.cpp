@@ -63,7 +63,11 @@ void HongBaoChatVC::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(colorWithHexString("#4E5465"));
 
-    tableView_ = ui::TableView::make(root->bounds(), ui::TableViewStyle::Plain);
+    // The list starts below the countdown bar, whose top lies where the bar above ends: the top inset
+    // then lets the oldest wave and the history pull's strip show just under the countdown.
+    const gfx::Rect bounds = root->bounds();
+    tableView_ = ui::TableView::make({0, kTipsHeight, bounds.size.width, bounds.size.height - kTipsHeight},
+                                     ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     tableView_->setBackgroundColor(gfx::Color::clear());
     tableView_->setContentInset({kInset, 0, kInset, 0});

@@ -10,6 +10,7 @@
 #include "shell/BaiduAdvertView.h"
 #include "tests/earnings/EarningsScreenFixture.h"
 #include "tests/support/Session.h"
+#include "widgets/ScrollRefreshControl.h"
 #include "widgets/ScrollViewPullRefresh.h"
 #include "widgets/WebVC.h"
 
@@ -144,9 +145,25 @@ TEST_F(HongBaoChatVCTest, HistoryGoesAboveAndKeepsTheShownRowsInPlaceWhileARefre
     waitForWaves(*chat, 2);
     runFor(1);
 
-    server.answer(kListPath, wavesReply({wave(3), wave(4, 2)}));
-    chat->tableView()->setContentOffset({0, -64});
-    chat->tableView()->pullBeyondTop(120);
+    // At the top the oldest wave's time, and then the loading strip of a pull, lie below the countdown.
+    auto& table = *chat->tableView();
+    table.setContentOffset({0, -64});
+    table.layoutIfNeeded();
+    const double countdownBottom = chat->tipsLabel()->frame().maxY();
+    const auto inChat = [&](const ui::View& v, const gfx::Rect& r) {
+        return v.convertRectToView(r, chat->view().get());
+    };
+    EXPECT_GE(inChat(table, table.rectForRowAtIndexPath({0, 0})).minY(), countdownBottom);
+
+    server.answer(kListPath, wavesReply({wave(3), wave(4, 2)}).held());
+    table.pullBeyondTop(120);
+    waitFor([&] { return server.heldCount(kListPath) == 1; });
+    runFor(0.5);
+    auto* strip = ScrollRefreshControl::find(table, ScrollRefreshControl::Position::Top);
+    ASSERT_TRUE(strip);
+    EXPECT_GE(inChat(*strip, strip->bounds()).minY(), countdownBottom);
+    screenshot("earnings-chat-history-pull");
+    server.release(kListPath);
     waitForWaves(*chat, 4);
     EXPECT_EQ(server.requestMessages<PBGetHongBaosParams>(kListPath).back().pushtime(), wave(5).pushtime());
     EXPECT_EQ(chat->tableView()->contentOffset().y, 179 + 300 - 64);

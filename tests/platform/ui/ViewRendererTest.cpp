@@ -210,6 +210,15 @@ TEST_F(ViewRendererTest, TableSeparatorsLieUnderEachCellFromTheInset) {
     expectColor(at(image, 10, 29.75), Color::white(), "inside the left inset");
     expectColor(at(image, 50, 15), Color::white(), "inside a row");
 
+    // A cell's own inset wins over the table's.
+    auto second = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(second);
+    second->setSeparatorInset(gfx::EdgeInsets{0, 70, 0, 0});
+    const gfx::Image own = snapshot();
+    expectColor(at(own, 50, 59.75), Color::white(), "inside the cell's own inset");
+    expectColor(at(own, 80, 59.75), Color::red(), "beyond the cell's own inset");
+    expectColor(at(own, 50, 89.75), Color::red(), "the next row keeps the table's");
+
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     expectColor(at(snapshot(), 50, 29.75), Color::white(), "no separators");
 }
