@@ -5,15 +5,12 @@
 #include "platform/base/RunLoop.h"
 #include "widgets/AppColor.h"
 #include "widgets/ScrollViewPullRefresh.h"
+#include "widgets/ViewUtilities.h"
 
 namespace tvk {
 
-namespace {
-constexpr double kHeaderHeight = 90;
-}  // namespace
-
-IncomeRecordVC::IncomeRecordVC(std::string title, std::string caption)
-    : title_(std::move(title)), caption_(std::move(caption)) {}
+IncomeRecordVC::IncomeRecordVC(std::string title, std::string cellName)
+    : title_(std::move(title)), cellName_(std::move(cellName)) {}
 
 void IncomeRecordVC::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -32,23 +29,13 @@ void IncomeRecordVC::viewDidLoad() {
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
 
-    auto header = ui::View::make({0, 0, w, kHeaderHeight});
-    header->setBackgroundColor(tabBarTintColor());
-    auto caption = ui::Label::make({0, 14, w, 20});
-    caption->setText(caption_);
-    caption->setFont(gfx::Font::systemFont(13));
-    caption->setTextColor(gfx::Color::rgba(1, 1, 1, 0.85));
-    caption->setTextAlignment(gfx::TextAlignment::Center);
-    header->addSubview(caption);
-    profitLabel_ = ui::Label::make({0, 36, w, 40});
-    profitLabel_->setFont(gfx::Font::boldSystemFont(30));
-    profitLabel_->setTextColor(gfx::Color::white());
-    profitLabel_->setTextAlignment(gfx::TextAlignment::Center);
+    auto header = loadHeader(*tableView_);
+    header->setFrame({0, 0, w, header->frame().size.height});
     profitLabel_->setText(profitString());
-    header->addSubview(profitLabel_);
     tableView_->setTableHeaderView(header);
+    const double headerHeight = header->frame().size.height;
 
-    emptyLabel_ = ui::Label::make({0, kHeaderHeight + 40, w, 20});
+    emptyLabel_ = ui::Label::make({0, headerHeight + 40, w, 20});
     emptyLabel_->setText("暂无收益记录");
     emptyLabel_->setFont(gfx::Font::systemFont(14));
     emptyLabel_->setTextColor(colorWithHexString("#999999"));
@@ -67,10 +54,35 @@ void IncomeRecordVC::viewDidLoad() {
 }
 
 void IncomeRecordVC::loadRecords() {
-    // Nothing to fetch: the pull ends and the list says it is empty.
+    // Nothing to fetch: the pull ends and the list says when it is empty.
     profitLabel_->setText(profitString());
-    emptyLabel_->setHidden(false);
+    emptyLabel_->setHidden(tableView_->numberOfRowsInSection(0) > 0);
     stopPullToRefresh(*tableView_);
+}
+
+namespace {
+
+// The list's row kind registered, and its header from its interface file.
+template <class Cell, class Header>
+std::shared_ptr<Header> loadListParts(ui::TableView& table) {
+    Cell::registerNib();
+    table.registerCellNib(Cell::kClassName);
+    Header::registerNib();
+    return xibView<Header>();
+}
+
+}  // namespace
+
+std::shared_ptr<ui::View> UserShareRecordVC::loadHeader(ui::TableView& table) {
+    auto header = loadListParts<ShareRecordCell, ShareRecordHeaderView>(table);
+    profitLabel_ = header->shareProfitLabel();
+    return header;
+}
+
+std::shared_ptr<ui::View> UserInviteRecordVC::loadHeader(ui::TableView& table) {
+    auto header = loadListParts<InviteRecordCell, InviteRecordHeaderView>(table);
+    profitLabel_ = header->InviteProfitLabel();
+    return header;
 }
 
 std::string UserShareRecordVC::profitString() const {
