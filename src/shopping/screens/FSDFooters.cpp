@@ -1,5 +1,8 @@
 #include "shopping/screens/FSDFooters.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "widgets/AppColor.h"
 #include "widgets/MXBorderMaker.h"
 
@@ -21,6 +24,18 @@ FSDFooter::FSDFooter(double width) : ui::View({0, 0, width, kTextTop}) {
     moreTextView_->setNumberOfLines(0);
     addSubview(requirementLabel_);
     addSubview(moreTextView_);
+}
+
+void FSDFooter::setShopText(const gfx::AttributedString& text) {
+    requirementLabel_->setAttributedText(text);
+    const double width = requirementLabel_->frame().size.width;
+    const double fitted =
+        std::ceil(requirementLabel_->sizeThatFits({width, 0}).height) + 2 * kRequirementMargin;
+    const double height = std::max(kRequirementHeight, fitted);
+    requirementLabel_->setFrame({0, 0, width, height});
+    gfx::Rect more = moreTextView_->frame();
+    more.origin.y = height + kTextTop - kRequirementHeight;
+    moreTextView_->setFrame(more);
 }
 
 void FSDFooter::setMoreText(const gfx::AttributedString& text) {

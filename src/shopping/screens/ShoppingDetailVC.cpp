@@ -58,6 +58,7 @@ std::shared_ptr<MShopping> ShoppingDetailVC::hold() {
 }
 
 void ShoppingDetailVC::release(MShopping* request) {
+    if (request == detailRequest_) detailRequest_ = nullptr;
     std::erase_if(requests_, [request](const auto& r) { return r.get() == request; });
 }
 
@@ -156,7 +157,10 @@ bool ShoppingDetailVC::resignFirstResponder() {
 }
 
 void ShoppingDetailVC::setDetailItem(const PBShoppingItemDetailInfo& detail) {
-    if (&detail != &detailItem_) detailItem_ = detail;
+    if (&detail != &detailItem_) {
+        detailItem_ = detail;
+        sectionsToWorkOut_ = true;
+    }
     const auto& base = detailItem_.baseinfo();
     const double width = view()->bounds().size.width;
     if (!header_) header_ = ShoppingDetailHeader::make(width);
@@ -179,7 +183,10 @@ void ShoppingDetailVC::setDetailItem(const PBShoppingItemDetailInfo& detail) {
     resetMoreInfo(detailItem_.has_moreinfo() ? std::optional(detailItem_.moreinfo()) : std::nullopt);
     resetOrderInfo(detailItem_.has_orderinfo() ? std::optional(detailItem_.orderinfo()) : std::nullopt);
 
-    itemInfos_ = tvk::itemInfos(detailItem_);
+    if (sectionsToWorkOut_) {
+        itemInfos_ = tvk::itemInfos(detailItem_);
+        sectionsToWorkOut_ = false;
+    }
     measureRows();
     tableView_->reloadData();
 }
@@ -210,7 +217,7 @@ void ShoppingDetailVC::resetMoreInfo(std::optional<PBShoppingItemMoreInfo> moreI
     const double width = view()->bounds().size.width;
     if (detailItem_.has_moreinfo()) {
         if (!footer_) footer_ = FSDFooter::make(width);
-        footer_->requirementLabel()->setAttributedText(shopString(detailItem_.moreinfo()));
+        footer_->setShopText(shopString(detailItem_.moreinfo()));
         footer_->setMoreText(moreAttributeString(detailItem_.moreinfo()));
         tableView_->setTableFooterView(footer_);
     } else {
@@ -246,9 +253,12 @@ void ShoppingDetailVC::resetOrderInfo(std::optional<PBShoppingItemOrderInfo> ord
 }
 
 void ShoppingDetailVC::getItemDetail() {
+    // Freeing the older fetch cancels it: one made before a login must not answer after this one.
+    if (detailRequest_) release(detailRequest_);
     auto request = hold();
     auto weak = weakSelf();
     MShopping* key = request.get();
+    detailRequest_ = key;
     request->getShoppingItemDetailWithIdx(
         itemIdx_,
         [weak, key](std::optional<PBShoppingItemDetailInfo> detail, std::optional<base::Error> error) {

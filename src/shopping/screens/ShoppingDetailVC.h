@@ -87,6 +87,11 @@ class ShoppingDetailVC : public ui::ViewController,
     int32_t itemIdx_ = 0;
     PBShoppingItemDetailInfo detailItem_;
     std::vector<OShoppingItemInfo> itemInfos_;
+    // The sections are worked out once per detail received; what an application stores into the
+    // detail later shows with the next detail fetched.
+    bool sectionsToWorkOut_ = true;
+    // The detail fetch under way: a newer one replaces it, so an older answer never lands last.
+    MShopping* detailRequest_ = nullptr;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> backButton_;
     std::shared_ptr<ShoppingDetailHeader> header_;

@@ -1,11 +1,14 @@
 #include <cmath>
 
 #include "accounts/MUser.h"
+#include "core/net/MXURLConnectionQueue.h"
 #include "platform/base/Date.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Pasteboard.h"
+#include "shopping/ShoppingDisplayTexts.h"
 #include "shopping/screens/AddBuyerView.h"
 #include "shopping/screens/BuyerSelectView.h"
+#include "shopping/screens/FSDFooters.h"
 #include "shopping/screens/FSDRows.h"
 #include "shopping/screens/ShoppingDetailVC.h"
 #include "tests/shopping/screens/ShoppingScreenFixture.h"
@@ -192,6 +195,74 @@ TEST_F(ShoppingDetailVCTest, ChoosingABuyerAccountApplies) {
     waitFor([&] { return requests(kDetailPath) == details + 1; });
     runFor(2);
     EXPECT_FALSE(driver().findByClass<BuyerSelectView>());
+}
+
+TEST_F(ShoppingDetailVCTest, AnApplicationsKeywordsShowWithTheNextDetailFetched) {
+    logIn();
+    auto vc = open(detail(9));
+    ASSERT_EQ(vc->itemInfos().size(), 2u);
+
+    PBOperaShoppingItemResponse response;
+    response.set_status(1);
+    response.mutable_moreinfo()->set_shopname("好店");
+    response.mutable_moreinfo()->add_keywordinfoarray()->set_keyword("保温杯");
+    server.answer(kOperaPath, testsupport::envelopeWith(1, "", response.SerializePartialAsString()));
+    auto approved = detail(9);
+    *approved.mutable_moreinfo() = response.moreinfo();
+    server.answer(kDetailPath, detailReply(approved).held());
+    vc->applyShoppingWithBuyerId(101);
+    waitFor([&] { return server.heldCount(kDetailPath) == 1; });
+    EXPECT_TRUE(dynamic_cast<FSDFooter*>(vc->tableView()->tableFooterView().get()))
+        << "the shop shows at once";
+    EXPECT_EQ(vc->itemInfos().size(), 2u) << "the keywords wait for the next detail";
+
+    server.release(kDetailPath);
+    waitFor([&] { return vc->itemInfos().size() == 3u; });
+}
+
+TEST_F(ShoppingDetailVCTest, ADetailFetchedBeforeALoginNeverAnswersAfterTheNewerOne) {
+    testsupport::logOut();
+    const auto loggedOut = detail(8);
+    server.answer(kDetailPath, detailReply(loggedOut).held());
+    auto vc = ShoppingDetailVC::make(loggedOut.baseinfo());
+    show(vc);
+    waitFor([&] { return server.heldCount(kDetailPath) == 1; });
+
+    auto member = detail(8);
+    member.mutable_orderinfo()->set_orderstatus(ShoppingOrderStatusOperating);
+    server.answer(kDetailPath, detailReply(member));
+    logIn();
+    base::NotificationCenter::defaultCenter().post(kUserDidLoginNotificationKey);
+    waitFor([&] { return !vc->submitToobar()->isHidden(); });
+    // The first fetch was given up: its late answer has nowhere to land.
+    EXPECT_FALSE(MXURLConnectionQueue::globalQueue()->hasConnection());
+    EXPECT_EQ(server.heldCount(kDetailPath), 1u);
+    server.releaseAll();
+    EXPECT_FALSE(vc->submitToobar()->isHidden());
+}
+
+TEST_F(ShoppingDetailVCTest, TheShopLabelGrowsToALongShopName) {
+    const std::string names[] = {"好店",
+                                 "好店旗舰店官方直营店品质保证七天无理由退换货全国包邮假一赔十欢迎选购"};
+    std::vector<double> heights;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        PBShoppingItemMoreInfo more;
+        more.set_shopname(name);
+        more.set_qq("10001");
+        more.set_requirements("五星好评");
+        auto footer = FSDFooter::make(320);
+        footer->setShopText(shopString(more));
+        footer->setMoreText(moreAttributeString(more));
+        const gfx::Rect label = footer->requirementLabel()->frame();
+        EXPECT_GE(label.size.height, FSDFooter::kRequirementHeight);
+        EXPECT_LE(footer->requirementLabel()->sizeThatFits({label.size.width, 0}).height, label.size.height)
+            << "nothing is clipped";
+        EXPECT_GE(footer->moreTextView()->frame().minY(), label.maxY()) << "the requirements follow below";
+        EXPECT_GE(footer->frame().size.height, footer->moreTextView()->frame().maxY());
+        heights.push_back(label.size.height);
+    }
+    EXPECT_GT(heights[1], heights[0]);
 }
 
 TEST_F(ShoppingDetailVCTest, NoAccountLeadsToTheAddCard) {
