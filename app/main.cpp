@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "config/BuildConfig.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/host/Host.h"
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     offerPictures();
 
     host::HostOptions options;

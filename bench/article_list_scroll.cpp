@@ -14,6 +14,8 @@
 
 #include "articles/ArticleDisplayTexts.h"
 #include "articles/screens/ArticleCellMixins.h"
+#include "config/BuildConfig.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     const auto home = std::filesystem::temp_directory_path() / ("tovika-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
     ::setenv("TOVIKA_HOME", home.c_str(), 1);
+    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     base::RunLoop::main().bindToCurrentThread();
     ui::Screen::main().setScale(kScale);
 

@@ -16,6 +16,7 @@
 
 #include "articles/MArticle.h"
 #include "articles/ShareArticleItem.h"
+#include "config/BuildConfig.h"
 #include "core/net/Base64.h"
 #include "core/net/DataEncrypt.h"
 #include "core/net/TVKConnection.h"
@@ -23,6 +24,7 @@
 #include "core/store/MXSqlite.h"
 #include "core/store/MXSqliteObject.h"
 #include "core/store/TVKCache.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "proto/Article.pb.h"
@@ -358,6 +360,7 @@ int main(int argc, char** argv) {
     // The models' caches and records live in the app home: a fresh one in the work folder.
     ::setenv("TOVIKA_HOME", workFolder().c_str(), 1);
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     base::RunLoop::main().bindToCurrentThread();
     testsupport::TestServer theServer;
     theServer.answer(kPath, testsupport::envelopeWith(1, "", base::Bytes("answer")));

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "config/BuildConfig.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Date.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -46,6 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(removeHome);
     ::setenv("TOVIKA_HOME", home.c_str(), 1);
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     ::setenv("TZ", "Asia/Shanghai", 1);
     base::resetTimeZone();
     base::RunLoop::main().bindToCurrentThread();

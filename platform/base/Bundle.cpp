@@ -15,25 +15,57 @@ std::optional<std::string> textFor(const Value& info, const char* key) {
     return std::nullopt;
 }
 
+std::mutex& mainMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<Bundle>& mainBundle() {
+    static std::unique_ptr<Bundle> bundle;
+    return bundle;
+}
+
+BundleLocation& mainLocation() {
+    static BundleLocation location;
+    return location;
+}
+
+std::filesystem::path mainFolder() {
+    const BundleLocation& location = mainLocation();
+    if (!location.environmentVariable.empty()) {
+        const char* dir = std::getenv(location.environmentVariable.c_str());
+        if (dir && *dir) return dir;
+    }
+    if (!location.folder.empty()) return location.folder;
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::current_path(ec) : program.parent_path()) / "resources";
+}
+
 }  // namespace
 
 Bundle::Bundle(std::filesystem::path root) : root_(std::move(root)) {
     if (auto info = readPropertyList(root_ / "Info.plist")) info_ = std::move(*info);
 }
 
+void Bundle::setMainLocation(BundleLocation location) {
+    std::lock_guard lock(mainMutex());
+    mainLocation() = std::move(location);
+    mainBundle().reset();
+}
+
 const Bundle& Bundle::main() {
-    static std::mutex mutex;
-    static std::unique_ptr<Bundle> bundle;
+    std::mutex& mutex = mainMutex();
+    std::unique_ptr<Bundle>& bundle = mainBundle();
     std::lock_guard lock(mutex);
     if (!bundle) {
-        const char* dir = std::getenv("TOVIKA_RESOURCES");
-        bundle = std::make_unique<Bundle>(dir && *dir ? dir : TOVIKA_RESOURCES_DIR);
+        bundle = std::make_unique<Bundle>(mainFolder());
         static bool registered = false;
         if (!registered) {
             registered = true;
             testing::registerReset([] {
-                std::lock_guard lock(mutex);
-                bundle.reset();
+                std::lock_guard lock(mainMutex());
+                mainBundle().reset();
             });
         }
     }

@@ -9,10 +9,19 @@
 
 namespace base {
 
+// Where the application package lies. The application names it once at start, as it names its home;
+// the platform knows no application.
+struct BundleLocation {
+    std::filesystem::path folder;
+    // When this environment variable is set and not empty, it names the folder instead.
+    std::string environmentVariable;
+};
+
 // The application package: the resources folder with its Info.plist.
-// $TOVIKA_RESOURCES points elsewhere (tests use it for packages of their own).
 class Bundle {
 public:
+    // Until the application names it, the package is the folder "resources" beside the program.
+    static void setMainLocation(BundleLocation location);
     static const Bundle& main();
 
     const std::filesystem::path& resourcePath() const { return root_; }

@@ -3,6 +3,7 @@
 #include "accounts/AreaManager.h"
 #include "accounts/AreaPickView.h"
 #include "tests/accounts/LoginFlowFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -16,7 +17,10 @@ std::string nameOf(const Value& area) {
     return name ? *name : std::string();
 }
 
-TEST(AreaManagerTest, ThePackageTreeHoldsProvincesCitiesAndDistricts) {
+// The region tree comes from the application package, which the environment names.
+class AreaManagerTest : public testsupport::TestEnvironment {};
+
+TEST_F(AreaManagerTest, ThePackageTreeHoldsProvincesCitiesAndDistricts) {
     const auto& provinces = AreaManager::areaArray();
     ASSERT_EQ(provinces.size(), 31u);
     EXPECT_EQ(nameOf(provinces[0]), "北京市");
@@ -35,7 +39,7 @@ struct KeysCase {
     std::vector<std::string> names;  // empty: nothing found
 };
 
-TEST(AreaManagerTest, KeysFollowTheTreeByNameOrId) {
+TEST_F(AreaManagerTest, KeysFollowTheTreeByNameOrId) {
     const std::vector<KeysCase> cases = {
         {"names", {Value("广东省"), Value("深圳市")}, {"广东省", "深圳市"}},
         {"ids as numbers", {Value(44), Value(4403)}, {"广东省", "深圳市"}},

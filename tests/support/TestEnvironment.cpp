@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "config/BuildConfig.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Date.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Testing.h"
@@ -17,6 +19,8 @@ void TestEnvironment::SetUp() {
     // Child processes of a test (the app run by a test) find the same home through the variable.
     ::setenv("TOVIKA_HOME", home_.c_str(), 1);
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+    // A test may point the variable at a package of its own.
+    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     ::setenv("TZ", "Asia/Shanghai", 1);
     base::resetTimeZone();
     loop().bindToCurrentThread();
