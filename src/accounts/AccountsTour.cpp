@@ -56,25 +56,24 @@ void typeInto(TourContext& context, ui::View* field, const std::string& text) {
     context.driver().typeText(text);
 }
 
-// Pushed over a plain stand-in for the screen that opens it, in a stack of its own above the
-// frame, so nothing the tabs put up covers it.
-void pushOverFrame(TourContext& context, const std::string& standInTitle,
-                   const std::shared_ptr<ui::ViewController>& screen) {
+constexpr size_t kHomeTab = 0;
+
+// Pushed on the Home tab's stack, as its tiles push them: under the tab's orange bar, without the tab
+// bar. The stack it lands on, if any.
+std::shared_ptr<ui::NavigationController> pushOnMain(TourContext& context,
+                                                     const std::shared_ptr<ui::ViewController>& screen) {
     putKeyboardAway();
-    auto standIn = std::make_shared<ui::ViewController>();
-    standIn->setTitle(standInTitle);
-    auto navigation = ui::NavigationController::make(standIn);
-    navigation->pushViewController(screen, false);
-    if (auto main = context.mainNavigation()) main->presentViewController(navigation, false);
+    auto home = context.selectTab(kHomeTab);
+    if (!home) return nullptr;
+    screen->setHidesBottomBarWhenPushed(true);
+    home->pushViewController(screen, false);
+    return home;
 }
 
+// Pushed from the settings screen, itself pushed from the Home tab.
 void pushFromSettings(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
-    pushOverFrame(context, "设置", screen);
-}
-
-// Pushed from the Home tab, as its settings tile does.
-void pushOnMain(TourContext& context, const std::shared_ptr<ui::ViewController>& screen) {
-    pushOverFrame(context, "首页", screen);
+    if (auto home = pushOnMain(context, std::make_shared<SettingVC>()))
+        home->pushViewController(screen, false);
 }
 
 // The identity-card screen of a sample member, once the server's record is shown.
