@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 // As long as a token, so that putting the token in keeps every length of the message right.
 constexpr const char* kTokenMark = "tokentokentokentokentokentokento";
 constexpr int32_t kMemberUid = 10001;
-const char* const kContentFiles[] = {"config.json",   "articles.json", "home.json",   "messages.json",
+const char* const kContentFiles[] = {"config.json",   "articles.json", "home.json",    "messages.json",
                                      "update.json",   "pages.json",    "hongbao.json", "income.json",
                                      "shopping.json", "members.json"};
 
@@ -76,8 +76,8 @@ struct Target {
         PBUserLoginParams login;
         login.set_username("13800138000");
         login.set_password("tovika123");
-        const auto answer = answerOf(client.Post("/user/login", requestBody(login.SerializePartialAsString()),
-                                                 "text/plain"));
+        const auto answer =
+            answerOf(client.Post("/user/login", requestBody(login.SerializePartialAsString()), "text/plain"));
         PBUserLoginResponse response;
         if (!answer || !response.ParsePartialFromString(answer->data_p())) std::abort();
         token = response.token();
@@ -91,7 +91,8 @@ struct Target {
         const std::string& path = paths[static_cast<uint8_t>(input[0]) % paths.size()];
         base::Bytes message = input.substr(2);
         if (input[1] & 1) {
-            for (size_t at = message.find(kTokenMark); at != std::string::npos; at = message.find(kTokenMark, at))
+            for (size_t at = message.find(kTokenMark); at != std::string::npos;
+                 at = message.find(kTokenMark, at))
                 message.replace(at, token.size(), token);
         }
         http->Post("/" + path, requestBody(message), "text/plain");
@@ -118,7 +119,8 @@ Target& target() {
 base::Bytes call(const std::string& path, bool login, const google::protobuf::MessageLite& message) {
     const auto paths = operationPaths();
     const auto at = std::find(paths.begin(), paths.end(), path) - paths.begin();
-    return base::Bytes{'\0', static_cast<char>(at), static_cast<char>(login)} + message.SerializePartialAsString();
+    return base::Bytes{'\0', static_cast<char>(at), static_cast<char>(login)} +
+           message.SerializePartialAsString();
 }
 
 }  // namespace
@@ -151,8 +153,8 @@ std::vector<base::Bytes> fuzz::seeds() {
     code.set_codetype(1);
     seeds.push_back(call("user/getVerifyCode", false, code));
     seeds.push_back(base::Bytes(1, '\1') + "global/getConfig\nnot an envelope");
-    for (const char* path : {"/article/101.html", "/page/about.html", "/s/101-10001", "/images/cover/101-1.png",
-                             "/uploads/none.jpg"}) {
+    for (const char* path : {"/article/101.html", "/page/about.html", "/s/101-10001",
+                             "/images/cover/101-1.png", "/uploads/none.jpg"}) {
         seeds.push_back(base::Bytes(1, '\2') + path);
     }
     for (size_t i = 0; i < std::size(kContentFiles); ++i) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,10 +24,12 @@ namespace tvk {
 namespace {
 
 // The sample server program as the run command starts it: its first output line names its address,
-// and the verify codes it would send by SMS go to its error output.
+// and the verify codes it would send by SMS go to its error output. Its world is kept in a new folder
+// that goes with it.
 class SampleServerProgram {
   public:
     SampleServerProgram() {
+        if (!::mkdtemp(data_.data())) return;
         int out[2];
         int err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0) return;
@@ -36,8 +39,12 @@ class SampleServerProgram {
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, err[0]);
-        std::vector<char*> argv{const_cast<char*>(TOVIKA_SAMPLE_SERVER_PATH), const_cast<char*>("--port"),
-                                const_cast<char*>("0"), nullptr};
+        std::vector<char*> argv{const_cast<char*>(TOVIKA_SAMPLE_SERVER_PATH),
+                                const_cast<char*>("--port"),
+                                const_cast<char*>("0"),
+                                const_cast<char*>("--data"),
+                                data_.data(),
+                                nullptr};
         if (posix_spawn(&pid_, TOVIKA_SAMPLE_SERVER_PATH, &actions, nullptr, argv.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -54,6 +61,8 @@ class SampleServerProgram {
         }
         if (out_ >= 0) ::close(out_);
         if (err_ >= 0) ::close(err_);
+        std::error_code ec;
+        std::filesystem::remove_all(data_, ec);
     }
 
     // "http://127.0.0.1:PORT/" from the first line, or nothing when the program did not say it in time.
@@ -92,6 +101,7 @@ class SampleServerProgram {
     }
 
   private:
+    std::string data_ = (std::filesystem::temp_directory_path() / "tovika-sample-XXXXXX").string();
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;

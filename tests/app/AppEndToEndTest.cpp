@@ -80,7 +80,8 @@ const std::vector<std::string> kLaunchCalls = {"global/getConfig", "global/check
 class AppEndToEndTest : public testsupport::TestEnvironment {};
 
 TEST_F(AppEndToEndTest, TheAppReachesTheTabFrameAgainstTheSampleServer) {
-    ChildProgram server(TOVIKA_SAMPLE_SERVER_PATH, {"--port", "0"});
+    ChildProgram server(TOVIKA_SAMPLE_SERVER_PATH,
+                        {"--port", "0", "--data", (home() / "sample-world").string()});
     ASSERT_TRUE(server.started());
     auto listening = server.readLine(20);
     ASSERT_TRUE(listening && listening->starts_with("listening on http://127.0.0.1:"))

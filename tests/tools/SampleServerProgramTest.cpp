@@ -6,21 +6,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 
 #include "core/net/Base64.h"
 #include "core/net/DataEncrypt.h"
 #include "proto/Base.pb.h"
+#include "proto/HongBao.pb.h"
+#include "proto/Income.pb.h"
+#include "proto/User.pb.h"
+#include "proto/UserInfo.pb.h"
+#include "tests/support/TestEnvironment.h"
 
 extern char** environ;
 
 namespace {
 
 // The program as the run command and the end-to-end tests start it: its first line names its address.
+// Unless told otherwise, its world is kept in a folder of its own that goes with it.
 class SampleServerProgram {
   public:
     explicit SampleServerProgram(std::vector<std::string> arguments) {
+        if (std::find(arguments.begin(), arguments.end(), "--data") == arguments.end()) {
+            std::string folder = (std::filesystem::temp_directory_path() / "tovika-sample-XXXXXX").string();
+            if (::mkdtemp(folder.data())) ownData_ = folder;
+            arguments.insert(arguments.end(), {"--data", ownData_});
+        }
         int out[2];
         int err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0) return;
@@ -49,6 +63,8 @@ class SampleServerProgram {
         }
         if (stdout_ >= 0) ::close(stdout_);
         if (stderr_ >= 0) ::close(stderr_);
+        std::error_code ec;
+        if (!ownData_.empty()) std::filesystem::remove_all(ownData_, ec);
     }
 
     // The first line of its output, waiting at most a few seconds for it.
@@ -69,9 +85,27 @@ class SampleServerProgram {
         return wait();
     }
 
+    // Its error output up to the first whole line that matches the pattern, waiting at most a few seconds
+    // for it; the text of the match's first group.
+    std::optional<std::string> awaitError(const std::regex& pattern) {
+        char c;
+        for (;;) {
+            std::smatch m;
+            if (!errorSoFar_.empty() && errorSoFar_.back() == '\n' &&
+                std::regex_search(errorSoFar_, m, pattern)) {
+                const std::string found = m[1];
+                errorSoFar_ = m.suffix();
+                return found;
+            }
+            pollfd p{stderr_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0 || ::read(stderr_, &c, 1) != 1) return std::nullopt;
+            errorSoFar_ += c;
+        }
+    }
+
     // Its whole error output; after it has exited.
     std::string errorOutput() {
-        std::string text;
+        std::string text = errorSoFar_;
         char buffer[4096];
         for (ssize_t n; (n = ::read(stderr_, buffer, sizeof(buffer))) > 0;) text.append(buffer, size_t(n));
         return text;
@@ -89,6 +123,8 @@ class SampleServerProgram {
     int stdout_ = -1;
     int stderr_ = -1;
     bool exited_ = false;
+    std::string ownData_;
+    std::string errorSoFar_;
 };
 
 int portOf(const std::string& line) {
@@ -97,9 +133,10 @@ int portOf(const std::string& line) {
     return std::stoi(m[1]);
 }
 
-// A request envelope without a call message, as the app frames it.
-std::string emptyRequestBody() {
+// A request envelope as the app frames it, around a call's message.
+std::string requestBody(const std::string& data = {}) {
     PBBaseParams envelope;
+    envelope.set_data_p(data);
     envelope.set_deviceid("test-device");
     envelope.set_version("1.0");
     envelope.set_os(1);
@@ -107,6 +144,8 @@ std::string emptyRequestBody() {
     envelope.set_buildversion(1);
     return tvk::base64EncodedLines64(tvk::encodeRandBytes(envelope.SerializePartialAsString()).value_or(""));
 }
+
+std::string emptyRequestBody() { return requestBody(); }
 
 std::optional<PBBaseResponse> responseOf(const std::string& body) {
     const auto scrambled = tvk::base64DecodeStrict(body);
@@ -215,6 +254,176 @@ TEST(SampleServerProgramTest, AnswersEveryApiOperationOfTheApp) {
     for (std::sregex_iterator it(log.begin(), log.end(), call), end; it != end; ++it)
         logged.push_back((*it)[1]);
     EXPECT_EQ(logged, std::vector<std::string>(std::begin(operations), std::end(operations)));
+}
+
+// One run of the program on a data folder, talking to it as the app does.
+class WorldRun {
+  public:
+    explicit WorldRun(std::vector<std::string> arguments) : program_(std::move(arguments)) {
+        port_ = portOf(program_.firstLine());
+    }
+
+    bool listening() const { return port_ > 0; }
+
+    // The answer to a call, or code -9999 when there was none.
+    PBBaseResponse call(const std::string& path, const google::protobuf::MessageLite& message) {
+        httplib::Client client("127.0.0.1", port_);
+        const auto answer =
+            client.Post("/" + path, requestBody(message.SerializePartialAsString()), "text/plain");
+        PBBaseResponse none;
+        none.set_code(-9999);
+        return answer ? responseOf(answer->body).value_or(none) : none;
+    }
+
+    httplib::Result get(const std::string& url) {
+        const std::string base = "http://127.0.0.1:" + std::to_string(port_);
+        if (url.rfind(base, 0) != 0) return httplib::Result{nullptr, httplib::Error::Unknown};
+        return httplib::Client("127.0.0.1", port_).Get(url.substr(base.size()));
+    }
+
+    SampleServerProgram& program() { return program_; }
+
+  private:
+    SampleServerProgram program_;
+    int port_ = 0;
+};
+
+template <class Message>
+Message dataOf(const PBBaseResponse& response) {
+    Message m;
+    m.ParsePartialFromString(response.data_p());
+    return m;
+}
+
+class SampleWorldProgramTest : public testsupport::TestEnvironment {
+  protected:
+    std::string folder(const char* name) { return (home() / name).string(); }
+};
+
+// What a member did is there after the server stops, by SIGTERM or SIGKILL, and starts again on the same
+// data folder: the login, the balance, the records. A token the server never issued is still refused.
+TEST_F(SampleWorldProgramTest, KeepsTheWorldAcrossRestarts) {
+    const std::string data = folder("world");
+    const std::string phone = "13612345678";
+    const std::string password = "secret123";
+    PBUserTokenParams login;
+    PBReceiveHongBaoParams grab;
+    float balance = 0;
+    int withdrawals = 0;
+    PBApplyCashParams cash;
+    cash.set_money(0.25f);
+    cash.set_cashtype(1);
+    cash.set_alipayname("王小明");
+    cash.set_alipayaccount("xiaoming@example.com");
+    const auto withdraw = [&](WorldRun& run) {
+        *cash.mutable_logininfo() = login;
+        const auto withdrawn = run.call("income/applyCash", cash);
+        ASSERT_EQ(withdrawn.code(), 1) << withdrawn.message();
+        balance -= 0.25f;
+        ++withdrawals;
+        EXPECT_FLOAT_EQ(dataOf<PBUserBalance>(withdrawn).balance(), balance);
+    };
+    {
+        WorldRun run({"--data", data});
+        ASSERT_TRUE(run.listening());
+        PBUserGetVerifyCodeParams ask;
+        ask.set_phone(phone);
+        ask.set_codetype(1);
+        ASSERT_EQ(run.call("user/getVerifyCode", ask).code(), 1);
+        const auto code = run.program().awaitError(std::regex("verify code for " + phone + ": (\\d+)"));
+        ASSERT_TRUE(code);
+        PBUserRegisterParams registration;
+        registration.set_username(phone);
+        registration.set_password(password);
+        registration.set_verifycode(*code);
+        const auto registered = run.call("user/register", registration);
+        ASSERT_EQ(registered.code(), 1) << registered.message();
+
+        PBUserLoginParams credentials;
+        credentials.set_username(phone);
+        credentials.set_password(password);
+        const auto loggedIn = run.call("user/login", credentials);
+        ASSERT_EQ(loggedIn.code(), 1) << loggedIn.message();
+        const auto response = dataOf<PBUserLoginResponse>(loggedIn);
+        login.set_uid(response.user().uid());
+        login.set_token(response.token());
+
+        const auto checkedIn = run.call("income/checkIn", login);
+        ASSERT_EQ(checkedIn.code(), 1) << checkedIn.message();
+        const auto waves = dataOf<PBHongBaoList>(run.call("hongBao/getList", PBGetHongBaosParams()));
+        ASSERT_GE(waves.hongbaoarray_size(), 2);
+        grab.set_idx(waves.hongbaoarray(waves.hongbaoarray_size() - 2).idx());
+        *grab.mutable_logininfo() = login;
+        const auto grabbed = run.call("hongBao/receive", grab);
+        ASSERT_EQ(grabbed.code(), 1) << grabbed.message();
+        PBChangeUserAvatarParams avatar;
+        *avatar.mutable_logininfo() = login;
+        avatar.set_avatardata(std::string("\x89PNG\r\n\x1A\n", 8) + "picture");
+        ASSERT_EQ(run.call("userInfo/changeUserAvatar", avatar).code(), 1);
+        balance = dataOf<PBUser>(run.call("user/getBaseUser", login)).balance();
+        withdraw(run);
+        ASSERT_EQ(run.program().stop(SIGTERM), 0);
+    }
+    // After the orderly stop, then after a sudden one that follows another withdrawal.
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "after SIGKILL" : "after SIGTERM");
+        WorldRun run({"--data", data});
+        ASSERT_TRUE(run.listening());
+        const auto user = run.call("user/getBaseUser", login);
+        ASSERT_EQ(user.code(), 1) << user.message();
+        EXPECT_FLOAT_EQ(dataOf<PBUser>(user).balance(), balance);
+        EXPECT_EQ(run.call("hongBao/receive", grab).code(), -1) << "grabbed already";
+        // The avatar is served at the address of this run, whatever port the last one had.
+        const auto avatar = run.get(dataOf<PBUser>(user).avatarurl());
+        ASSERT_TRUE(avatar) << dataOf<PBUser>(user).avatarurl();
+        EXPECT_EQ(avatar->body, std::string("\x89PNG\r\n\x1A\n", 8) + "picture");
+        const auto records = dataOf<PBCashRecordList>(run.call("income/getCashRecords", login));
+        ASSERT_EQ(records.recordarray_size(), withdrawals);
+        EXPECT_FLOAT_EQ(records.recordarray(0).money(), 0.25f);
+        const auto missions =
+            dataOf<PBMissionIncomeRecordList>(run.call("income/getMissionIncomeRecords", login));
+        EXPECT_EQ(missions.recordarray_size(), 1);
+        PBUserTokenParams forged = login;
+        forged.set_token(std::string(login.token().size(), 'a'));
+        EXPECT_EQ(run.call("user/getBaseUser", forged).code(), -4001);
+        if (last) break;
+        withdraw(run);
+        EXPECT_EQ(run.program().stop(SIGKILL), -1);
+    }
+}
+
+// --reset forgets what members did, and a new data folder starts from the packaged content.
+TEST_F(SampleWorldProgramTest, ResetAndNewFoldersStartFromTheContent) {
+    const std::string data = folder("world");
+    PBUserLoginParams sample;
+    sample.set_username("13800138000");
+    sample.set_password("tovika123");
+    PBUserTokenParams login;
+    {
+        WorldRun run({"--data", data});
+        ASSERT_TRUE(run.listening());
+        const auto response = dataOf<PBUserLoginResponse>(run.call("user/login", sample));
+        login.set_uid(response.user().uid());
+        login.set_token(response.token());
+        ASSERT_EQ(run.call("income/checkIn", login).code(), 1);
+        ASSERT_EQ(run.program().stop(SIGTERM), 0);
+    }
+    for (const auto& arguments : {std::vector<std::string>{"--data", data, "--reset"},
+                                  std::vector<std::string>{"--data", folder("another")}}) {
+        SCOPED_TRACE(arguments.back());
+        WorldRun run(arguments);
+        ASSERT_TRUE(run.listening());
+        EXPECT_EQ(run.call("user/getBaseUser", login).code(), -4001);
+        const auto again = run.call("user/login", sample);
+        ASSERT_EQ(again.code(), 1);
+        EXPECT_FLOAT_EQ(dataOf<PBUserLoginResponse>(again).user().balance(), 86.5f);
+        const auto response = dataOf<PBUserLoginResponse>(again);
+        PBUserTokenParams fresh;
+        fresh.set_uid(response.user().uid());
+        fresh.set_token(response.token());
+        EXPECT_EQ(run.call("income/checkIn", fresh).code(), 1);
+        ASSERT_EQ(run.program().stop(SIGTERM), 0);
+    }
 }
 
 }  // namespace

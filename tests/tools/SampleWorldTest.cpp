@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
-#include <utility>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "proto/HongBaoValues.h"
 #include "tools/sample_server/Answer.h"
@@ -58,7 +58,8 @@ TEST_F(SampleWorldTest, AlwaysHasAComingWave) {
 // A member checks in once per day of the machine's time zone, the one the app shows times in.
 TEST_F(SampleWorldTest, ChecksInOncePerLocalDay) {
     const char* zoneBefore = std::getenv("TZ");
-    const std::optional<std::string> previous = zoneBefore ? std::optional<std::string>(zoneBefore) : std::nullopt;
+    const std::optional<std::string> previous =
+        zoneBefore ? std::optional<std::string>(zoneBefore) : std::nullopt;
     const auto checkIn = sample::allOperations().at("income/checkIn");
     struct Case {
         int32_t time;
@@ -98,8 +99,14 @@ TEST_F(SampleWorldTest, AnswersAnyPageOfReceivers) {
         int expected;
     };
     const Case cases[] = {
-        {0, 1, 1}, {-7, 100, receivers}, {1, 1, 1}, {0, 0, 1}, {INT32_MAX, 100, 0},
-        {INT32_MAX, INT32_MAX, 0}, {INT32_MIN, INT32_MIN, 1}, {1 << 30, 4, 0},
+        {0, 1, 1},
+        {-7, 100, receivers},
+        {1, 1, 1},
+        {0, 0, 1},
+        {INT32_MAX, 100, 0},
+        {INT32_MAX, INT32_MAX, 0},
+        {INT32_MIN, INT32_MIN, 1},
+        {1 << 30, 4, 0},
     };
     const auto receiveInfos = sample::allOperations().at("hongBao/getReceiveInfoList");
     for (const auto& c : cases) {
@@ -156,12 +163,16 @@ TEST(SampleWorldContentTest, RefusesContentItCannotServe) {
         {"members.json", "\"hoursAgo\": 20}", "\"hoursAgo\": 1e300}", "hoursAgo is out of range"},
         {"members.json", "\"hoursAgo\": 20}", "\"daysAgo\": -20000}", "time is out of range"},
         {"members.json", "\"uid\": 10001", "\"uid\": 2147483647", "uid is out of range"},
-        {"hongbao.json", "\"everySeconds\": 600", "\"everySeconds\": 4294967296", "everySeconds is out of range"},
+        {"hongbao.json", "\"everySeconds\": 600", "\"everySeconds\": 4294967296",
+         "everySeconds is out of range"},
         {"home.json", "\"articleIds\": [151", "\"articleIds\": [1e20", "articleIds is not a whole number"},
         {"articles.json", "\"covers\": 3", "\"covers\": 18446744073709551615", "covers is out of range"},
-        {"shopping.json", "\"nextBuyInHours\": 2", "\"nextBuyInHours\": 1e300", "nextBuyInHours is out of range"},
-        {"income.json", "\"checkInReward\": 0.5", "\"checkInReward\": 1e300", "checkInReward is out of range"},
-        {"messages.json", "\"messages\": [", "\"deep\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"messages\": [",
+        {"shopping.json", "\"nextBuyInHours\": 2", "\"nextBuyInHours\": 1e300",
+         "nextBuyInHours is out of range"},
+        {"income.json", "\"checkInReward\": 0.5", "\"checkInReward\": 1e300",
+         "checkInReward is out of range"},
+        {"messages.json", "\"messages\": [",
+         "\"deep\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"messages\": [",
          "nested deeper"},
     };
     for (const auto& c : cases) {

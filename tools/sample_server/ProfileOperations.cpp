@@ -13,14 +13,6 @@ bool isPicture(const base::Bytes& bytes) {
     return jpeg || png;
 }
 
-// Keeps an uploaded picture under a name nobody can guess (the identity card is one of them) and gives
-// its address.
-std::string keepUpload(SampleWorld& world, const base::Bytes& data) {
-    const std::string name = world.unguessableName() + ".jpg";
-    world.uploads()[name] = data;
-    return world.baseUrl() + "uploads/" + name;
-}
-
 PBUserInfo profileOf(const Member& member) {
     PBUserInfo info = member.profile;
     *info.mutable_user() = member.user;
@@ -38,8 +30,9 @@ Answer changeDetailInfo(SampleWorld& world, const base::Bytes& request) {
     const auto params = parseRequest<PBChangeUserInfoParams>(request);
     Member* member = world.memberWithLogin(params.logininfo());
     if (!member) return tokenError();
-    for (const std::string* text : {&params.nickname(), &params.agesection(), &params.province(), &params.city(),
-                                    &params.location(), &params.industry(), &params.income()}) {
+    for (const std::string* text :
+         {&params.nickname(), &params.agesection(), &params.province(), &params.city(), &params.location(),
+          &params.industry(), &params.income()}) {
         if (tooLong(*text)) return textTooLong();
     }
     if (params.has_nickname() && tvk::isEmptyString(params.nickname())) return fail(0, "昵称不能为空");
@@ -62,7 +55,9 @@ Answer changeAvatar(SampleWorld& world, const base::Bytes& request) {
     Member* member = world.memberWithLogin(params.logininfo());
     if (!member) return tokenError();
     if (!isPicture(params.avatardata())) return fail(0, "头像图片无效");
-    member->user.set_avatarurl(keepUpload(world, params.avatardata()));
+    // The picture it replaces is dropped: a member keeps one avatar and one card photo.
+    world.dropUpload(member->user.avatarurl());
+    member->user.set_avatarurl(world.keepUpload(params.avatardata()));
     return okText(member->user.avatarurl());
 }
 
@@ -74,7 +69,8 @@ Answer changeIdCard(SampleWorld& world, const base::Bytes& request) {
     if (tooLong(params.name())) return textTooLong();
     if (!isPicture(params.carddata())) return fail(0, "身份证照片无效");
     member->idCard.set_name(params.name());
-    member->idCard.set_cardurl(keepUpload(world, params.carddata()));
+    world.dropUpload(member->idCard.cardurl());
+    member->idCard.set_cardurl(world.keepUpload(params.carddata()));
     member->idCard.set_status(kIdCardUnderReview);
     member->user.set_idcardstatus(kIdCardUnderReview);
     return ok(member->idCard);

@@ -32,7 +32,8 @@ void sendEnvelope(httplib::Response& response, int status, const Answer& answer)
 
 }  // namespace
 
-SampleServer::SampleServer(const std::filesystem::path& contentDir, int port)
+SampleServer::SampleServer(const std::filesystem::path& contentDir, int port,
+                           const std::filesystem::path& database)
     : http_(std::make_unique<httplib::Server>()), operations_(allOperations()) {
     http_->set_payload_max_length(kLargestRequest);
     // A browser loads a page's pictures at once; one request per connection keeps idle kept-alive
@@ -45,7 +46,8 @@ SampleServer::SampleServer(const std::filesystem::path& contentDir, int port)
         port_ = port;
     }
     if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
-    world_ = std::make_unique<SampleWorld>(contentDir, baseUrl(), currentTime());
+    world_ =
+        std::make_unique<SampleWorld>(contentDir, baseUrl(), currentTime(), SampleWorld::Clock{}, database);
     route();
 }
 
@@ -67,9 +69,9 @@ void SampleServer::stop() {
 
 std::optional<std::string> SampleServer::verifyCodeFor(const std::string& phone) {
     std::lock_guard lock(mutex_);
-    auto it = world_->verifyCodes().find(phone);
-    if (it == world_->verifyCodes().end()) return std::nullopt;
-    return it->second.code;
+    const auto code = world_->verifyCode(phone);
+    if (!code) return std::nullopt;
+    return code->code;
 }
 
 void SampleServer::route() {
@@ -88,7 +90,7 @@ void SampleServer::route() {
         const auto envelope = serverenvelope::decodeRequestBody(body);
         if (!envelope) return sendEnvelope(response, 400, fail(0, "请求格式错误"));
         std::lock_guard lock(mutex_);
-        const Answer answer = operation->second(*world_, envelope->data_p());
+        const Answer answer = world_->run(operation->second, envelope->data_p());
         // One line per call, in the order the calls were answered, for people and end-to-end tests.
         std::cerr << "call " << path << " -> " << answer.code << std::endl;
         sendEnvelope(response, 200, answer);
@@ -123,10 +125,10 @@ void SampleServer::route() {
                });
     http_->Get(R"(/uploads/([\w.-]+))", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(mutex_);
-        auto it = world_->uploads().find(request.matches[1]);
-        if (it == world_->uploads().end()) return void(response.status = 404);
-        const bool png = it->second.compare(0, 4, "\x89PNG") == 0;
-        response.set_content(it->second, png ? "image/png" : "image/jpeg");
+        const auto upload = world_->upload(request.matches[1]);
+        if (!upload) return void(response.status = 404);
+        const bool png = upload->compare(0, 4, "\x89PNG") == 0;
+        response.set_content(*upload, png ? "image/png" : "image/jpeg");
     });
 }
 

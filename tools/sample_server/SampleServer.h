@@ -21,8 +21,10 @@ class SampleWorld;
 // sample content, and the article pages, pictures and web pages that content points at.
 class SampleServer {
   public:
-    // Binds 127.0.0.1 on the port (0: a free one) and reads the content; throws when either fails.
-    explicit SampleServer(const std::filesystem::path& contentDir, int port = 0);
+    // Binds 127.0.0.1 on the port (0: a free one), reads the content and opens the world's database
+    // (none: a world in memory); throws when any of them fails.
+    explicit SampleServer(const std::filesystem::path& contentDir, int port = 0,
+                          const std::filesystem::path& database = {});
     ~SampleServer();
     SampleServer(const SampleServer&) = delete;
     SampleServer& operator=(const SampleServer&) = delete;

@@ -1,8 +1,5 @@
 #include "tools/sample_server/SampleWorld.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,30 +8,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/store/MXDatabase.h"
 #include "proto/HongBaoValues.h"
 
 namespace sample {
 namespace {
-
-std::string hex(const unsigned char* bytes, size_t length) {
-    std::ostringstream out;
-    for (size_t i = 0; i < length; ++i) out << std::hex << std::setw(2) << std::setfill('0') << int(bytes[i]);
-    return out.str();
-}
-
-std::string sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    return hex(digest, length);
-}
-
-// Tokens, salts and upload names come from the system's secure generator.
-std::string randomHex(size_t bytes) {
-    std::vector<unsigned char> buffer(bytes);
-    if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes");
-    return hex(buffer.data(), bytes);
-}
 
 // Reads one content file, naming it in what goes wrong.
 template <class Read>
@@ -57,7 +35,8 @@ void rankReceivers(PBHongBao& wave) {
     auto fastest = infos.end();
     for (auto it = infos.begin(); it != infos.end(); ++it) {
         it->mutable_result()->set_receiverank(HongBaoReceiveRankLucky);
-        if (it != best && (fastest == infos.end() || it->result().receivetime() < fastest->result().receivetime()))
+        if (it != best &&
+            (fastest == infos.end() || it->result().receivetime() < fastest->result().receivetime()))
             fastest = it;
     }
     best->mutable_result()->set_receiverank(HongBaoReceiveRankBestLuck);
@@ -65,7 +44,7 @@ void rankReceivers(PBHongBao& wave) {
 }
 
 SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start,
-                         Clock clock)
+                         Clock clock, const std::filesystem::path& database)
     : baseUrl_(std::move(baseUrl)), start_(start), clock_(std::move(clock)) {
     loadFile(contentDir, "config.json", baseUrl_,
              [&](const Json& json) { config_ = messageFromJson<PBConfig>(json); });
@@ -101,7 +80,13 @@ SampleWorld::SampleWorld(const std::filesystem::path& contentDir, std::string ba
     loadFile(contentDir, "shopping.json", baseUrl_, [&](const Json& json) { loadShopping(json); });
     loadFile(contentDir, "members.json", baseUrl_, [&](const Json& json) { loadMembers(json); });
     checkReferences();
+    openDatabase(database);
+    seedMembers();
+    loadItemCounts();
+    scheduleWaves();
 }
+
+SampleWorld::~SampleWorld() = default;
 
 // Ids that point from one content file into another must name something, or the app would show holes.
 void SampleWorld::checkReferences() const {
@@ -114,7 +99,7 @@ void SampleWorld::checkReferences() const {
             require(article(std::atoi(ad.targetvalue().c_str())), "sponsored article " + ad.targetvalue());
         }
     }
-    for (const auto& member : members_) {
+    for (const auto& member : seedMembers_) {
         for (int32_t aid : member.favourites)
             require(article(aid), "favourite article " + std::to_string(aid));
         for (const auto& [idx, order] : member.orders) {
@@ -194,26 +179,30 @@ void SampleWorld::loadHongBao(const Json& json) {
     waveSchedule_.past = contentInt(schedule, "past", 0, 0, 100);
     waveSchedule_.ahead = contentInt(schedule, "upcoming", 1, 1, 100);
     waveSchedule_.packets = contentInt(schedule, "packets", 20, 1, 1000);
-    scheduleWaves();
 }
 
-// Waves every few minutes around the start, and always some ahead of now however long the server runs;
-// the first coming one opens within a minute of the start, so a chat opened at once counts down to a
-// live wave.
+// Waves every few minutes from the day the world was made, and always some ahead of now however long
+// the server runs; in a new world the first coming one opens within a minute, so a chat opened at once
+// counts down to a live wave. Only the waves of the last hours are kept.
 void SampleWorld::scheduleWaves() {
+    constexpr int kKeptWaves = 48;
     const WaveSchedule& s = waveSchedule_;
-    const int64_t until = static_cast<int64_t>(std::max(now(), start_)) + static_cast<int64_t>(s.ahead) * s.every;
+    const int64_t current = std::max(now(), epoch_);
+    const int64_t until = current + static_cast<int64_t>(s.ahead) * s.every;
+    const int64_t firstKept =
+        std::max<int64_t>(0, (current - epoch_ - s.first) / s.every + s.past - kKeptWaves);
+    if (!waves_.empty() && waves_.front().hongBao.idx() - 1000 < firstKept) waves_.clear();
+    int64_t n = waves_.empty() ? firstKept : waves_.back().hongBao.idx() - 1000 + 1;
     while (waves_.empty() || waves_.back().hongBao.starttime() < until) {
-        const int n = static_cast<int>(waves_.size());
         Wave wave;
         wave.packets = s.packets;
         PBHongBao& h = wave.hongBao;
         h = waveLooks_[static_cast<size_t>(n) % waveLooks_.size()];
-        h.set_idx(1000 + n);
-        h.set_starttime(start_ + s.first + (n - s.past) * s.every);
+        h.set_idx(static_cast<int32_t>(1000 + n));
+        h.set_starttime(static_cast<int32_t>(epoch_ + s.first + (n - s.past) * s.every));
         h.set_pushtime(h.starttime() - s.announce);
-        if (h.starttime() < start_) {
-            // Earlier waves were taken by the crowd, fastest first.
+        if (h.starttime() < epoch_) {
+            // Waves before the world was made were taken by the crowd, fastest first.
             const size_t takers = std::min<size_t>(crowd_.size(), 3 + n % 4);
             for (size_t k = 0; k < takers; ++k) {
                 auto* info = h.add_receiveinfoarray();
@@ -226,6 +215,7 @@ void SampleWorld::scheduleWaves() {
             rankReceivers(h);
         }
         waves_.push_back(wave);
+        ++n;
     }
 }
 
@@ -248,6 +238,8 @@ void SampleWorld::loadShopping(const Json& json) {
         if (item.contains("moreInfo"))
             entry.moreInfo = messageFromJson<PBShoppingItemMoreInfo>(item.at("moreInfo"));
         shoppingItemOrder_.push_back(base->idx());
+        contentItemCounts_[base->idx()] =
+            ItemCounts{base->stock(), entry.detail.applycount(), entry.detail.confirmcount()};
         shoppingItems_[base->idx()] = entry;
     }
 }
@@ -256,13 +248,14 @@ void SampleWorld::loadMembers(const Json& json) {
     newMember_ = messageFromJson<PBUser>(json.at("newMember"));
     newMemberNicknamePrefix_ = contentText(json.at("newMember"), "nicknamePrefix");
     for (const auto& item : json.at("members")) {
-        Member& member = members_.emplace_back();
+        Member& member = seedMembers_.emplace_back();
         member.phone = contentText(item, "phone");
         setPassword(member, contentText(item, "password"));
         member.wechatUnionId = contentText(item, "wechatUnionId");
         member.user = messageFromJson<PBUser>(item.at("user"));
         // Registration numbers new members after the highest.
-        if (member.user.uid() < 1 || member.user.uid() > 999999999) throw std::runtime_error("uid is out of range");
+        if (member.user.uid() < 1 || member.user.uid() > 999999999)
+            throw std::runtime_error("uid is out of range");
         fillMemberLinks(member);
         member.profile = messageFromJson<PBUserInfo>(item.value("profile", Json::object()));
         member.idCard = messageFromJson<PBUserIdCardInfo>(item.value("idCard", Json::object()));
@@ -362,14 +355,14 @@ void SampleWorld::loadPages(const Json& json) {
     }
 }
 
-std::vector<Wave>& SampleWorld::waves() {
+const std::vector<Wave>& SampleWorld::waves() {
     scheduleWaves();
     return waves_;
 }
 
-Wave* SampleWorld::wave(int32_t idx) {
+const Wave* SampleWorld::wave(int32_t idx) {
     scheduleWaves();
-    for (auto& w : waves_) {
+    for (const auto& w : waves_) {
         if (w.hongBao.idx() == idx) return &w;
     }
     return nullptr;
@@ -385,74 +378,14 @@ std::vector<int32_t> SampleWorld::upcomingStartTimes() {
     return times;
 }
 
-Member* SampleWorld::memberWithPhone(const std::string& phone) {
-    for (auto& m : members_) {
-        if (m.phone == phone) return &m;
-    }
-    return nullptr;
-}
-
-Member* SampleWorld::memberWithUnionId(const std::string& unionId) {
-    if (unionId.empty()) return nullptr;
-    for (auto& m : members_) {
-        if (m.wechatUnionId == unionId) return &m;
-    }
-    return nullptr;
-}
-
-Member* SampleWorld::memberWithLogin(const PBUserTokenParams& login) {
-    auto it = tokens_.find(login.token());
-    if (login.token().empty() || it == tokens_.end() || it->second != login.uid()) return nullptr;
-    for (auto& m : members_) {
-        if (m.user.uid() == login.uid()) return &m;
-    }
-    return nullptr;
-}
-
-bool SampleWorld::passwordMatches(const Member& member, const std::string& password) const {
-    return sha256Hex(member.passwordSalt + password) == member.passwordDigest;
-}
-
-void SampleWorld::setPassword(Member& member, const std::string& password) {
-    member.passwordSalt = randomHex(16);
-    member.passwordDigest = sha256Hex(member.passwordSalt + password);
-}
-
-std::string SampleWorld::unguessableName() { return randomHex(16); }
-
-std::string SampleWorld::issueToken(Member& member) {
-    std::string token = unguessableName();
-    tokens_[token] = member.user.uid();
-    return token;
-}
-
-Member& SampleWorld::addMember(const std::string& phone, const std::string& password) {
-    int32_t uid = 10000;
-    for (const auto& m : members_) uid = std::max(uid, m.user.uid() + 1);
-    Member& member = members_.emplace_back();
-    member.phone = phone;
-    setPassword(member, password);
-    member.user = newMember_;
-    member.user.set_uid(uid);
-    member.user.set_nickname(newMemberNicknamePrefix_ + phone.substr(phone.size() - 4));
-    fillMemberLinks(member);
-    return member;
-}
-
-PBUserBaseInfo SampleWorld::baseInfoOf(const Member& member) const {
+PBUserBaseInfo SampleWorld::baseInfoOf(const PBUser& user) {
     PBUserBaseInfo info;
-    info.set_uid(member.user.uid());
-    info.set_nickname(member.user.nickname());
-    info.set_sex(member.user.sex());
-    info.set_avatarurl(member.user.avatarurl());
-    info.set_level(member.user.level());
+    info.set_uid(user.uid());
+    info.set_nickname(user.nickname());
+    info.set_sex(user.sex());
+    info.set_avatarurl(user.avatarurl());
+    info.set_level(user.level());
     return info;
-}
-
-std::string SampleWorld::newVerifyCode() {
-    std::ostringstream out;
-    out << std::setw(6) << std::setfill('0') << (std::stoul(randomHex(4), nullptr, 16) % 1000000);
-    return out.str();
 }
 
 }  // namespace sample

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/base/Value.h"
 #include "proto/Article.pb.h"
 #include "proto/GlobalInfo.pb.h"
 #include "proto/HongBao.pb.h"
@@ -17,11 +18,16 @@
 #include "proto/Shopping.pb.h"
 #include "proto/User.pb.h"
 #include "proto/UserInfo.pb.h"
+#include "tools/sample_server/Answer.h"
 #include "tools/sample_server/ContentJson.h"
+
+namespace tvk {
+class MXDatabase;
+}
 
 namespace sample {
 
-// One sample member and everything the server keeps for them while it runs.
+// One sample member and everything the server keeps for them.
 struct Member {
     std::string phone;
     std::string passwordSalt;
@@ -36,7 +42,6 @@ struct Member {
     std::vector<PBInviteIncomeRecord> inviteRecords;
     std::vector<PBBuyerAccount> buyerAccounts;
     std::map<int32_t, PBShoppingItemOrderInfo> orders;  // by item
-    std::map<int32_t, PBReceiveHongBaoResult> grabs;    // by wave
     std::string lastCheckInDay;
     std::string lastNotifyDay;
 };
@@ -88,15 +93,24 @@ struct ShoppingItem {
     PBShoppingItemMoreInfo moreInfo;  // shown once the member's application is approved
 };
 
-// The sample content read from its folder and the state that the calls change. Not thread-safe: the
-// server runs one call at a time.
+// The sample content read from its folder, and what members do kept in an SQLite database: members,
+// logins, verify codes, uploads, red-packet grabs and the items' counts. The content seeds a new
+// database with its members. Not thread-safe: the server runs one call at a time.
 class SampleWorld {
   public:
     using Clock = std::function<int32_t()>;
     // Reads every content file; times in the content are relative to `start` (seconds since 1970). The
-    // clock is the system's unless one is given.
-    SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start,
-                Clock clock = {});
+    // clock is the system's unless one is given. The database is made when missing; without one the
+    // world lives in memory and ends with the server.
+    SampleWorld(const std::filesystem::path& contentDir, std::string baseUrl, int32_t start, Clock clock = {},
+                const std::filesystem::path& database = {});
+    ~SampleWorld();
+    SampleWorld(const SampleWorld&) = delete;
+    SampleWorld& operator=(const SampleWorld&) = delete;
+
+    // Runs one call as one transaction: what it changed is stored whole, or, when any part of it fails,
+    // nothing is and the call answers an error.
+    Answer run(const Operation& operation, const base::Bytes& request);
 
     const std::string& baseUrl() const { return baseUrl_; }
     int32_t start() const { return start_; }
@@ -129,36 +143,70 @@ class SampleWorld {
     ShoppingItem* shoppingItem(int32_t idx);
     std::string orderStatusText(int32_t status) const;
 
-    // Red-packet waves, in order of their start.
-    std::vector<Wave>& waves();
-    Wave* wave(int32_t idx);
+    // Red-packet waves around now, in order of their start, with the crowd's grabs; the schedule counts
+    // from the day the world was made, so a wave keeps its number across restarts.
+    const std::vector<Wave>& waves();
+    const Wave* wave(int32_t idx);
     std::vector<int32_t> upcomingStartTimes();
-    const std::vector<PBUserBaseInfo>& crowd() const { return crowd_; }
+    // The wave with the members' grabs too, ranked.
+    PBHongBao withReceivers(const Wave& wave);
+    std::optional<PBReceiveHongBaoResult> grabOf(const Member& member, int32_t wave);
+    void addGrab(int32_t wave, const Member& member, const PBReceiveHongBaoResult& result);
 
-    // Members.
+    // Members, read for the call that asks and stored when it ends when they changed. A member stays
+    // where it is until the call ends.
     Member* memberWithPhone(const std::string& phone);
     Member* memberWithUnionId(const std::string& unionId);
     // The member of a login info, or nothing when its token is not one the server handed out to them.
     Member* memberWithLogin(const PBUserTokenParams& login);
     bool passwordMatches(const Member& member, const std::string& password) const;
     void setPassword(Member& member, const std::string& password);
-    // 32 random hexadecimal digits.
-    std::string unguessableName();
     // A fresh token for the member.
     std::string issueToken(Member& member);
     Member& addMember(const std::string& phone, const std::string& password);
-    PBUserBaseInfo baseInfoOf(const Member& member) const;
+    static PBUserBaseInfo baseInfoOf(const PBUser& user);
 
-    // Verify codes by phone.
-    std::map<std::string, VerifyCode>& verifyCodes() { return verifyCodes_; }
+    // Verify codes by phone; keeping one drops those older than the lifetime.
+    std::optional<VerifyCode> verifyCode(const std::string& phone);
+    void setVerifyCode(const std::string& phone, const VerifyCode& code, int32_t lifetime);
+    void dropVerifyCode(const std::string& phone);
     std::string newVerifyCode();
 
-    int32_t nextId() { return nextId_++; }
-    // Uploaded pictures served under "uploads/".
-    std::map<std::string, std::string>& uploads() { return uploads_; }
+    int32_t nextId();
+    // Uploaded pictures served under "uploads/": keeping one gives its address.
+    std::string keepUpload(const base::Bytes& data);
+    std::optional<base::Bytes> upload(const std::string& name);
+    // Drops the upload at an address; an address of something else is left alone.
+    void dropUpload(const std::string& url);
     std::mt19937& random() { return random_; }
 
   private:
+    struct LoadedMember {
+        Member member;
+        std::string stored;  // what is stored for it, to write only what changed
+    };
+    struct ItemCounts {
+        int32_t stock = 0;
+        int32_t applyCount = 0;
+        int32_t confirmCount = 0;
+        bool operator==(const ItemCounts&) const = default;
+    };
+
+    // 32 random hexadecimal digits.
+    std::string unguessableName();
+    void openDatabase(const std::filesystem::path& path);
+    void seedMembers();
+    std::optional<int64_t> worldValue(const std::string& key);
+    void setWorldValue(const std::string& key, int64_t value);
+    std::optional<int32_t> uidWhere(const std::string& sql, const base::Value& value);
+    Member* loadMember(int32_t uid);
+    void storeMember(const Member& member);
+    std::string encodeMember(const Member& member) const;
+    void saveLoaded();
+    void loadItemCounts();
+    // Addresses of this server are stored without it: the next run may listen on another port.
+    std::string storedUrl(const std::string& url) const;
+    std::string servedUrl(const std::string& url) const;
     void loadPages(const Json& json);
     void loadMembers(const Json& json);
     void loadArticles(const Json& json);
@@ -196,11 +244,12 @@ class SampleWorld {
     std::vector<PBHongBao> waveLooks_;  // name, content and pusher of the waves in turn
     WaveSchedule waveSchedule_;
     std::vector<PBUserBaseInfo> crowd_;
-    std::deque<Member> members_;             // a deque keeps members in place as new ones join
-    std::map<std::string, int32_t> tokens_;  // token to uid
-    std::map<std::string, VerifyCode> verifyCodes_;
-    std::map<std::string, std::string> uploads_;
-    int32_t nextId_ = 100000;
+    std::vector<Member> seedMembers_;  // the content's, stored when the database is new
+    int32_t epoch_ = 0;                // when the world was made
+    std::unique_ptr<tvk::MXDatabase> db_;
+    std::map<int32_t, LoadedMember> loaded_;  // by uid, for the call running
+    std::map<int32_t, ItemCounts> contentItemCounts_;
+    std::map<int32_t, ItemCounts> storedItemCounts_;
     std::mt19937 random_{std::random_device{}()};
 };
 

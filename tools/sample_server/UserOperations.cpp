@@ -22,13 +22,11 @@ Answer loginOf(SampleWorld& world, Member& member) {
 
 // A code is good once: for the phone, of the kind asked, and not older than its lifetime.
 bool takeVerifyCode(SampleWorld& world, const std::string& phone, const std::string& code, int32_t type) {
-    auto& codes = world.verifyCodes();
-    auto it = codes.find(phone);
-    if (it == codes.end() || it->second.code != code || it->second.type != type ||
-        world.now() - it->second.issuedAt > kCodeLifetime) {
+    const auto kept = world.verifyCode(phone);
+    if (!kept || kept->code != code || kept->type != type || world.now() - kept->issuedAt > kCodeLifetime) {
         return false;
     }
-    codes.erase(it);
+    world.dropVerifyCode(phone);
     return true;
 }
 
@@ -121,15 +119,14 @@ Answer verifyCode(SampleWorld& world, const base::Bytes& request) {
     if (params.codetype() != kRegisterCode && params.codetype() != kResetPasswordCode) {
         return fail(0, "验证码类型错误");
     }
-    auto& codes = world.verifyCodes();
-    auto it = codes.find(params.phone());
-    if (it != codes.end() && world.now() - it->second.issuedAt < kCodeInterval) {
+    const auto previous = world.verifyCode(params.phone());
+    if (previous && world.now() - previous->issuedAt < kCodeInterval) {
         return fail(0, "验证码已发送，请稍后再试");
     }
     VerifyCode code{world.newVerifyCode(), params.codetype(), world.now()};
     std::cerr << "verify code for " << params.phone() << ": " << code.code
               << (code.type == kRegisterCode ? " (register)" : " (reset password)") << std::endl;
-    codes[params.phone()] = code;
+    world.setVerifyCode(params.phone(), code, kCodeLifetime);
     return ok();
 }
 
