@@ -14,6 +14,16 @@ std::vector<base::Bytes> fuzz::seeds() {
     for (const auto& v : values) {
         if (auto b = base::binaryPropertyList(v)) out.push_back(*b);
     }
+    // Nesting just inside the depth bound and past it, in both forms, so runs start where it matters.
+    for (int depth : {250, 300}) {
+        Value nested("leaf");
+        for (int i = 0; i < depth; ++i) nested = Value(base::ValueArray{nested});
+        if (auto b = base::binaryPropertyList(nested)) out.push_back(*b);
+        base::Bytes xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+        for (int i = 0; i < depth; ++i) xml += i % 2 ? "<array>" : "<dict><key>k</key>";
+        for (int i = depth - 1; i >= 0; --i) xml += i % 2 ? "</array>" : "</dict>";
+        out.push_back(xml + "</plist>");
+    }
     out.push_back(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>a</key><array>"
         "<string>x</string><integer>7</integer><real>1.5</real><true/><data>AAE=</data>"
