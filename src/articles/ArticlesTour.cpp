@@ -55,7 +55,11 @@ std::shared_ptr<ArticleDetailVC> showArticlePage(TourContext& context) {
 }  // namespace
 
 void addArticlesTourStops(Tour& tour) {
-    tour.add("articles-guide", [](TourContext& context) { showArticlesTab(context); });
+    tour.add("articles-guide", [](TourContext& context) {
+        showArticlesTab(context);
+        // Up the first time the tab shows, which an earlier stop may have seen and tapped away.
+        HomeGuideView::show();
+    });
     tour.add("articles-tab", [](TourContext& context) {
         showArticlesTab(context);
         dismissGuide(context);

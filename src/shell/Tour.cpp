@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "accounts/MUser.h"
+#include "articles/screens/GuideView.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
@@ -78,6 +79,8 @@ void returnToFrame(TourContext& context) {
     }
     for (const auto& dialog : ui::ButtonDialog::shownDialogs())
         dialog->dismissWithClickedButtonIndex(dialog->cancelButtonIndex(), false);
+    // A guide overlay goes up once, over everything; a person taps it away before going on.
+    if (auto* guide = context.window().viewWithTag(GuideView::kTag)) guide->removeFromSuperview();
     auto nav = context.mainNavigation();
     if (!nav) return;
     if (nav->presentedViewController()) {
