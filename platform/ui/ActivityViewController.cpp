@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include "platform/base/Testing.h"
+#include "platform/ui/ActivitySheetView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 
@@ -22,6 +25,19 @@ bool ActivityViewController::isExcluded(const std::string& type) const {
     return std::find(excluded_.begin(), excluded_.end(), type) != excluded_.end();
 }
 
+std::vector<Activity> ActivityViewController::activities() const {
+    std::vector<Activity> offered;
+    const bool hasLink = std::any_of(items_.begin(), items_.end(),
+                                     [](const ActivityItem& item) { return item.kind == ActivityItem::Kind::URL; });
+    if (hasLink && !isExcluded(ActivityType::OpenInBrowser))
+        offered.push_back({ActivityType::OpenInBrowser, "在浏览器中打开"});
+    return offered;
+}
+
+void ActivityViewController::loadView() {
+    setView(std::make_shared<ActivitySheetView>(*this, Screen::main().bounds()));
+}
+
 void ActivityViewController::setPopoverSourceView(View* view) {
     popoverSource_ = view ? std::weak_ptr<void>(view->weak_from_this()) : std::weak_ptr<void>();
     popoverSourceRaw_ = view;
@@ -36,6 +52,11 @@ void ActivityViewController::viewWillAppear(bool animated) {
 
 bool ActivityViewController::performActivity(const std::string& type) {
     if (isExcluded(type) || !presentingViewController()) return false;
+    if (type == ActivityType::OpenInBrowser) {
+        auto link = std::find_if(items_.begin(), items_.end(),
+                                 [](const ActivityItem& item) { return item.kind == ActivityItem::Kind::URL; });
+        if (link != items_.end()) Application::shared().openURL(link->text);
+    }
     finish(type, true);
     return true;
 }

@@ -27,6 +27,14 @@ struct ActivityType {
     static constexpr const char* PostToVimeo = "PostToVimeo";
     static constexpr const char* PostToTencentWeibo = "PostToTencentWeibo";
     static constexpr const char* AirDrop = "AirDrop";
+    // Opens the shared link in the desktop's browser.
+    static constexpr const char* OpenInBrowser = "OpenInBrowser";
+};
+
+// An activity the sheet offers, with the title of its row.
+struct Activity {
+    std::string type;
+    std::string title;
 };
 
 // One thing to share: a link, a text or an image.
@@ -41,7 +49,8 @@ struct ActivityItem {
     static ActivityItem picture(Image image) { return {Kind::Image, {}, std::move(image)}; }
 };
 
-// The system share sheet, presented modally. What the member picks in it is driven through
+// The system share sheet, presented modally: what is shared, the activities this machine offers for
+// it, and a cancel button; a touch outside the sheet cancels. What the member picks is driven through
 // performActivity or cancel; either closes the sheet and tells the completion handler.
 class ActivityViewController : public ViewController {
   public:
@@ -51,6 +60,8 @@ class ActivityViewController : public ViewController {
     const std::vector<std::string>& excludedActivityTypes() const { return excluded_; }
     void setExcludedActivityTypes(std::vector<std::string> types) { excluded_ = std::move(types); }
     bool isExcluded(const std::string& type) const;
+    // What this machine can do with the items, without the excluded ones.
+    std::vector<Activity> activities() const;
     // The view a tablet anchors the sheet's popover on.
     View* popoverSourceView() const { return popoverSource_.expired() ? nullptr : popoverSourceRaw_; }
     void setPopoverSourceView(View* view);
@@ -58,13 +69,15 @@ class ActivityViewController : public ViewController {
     // Activity type (nothing when cancelled) and whether it completed.
     std::function<void(std::optional<std::string>, bool completed)> completionHandler;
 
-    // The member picks an activity that the sheet offers (an excluded one is refused).
+    // The member picks an activity (an excluded one is refused); one of this machine's own does its
+    // work, any other stands for another app's share extension.
     bool performActivity(const std::string& type);
     void cancel();
 
     // The sheets shown so far in this run, oldest first.
     static std::vector<std::shared_ptr<ActivityViewController>> presentedSheets();
 
+    void loadView() override;
     void viewWillAppear(bool animated) override;
 
   private:

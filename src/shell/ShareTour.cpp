@@ -2,6 +2,7 @@
 
 #include "articles/MArticle.h"
 #include "articles/ShareArticleItem.h"
+#include "platform/ui/ActivitySheetView.h"
 #include "platform/ui/AlertView.h"
 #include "shell/MGlobal.h"
 #include "shell/MGlobalMemCache.h"
@@ -26,6 +27,13 @@ void addShareTourStops(Tour& tour) {
                            context.mainNavigation(), nullptr);
         if (auto alert = ui::AlertView::topAlert()) alert->tapButton("继续分享");
         context.waitUntil([&] { return context.driver().findByClass<ShareView>() != nullptr; });
+    });
+
+    tour.add("shell-share-sheet", [](TourContext& context) {
+        MShare::shareTitle(kTitle, kIntro, std::nullopt, "http://www.tovika.com/a/1", SharePlatformWechatTimeline,
+                           context.mainNavigation(), nullptr);
+        if (auto alert = ui::AlertView::topAlert()) alert->tapButton("继续分享");
+        context.waitUntil([&] { return context.driver().findByClass<ui::ActivitySheetView>() != nullptr; });
     });
 
     // A configuration that hands QQ shares to a browser, on a desktop with no browser app.

@@ -2,7 +2,10 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/ui/ActivitySheetView.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/PhotoFolderViewController.h"
@@ -22,6 +25,8 @@ class ModalSheetsTest : public testsupport::TestEnvironment {
         window = ui::Window::make();
         window->setRootViewController(screen);
     }
+
+    ui::Driver driver() { return ui::Driver(window); }
 
     std::shared_ptr<ui::ViewController> screen;
     std::shared_ptr<ui::Window> window;
@@ -48,6 +53,72 @@ TEST_F(ModalSheetsTest, ShareSheetIsPresentedRecordedAndAnswered) {
     EXPECT_THAT(outcome, ElementsAre("com.example.share done"));
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_FALSE(sheet->performActivity("com.example.share")) << "a closed sheet does nothing";
+}
+
+TEST_F(ModalSheetsTest, ShareSheetShowsWhatIsSharedOpensTheLinkAndCloses) {
+    struct Case {
+        std::string name;
+        std::vector<ui::ActivityItem> items;
+        std::vector<std::string> excluded;
+        std::vector<std::string> rows;
+    };
+    const auto picture = ui::Image(gfx::Image::withColor(gfx::Color::red()));
+    const std::vector<Case> cases = {
+        {"link", {ui::ActivityItem::url("https://example.com/a")}, {}, {"在浏览器中打开"}},
+        {"link, browser excluded", {ui::ActivityItem::url("https://example.com/a")}, {ui::ActivityType::OpenInBrowser}, {}},
+        {"picture", {ui::ActivityItem::picture(picture)}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* closing : {"取消", "outside"}) {
+            SCOPED_TRACE(closing);
+            auto sheet = std::make_shared<ui::ActivityViewController>(c.items);
+            sheet->setExcludedActivityTypes(c.excluded);
+            int answers = 0;
+            sheet->completionHandler = [&](std::optional<std::string> type, bool done) {
+                ++answers;
+                EXPECT_FALSE(type);
+                EXPECT_FALSE(done);
+            };
+            ASSERT_TRUE(screen->presentViewController(sheet, true));
+            runFor(ui::ViewController::kTransitionDuration);
+            window->layoutIfNeeded();
+            auto* view = dynamic_cast<ui::ActivitySheetView*>(sheet->view().get());
+            ASSERT_TRUE(view);
+            std::vector<std::string> rows;
+            for (auto& button : view->activityButtons()) rows.push_back(button->currentTitle().value_or(""));
+            EXPECT_EQ(rows, c.rows);
+            const bool hasLink = c.items[0].kind == ui::ActivityItem::Kind::URL;
+            EXPECT_EQ(view->linkLabel()->text(), hasLink ? "https://example.com/a" : "");
+            EXPECT_EQ(view->pictureView()->isHidden(), hasLink);
+
+            if (std::string(closing) == "取消") {
+                ASSERT_TRUE(driver().tap(driver().findByText("取消")));
+            } else {
+                driver().tapAt({10, 10});
+            }
+            runFor(ui::ViewController::kTransitionDuration);
+            EXPECT_EQ(screen->presentedViewController(), nullptr);
+            EXPECT_EQ(answers, 1);
+        }
+    }
+
+    auto sheet = std::make_shared<ui::ActivityViewController>(
+        std::vector<ui::ActivityItem>{ui::ActivityItem::url("https://example.com/a")});
+    ASSERT_TRUE(screen->presentViewController(sheet, false));
+    window->layoutIfNeeded();
+    ASSERT_TRUE(driver().tap(driver().findByText("在浏览器中打开")));
+    runFor(ui::ViewController::kTransitionDuration);
+    EXPECT_THAT(ui::Application::shared().openedURLs(), ElementsAre("https://example.com/a"));
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    ui::Screen::main().setScale(2);
+    ASSERT_TRUE(screen->presentViewController(
+        std::make_shared<ui::ActivityViewController>(std::vector<ui::ActivityItem>{
+            ui::ActivityItem::url("https://example.com/articles/1.html?from=share"), ui::ActivityItem::picture(picture)}),
+        false));
+    window->layoutIfNeeded();
+    ui::writeScreenshot(*window, "platform-share-sheet");
+    ui::Screen::main().setScale(1);
 }
 
 class PickerAnswers : public ui::ImagePickerControllerDelegate {
