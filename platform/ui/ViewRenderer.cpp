@@ -320,14 +320,16 @@ void ViewRenderer::drawContents(gfx::Canvas& canvas, const View& view) {
     drawLayer(canvas, view, p);
 }
 
-void ViewRenderer::render(gfx::Canvas& canvas, const View& view, bool opaque) {
+namespace {
+
+void renderWithKeyboard(gfx::Canvas& canvas, const View& view, bool opaque, const gfx::Rect& keyboardFrame) {
     // Nothing on the canvas from before shows: unless the view paints every pixel itself, it starts
     // black for an opaque picture, transparent otherwise.
     if (!coversCanvas(canvas, view)) canvas.fillAll(opaque ? gfx::Color::black() : gfx::Color::clear());
-    drawContents(canvas, view);
+    ViewRenderer::drawContents(canvas, view);
     // The keyboard and the status bar lie over the key window.
     if (auto* window = dynamic_cast<const Window*>(&view); window && window->isKeyWindow()) {
-        gfx::Rect keyboard = Keyboard::presentedFrame();
+        gfx::Rect keyboard = keyboardFrame;
         keyboard.origin.x -= window->frame().minX();
         keyboard.origin.y -= window->frame().minY();
         if (keyboard.intersects(window->bounds())) render::drawKeyboard(canvas, keyboard);
@@ -336,15 +338,29 @@ void ViewRenderer::render(gfx::Canvas& canvas, const View& view, bool opaque) {
     }
 }
 
-gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
+gfx::Image snapshotWithKeyboard(View& view, double scale, bool opaque, const gfx::Rect& keyboardFrame) {
     view.layoutIfNeeded();
     // Rendering sets every pixel, so the buffer is not cleared first.
     gfx::Canvas canvas(view.bounds().size, scale, gfx::Canvas::Start::Unfilled);
-    render(canvas, view, opaque);
+    renderWithKeyboard(canvas, view, opaque, keyboardFrame);
     return canvas.takeImage();
 }
 
+}  // namespace
+
+void ViewRenderer::render(gfx::Canvas& canvas, const View& view, bool opaque) {
+    renderWithKeyboard(canvas, view, opaque, Keyboard::presentedFrame());
+}
+
+gfx::Image ViewRenderer::snapshot(View& view, double scale, bool opaque) {
+    return snapshotWithKeyboard(view, scale, opaque, Keyboard::presentedFrame());
+}
+
 gfx::Image ViewRenderer::snapshot(View& view) { return snapshot(view, Screen::main().scale()); }
+
+gfx::Image ViewRenderer::settledSnapshot(View& view) {
+    return snapshotWithKeyboard(view, Screen::main().scale(), false, Keyboard::frame());
+}
 
 gfx::Canvas* ViewRenderer::currentCanvas() { return current(); }
 

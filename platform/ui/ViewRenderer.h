@@ -28,8 +28,11 @@ class ViewRenderer {
     static void render(gfx::Canvas& canvas, const View& view, bool opaque);
     // The view and its subtree as an image of its bounds size, after a pending layout.
     static gfx::Image snapshot(View& view, double scale, bool opaque = false);
-    // At the main screen's scale; a window snapshot for the popup background.
+    // At the main screen's scale.
     static gfx::Image snapshot(View& view);
+    // At the main screen's scale, with a sliding keyboard where it is going rather than where it is
+    // now: the screen behind a popup, without a keyboard that is going away.
+    static gfx::Image settledSnapshot(View& view);
 
     // The canvas a drawRect override draws into; only set while a drawing pass runs.
     static gfx::Canvas* currentCanvas();

@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "widgets/HubHelper.h"
 
 namespace tvk {
 
@@ -22,7 +23,12 @@ void MXContainView::makeBlurBackground() {
     auto& delegate = ui::Application::shared().delegate();
     auto window = delegate ? delegate->window() : nullptr;
     if (!window) return;
-    gfx::Image snapshot = ui::ViewRenderer::snapshot(*window);
+    // The screen behind the popup: not the status overlay, nor a keyboard on its way out.
+    auto hub = HubHelper::visibleHub();
+    const bool hubHidden = hub && hub->isHidden();
+    if (hub) hub->setHidden(true);
+    gfx::Image snapshot = ui::ViewRenderer::settledSnapshot(*window);
+    if (hub) hub->setHidden(hubHidden);
     backgroundView_->setImage(ui::Image(gfx::applyBlur(snapshot, kBlurRadius, kBlurTint, kBlurSaturation)));
 }
 

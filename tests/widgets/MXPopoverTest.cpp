@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/TextField.h"
 #include "tests/widgets/PopupWindowFixture.h"
+#include "widgets/HubHelper.h"
 #include "widgets/MXAnimation.h"
 #include "widgets/MXPopover.h"
 
@@ -132,6 +134,25 @@ TEST_F(MXPopoverTest, TheBackgroundIsTheSnapshotBlurredAndLightened) {
     EXPECT_NEAR(c.r, 0.24, 0.02);
     EXPECT_NEAR(c.g, 0.24, 0.02);
     EXPECT_NEAR(c.a, 1, 0.01);
+}
+
+TEST_F(MXPopoverTest, TheBackgroundLeavesOutTheStatusOverlayAndAKeyboardOnItsWayOut) {
+    window().setBackgroundColor(gfx::Color::black());
+    auto field = ui::TextField::make({10, 100, 200, 30});
+    window().addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    HubHelper::show();
+    runFor(1);
+    // Both are still drawn while they go.
+    field->resignFirstResponder();
+    HubHelper::dismiss();
+    MXPopover::popView(makePopup(), MXAnimationTypeFromTopToCenter);
+    const gfx::Image& image = container().backgroundView()->image()->pixels();
+    for (const gfx::Point& where : {gfx::Point{W / 2, H / 2}, gfx::Point{W / 2, H - 40}}) {
+        const gfx::Color c = image.pixelAt(static_cast<int>(where.x), static_cast<int>(where.y));
+        EXPECT_NEAR(c.r, 0.24, 0.02) << where.x << "," << where.y;
+        EXPECT_NEAR(c.b, 0.24, 0.02) << where.x << "," << where.y;
+    }
 }
 
 TEST_F(MXPopoverTest, FallsBackToTheDelegatesWindowWithoutAKeyWindow) {
