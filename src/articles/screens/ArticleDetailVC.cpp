@@ -84,7 +84,8 @@ void ArticleDetailVC::viewDidLoad() {
         root->addSubview(sharBar_);
     }
 
-    showLoadingView(true, false);
+    // A page address that will not load never reports a failure: offer the retry at once.
+    showLoadingView(true, !isLoadableWebAddress(urlString()));
 
     // Counted as shown only once it is up.
     if (!MGlobal::didShowGuideOrNotWithType(GuideTypeArticle) && ArticleGuideView::show()) {
@@ -124,6 +125,7 @@ void ArticleDetailVC::showLoadingView(bool show, bool error) {
 }
 
 void ArticleDetailVC::retry() {
+    if (!isLoadableWebAddress(article_->url())) return;
     webView()->loadRequest(article_->url());
     loadingView_->showErrorTipsLabel(false);
     view()->sendSubviewToBack(loadingView_.get());

@@ -187,6 +187,56 @@ TEST_F(ArticleDetailVCTest, AFailedLoadShowsTheRetryWhichLoadsThePlainAddress) {
     EXPECT_FALSE(placeholderShown());
 }
 
+TEST_F(ArticleDetailVCTest, AnAddressThatWillNotLoadShowsTheRetryAtOnceAndTheRetryLoadsNothing) {
+    for (const char* address : {"", "articles/1.html", "ftp://127.0.0.1/1.html"}) {
+        SCOPED_TRACE(address);
+        PBArticle a = article(1);
+        a.set_url(address);
+        open(a);
+        ASSERT_TRUE(placeholderShown());
+        EXPECT_FALSE(page->loadingView()->tipsLabel()->isHidden());
+        EXPECT_EQ(page->view()->subviews().back(), page->loadingView()) << "in front";
+        ASSERT_TRUE(driver().tap(page->loadingView().get()));
+        runFor(1);
+        EXPECT_FALSE(page->loadingView()->tipsLabel()->isHidden());
+        EXPECT_EQ(engine().currentURL(), "");
+    }
+}
+
+TEST_F(ArticleDetailVCTest, SharingToMomentsShowsTheShareSheetWhoseCancelGivesThePageBack) {
+    testsupport::logIn(7, "token");
+    servePictures();
+    PBArticle a = article(1);
+    web::ScriptedPage tall;
+    tall.title = a.title();
+    tall.contentSize = {375, 3000};
+    tall.scripts[kArticleIdScript] = web::ScriptResult::of(base::Value("1"));
+    for (const char* size : {"ff12", "ff14", "ff16"}) tall.scripts[changeFontSizeScript(size)] = web::ScriptResult::of(base::Value());
+    site->addPage(MArticle::articleAppShowURLWithURL(a.url()), tall);
+    open(a);
+    runFor(1);
+
+    ui::Button* moments = nullptr;
+    for (auto& button : page->sharBar()->buttons()) {
+        if (button->tag() == 1) moments = button.get();
+    }
+    ASSERT_TRUE(moments);
+    ASSERT_TRUE(driver().tap(moments));
+    waitFor([&] { return driver().findByText("取消") != nullptr; });
+    runFor(1);
+    EXPECT_TRUE(driver().findByText("在浏览器中打开"));
+    screenshot("articles-page-share-sheet");
+
+    ASSERT_TRUE(driver().tap(driver().findByText("取消")));
+    runFor(1);
+    EXPECT_FALSE(page->presentedViewController());
+    auto& scroll = page->webView()->scrollView();
+    const double before = scroll.contentOffset().y;
+    driver().drag({187, 500}, {187, 200});
+    runFor(1);
+    EXPECT_GT(scroll.contentOffset().y, before + 100) << "the page scrolls again";
+}
+
 TEST_F(ArticleDetailVCTest, ALinkToAnotherArticleRetargetsTheShareRecord) {
     PBArticle first = article(1);
     PBArticle second = article(2);
