@@ -114,7 +114,7 @@ void HomeListView::getArticleListWithIsLaest(bool newest) {
     MArticle* key = request.get();
     request->getArticlesWithCategoryId(
         categoryId(), time,
-        [weak, showing, category, time, key](std::optional<Articles> articles, auto error) {
+        [weak, showing, category, newest, time, key](std::optional<Articles> articles, auto error) {
             auto self = weak.lock();
             if (!self) return;
             std::erase_if(self->requests_, [key](auto& r) { return r.get() == key; });
@@ -123,6 +123,8 @@ void HomeListView::getArticleListWithIsLaest(bool newest) {
             if (self->showing_ != showing) return;
             auto& table = *self->tableView_;
             if (!error && articles) {
+                // A load-more on an empty list asks for the newest page too: it replaces the rows like
+                // a pull, so the page is never there twice.
                 if (time == 0) {
                     self->elements_ = *articles;
                 } else {
@@ -131,7 +133,7 @@ void HomeListView::getArticleListWithIsLaest(bool newest) {
                 table.reloadData();
                 setInfiniteScrollingEnable(table, !articles->empty());
             }
-            if (time == 0) {
+            if (newest) {
                 stopPullToRefresh(table);
             } else {
                 stopInfiniteScrolling(table);
