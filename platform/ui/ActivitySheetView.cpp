@@ -9,11 +9,8 @@
 namespace ui {
 namespace {
 
-constexpr gfx::Color kDimming = gfx::Color::rgba(0, 0, 0, 0.4);
-constexpr gfx::Color kBoxFill = gfx::Color::white(0.97, 1);
-constexpr gfx::Color kHairline = gfx::Color::white(0.8, 1);
-constexpr double kMargin = 8;
-constexpr double kBoxRadius = 13;
+constexpr double kMargin = render::kSheetMargin;
+constexpr double kRowHeight = render::kSheetRowHeight;
 constexpr double kPreviewHeight = 76;
 constexpr double kPictureSide = 56;
 
@@ -22,15 +19,15 @@ constexpr double kPictureSide = 56;
 ActivitySheetView::ActivitySheetView(ActivityViewController& sheet, const gfx::Rect& frame)
     : View(frame), sheet_(&sheet) {
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    dimming_->setBackgroundColor(kDimming);
+    dimming_->setBackgroundColor(render::kDialogDimming);
     dimming_->addTarget(this, &ActivitySheetView::cancelTapped, ControlEventTouchUpInside);
     addSubview(dimming_);
     for (const auto& box : {box_, cancelBox_}) {
-        box->layer().cornerRadius = kBoxRadius;
+        box->layer().cornerRadius = render::kDialogCornerRadius;
         box->setClipsToBounds(true);
         addSubview(box);
     }
-    box_->setBackgroundColor(kBoxFill);
+    box_->setBackgroundColor(render::kDialogFill);
     cancelBox_->setBackgroundColor(gfx::Color::white());
 
     for (const auto& item : sheet.activityItems()) {
@@ -97,7 +94,7 @@ void ActivitySheetView::layoutSubviews() {
     double y = kPreviewHeight;
     for (auto& button : activityButtons_) {
         auto line = View::make({0, y, width, hairline});
-        line->setBackgroundColor(kHairline);
+        line->setBackgroundColor(render::kDialogHairline);
         line->setUserInteractionEnabled(false);
         box_->addSubview(line);
         hairlines_.push_back(line);

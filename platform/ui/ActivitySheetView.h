@@ -18,8 +18,6 @@ class ActivityViewController;
 // below it.
 class ActivitySheetView : public View {
   public:
-    static constexpr double kRowHeight = 57;
-
     ActivitySheetView(ActivityViewController& sheet, const gfx::Rect& frame);
 
     const std::shared_ptr<Label>& linkLabel() const { return link_; }

@@ -10,14 +10,12 @@
 namespace ui {
 namespace {
 
-constexpr gfx::Color kDimming = gfx::Color::rgba(0, 0, 0, 0.4);
-constexpr gfx::Color kDialogFill = gfx::Color::white(0.97, 1);
-constexpr gfx::Color kDialogHairline = gfx::Color::white(0.8, 1);
+using render::kDialogFill;
+using render::kDialogHairline;
+using render::kSheetMargin;
 constexpr double kAlertWidth = 270;
 constexpr double kAlertButtonHeight = 44;
-constexpr double kSheetButtonHeight = 57;
-constexpr double kSheetMargin = 8;
-constexpr double kBoxRadius = 13;
+constexpr double kSheetButtonHeight = render::kSheetRowHeight;
 
 double textHeight(const Label& label, double width) {
     if (label.text().empty()) return 0;
@@ -32,10 +30,10 @@ std::shared_ptr<DialogView> DialogView::make(ButtonDialog& dialog, const gfx::Re
 
 DialogView::DialogView(ButtonDialog& dialog, const gfx::Rect& frame)
     : View(frame), dialog_(dialog.weak_from_this()), sheet_(dynamic_cast<ActionSheet*>(&dialog) != nullptr) {
-    setBackgroundColor(kDimming);
+    setBackgroundColor(render::kDialogDimming);
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     for (auto* box : {box_.get(), cancelBox_.get()}) {
-        box->layer().cornerRadius = kBoxRadius;
+        box->layer().cornerRadius = render::kDialogCornerRadius;
         box->setClipsToBounds(true);
     }
     box_->setBackgroundColor(kDialogFill);

@@ -20,6 +20,14 @@ inline constexpr gfx::Color kDestructiveRed = gfx::Color::rgb255(255, 59, 48);
 inline constexpr gfx::Color kBarFill = gfx::Color::rgb255(247, 247, 247);
 inline constexpr gfx::Color kHairline = gfx::Color::rgba(0, 0, 0, 0.3);
 inline constexpr gfx::Color kInactiveGray = gfx::Color::rgb255(146, 146, 146);
+// Alerts and sheets: the dimming over the window, the box fill and its hairlines, its corners, and
+// for sheets the margin around the boxes and the height of a row.
+inline constexpr gfx::Color kDialogDimming = gfx::Color::rgba(0, 0, 0, 0.4);
+inline constexpr gfx::Color kDialogFill = gfx::Color::white(0.97, 1);
+inline constexpr gfx::Color kDialogHairline = gfx::Color::white(0.8, 1);
+inline constexpr double kDialogCornerRadius = 13;
+inline constexpr double kSheetMargin = 8;
+inline constexpr double kSheetRowHeight = 57;
 
 // The tint a view shows: its own, else the nearest ancestor's, else the platform blue.
 gfx::Color effectiveTint(const View& view);
