@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "proto/HongBaoValues.h"
@@ -86,6 +87,27 @@ TEST_F(SampleWorldTest, ChecksInOncePerLocalDay) {
     }
     previous ? ::setenv("TZ", previous->c_str(), 1) : ::unsetenv("TZ");
     ::tzset();
+}
+
+// A call is stored whole or not at all: a withdrawal that fails part way leaves neither the balance
+// change nor its record behind.
+TEST_F(SampleWorldTest, StoresACallWholeOrNotAtAll) {
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "fails" : "succeeds");
+        const sample::Member before = *world.memberWithPhone("13800138000");
+        const sample::Operation withdraw = [fails](SampleWorld& w, const base::Bytes&) {
+            sample::Member* member = w.memberWithPhone("13800138000");
+            member->user.set_balance(member->user.balance() - 30);
+            member->cashRecords.insert(member->cashRecords.begin(), PBCashRecord());
+            if (fails) throw std::runtime_error("disk full");
+            return sample::ok();
+        };
+        EXPECT_EQ(world.run(withdraw, {}).code, fails ? 0 : 1);
+        const sample::Member* after = world.memberWithPhone("13800138000");
+        ASSERT_TRUE(after);
+        EXPECT_FLOAT_EQ(after->user.balance(), before.user.balance() - (fails ? 0 : 30));
+        EXPECT_EQ(after->cashRecords.size(), before.cashRecords.size() + (fails ? 0 : 1));
+    }
 }
 
 // Any page of receivers, however far, is answered from inside the wave's list.
