@@ -13,7 +13,11 @@ namespace {
 // an area by id.
 std::optional<int64_t> keyId(const base::Value& key) {
     if (auto number = key.intValue()) return number;
-    if (auto number = key.numberValue()) return static_cast<int64_t>(*number);
+    if (auto number = key.numberValue()) {
+        // A real beyond every id (or not a number) stands for none; converting it would be undefined.
+        if (!(*number > -9.2e18 && *number < 9.2e18)) return std::nullopt;
+        return static_cast<int64_t>(*number);
+    }
     const std::string* text = key.text();
     if (!text) return std::nullopt;
     size_t start = text->find_first_not_of(" \t\n");

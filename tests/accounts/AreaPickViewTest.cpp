@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "accounts/AreaManager.h"
 #include "accounts/AreaPickView.h"
 #include "tests/accounts/LoginFlowFixture.h"
@@ -53,6 +55,10 @@ TEST_F(AreaManagerTest, KeysFollowTheTreeByNameOrId) {
         {"empty text", {Value("")}, {}},
         {"number 0", {Value(0)}, {}},
         {"a key of another kind", {Value(true)}, {}},
+        {"ids as reals, the fraction dropped", {Value(44.0), Value(4403.7)}, {"广东省", "深圳市"}},
+        {"reals beyond any id",
+         {Value(5.6e74), Value(-2.8e25), Value(std::numeric_limits<double>::quiet_NaN())},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
