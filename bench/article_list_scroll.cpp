@@ -1,7 +1,10 @@
 // Scrolling an article list of 200 rows at @2x: each frame moves the list, lays out the rows that come
-// into view and draws the screen through the view renderer; beside it, the bare renderer draws the same
-// rows straight onto a canvas. Prints the median frame of each and their ratio.
+// into view and draws the screen through the view renderer; beside it, Cairo and Pango alone draw the
+// same rows. Prints the first frame (fresh processes) and the median later frame of each, and the ratios.
 #include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +21,6 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
-#include "platform/gfx/Canvas.h"
-#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr int kRows = 200;
 constexpr double kStep = 23;  // points the list moves per frame
 constexpr double kScale = 2;
+constexpr int kFirstFrameRounds = 7;
 const gfx::Size kScreen{375, 667};
 
 std::vector<PBArticle> makeArticles() {
@@ -85,14 +87,30 @@ struct ListScene {
     }
 };
 
-// The same rows drawn straight: backgrounds, titles, info texts, covers and lines.
+// The same rows drawn with Cairo and Pango alone: backgrounds, titles, info texts, covers and lines.
 struct BareScene {
     std::vector<PBArticle> articles = makeArticles();
     std::vector<double> tops;
     double offset = 0;
-    gfx::Image placeholder = ui::Image::imageNamed("pic_placeholder").value_or(ui::Image()).pixels();
+    cairo_surface_t* placeholder = cairo_image_surface_create_from_png(
+        (std::string(config::kResourcesDir) + "/pic_placeholder@2x.png").c_str());
+    PangoFontMap* fonts = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(fonts);
+    PangoFontDescription* titleFont = font(16);
+    PangoFontDescription* infoFont = font(12);
+    // Kept from frame to frame, as a renderer keeps its buffer.
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kScreen.width* kScale),
+                                   static_cast<int>(kScreen.height* kScale));
+
+    static PangoFontDescription* font(double size) {
+        PangoFontDescription* fd = pango_font_description_from_string("Noto Sans CJK SC");
+        pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
+        return fd;
+    }
 
     BareScene() {
+        pango_context_set_language(context, pango_language_from_string("zh-cn"));
         double y = 0;
         for (const auto& a : articles) {
             tops.push_back(y);
@@ -100,12 +118,50 @@ struct BareScene {
         }
         tops.push_back(y);
     }
+    ~BareScene() {
+        pango_font_description_free(titleFont);
+        pango_font_description_free(infoFont);
+        g_object_unref(context);
+        g_object_unref(fonts);
+        cairo_surface_destroy(placeholder);
+        cairo_surface_destroy(surface);
+    }
+
+    void text(cairo_t* cr, const std::string& text, PangoFontDescription* fd, double gray, double x, double y,
+              double width = -1, int lines = 1) {
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, fd);
+        if (width > 0) {
+            pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+            pango_layout_set_height(layout, -lines);
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        }
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        cairo_set_source_rgb(cr, gray, gray, gray);
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    }
+
+    void picture(cairo_t* cr, double x, double y, double w, double h) {
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_clip(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, w / cairo_image_surface_get_width(placeholder),
+                    h / cairo_image_surface_get_height(placeholder));
+        cairo_set_source_surface(cr, placeholder, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
     void frame() {
         offset = offset + kStep > tops.back() - kScreen.height ? 0 : offset + kStep;
-        gfx::Canvas canvas(kScreen, kScale);
-        canvas.fill({{0, 0}, kScreen}, gfx::Color::white());
-        const gfx::TextAttributes title{gfx::Font::systemFont(16), gfx::Color::black(), {}};
-        const gfx::TextAttributes info{gfx::Font::systemFont(12), gfx::Color::gray(), {}};
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, kScale, kScale);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        const double w = kScreen.width;
         for (size_t i = 0; i < articles.size(); ++i) {
             const double top = tops[i] - offset;
             const double h = tops[i + 1] - tops[i];
@@ -113,23 +169,23 @@ struct BareScene {
             if (top > kScreen.height) break;
             const PBArticle& a = articles[i];
             const bool three = !a.coverurl3().empty();
-            const double w = kScreen.width;
-            gfx::TextLayout(gfx::AttributedString(a.title(), title), title, three ? w - 20 : w - 135,
-                            three ? 1 : 2)
-                .draw(canvas, {10, top + 8});
+            text(cr, a.title(), titleFont, 0, 10, top + 8, three ? w - 20 : w - 135, three ? 1 : 2);
             if (three) {
                 const double cw = (w - 30) / 3;
-                for (int c = 0; c < 3; ++c)
-                    canvas.drawImage(placeholder, {10 + c * (cw + 5), top + 38, cw, 84});
+                for (int c = 0; c < 3; ++c) picture(cr, 10 + c * (cw + 5), top + 38, cw, 84);
             } else {
-                canvas.drawImage(placeholder, {w - 115, top + 10, 105, 70});
+                picture(cr, w - 115, top + 10, 105, 70);
             }
             const double infoY = top + (three ? 130 : 64);
-            gfx::TextLayout(gfx::AttributedString(tvk::descString(a), info), info).draw(canvas, {10, infoY});
-            gfx::TextLayout(gfx::AttributedString(tvk::timeString(a), info), info).draw(canvas, {110, infoY});
-            canvas.fill({10, top + h - 0.5, w - 20, 0.5}, gfx::Color::lightGray());
+            text(cr, tvk::descString(a), infoFont, 0.5, 10, infoY);
+            text(cr, tvk::timeString(a), infoFont, 0.5, 110, infoY);
+            cairo_set_source_rgb(cr, 0.83, 0.83, 0.83);
+            cairo_rectangle(cr, 10, top + h - 0.5, w - 20, 0.5);
+            cairo_fill(cr);
         }
-        benchmark::DoNotOptimize(canvas.makeImage());
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
     }
 };
 
@@ -150,6 +206,34 @@ double medianFrameMs(Scene& scene, int frames) {
     }
     std::nth_element(times.begin(), times.begin() + frames / 2, times.end());
     return times[static_cast<size_t>(frames / 2)];
+}
+
+// The first frame in a fresh process: the scene made (rows, fonts, pictures) and drawn once, in this
+// thread's time. Forked before anything of the kind is loaded in this process.
+template <class Scene>
+double firstFrameMs() {
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const double start = threadMs();
+        Scene scene;
+        scene.frame();
+        const double ms = threadMs() - start;
+        (void)!::write(out[1], &ms, sizeof ms);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    double ms = -1;
+    if (::read(out[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return ms;
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 void BM_ArticleListFrame(benchmark::State& state) {
@@ -176,6 +260,12 @@ int main(int argc, char** argv) {
     ui::Screen::main().setScale(kScale);
 
     benchmark::Initialize(&argc, argv);
+    // First frames before anything else runs here, so each child starts as cold as a new process can.
+    std::vector<double> listFirst, bareFirst;
+    for (int round = 0; round < kFirstFrameRounds; ++round) {
+        listFirst.push_back(firstFrameMs<ListScene>());
+        bareFirst.push_back(firstFrameMs<BareScene>());
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -183,10 +273,14 @@ int main(int argc, char** argv) {
     BareScene bare;
     const double listMs = medianFrameMs(list, 300);
     const double bareMs = medianFrameMs(bare, 300);
+    const double listFirstMs = median(listFirst);
+    const double bareFirstMs = median(bareFirst);
     std::printf(
-        "article list of %d rows, median frame at @2x (thread time): %.2f ms (budget 8.3 ms, %s); "
-        "bare rows %.2f ms; ratio %.2f\n",
-        kRows, listMs, listMs < 8.3 ? "within" : "over", bareMs, listMs / bareMs);
+        "article list of %d rows at @2x (thread time, medians)\n"
+        "  first frame  %6.2f ms (budget 8.3 ms, %s); bare Cairo+Pango %6.2f ms; ratio %.2fx\n"
+        "  later frames %6.2f ms; bare Cairo+Pango %6.2f ms; ratio %.2fx\n",
+        kRows, listFirstMs, listFirstMs <= 8.3 ? "within" : "over", bareFirstMs, listFirstMs / bareFirstMs,
+        listMs, bareMs, listMs / bareMs);
     std::filesystem::remove_all(home);
     return 0;
 }
