@@ -23,6 +23,8 @@ struct URLConnection::Event {
     std::optional<URLResponse> response;
     base::Bytes data;
     base::Error error;
+    // What the request's answer reader made of the data, which is then left empty.
+    std::optional<std::any> answer;
 };
 
 // The libcurl side of one exchange. The easy handle is touched only by the network thread while it is
@@ -35,8 +37,8 @@ struct URLConnection::Transfer {
 
     void post(Event event) {
         done.store(true);
-        base::dispatchMain([owner = owner, event = std::move(event)] {
-            if (auto connection = owner.lock()) connection->handle(event);
+        base::dispatchMain([owner = owner, event = std::move(event)]() mutable {
+            if (auto connection = owner.lock()) connection->handle(std::move(event));
         });
     }
     void touch() { lastActivity.store(base::now()); }
@@ -48,6 +50,7 @@ struct URLConnection::Transfer {
 
     const std::weak_ptr<URLConnection> owner;
     const std::string url;
+    const std::function<std::any(base::Bytes)> answerReader;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     base::Bytes body;
@@ -135,6 +138,8 @@ class NetworkThread {
         event.data = std::move(transfer.received);
         if (result == CURLE_OK) {
             event.kind = URLConnection::Event::Kind::Finished;
+            // Here, in the order exchanges finish: their events reach the main thread in that order.
+            if (transfer.answerReader) event.answer = transfer.answerReader(std::move(event.data));
         } else {
             long osErrno = 0;
             curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
@@ -190,7 +195,7 @@ class EasyPool {
 }  // namespace
 
 URLConnection::Transfer::Transfer(const URLRequest& request, std::weak_ptr<URLConnection> owner)
-    : owner(std::move(owner)), url(request.url) {
+    : owner(std::move(owner)), url(request.url), answerReader(request.answerReader) {
     easy = EasyPool::take();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     // Addresses come from servers: any other scheme fails before a socket opens, redirects included.
@@ -291,7 +296,7 @@ void URLConnection::end() {
     if (!transfer_->done.load()) NetworkThread::shared().remove(transfer_);
 }
 
-void URLConnection::handle(const Event& event) {
+void URLConnection::handle(Event event) {
     if (state_ != State::Running) return;
     auto self = shared_from_this();
     // A delegate may cancel at each step; what follows is then not delivered.
@@ -299,7 +304,10 @@ void URLConnection::handle(const Event& event) {
         if (auto delegate = delegate_) delegate->connectionDidReceiveResponse(*this, *event.response);
         if (state_ != State::Running) return;
     }
-    if (!event.data.empty()) {
+    if (event.answer) {
+        if (auto delegate = delegate_) delegate->connectionDidReadAnswer(*this, std::move(*event.answer));
+        if (state_ != State::Running) return;
+    } else if (!event.data.empty()) {
         if (auto delegate = delegate_) delegate->connectionDidReceiveData(*this, event.data);
         if (state_ != State::Running) return;
     }
@@ -331,7 +339,8 @@ void URLConnection::checkIdle() {
     handle(Event{Event::Kind::Failed,
                  std::nullopt,
                  {},
-                 makeURLError(kURLErrorTimedOut, request_.url, "The request timed out.")});
+                 makeURLError(kURLErrorTimedOut, request_.url, "The request timed out."),
+                 std::nullopt});
 }
 
 }  // namespace net

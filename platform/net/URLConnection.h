@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <memory>
 
 #include "platform/base/Error.h"
@@ -12,13 +13,15 @@ namespace net {
 
 class URLConnection;
 
-// Events of one exchange, on the main thread, in order: responses and data, then either the finish
-// or the failure.
+// Events of one exchange, on the main thread, in order: responses and data (or the read answer), then
+// either the finish or the failure.
 class URLConnectionDelegate {
 public:
     virtual ~URLConnectionDelegate() = default;
     virtual void connectionDidReceiveResponse(URLConnection& connection, const URLResponse& response) {}
     virtual void connectionDidReceiveData(URLConnection& connection, const base::Bytes& data) {}
+    // Instead of the data, for a request with an answer reader: what the reader made of the body.
+    virtual void connectionDidReadAnswer(URLConnection& connection, std::any answer) {}
     virtual void connectionDidFinishLoading(URLConnection& connection) {}
     virtual void connectionDidFailWithError(URLConnection& connection, const base::Error& error) {}
 };
@@ -45,7 +48,7 @@ private:
 
     URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
     void begin();
-    void handle(const Event& event);
+    void handle(Event event);
     void scheduleIdleCheck(base::TimeInterval delay);
     void checkIdle();
     void end();

@@ -38,12 +38,17 @@ MArticle::Articles cachedArticles(const std::string& key) {
     return parseArticles(TVKCache::dataObjectForKey(key, TVKCacheTypeFile));
 }
 
-// The common end of the list calls: parse, keep, mirror, inside the guarded step.
-void finishArticleList(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error,
+// The list calls parse their answer off the main thread.
+std::any readArticleList(const std::optional<base::Bytes>& result) {
+    return articlesOf(parseAnswer<PBArticleList>(result));
+}
+
+// The common end of the list calls: take the parsed list, keep, mirror, inside the guarded step.
+void finishArticleList(std::any& read, const std::optional<base::Error>& error,
                        const MArticle::ArticlesCompletion& completion,
                        const std::function<void(const MArticle::Articles&)>& keep) {
     finishModelAnswer(error, completion, [&] {
-        auto articles = articlesOf(parseAnswer<PBArticleList>(result));
+        auto articles = takeRead<MArticle::Articles>(read);
         keep(articles);
         MArticle::saveShareItemWithArticles(articles);
         return std::optional(std::move(articles));
@@ -84,9 +89,11 @@ void MArticle::getArticlesWithCategoryId(int32_t cid, int32_t lastArticleTime,
     params.set_time(lastArticleTime);
     params.set_cid(cid);
     startModelRequest(*this, "article/getArticleList", serializedBytes(params), RequestQueue::Shared,
+                      readArticleList,
                       [cid, lastArticleTime, completion = std::move(completion)](
-                          const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-                          finishArticleList(result, error, completion, [&](const Articles&) {
+                          const std::optional<base::Bytes>& result, std::any& read,
+                          const std::optional<base::Error>& error) {
+                          finishArticleList(read, error, completion, [&](const Articles&) {
                               // Only the newest page is kept; older pages are appended by the list alone.
                               if (lastArticleTime == 0) cacheAnswer(result, articleListKeyWithIdx(cid));
                           });
@@ -113,28 +120,29 @@ void MArticle::getArticleWithId(int32_t aid, ArticleCompletion completion) {
 void MArticle::getArticleRankWithType(long type, ArticlesCompletion completion) {
     PBGetArticleRankListParams params;
     params.set_ranktype(static_cast<int32_t>(type));
-    startModelRequest(*this, "article/getRankList", serializedBytes(params), RequestQueue::Shared,
-                      [type, completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                                 const std::optional<base::Error>& error) {
-                          finishArticleList(result, error, completion, [&](const Articles&) {
-                              cacheAnswer(result, articleRankKeyWithType(type));
-                          });
-                      });
+    startModelRequest(
+        *this, "article/getRankList", serializedBytes(params), RequestQueue::Shared, readArticleList,
+        [type, completion = std::move(completion)](const std::optional<base::Bytes>& result, std::any& read,
+                                                   const std::optional<base::Error>& error) {
+            finishArticleList(read, error, completion,
+                              [&](const Articles&) { cacheAnswer(result, articleRankKeyWithType(type)); });
+        });
 }
 
 void MArticle::getUserFavoriteArticles(ArticlesCompletion completion) {
-    startModelRequest(classOwner<MArticle>(), "article/getUserArticleList",
-                      serializedBytes(MUser::loginInfo()), RequestQueue::User,
-                      [completion = std::move(completion)](const std::optional<base::Bytes>& result,
-                                                           const std::optional<base::Error>& error) {
-                          finishArticleList(result, error, completion, [&](const Articles& articles) {
-                              // The key of the member current when the answer arrives.
-                              cacheAnswer(result, userFavoriteArticlesKey());
-                              MArticleMemCache::ArticleIds ids;
-                              for (const auto& article : articles) ids.push_back(article->id_p());
-                              MArticleMemCache::sharedInstance()->addOrRemove(true, ids);
-                          });
-                      });
+    startModelRequest(
+        classOwner<MArticle>(), "article/getUserArticleList", serializedBytes(MUser::loginInfo()),
+        RequestQueue::User, readArticleList,
+        [completion = std::move(completion)](const std::optional<base::Bytes>& result, std::any& read,
+                                             const std::optional<base::Error>& error) {
+            finishArticleList(read, error, completion, [&](const Articles& articles) {
+                // The key of the member current when the answer arrives.
+                cacheAnswer(result, userFavoriteArticlesKey());
+                MArticleMemCache::ArticleIds ids;
+                for (const auto& article : articles) ids.push_back(article->id_p());
+                MArticleMemCache::sharedInstance()->addOrRemove(true, ids);
+            });
+        });
 }
 
 MArticle::Articles MArticle::articleListCacheWithCateIndex(int32_t cid) {

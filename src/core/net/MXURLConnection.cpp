@@ -69,6 +69,7 @@ void MXURLConnection::performResponseBlockWithError(const std::optional<base::Er
 void MXURLConnection::endWithAnswerOf(const MXURLConnection& leader, const std::optional<base::Error>& error) {
     resData_ = leader.resData_;
     response_ = leader.response_;
+    answer_ = leader.answer_;
     performResponseBlockWithError(error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,12 @@ public:
     void setKey(std::string key) { key_ = std::move(key); }
     void setResponseBlock(ResponseBlock block) { responseBlock_ = std::move(block); }
     void setDownloadingBlock(DownloadingBlock block) { downloadingBlock_ = std::move(block); }
+    // Reads the answer's body off the main thread (see net::URLRequest::answerReader): the response block
+    // then gets no bytes, and answer() holds what the reader returned. Before the start.
+    void setAnswerReader(std::function<std::any(base::Bytes body)> reader) {
+        request_.answerReader = std::move(reader);
+    }
+    const std::any& answer() const { return answer_; }
 
     const std::shared_ptr<net::URLConnection>& connection() const { return connection_; }
     const std::optional<base::Bytes>& resData() const { return resData_; }
@@ -78,6 +85,7 @@ private:
 
     void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override;
     void connectionDidReceiveData(net::URLConnection&, const base::Bytes& data) override;
+    void connectionDidReadAnswer(net::URLConnection&, std::any answer) override { answer_ = std::move(answer); }
     void connectionDidFinishLoading(net::URLConnection&) override;
     void connectionDidFailWithError(net::URLConnection&, const base::Error& error) override;
 
@@ -86,6 +94,7 @@ private:
     std::shared_ptr<net::URLConnection> connection_;
     std::optional<base::Bytes> resData_;
     std::optional<net::URLResponse> response_;
+    std::any answer_;
     ResponseBlock responseBlock_;
     DownloadingBlock downloadingBlock_;
     bool didStart_ = false;

@@ -6,20 +6,27 @@ namespace tvk {
 
 void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
                        RequestQueue queue, TVKConnectionCompletion completion) {
+    startModelRequest(owner, path, data, queue, nullptr,
+                      [completion = std::move(completion)](
+                          const std::optional<base::Bytes>& result, std::any&,
+                          const std::optional<base::Error>& error) { completion(result, error); });
+}
+
+void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
+                       RequestQueue queue, TVKAnswerReader reader, TVKReadCompletion completion) {
     auto connection = std::make_shared<TVKConnection>();
     mx_addStrongObject(owner, connection);
     std::weak_ptr<TVKConnection> weakConnection = connection;
     auto finish = [weakConnection, completion = std::move(completion)](
-                      const std::optional<base::Bytes>& result, const std::optional<base::Error>& error) {
-        completion(result, error);
+                      const std::optional<base::Bytes>& result, std::any& read,
+                      const std::optional<base::Error>& error) {
+        completion(result, read, error);
         if (auto done = weakConnection.lock()) mx_removeStrongObjectFromOwner(*done);
     };
-    const std::string url = TVKURL::apiUrl(path);
-    if (queue == RequestQueue::User) {
-        connection->startUserConnectionWithURL(url, data, std::move(finish));
-    } else {
-        connection->startConnectionWithURL(url, data, std::move(finish));
-    }
+    const std::optional<std::string> label =
+        queue == RequestQueue::User ? std::optional<std::string>(kUserConnectionQueueLabel) : std::nullopt;
+    connection->startConnectionWithURL(TVKURL::apiUrl(path), data, label, std::move(reader),
+                                       std::move(finish));
 }
 
 }  // namespace tvk

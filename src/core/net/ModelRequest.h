@@ -1,5 +1,7 @@
 #pragma once
 
+#include <any>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -21,6 +23,18 @@ enum class RequestQueue { Shared, User };
 // cancels the exchange, and the completion never runs.
 void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
                        RequestQueue queue, TVKConnectionCompletion completion);
+// The same with the answer's bytes also read off the main thread by `reader` (parse there what the
+// main thread would otherwise parse); the completion takes the value with takeRead.
+void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
+                       RequestQueue queue, TVKAnswerReader reader, TVKReadCompletion completion);
+
+// What a reader returned; what it threw is thrown again here, so the guarded parse step of
+// finishModelAnswer reports it as the parse error.
+template <class Value>
+Value takeRead(std::any& read) {
+    if (auto* failure = std::any_cast<std::exception_ptr>(&read)) std::rethrow_exception(*failure);
+    return std::move(std::any_cast<Value&>(read));
+}
 
 // The completion of every model call. A caller may pass none (the launch work does): calling an empty
 // one does nothing.

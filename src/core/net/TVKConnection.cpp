@@ -1,5 +1,7 @@
 #include "core/net/TVKConnection.h"
 
+#include <string_view>
+
 #include "core/net/MXURLConnection.h"
 #include "core/net/MXURLConnectionQueue.h"
 #include "core/net/WireBody.h"
@@ -30,29 +32,62 @@ base::Bytes requestBody(const std::optional<base::Bytes>& data) {
     return encodeWireBody(serialized);
 }
 
+// An answer as the network thread read it: the envelope, its data bytes taken out of it, and what the
+// call's reader made of them.
+struct ReadAnswer {
+    PBBaseResponse envelope;
+    std::optional<base::Bytes> result;
+    std::any read;
+};
+
 // The response envelope of a body; one with no fields (code 0, blank message) when the body is not
 // Base64 text of a scrambled envelope.
-PBBaseResponse responseEnvelope(const std::optional<base::Bytes>& body) {
+PBBaseResponse responseEnvelope(std::string_view body) {
     PBBaseResponse response;
-    const auto plain = body ? decodeWireBody(*body) : std::nullopt;
+    const auto plain = decodeWireBody(body);
     if (!plain || !response.ParsePartialFromString(*plain)) response.Clear();
     return response;
 }
 
-void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKConnectionCompletion& completion,
-                    const std::optional<base::Bytes>& body,
-                    const std::optional<base::Error>& transportError) {
+// The call's bytes: the envelope's data, nothing when it carries none.
+std::optional<base::Bytes> takeResult(PBBaseResponse& response) {
+    if (!response.has_data_p() || response.data_p().empty()) return std::nullopt;
+    return std::move(*response.mutable_data_p());
+}
+
+// On the network thread.
+ReadAnswer readAnswer(const base::Bytes& body, const TVKAnswerReader& reader) {
+    ReadAnswer answer{responseEnvelope(body), std::nullopt, {}};
+    answer.result = takeResult(answer.envelope);
+    if (!reader || answer.envelope.code() < 1) return answer;
+    try {
+        answer.read = reader(answer.result);
+    } catch (...) {
+        answer.read = std::current_exception();
+    }
+    return answer;
+}
+
+void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKReadCompletion& completion,
+                    MXURLConnection& connection, const std::optional<base::Error>& transportError) {
+    std::any noRead;
     if (transportError) {
-        completion(std::nullopt, transportError);
+        completion(std::nullopt, noRead, transportError);
         return;
     }
     // A body that is not Base64 text (not UTF-8, or empty) is an unreadable answer like any other,
     // not a success without data.
-    PBBaseResponse response = responseEnvelope(body);
-    std::optional<base::Bytes> result;
-    if (response.has_data_p() && !response.data_p().empty()) result = std::move(*response.mutable_data_p());
+    // Read, not taken: connections that followed this one get the same answer after it.
+    const auto* answer = std::any_cast<ReadAnswer>(&connection.answer());
+    if (!answer) {
+        completion(std::nullopt, noRead, base::Error::make(kApiErrorDomain, 0, kApiErrorDefaultReason));
+        return;
+    }
+    const PBBaseResponse& response = answer->envelope;
+    const std::optional<base::Bytes>& result = answer->result;
     if (response.code() >= 1) {
-        completion(result, std::nullopt);
+        std::any read = answer->read;
+        completion(result, read, std::nullopt);
         return;
     }
     const std::string reason =
@@ -66,7 +101,7 @@ void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKConnec
         // request let go by its owner never completes.
         if (request.expired()) return;
     }
-    completion(result, error);
+    completion(result, noRead, error);
 }
 
 }  // namespace
@@ -88,6 +123,15 @@ void TVKConnection::startUserConnectionWithURL(const std::string& url, const std
 void TVKConnection::startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                            const std::optional<std::string>& queueLabel,
                                            TVKConnectionCompletion completion) {
+    startConnectionWithURL(url, data, queueLabel, nullptr,
+                           [completion = std::move(completion)](
+                               const std::optional<base::Bytes>& result, std::any&,
+                               const std::optional<base::Error>& error) { completion(result, error); });
+}
+
+void TVKConnection::startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
+                                           const std::optional<std::string>& queueLabel,
+                                           TVKAnswerReader reader, TVKReadCompletion completion) {
     // Without a network the completion runs inside this call, and its owner may let this request go
     // there: it stays alive until the call returns.
     auto self = shared_from_this();
@@ -101,10 +145,14 @@ void TVKConnection::startConnectionWithURL(const std::string& url, const std::op
     auto connection = MXURLConnection::initWithRequest(std::move(request));
     // No bytes and empty bytes are different requests.
     connection->setKey(data ? url + mxc_MD5(*data) : url);
+    connection->setAnswerReader(
+        [reader = std::move(reader)](base::Bytes body) -> std::any { return readAnswer(body, reader); });
     connection->setResponseBlock(
         [weak = std::weak_ptr<TVKConnection>(self), completion = std::move(completion)](
-            MXURLConnection&, const std::optional<base::Bytes>& body,
-            const std::optional<base::Error>& error) { handleResponse(weak, completion, body, error); });
+            MXURLConnection& connection, const std::optional<base::Bytes>&,
+            const std::optional<base::Error>& error) {
+            handleResponse(weak, completion, connection, error);
+        });
     if (queueLabel == kUserConnectionQueueLabel) {
         connection->startInQueue(userConnectionQueue());
     } else {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -71,6 +73,23 @@ TEST_F(ModelRequestTest, AnswersAreHandedOnByOneRule) {
                           [&] { parseAnswer<PBBaseResponse>(c.data); });
         EXPECT_EQ(errorOnly.error, c.handedError) << c.what;
     }
+}
+
+// A value read off the main thread reaches the guarded step: what the reader threw is the parse error.
+TEST_F(ModelRequestTest, AReadValueOrWhatItsReaderThrewIsTakenInTheGuardedStep) {
+    std::any read = std::string("read");
+    testsupport::Outcome<std::optional<std::string>> taken;
+    finishModelAnswer(std::nullopt, ValueCompletion(taken.catcher()),
+                      [&] { return std::optional(takeRead<std::string>(read)); });
+    EXPECT_EQ(taken.result, std::optional<std::string>("read"));
+    EXPECT_FALSE(taken.error);
+
+    std::any thrown = std::make_exception_ptr(std::runtime_error("not a list"));
+    testsupport::Outcome<std::optional<std::string>> failed;
+    finishModelAnswer(std::nullopt, ValueCompletion(failed.catcher()),
+                      [&] { return std::optional(takeRead<std::string>(thrown)); });
+    EXPECT_FALSE(failed.result);
+    EXPECT_EQ(failed.error, NetDataParser::parseDataError());
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -340,6 +346,86 @@ TEST_F(TVKConnectionTest, ARequestLetGoByItsOwnerInsideItsOwnStartLivesUntilTheS
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(owner->strongObjectManager().strongObjects().empty());
+}
+
+// Answers are unframed, unscrambled and parsed on the network thread as each exchange ends; the main
+// thread then runs the completions, in the order the answers came, not the order of the calls.
+TEST_F(TVKConnectionTest, AnswersAreReadOffTheMainThreadAndCompleteOnItInArrivalOrder) {
+    struct Call {
+        std::string path;
+        bool onMainThread;
+        std::optional<base::Bytes> result;
+        std::string read;
+        std::optional<base::Error> error;
+    };
+    std::mutex mutex;
+    std::condition_variable readOne;
+    std::vector<Call> reads, completions;
+    auto call = [&](const std::string& path) {
+        auto request = std::make_shared<TVKConnection>();
+        tvk::mx_addStrongObject(*owner, request);
+        request->startConnectionWithURL(
+            server.url(path), base::Bytes("request"), std::nullopt,
+            [&, path](const std::optional<base::Bytes>& result) -> std::any {
+                {
+                    std::lock_guard lock(mutex);
+                    reads.push_back({path, base::isMainThread(), result, "", std::nullopt});
+                }
+                readOne.notify_all();
+                if (path == "order/throwing") throw std::runtime_error("unreadable");
+                return "read " + result.value_or("nothing");
+            },
+            [&, path](const std::optional<base::Bytes>& result, std::any& read,
+                      const std::optional<base::Error>& error) {
+                std::string shown;
+                if (auto* text = std::any_cast<std::string>(&read)) shown = *text;
+                if (std::any_cast<std::exception_ptr>(&read)) shown = "thrown";
+                completions.push_back({path, base::isMainThread(), result, shown, error});
+            });
+    };
+    const std::vector<std::string> paths = {"order/first", "order/second", "order/throwing"};
+    for (const auto& path : paths) {
+        server.answer(path, envelopeWith(1, "", base::Bytes("bytes of " + path)).held());
+        call(path);
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(paths.begin(), paths.end(),
+                           [&](const auto& p) { return server.heldCount(p) == 1; });
+    }));
+
+    // Let go in reverse, each answer read before the next is let go; the main loop does not run meanwhile,
+    // so every completion waits for it.
+    const std::vector<std::string> arrival(paths.rbegin(), paths.rend());
+    for (const auto& path : arrival) {
+        server.release(path);
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(readOne.wait_for(lock, std::chrono::seconds(10), [&] {
+            return std::any_of(reads.begin(), reads.end(), [&](const Call& r) { return r.path == path; });
+        })) << path;
+    }
+    EXPECT_TRUE(completions.empty());
+    ASSERT_TRUE(runUntil([&] { return completions.size() == paths.size(); }));
+    std::vector<std::string> order;
+    for (const auto& c : completions) {
+        order.push_back(c.path);
+        EXPECT_TRUE(c.onMainThread) << c.path;
+    }
+    EXPECT_EQ(order, arrival);
+    for (const auto& r : reads) EXPECT_FALSE(r.onMainThread) << r.path;
+    EXPECT_EQ(completions[2].read, "read bytes of order/first");
+    EXPECT_EQ(completions[2].result, base::Bytes("bytes of order/first"));
+    EXPECT_FALSE(completions[2].error);
+    EXPECT_EQ(completions[0].read, "thrown") << "what the reader threw is kept for the completion";
+    EXPECT_FALSE(completions[0].error);
+
+    // A failure's data is not read.
+    server.answer("order/failing", envelopeWith(-3, "", base::Bytes("d")));
+    call("order/failing");
+    ASSERT_TRUE(runUntil([&] { return completions.size() == paths.size() + 1; }));
+    EXPECT_EQ(reads.size(), paths.size());
+    EXPECT_EQ(completions.back().read, "");
+    EXPECT_EQ(completions.back().result, base::Bytes("d"));
+    EXPECT_EQ(completions.back().error, apiError(-3, "网络异常，请稍后再试"));
 }
 
 }  // namespace
