@@ -96,20 +96,20 @@ TEST_F(AppEndToEndTest, TheAppReachesTheTabFrameAgainstTheSampleServer) {
     for (const char* tab : {"首页", "赚钱", "邀请", "文章"})
         EXPECT_EQ(app.ask(std::string("wait-text 20 ") + tab, 30), "ok");
 
-    // The first run's welcome pages: swiped through to the last one, whose button closes them.
-    ASSERT_EQ(app.ask("wait 1", 10), "ok");
-    for (int page = 1; page < 3; ++page) {
+    // The first run's welcome pages come over the frame: swiped until the last one shows the button that
+    // closes them (a swipe before they show moves nothing of theirs).
+    bool lastPage = false;
+    for (int swipe = 0; swipe < 20 && !lastPage; ++swipe) {
         ASSERT_EQ(app.ask("drag 300 300 50 300", 10), "ok");
-        ASSERT_EQ(app.ask("wait 0.5", 10), "ok");
+        lastPage = app.ask("wait-text 0.3 开始使用", 10) == "ok";
     }
-    ASSERT_EQ(app.ask("wait-text 5 开始使用", 10), "ok") << "the button shows on the last page";
+    ASSERT_TRUE(lastPage) << "the button shows on the last page";
     ASSERT_EQ(app.ask("tap-text 开始使用", 10), "ok");
-    ASSERT_EQ(app.ask("wait 1", 10), "ok");
-    EXPECT_EQ(app.ask("selected-tab", 10), "0");
-    EXPECT_FALSE(browserRunsUnder(app.pid())) << "the browser starts only with the first web page";
-    // The first screen is the Home tab, filled from the sample server.
+    // The first screen is the Home tab, filled from the sample server, once the pages have faded out.
     for (const char* text : {"登录 / 注册", "签到红包", "新手教程", "最新公告", "提现审核时间调整为1～3个工作日", "抢红包"})
         EXPECT_EQ(app.ask(std::string("wait-text 20 ") + text, 30), "ok") << text;
+    EXPECT_EQ(app.ask("selected-tab", 10), "0");
+    EXPECT_FALSE(browserRunsUnder(app.pid())) << "the browser starts only with the first web page";
 
     const auto shot = gfx::screenshotFolder() / "app-end-to-end-tab-frame.png";
     std::filesystem::create_directories(shot.parent_path());
