@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -66,7 +67,10 @@ class AttributedString {
 
     std::string string() const;
     size_t length() const;
-    bool empty() const { return length() == 0; }
+    // Without counting: a title may be a million characters long.
+    bool empty() const {
+        return std::all_of(runs_.begin(), runs_.end(), [](const TextRun& run) { return run.text.empty(); });
+    }
 
     // The attributes at a position; those of the last run when it is at or past the end, none when empty.
     TextAttributes attributesAt(size_t location) const;
