@@ -17,7 +17,6 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "shell/AppDelegate.h"
-#include "shell/TabBarController.h"
 #include "shell/Tour.h"
 
 namespace {
@@ -55,15 +54,8 @@ Arguments parse(int argc, char** argv) {
     return args;
 }
 
-// The tab frame is up once the launch screen has moved on.
-bool frameShown() {
-    auto window = ui::Application::shared().keyWindow();
-    if (!window || !tvk::TabBarController::hasInstance()) return false;
-    return tvk::TabBarController::instance()->containerNavigationController() == window->rootViewController();
-}
-
 int walkTour(const std::string& folder) {
-    if (!base::RunLoop::main().runUntil(frameShown, 15)) {
+    if (!base::RunLoop::main().runUntil(tvk::tabFrameShown, 15)) {
         std::fprintf(stderr, "tour: the tab frame did not show\n");
         return 1;
     }
@@ -106,9 +98,9 @@ int main(int argc, char** argv) {
     auto delegate = std::make_shared<tvk::AppDelegate>();
 
     if (args.exitAfterFirstFrame) {
-        options.quitAfterFrameWhen = frameShown;
+        options.quitAfterFrameWhen = tvk::tabFrameShown;
         options.afterLaunch = [] {
-            if (!base::RunLoop::main().runUntil(frameShown, 15)) return 1;
+            if (!base::RunLoop::main().runUntil(tvk::tabFrameShown, 15)) return 1;
             ui::ViewRenderer::snapshot(*ui::Application::shared().keyWindow(), 2, true);
             return 0;
         };

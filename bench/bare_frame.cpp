@@ -1,7 +1,7 @@
-// A trivial SDL and Cairo program: opens a 375 × 667 window, draws one @2x frame with Cairo, presents it
-// and quits. Its start-up is the baseline of the app's cold start.
+// A trivial SDL, Cairo and Pango program: opens a 375 × 667 window, draws one @2x frame with one line of
+// text, presents it and quits. Its start-up is the baseline of the app's cold start.
 #include <SDL.h>
-#include <cairo.h>
+#include <pango/pangocairo.h>
 
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -16,6 +16,17 @@ int main() {
     cairo_set_source_rgb(cr, 1, 0.5, 0);
     cairo_rectangle(cr, 0, 0, 750, 128);
     cairo_fill(cr);
+    // One line of the app's kind of text, in the app's face.
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
+    pango_font_description_set_absolute_size(font, 34 * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, "首页 赚钱 邀请 文章", -1);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 24, 40);
+    pango_cairo_show_layout(cr, layout);
+    pango_font_description_free(font);
+    g_object_unref(layout);
     cairo_surface_flush(surface);
     SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
                       cairo_image_surface_get_stride(surface));

@@ -1,16 +1,20 @@
-// Cold start of the app to the first drawn frame of the tab frame, from a warm home (a later run, the
-// configuration cached), beside the bare start of a trivial SDL and Cairo program; both in a window of
-// SDL's dummy driver, so no display is needed. Prints the ratio at the end.
-#include <benchmark/benchmark.h>
+// Cold start of the app to its first drawn frame of the tab frame, from a fresh home each time (a first
+// run: nothing cached, nothing stored), beside the start of a bare SDL, Cairo and Pango program that draws
+// one frame with a line of text. Both open a window of SDL's dummy driver, so no display is needed. The
+// rounds interleave the two in random order, so a busy spell of the shared machine falls on both; the
+// medians and their ratio are printed. Times are never checked.
+//   bench_cold_start [--rounds N]   (other arguments are ignored)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,10 +22,10 @@ extern char** environ;
 
 namespace {
 
-std::map<std::string, double> meanSeconds;
+namespace fs = std::filesystem;
 
-// Runs the program to its end; its run time in seconds, or a negative value when it failed.
-double runProgram(const std::vector<std::string>& command) {
+// Runs the program to its end; its run time in milliseconds, or a negative value when it failed.
+double runMilliseconds(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -35,61 +39,68 @@ double runProgram(const std::vector<std::string>& command) {
     if (spawned != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-void measure(benchmark::State& state, const std::string& name, const std::vector<std::string>& command) {
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const double seconds = runProgram(command);
-        if (seconds < 0) {
-            state.SkipWithError((name + " failed").c_str());
-            return;
-        }
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-    }
-    if (runs) meanSeconds[name] = total / runs;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-
-void BM_BareFrame(benchmark::State& state) { measure(state, "bare", {BARE_FRAME_PATH}); }
-
-void BM_AppColdStartToTabFrame(benchmark::State& state) {
-    measure(state, "app", {TOVIKA_APP_PATH, "--exit-after-first-frame", "--scale", "1"});
-}
-
-BENCHMARK(BM_BareFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_AppColdStartToTabFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A warm home: one earlier run showed the welcome pages; no network is reached (port 9 is closed).
-    const auto home = std::filesystem::temp_directory_path() / ("tovika-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    setenv("TOVIKA_HOME", home.c_str(), 1);
+    int rounds = 20;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    // No network is reached (port 9 is closed); no display is needed.
     setenv("TOVIKA_API_BASE_URL", "http://127.0.0.1:9/", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    if (runProgram({TOVIKA_APP_PATH, "--exit-after-first-frame", "--headless"}) < 0 ||
-        runProgram({TOVIKA_APP_PATH, "--exit-after-first-frame", "--headless"}) < 0) {
-        std::fprintf(stderr, "the app did not start\n");
-        return 1;
-    }
+    const fs::path work = fs::temp_directory_path() / ("tovika-cold-" + std::to_string(getpid()));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(home);
-
-    if (meanSeconds.count("bare") && meanSeconds.count("app")) {
-        const double bare = meanSeconds["bare"] * 1000, app = meanSeconds["app"] * 1000;
-        std::printf("cold start to the tab frame: %.1f ms; bare SDL/Cairo frame: %.1f ms; ratio %.2f\n", app,
-                    bare, app / bare);
+    const std::vector<std::string> app = {TOVIKA_APP_PATH, "--exit-after-first-frame", "--scale", "1"};
+    const std::vector<std::string> bare = {BARE_FRAME_PATH};
+    std::vector<double> appTimes, bareTimes;
+    std::mt19937 random(std::random_device{}());
+    // One untimed run of each first, so both find the program files and the font cache in memory.
+    for (int round = 0; round <= rounds; ++round) {
+        const fs::path home = work / std::to_string(round);
+        fs::create_directories(home);
+        setenv("TOVIKA_HOME", home.c_str(), 1);
+        const bool appFirst = random() % 2;
+        double appMs = 0, bareMs = 0;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == appFirst) {
+                appMs = runMilliseconds(app);
+            } else {
+                bareMs = runMilliseconds(bare);
+            }
+        }
+        std::error_code ec;
+        fs::remove_all(home, ec);
+        if (appMs < 0 || bareMs < 0) {
+            std::fprintf(stderr, "%s did not start\n", appMs < 0 ? "the app" : "the bare program");
+            return 1;
+        }
+        if (round == 0) continue;
+        appTimes.push_back(appMs);
+        bareTimes.push_back(bareMs);
     }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+
+    const double appMedian = median(appTimes), bareMedian = median(bareTimes);
+    std::printf("cold start to the first frame, fresh home, median of %d interleaved rounds:\n", rounds);
+    std::printf(
+        "  app %.1f ms (fastest %.1f); bare SDL + Cairo + Pango line of text %.1f ms (fastest %.1f)\n",
+        appMedian, *std::min_element(appTimes.begin(), appTimes.end()), bareMedian,
+        *std::min_element(bareTimes.begin(), bareTimes.end()));
+    std::printf("ColdStart                    %8.2fx\n", appMedian / bareMedian);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/ButtonDialog.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "shell/TabBarController.h"
 #include "widgets/MXPopover.h"
 
 namespace tvk {
@@ -68,6 +69,12 @@ Tour appTour() {
     return tour;
 }
 
+bool tabFrameShown() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window || !TabBarController::hasInstance()) return false;
+    return TabBarController::instance()->containerNavigationController() == window->rootViewController();
+}
+
 namespace {
 
 // Back to the tab frame: nothing presented, nothing pushed, the first tab selected.
@@ -121,7 +128,7 @@ bool writePNG(const gfx::Image& image, const std::filesystem::path& path) {
 
 }  // namespace
 
-int walkTour(const Tour& tour, const std::filesystem::path& folder) {
+int walkTour(const Tour& tour, const std::filesystem::path& folder, std::FILE* log) {
     auto window = ui::Application::shared().keyWindow();
     if (!window) return 0;
     std::error_code ec;
@@ -138,12 +145,12 @@ int walkTour(const Tour& tour, const std::filesystem::path& folder) {
         auto path = folder / (stop.name + ".png");
         if (writePNG(ui::ViewRenderer::snapshot(*window), path)) {
             ++written;
-            std::printf("tour: %s\n", path.c_str());
+            if (log) std::fprintf(log, "tour: %s\n", path.c_str());
         } else {
             std::fprintf(stderr, "tour: could not write %s\n", path.c_str());
         }
     }
-    std::fflush(stdout);
+    if (log) std::fflush(log);
     returnToFrame(context);
     return written;
 }

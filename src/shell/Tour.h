@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -72,8 +73,11 @@ void addShoppingTourStops(Tour& tour);  // shopping/ShoppingTour.cpp
 // Every area's stops, shell first.
 Tour appTour();
 
-// Walks the tour in the key window and writes one screenshot per stop into the folder; the number of
-// screenshots written.
-int walkTour(const Tour& tour, const std::filesystem::path& folder);
+// Whether the tab frame is up in the key window (the launch screen has moved on).
+bool tabFrameShown();
+
+// Walks the tour in the key window and writes one screenshot per stop into the folder, naming each file
+// written on the log when there is one; the number of screenshots written.
+int walkTour(const Tour& tour, const std::filesystem::path& folder, std::FILE* log = stdout);
 
 }  // namespace tvk
