@@ -44,9 +44,9 @@ bool keptAsIs(unsigned char c, bool first) {
 // Never destroyed: a writer's queue may still open a cache while the process exits.
 void removeStaleTemporariesOnce(const std::filesystem::path& folder) {
     static auto* mutex = new std::mutex;
-    static auto* cleaned = new std::set<std::filesystem::path>;
+    static auto* cleaned = new std::set<std::string>;
     std::lock_guard lock(*mutex);
-    if (cleaned->insert(folder).second) removeStaleTemporaries(folder);
+    if (cleaned->insert(folder.native()).second) removeStaleTemporaries(folder);
 }
 
 }  // namespace

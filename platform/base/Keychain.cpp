@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <mutex>
+
 #include "platform/base/FileCache.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Testing.h"
 
 namespace base {
 namespace {
@@ -17,12 +21,33 @@ std::optional<FileCache> serviceStore(const std::string& service) {
     std::error_code ec;
     std::filesystem::permissions(root, kOwnerOnly, std::filesystem::perm_options::replace, ec);
     if (ec) return std::nullopt;
-    return FileCache(root / FileCache::fileNameForKey(service), kOwnerOnly);
+    return FileCache(Keychain::serviceFolder(service), kOwnerOnly);
 }
 
 }  // namespace
 
 std::filesystem::path Keychain::folder() { return libraryDirectory() / "Keychain"; }
+
+std::filesystem::path Keychain::serviceFolder(const std::string& service) {
+    // The home stays put for a run (tests reset between homes), and finding it is path work and a look
+    // at the disk on every call: each service's folder is found once.
+    // Never destroyed: a writer's queue may still store an item while the process exits.
+    static auto* mutex = new std::mutex;
+    static auto* folders = [] {
+        auto* known = new std::map<std::string, std::filesystem::path>();
+        testing::registerReset([known] {
+            std::lock_guard lock(*mutex);
+            known->clear();
+        });
+        return known;
+    }();
+    std::lock_guard lock(*mutex);
+    auto found = folders->find(service);
+    if (found == folders->end()) {
+        found = folders->emplace(service, folder() / FileCache::fileNameForKey(service)).first;
+    }
+    return found->second;
+}
 
 bool Keychain::setItem(const Value& value, const std::string& service, const std::string& account) {
     auto store = serviceStore(service);
@@ -30,13 +55,11 @@ bool Keychain::setItem(const Value& value, const std::string& service, const std
 }
 
 std::optional<Value> Keychain::item(const std::string& service, const std::string& account) {
-    FileCache store(folder() / FileCache::fileNameForKey(service));
-    return store.objectForKey(account);
+    return FileCache(serviceFolder(service)).objectForKey(account);
 }
 
 bool Keychain::removeItem(const std::string& service, const std::string& account) {
-    FileCache store(folder() / FileCache::fileNameForKey(service));
-    return store.removeObjectForKey(account);
+    return FileCache(serviceFolder(service)).removeObjectForKey(account);
 }
 
 }  // namespace base

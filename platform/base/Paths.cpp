@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
+
+#include "platform/base/Testing.h"
 
 namespace base {
 namespace {
@@ -22,9 +25,31 @@ std::string programName() {
     return ec || exe.stem().empty() ? std::string("app") : exe.stem().string();
 }
 
+// Folders made (or found) in this run: each is looked for on the disk once, not on every call. Tests
+// start each case with a home of their own and forget them.
+std::set<std::string>& madeFolders() {
+    static auto* made = [] {
+        auto* folders = new std::set<std::string>();
+        testing::registerReset([folders] {
+            std::lock_guard lock(mutex());
+            folders->clear();
+        });
+        return folders;
+    }();
+    return *made;
+}
+
 std::filesystem::path ensure(std::filesystem::path p) {
+    {
+        std::lock_guard lock(mutex());
+        if (madeFolders().count(p.native())) return p;
+    }
     std::error_code ec;
     std::filesystem::create_directories(p, ec);
+    if (std::filesystem::is_directory(p, ec)) {
+        std::lock_guard lock(mutex());
+        madeFolders().insert(p.native());
+    }
     return p;
 }
 

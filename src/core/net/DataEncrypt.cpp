@@ -1,5 +1,7 @@
 #include "core/net/DataEncrypt.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "config/BuildConfig.h"
@@ -8,14 +10,25 @@ namespace tvk {
 
 namespace {
 
-// XORs the bytes in place with the table from the key's index on; the index wraps by a comparison,
-// not a division per byte.
+// XORs the bytes in place with the table from the key's index on. The table is laid out many times
+// over in one pad, so long stretches are XORed by a plain loop the compiler runs many bytes at once;
+// each stretch is a whole number of tables, so the next one starts at the same place in the pad.
 void scramble(char* data, size_t size, uint32_t key) {
-    const auto& table = config::kDataEncryptTable;
-    size_t i = key % table.size();
-    for (size_t k = 0; k < size; ++k) {
-        data[k] = static_cast<char>(static_cast<uint8_t>(data[k]) ^ table[i]);
-        if (++i == table.size()) i = 0;
+    constexpr auto& table = config::kDataEncryptTable;
+    constexpr size_t kTablesPerStretch = 64;
+    constexpr size_t kStretch = table.size() * kTablesPerStretch;
+    static const auto pad = [&] {
+        std::array<uint8_t, kStretch + table.size()> p{};
+        for (size_t j = 0; j < p.size(); ++j) p[j] = table[j % table.size()];
+        return p;
+    }();
+    const uint8_t* from = pad.data() + key % table.size();
+    while (size > 0) {
+        const size_t stretch = std::min(size, kStretch);
+        for (size_t k = 0; k < stretch; ++k)
+            data[k] = static_cast<char>(static_cast<uint8_t>(data[k]) ^ from[k]);
+        data += stretch;
+        size -= stretch;
     }
 }
 

@@ -11,7 +11,7 @@ void setScrambledData(const std::optional<base::Bytes>& bytes, const std::string
 
 std::optional<base::Bytes> scrambledDataForKey(const std::string& key, TVKCacheType type) {
     auto stored = TVKCache::dataObjectForKey(key, type);
-    return stored ? decodeRandBytes(*stored) : std::nullopt;
+    return stored ? decodeRandBytes(std::move(*stored)) : std::nullopt;
 }
 
 void setScrambledMessage(const google::protobuf::MessageLite* message, const std::string& key,

@@ -87,7 +87,7 @@ class PendingWrites {
 
 PendingWrites::Place placeOf(TVKCacheType type, const std::string& hashed) {
     if (type == TVKCacheTypeFile) return {fileCache().folder().string(), hashed};
-    return {(base::Keychain::folder() / keychainService()).string(), hashed};
+    return {base::Keychain::serviceFolder(keychainService()).native(), hashed};
 }
 
 }  // namespace
