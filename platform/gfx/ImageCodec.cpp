@@ -58,7 +58,7 @@ std::optional<Image> decodePNG(const base::Bytes& data, double scale) {
         png_image_free(&png);
         return std::nullopt;
     }
-    Image image(int(png.width), int(png.height), scale);
+    Image image = Image::unfilled(int(png.width), int(png.height), scale);
     uint32_t* dst = image.mutablePixels();
     for (size_t i = 0; i < size_t(png.width) * png.height; ++i) {
         dst[i] = pack(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
@@ -271,7 +271,7 @@ std::optional<Image> decodeJPEG(const base::Bytes& data, double scale, int minSi
     auto decoded = std::make_unique<JpegPixels>();
     if (!decodeJpegInto(data, minSide, decoded.get()) || decoded->width <= 0 || decoded->height <= 0)
         return std::nullopt;
-    Image image(decoded->width, decoded->height, scale, exifOrientation(data));
+    Image image = Image::unfilled(decoded->width, decoded->height, scale, exifOrientation(data));
     std::copy(decoded->pixels.begin(), decoded->pixels.end(), image.mutablePixels());
     return image;
 }
@@ -437,6 +437,18 @@ ImageFormat detectImageFormat(const base::Bytes& data) {
     if (data.starts_with("\xFF\xD8\xFF")) return ImageFormat::JPEG;
     if (data.starts_with("GIF87a") || data.starts_with("GIF89a")) return ImageFormat::GIF;
     return ImageFormat::Unknown;
+}
+
+std::optional<PixelSize> readPNGSize(const base::Bytes& data) {
+    if (detectImageFormat(data) != ImageFormat::PNG) return std::nullopt;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
+    const PixelSize size{int(png.width), int(png.height)};
+    const bool decodable = !tooLarge(png.width, png.height);
+    png_image_free(&png);
+    if (!decodable) return std::nullopt;
+    return size;
 }
 
 std::optional<Image> decodeImage(const base::Bytes& data, double scale) {

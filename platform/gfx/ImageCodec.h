@@ -13,6 +13,14 @@ enum class ImageFormat { Unknown, PNG, JPEG, GIF };
 // By the leading signature bytes, not by any name.
 ImageFormat detectImageFormat(const base::Bytes& data);
 
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+// The pixel size a PNG states in its header, read without decoding its pixels; nothing for other
+// formats, a broken header, or a picture too large to decode.
+std::optional<PixelSize> readPNGSize(const base::Bytes& data);
+
 // The first picture of a PNG, JPEG or GIF at the given scale; a JPEG keeps its EXIF orientation.
 // Nothing for unknown or broken data.
 std::optional<Image> decodeImage(const base::Bytes& data, double scale = 1);

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include <map>
+#include <mutex>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
@@ -27,6 +28,35 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 }  // namespace
 
+struct Image::PendingPixels {
+    base::Bytes data;
+    double scale = 1;
+    std::once_flag once;
+    gfx::Image pixels;
+
+    const gfx::Image& decoded() {
+        std::call_once(once, [this] {
+            if (auto decoded = gfx::decodeImage(data, scale)) pixels = std::move(*decoded);
+            data = base::Bytes();
+        });
+        return pixels;
+    }
+};
+
+std::optional<Image> Image::decodedWhenDrawn(base::Bytes data, double scale) {
+    const auto size = gfx::readPNGSize(data);
+    if (!size) return std::nullopt;
+    Image image;
+    image.scale_ = scale;
+    image.size_ = {size->width / scale, size->height / scale};
+    image.pending_ = std::make_shared<PendingPixels>();
+    image.pending_->data = std::move(data);
+    image.pending_->scale = scale;
+    return image;
+}
+
+const gfx::Image& Image::pixels() const { return pending_ ? pending_->decoded() : pixels_; }
+
 std::optional<Image> Image::loadNamed(const std::string& name) {
     const auto& bundle = base::Bundle::main();
     std::string stem = endsWith(name, ".png") ? name.substr(0, name.size() - 4) : name;
@@ -40,10 +70,15 @@ std::optional<Image> Image::loadNamed(const std::string& name) {
         auto path = bundle.pathForResource(file);
         if (!path) continue;
         auto data = base::readWholeFile(*path);
-        auto pixels = data ? gfx::decodeImage(*data, scale) : std::nullopt;
-        if (!pixels) continue;
-        Image result(std::move(*pixels));
-        result.name_ = stem;
+        if (!data) continue;
+        // Start-up names many pictures that are drawn later, or never.
+        auto result = decodedWhenDrawn(*data, scale);
+        if (!result) {
+            auto pixels = gfx::decodeImage(*data, scale);
+            if (!pixels) continue;
+            result = Image(std::move(*pixels));
+        }
+        result->name_ = stem;
         return result;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ class Image {
     const std::string& name() const { return name_; }
     gfx::Size size() const { return size_; }
     double scale() const { return scale_; }
-    // Null for an image made without pixels.
-    const gfx::Image& pixels() const { return pixels_; }
+    // Null for an image made without pixels. A package picture is decoded here, the first time any
+    // copy of it is asked for its pixels (drawn), not when it is named.
+    const gfx::Image& pixels() const;
 
     Image resizableImageWithCapInsets(const gfx::EdgeInsets& capInsets,
                                       ResizingMode mode = ResizingMode::Stretch) const;
@@ -47,12 +49,17 @@ class Image {
     base::TimeInterval duration() const { return duration_; }
 
   private:
+    struct PendingPixels;
+
     static std::optional<Image> loadNamed(const std::string& name);
+    // A PNG whose size its header gives, decoded when first drawn; nothing for other data.
+    static std::optional<Image> decodedWhenDrawn(base::Bytes data, double scale);
 
     std::string name_;
     gfx::Size size_;
     double scale_ = 1;
     gfx::Image pixels_;
+    std::shared_ptr<PendingPixels> pending_;  // shared by the copies, so one of them decodes for all
     bool resizable_ = false;
     gfx::EdgeInsets capInsets_;
     ResizingMode resizingMode_ = ResizingMode::Stretch;
