@@ -53,6 +53,9 @@ TEST_F(ResourcesTest, ImagesAreNamedWithOrWithoutTheExtensionAndPreferTheScreens
     ASSERT_TRUE(back);
     EXPECT_EQ(back->scale(), 2);
     EXPECT_EQ(back->size(), (gfx::Size{20, 10}));
+    // The size comes from the file's header; the pixels, decoded when asked for, agree with it.
+    EXPECT_EQ(back->pixels().pixelWidth(), 40);
+    EXPECT_EQ(back->pixels().size(), back->size());
     EXPECT_FALSE(ui::Image::imageNamed("missing"));
     EXPECT_FALSE(ui::Image::imageNamed("../package/icon"));
 
