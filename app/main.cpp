@@ -26,7 +26,7 @@ struct Arguments {
     bool commands = false;
     double scale = 0;
     std::string tourFolder;
-    // Quit once the tab frame was drawn (the start-up benchmark).
+    // Quit once the tab frame was drawn, saying so on the output (the start-up benchmark).
     bool exitAfterFirstFrame = false;
     bool ok = true;
 };
@@ -52,6 +52,12 @@ Arguments parse(int argc, char** argv) {
         }
     }
     return args;
+}
+
+// The start-up benchmark times the app to this line.
+void announceFirstFrame() {
+    std::puts("first frame");
+    std::fflush(stdout);
 }
 
 int walkTour(const std::string& folder) {
@@ -102,6 +108,7 @@ int main(int argc, char** argv) {
         options.afterLaunch = [] {
             if (!base::RunLoop::main().runUntil(tvk::tabFrameShown, 15)) return 1;
             ui::ViewRenderer::snapshot(*ui::Application::shared().keyWindow(), 2, true);
+            announceFirstFrame();
             return 0;
         };
     }
@@ -112,6 +119,7 @@ int main(int argc, char** argv) {
     if (!args.headless) {
         if (host::hasDisplay()) {
             const int status = host::runDesktop(delegate, options);
+            if (status == 0 && args.exitAfterFirstFrame) announceFirstFrame();
             if (status >= 0) return status;
         }
         std::fprintf(stderr, "no display: running headless (Ctrl-C ends it)\n");

@@ -1,7 +1,9 @@
 // A trivial SDL, Cairo and Pango program: opens a 375 × 667 window, draws one @2x frame with one line of
-// text, presents it and quits. Its start-up is the baseline of the app's cold start.
+// text, presents it, says "first frame" and quits. Its start-up is the baseline of the app's cold start.
 #include <SDL.h>
 #include <pango/pangocairo.h>
+
+#include <cstdio>
 
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -32,6 +34,8 @@ int main() {
                       cairo_image_surface_get_stride(surface));
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    std::puts("first frame");
+    std::fflush(stdout);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     SDL_DestroyTexture(texture);

@@ -1,10 +1,9 @@
-// Cold start of the app to its first drawn frame of the tab frame, from a fresh home each time (a first
-// run: nothing cached, nothing stored), beside the start of a bare SDL, Cairo and Pango program that draws
-// one frame with a line of text. Both open a window of SDL's dummy driver, so no display is needed. The
-// rounds interleave the two in random order, so a busy spell of the shared machine falls on both; the
-// medians and their ratio are printed. Times are never checked.
+// Cold start of the app to its first drawn frame of the tab frame (until it says so on its output), from a
+// fresh home each time (a first run: nothing cached, nothing stored), beside the start of a bare SDL, Cairo
+// and Pango program that draws one frame with a line of text. Both open a window of SDL's dummy driver, so no
+// display is needed. The rounds interleave the two in random order, so a busy spell of the shared machine
+// falls on both; the medians and their ratio are printed. Times are never checked.
 //   bench_cold_start [--rounds N]   (other arguments are ignored)
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,24 +23,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program to its end; its run time in milliseconds, or a negative value when it failed.
-double runMilliseconds(const std::vector<std::string>& command) {
+// Runs the program to its end; the milliseconds until it said "first frame" on its output, or a negative
+// value when it never did or failed. What it does after that frame (its exit) is not counted.
+double millisecondsToFirstFrame(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return -1;
+    }
+    // Lines before it (anything else the program prints) are passed over.
+    std::string line;
+    bool said = false;
+    char c = 0;
+    while (!said && read(out[0], &c, 1) == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        said = line == "first frame";
+        line.clear();
+    }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const bool ok = said && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ok ? ms : -1;
 }
 
 double median(std::vector<double> values) {
@@ -77,9 +98,9 @@ int main(int argc, char** argv) {
         double appMs = 0, bareMs = 0;
         for (int side = 0; side < 2; ++side) {
             if ((side == 0) == appFirst) {
-                appMs = runMilliseconds(app);
+                appMs = millisecondsToFirstFrame(app);
             } else {
-                bareMs = runMilliseconds(bare);
+                bareMs = millisecondsToFirstFrame(bare);
             }
         }
         std::error_code ec;
