@@ -28,19 +28,14 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 }  // namespace
 
+// Every copy keeps the file's bytes; the pixels are decoded for the first copy drawn and shared with the
+// copies drawn while one of them still holds them, then freed with the last. The cache of named pictures
+// keeps only the bytes, so a screen shown once does not leave its full-screen pictures behind.
 struct Image::PendingPixels {
     base::Bytes data;
     double scale = 1;
-    std::once_flag once;
-    gfx::Image pixels;
-
-    const gfx::Image& decoded() {
-        std::call_once(once, [this] {
-            if (auto decoded = gfx::decodeImage(data, scale)) pixels = std::move(*decoded);
-            data = base::Bytes();
-        });
-        return pixels;
-    }
+    std::mutex mutex;
+    std::weak_ptr<const gfx::Image> held;
 };
 
 std::optional<Image> Image::decodedWhenDrawn(base::Bytes data, double scale) {
@@ -55,7 +50,17 @@ std::optional<Image> Image::decodedWhenDrawn(base::Bytes data, double scale) {
     return image;
 }
 
-const gfx::Image& Image::pixels() const { return pending_ ? pending_->decoded() : pixels_; }
+const gfx::Image& Image::pixels() const {
+    if (!pending_) return pixels_;
+    std::lock_guard lock(pending_->mutex);
+    if (!decoded_) decoded_ = pending_->held.lock();
+    if (!decoded_) {
+        auto pixels = gfx::decodeImage(pending_->data, pending_->scale);
+        decoded_ = std::make_shared<const gfx::Image>(pixels ? std::move(*pixels) : gfx::Image());
+        pending_->held = decoded_;
+    }
+    return *decoded_;
+}
 
 std::optional<Image> Image::loadNamed(const std::string& name) {
     const auto& bundle = base::Bundle::main();

@@ -30,8 +30,8 @@ class Image {
     const std::string& name() const { return name_; }
     gfx::Size size() const { return size_; }
     double scale() const { return scale_; }
-    // Null for an image made without pixels. A package picture is decoded here, the first time any
-    // copy of it is asked for its pixels (drawn), not when it is named.
+    // Null for an image made without pixels. A package picture is decoded here, when it is drawn, not
+    // when it is named; its pixels live as long as a copy that was drawn.
     const gfx::Image& pixels() const;
 
     Image resizableImageWithCapInsets(const gfx::EdgeInsets& capInsets,
@@ -60,6 +60,7 @@ class Image {
     double scale_ = 1;
     gfx::Image pixels_;
     std::shared_ptr<PendingPixels> pending_;  // shared by the copies, so one of them decodes for all
+    mutable std::shared_ptr<const gfx::Image> decoded_;  // this copy's hold on them, once drawn
     bool resizable_ = false;
     gfx::EdgeInsets capInsets_;
     ResizingMode resizingMode_ = ResizingMode::Stretch;

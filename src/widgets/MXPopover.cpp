@@ -83,6 +83,8 @@ void MXPopover::dismissView(MXAnimationOutType type, Completion completion) {
                 if (subview != container->backgroundView()) subview->removeFromSuperview();
             }
             container->removeFromSuperview();
+            // A full-screen picture: the next show takes a fresh one.
+            container->backgroundView()->setImage(std::nullopt);
             if (completion) completion();
         });
     if (auto current = view_.lock()) MXAnimation::animatedView(*current, type, kMoveDuration, 0, nullptr);

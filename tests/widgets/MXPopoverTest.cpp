@@ -119,6 +119,7 @@ TEST_F(MXPopoverTest, ShowingFadesInABlurredSnapshotOverTheKeyWindowAndDismissal
     EXPECT_FALSE(showing());
     EXPECT_EQ(popup->superview(), nullptr);
     EXPECT_EQ(container().subviews().size(), 1u);
+    EXPECT_FALSE(container().backgroundView()->image()) << "the full-screen snapshot goes with the popups";
 
     // Nothing else holds the popup: the presenter forgets it.
     popup.reset();

@@ -64,6 +64,21 @@ TEST_F(ResourcesTest, ImagesAreNamedWithOrWithoutTheExtensionAndPreferTheScreens
     EXPECT_EQ(stretched.size(), back->size());
 }
 
+TEST_F(ResourcesTest, NamedPicturePixelsLiveAsLongAsACopyThatWasDrawn) {
+    writePng(package / "welcome@2x.png", 40, 20);
+    auto shown = ui::Image::imageNamed("welcome");
+    auto again = ui::Image::imageNamed("welcome");
+    ASSERT_TRUE(shown && again);
+    EXPECT_TRUE(shown->pixels().sharesPixelsWith(again->pixels())) << "decoded once for the copies drawn";
+
+    const gfx::Image kept = shown->pixels();
+    shown.reset();
+    again.reset();
+    auto later = ui::Image::imageNamed("welcome");
+    EXPECT_FALSE(later->pixels().sharesPixelsWith(kept)) << "the name's cache kept no pixels of its own";
+    EXPECT_EQ(later->pixels().pixelWidth(), 40);
+}
+
 TEST_F(ResourcesTest, ImageViewCyclesItsAnimationImagesOnTheClock) {
     writePng(package / "a.png", 2, 2);
     writePng(package / "b.png", 4, 4);
