@@ -219,10 +219,11 @@ int64_t MXSqlite::save(Queues& queues, const MXTable& table, MXDatabase& db) {
 
 int64_t MXSqlite::tableDidExist(const MXTable& table, const MXField& match, MXDatabase& db) {
     int64_t idx = 0;
-    db.executeQuery(base::format("SELECT (\"%@\") from '%@' WHERE \"%@\" = ?", "idx", table.name, match.name),
-                    {match.value}, [&](const Row& row) {
-                        if (!row.empty()) idx = wholeNumber(row.front().value);
-                    });
+    // Statements are built by appending: each record of a list runs them, and formatting cost more.
+    const std::string sql = "SELECT (\"idx\") from '" + table.name + "' WHERE \"" + match.name + "\" = ?";
+    db.executeQuery(sql, {match.value}, [&](const Row& row) {
+        if (!row.empty()) idx = wholeNumber(row.front().value);
+    });
     return idx;
 }
 
@@ -231,16 +232,17 @@ int64_t MXSqlite::update(const MXTable& table, const MXField& match, MXDatabase&
     quietly(db, [&] { existing = tableDidExist(table, match, db); });
     if (existing < 1) return 0;
 
-    std::string sql = base::format("UPDATE '%@' SET ", table.name);
+    std::string sql = "UPDATE '" + table.name + "' SET ";
     base::ValueArray values;
+    values.reserve(table.fields.size() + 1);
     for (const auto& field : table.fields) {
         if (!field.hasValue() || field.isIdxField()) continue;
-        sql += base::format("'%@' = ?,", field.name);
+        sql += "'" + field.name + "' = ?,";
         values.push_back(field.value);
     }
     if (values.empty()) return existing;  // nothing to write is not a failure
     sql.pop_back();
-    sql += base::format(" WHERE \"%@\" = ?", match.name);
+    sql += " WHERE \"" + match.name + "\" = ?";
     values.push_back(match.value);
     return db.executeUpdate(sql, values) ? existing : kUpdateFailed;
 }
@@ -249,20 +251,21 @@ int64_t MXSqlite::insert(const MXTable& table, bool excludeIdx, MXDatabase& db) 
     std::string columns;
     std::string placeholders;
     base::ValueArray values;
+    values.reserve(table.fields.size());
     for (const auto& field : table.fields) {
         if (!field.hasValue()) continue;
         if (field.isIdxField() && (wholeNumber(field.value) < 1 || excludeIdx)) continue;
-        columns += base::format("'%@',", field.name);
+        columns += "'" + field.name + "',";
         placeholders += "?,";
         values.push_back(field.value);
     }
-    std::string sql;
+    std::string sql = "INSERT OR IGNORE INTO '" + table.name + "' ";
     if (values.empty()) {
-        sql = base::format("INSERT OR IGNORE INTO '%@' DEFAULT VALUES", table.name);
+        sql += "DEFAULT VALUES";
     } else {
         columns.pop_back();
         placeholders.pop_back();
-        sql = base::format("INSERT OR IGNORE INTO '%@' (%@) VALUES (%@)", table.name, columns, placeholders);
+        sql += "(" + columns + ") VALUES (" + placeholders + ")";
     }
     // Only a row this statement wrote has an id to give; the connection's last id may be another row's.
     if (!db.executeUpdate(sql, values) || db.changes() < 1) return 0;

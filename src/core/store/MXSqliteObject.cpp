@@ -29,8 +29,16 @@ std::optional<std::string> MXSqliteObject::typeWithFieldName(const std::string& 
 }
 
 MXTable MXSqliteObject::table() const {
-    const auto& key = objectClass().keyField();
-    return MXTable{objectClass().clsName(), key ? fieldWithName(*key) : std::nullopt, fields()};
+    MXTable table{objectClass().clsName(), std::nullopt, fields()};
+    // The key with its value, from the fields just read rather than reading them all again.
+    if (const auto& key = objectClass().keyField()) {
+        for (const auto& field : table.fields) {
+            if (field.name != *key) continue;
+            table.keyField = field;
+            break;
+        }
+    }
+    return table;
 }
 
 int64_t MXSqliteObject::save() { return saveExclude({}); }
