@@ -1,7 +1,10 @@
-// Pairs of the object store, each beside a bare baseline doing the same work in the same run. Prints the
-// median time of each and their ratio. Times are never checked.
+// Pairs of the object store and a keychain read, each beside a bare baseline doing the same work in the
+// same run. Prints the median time of each and their ratio. Times are never checked.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -10,9 +13,12 @@
 
 #include "bench/PairReporter.h"
 #include "config/BuildConfig.h"
+#include "core/net/ScrambledCache.h"
 #include "core/store/MXSqlite.h"
 #include "core/store/MXSqliteObject.h"
+#include "core/store/TVKCache.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/Keychain.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 
@@ -66,7 +72,8 @@ void freshStore(const std::string& name, int rows) {
     if (!tables.empty()) store->save(tables);
 }
 
-// The bare side: one connection, the same table, the same pragmas, one prepared insert.
+// The bare side: one connection, the same table, the same pragmas, one prepared
+// insert.
 struct RawStore {
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
@@ -74,11 +81,11 @@ struct RawStore {
         const auto path = workFolder() / name;
         fs::remove(path);
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(
-            db,
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE t (idx integer PRIMARY "
-            "KEY AUTOINCREMENT, aid text UNIQUE, title text, shares integer)",
-            nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE t "
+                     "(idx integer PRIMARY "
+                     "KEY AUTOINCREMENT, aid text UNIQUE, title text, shares integer)",
+                     nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db, "INSERT INTO t (aid, title, shares) VALUES (?, ?, ?)", -1, &insert, nullptr);
     }
     ~RawStore() {
@@ -97,15 +104,30 @@ struct RawStore {
 
 constexpr int kListSize = 10000;
 
+std::vector<std::shared_ptr<ShareRecord>> shareRecords(int count) {
+    std::vector<std::shared_ptr<ShareRecord>> records;
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_shared<ShareRecord>();
+        record->setAid("a" + std::to_string(i));
+        record->setTitle(kTitle);
+        record->setShares(i);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// The records as the models hand them over: their fields read, written in one
+// transaction on the store's queue, the completion back on the main thread.
 void BM_ListSave_Project(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         freshStore("list" + std::to_string(round++ % 2) + ".db", 0);
-        std::vector<tvk::MXTable> tables;
-        for (int i = 0; i < kListSize; ++i) tables.push_back(recordTable(i));
+        const auto records = shareRecords(kListSize);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(tvk::MXSqlite::objInstance()->save(tables));
+        bool saved = false;
+        ShareRecord::save(records, [&] { saved = true; });
+        base::RunLoop::main().runUntil([&] { return saved; });
     }
 }
 
@@ -125,7 +147,14 @@ void BM_OneSave_Project(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     freshStore("one" + std::to_string(rows) + ".db", rows);
     int n = rows;
-    for (auto _ : state) benchmark::DoNotOptimize(tvk::MXSqlite::objInstance()->save(recordTable(n++)));
+    ShareRecord record;
+    record.setTitle(kTitle);
+    for (auto _ : state) {
+        record.setAid("a" + std::to_string(n));
+        record.setShares(n++);
+        record.setIdx(0);
+        benchmark::DoNotOptimize(record.save());
+    }
 }
 
 void BM_OneSave_Bare(benchmark::State& state) {
@@ -138,20 +167,58 @@ void BM_OneSave_Bare(benchmark::State& state) {
     for (auto _ : state) raw.add(n++);
 }
 
+// A private entry of the keychain (1 KB, like the app's configuration) as the
+// models read it: found by its key, read, decoded and unscrambled.
+const std::string kKeychainKey = "BenchConfig";
+
+void storeKeychainEntry() {
+    base::Bytes entry(1024, '\0');
+    for (size_t i = 0; i < entry.size(); ++i) entry[i] = static_cast<char>('a' + i % 26);
+    tvk::setScrambledData(entry, kKeychainKey, tvk::TVKCacheTypeKeychain);
+    tvk::TVKCache::finishWrites();
+}
+
+void BM_KeychainRead_Project(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tvk::scrambledDataForKey(kKeychainKey, tvk::TVKCacheTypeKeychain));
+    }
+}
+
+// The entry's file read whole into fresh bytes with plain calls.
+void BM_KeychainRead_Bare(benchmark::State& state) {
+    std::string path;
+    for (const auto& entry : fs::recursive_directory_iterator(base::Keychain::folder())) {
+        if (entry.is_regular_file()) path = entry.path();
+    }
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info;
+        ::fstat(fd, &info);
+        std::string data(static_cast<size_t>(info.st_size), '\0');
+        benchmark::DoNotOptimize(::read(fd, data.data(), data.size()));
+        ::close(fd);
+        benchmark::DoNotOptimize(data);
+    }
+}
+
 BENCHMARK(BM_ListSave_Project)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListSave_Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneSave_Project)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneSave_Bare)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeychainRead_Project)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeychainRead_Bare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     fs::create_directories(workFolder());
-    // The models' caches and records live in the app home: a fresh one in the work folder.
+    // The models' caches and records live in the app home: a fresh one in the
+    // work folder.
     ::setenv("TOVIKA_HOME", workFolder().c_str(), 1);
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
     base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     base::RunLoop::main().bindToCurrentThread();
+    storeKeychainEntry();
 
     bench::initializePairedRounds(argc, argv);
     bench::PairReporter reporter;
