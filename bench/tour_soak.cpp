@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "config/BuildConfig.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/host/Host.h"
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     setenv("TOVIKA_HOME", (work / "home").c_str(), 1);
     setenv("TOVIKA_API_BASE_URL", server.baseUrl().c_str(), 1);
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
 
     host::HostOptions options;
     options.afterLaunch = [&] {
