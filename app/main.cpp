@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/BuildConfig.h"
+#include "core/net/TVKURL.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -91,6 +92,14 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: tovika [--headless] [--scale S] [--commands] [--tour DIR] [--exit-after-first-frame]\n");
+        return 2;
+    }
+    // A base address every call would fail on is refused here, not found out through empty screens.
+    if (const char* base = std::getenv("TOVIKA_API_BASE_URL"); base && *base && !tvk::TVKURL::usableBaseUrl(base)) {
+        std::fprintf(stderr,
+                     "TOVIKA_API_BASE_URL is not an http:// or https:// address with a host and without a "
+                     "query: \"%s\"\n",
+                     base);
         return 2;
     }
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});

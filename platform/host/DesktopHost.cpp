@@ -7,12 +7,13 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/host/CommandChannel.h"
+#include "platform/host/DesktopServices.h"
+#include "platform/host/EventRouter.h"
 #include "platform/host/Host.h"
 #include "platform/host/Signals.h"
-#include "platform/ui/Driver.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace host {
@@ -21,7 +22,6 @@ namespace {
 // The window is drawn at @2x and scaled by the renderer to the window's size.
 constexpr double kDrawScale = 2;
 constexpr int kFrameMilliseconds = 16;
-constexpr double kWheelStep = 40;
 
 bool anyAnimation(const ui::View& view) {
     if (view.hasRunningAnimations()) return true;
@@ -36,27 +36,6 @@ double fitScale(const gfx::Size& points) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     double scale = std::min(usable.w / points.width, (usable.h - 40) / points.height);
     return std::clamp(scale, 0.5, kDrawScale);
-}
-
-// The nearest scroll view at or above the view that scrolls.
-ui::ScrollView* scrollViewAt(ui::View* view) {
-    for (; view; view = view->superview()) {
-        if (auto* scroll = dynamic_cast<ui::ScrollView*>(view); scroll && scroll->isScrollEnabled())
-            return scroll;
-    }
-    return nullptr;
-}
-
-void scrollWheel(ui::Window& window, gfx::Point at, double lines) {
-    ui::ScrollView* scroll = scrollViewAt(window.hitTest(at));
-    if (!scroll) return;
-    const gfx::EdgeInsets inset = scroll->contentInset();
-    const double top = -inset.top;
-    const double bottom =
-        std::max(top, scroll->contentSize().height + inset.bottom - scroll->bounds().size.height);
-    gfx::Point offset = scroll->contentOffset();
-    offset.y = std::clamp(offset.y - lines * kWheelStep, top, bottom);
-    scroll->setContentOffset(offset, false);
 }
 
 class DesktopWindow {
@@ -107,8 +86,8 @@ class DesktopWindow {
         SDL_RenderPresent(renderer_);
     }
 
-    // Window pixels to points.
-    gfx::Point toPoints(int x, int y) const { return {x / scale_, y / scale_}; }
+    // Window pixels per point.
+    double scale() const { return scale_; }
 
   private:
     SDL_Window* window_ = nullptr;
@@ -118,57 +97,6 @@ class DesktopWindow {
     double scale_ = 1;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
-};
-
-class EventRouter {
-  public:
-    explicit EventRouter(const DesktopWindow& desktop) : desktop_(desktop) {}
-
-    void handle(const SDL_Event& event) {
-        auto window = ui::Application::shared().keyWindow();
-        if (event.type == SDL_QUIT) {
-            requestQuit();
-            return;
-        }
-        if (!window) return;
-        ui::Driver driver(window);
-        switch (event.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT && !touch_)
-                    touch_ = window->beginTouch(desktop_.toPoints(event.button.x, event.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (touch_) window->moveTouch(*touch_, desktop_.toPoints(event.motion.x, event.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT && touch_) {
-                    window->moveTouch(*touch_, desktop_.toPoints(event.button.x, event.button.y));
-                    window->endTouch(*touch_);
-                    touch_.reset();
-                }
-                break;
-            case SDL_MOUSEWHEEL: {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                scrollWheel(*window, desktop_.toPoints(x, y), event.wheel.preciseY);
-                break;
-            }
-            case SDL_TEXTINPUT:
-                driver.typeText(event.text.text);
-                break;
-            case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_BACKSPACE) driver.deleteBackward();
-                if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                    driver.pressReturn();
-                break;
-            default:
-                break;
-        }
-    }
-
-  private:
-    const DesktopWindow& desktop_;
-    std::optional<ui::Window::TouchId> touch_;
 };
 
 // Milliseconds until the loop's next task falls due; -1 when there is none.
@@ -198,11 +126,13 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         SDL_PushEvent(&wake);
     });
 
+    ui::Application::shared().setURLOpener(std::make_shared<SDLURLOpener>());
+    ui::Pasteboard::general().setClipboard(std::make_shared<SDLClipboard>());
     ui::Application::shared().setDelegate(delegate);
     ui::Application::shared().launch(options.launchOptions);
     if (options.commands) CommandChannel::start();
 
-    EventRouter router(desktop);
+    EventRouter router(desktop.scale());
     bool dirty = true;
     while (!quitWasRequested()) {
         loop.runUntilIdle();
@@ -228,6 +158,8 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         dirty = true;
     }
     loop.setWakeHandler(nullptr);
+    ui::Pasteboard::general().setClipboard(nullptr);
+    ui::Application::shared().setURLOpener(nullptr);
     return 0;
 }
 

@@ -112,6 +112,8 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url)) return false;
     opened_.push_back(url);
+    const std::string scheme = schemeOf(url);
+    if (opener_ && (scheme == "http" || scheme == "https")) return opener_->openURL(url);
     return true;
 }
 

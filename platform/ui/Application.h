@@ -7,6 +7,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/base/Value.h"
+#include "platform/ui/URLOpener.h"
 
 namespace ui {
 
@@ -67,12 +68,14 @@ class Application {
     void deliverDeviceToken(const base::Bytes& deviceToken);
     void deliverRemoteNotification(const base::ValueDict& userInfo);
 
-    // Opening another app: only a URL whose scheme is installed opens; it is recorded.
+    // Opening another app: only a URL whose scheme is installed opens; it is recorded, and a web link
+    // goes on to the outside opener when one is installed.
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return opened_; }
     void setInstalledSchemes(std::set<std::string> schemes) { installed_ = std::move(schemes); }
     const std::set<std::string>& installedSchemes() const { return installed_; }
+    void setURLOpener(std::shared_ptr<URLOpener> opener) { opener_ = std::move(opener); }
 
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style);
@@ -91,6 +94,7 @@ class Application {
     ApplicationState state_ = ApplicationState::Inactive;
     std::set<std::string> installed_{"http", "https"};
     std::vector<std::string> opened_;
+    std::shared_ptr<URLOpener> opener_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
     std::shared_ptr<StatusBarView> statusBar_;

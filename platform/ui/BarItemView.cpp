@@ -56,6 +56,18 @@ void BarItemView::replaceItemViews(View& bar, const std::vector<std::shared_ptr<
     for (const auto& v : now) bar.addSubview(v);
 }
 
+bool BarItemView::pointInside(const gfx::Point& point) const {
+    gfx::Rect area = bounds();
+    const double extra = kMinimumTouchWidth - area.width();
+    if (kind_ != Kind::Tab && extra > 0) {
+        const View* bar = superview();
+        const bool onTheLeft = !bar || frame().midX() < bar->bounds().midX();
+        if (!onTheLeft) area.origin.x -= extra;
+        area.size.width += extra;
+    }
+    return area.contains(point);
+}
+
 double BarItemView::preferredWidth(const BarButtonItem& item) { return render::barButtonItemWidth(item); }
 
 }  // namespace ui

@@ -43,6 +43,11 @@ class BarItemView : public Control {
     static void replaceItemViews(View& bar, const std::vector<std::shared_ptr<View>>& old,
                                  const std::vector<std::shared_ptr<View>>& now);
 
+    // A narrow item (an arrow, a short word) still takes a finger: its touch area is at least
+    // kMinimumTouchWidth wide, grown towards the middle of its bar.
+    static constexpr double kMinimumTouchWidth = 44;
+    bool pointInside(const gfx::Point& point) const override;
+
   private:
     void tapped() {
         if (auto tap = onTap_) tap();

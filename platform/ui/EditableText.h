@@ -25,6 +25,10 @@ class EditableText : public TextInput {
     TextRange selectedRange() const { return buffer_.selection(); }
     void setSelectedRange(TextRange range);
     void selectAll();
+    std::string selectedText() const {
+        const TextRange r = buffer_.selection();
+        return buffer_.text().substr(r.location, r.length);
+    }
     // The arrow keys.
     void moveCaretLeft();
     void moveCaretRight();

@@ -32,6 +32,14 @@ void PhotoFolderViewController::viewDidLoad() {
         empty->setTextColor(gfx::Color::gray());
         empty->setTextAlignment(gfx::TextAlignment::Center);
         view()->addSubview(empty);
+        // Where the pictures would have come from, so the member knows where to put some.
+        auto where = Label::make({20, size.height / 2 + 20, size.width - 40, 60});
+        where->setText("在 " + folder_.string() + " 中没有找到 PNG 或 JPEG 图片");
+        where->setFont(gfx::Font::systemFont(13));
+        where->setNumberOfLines(0);
+        where->setTextColor(gfx::Color::gray());
+        where->setTextAlignment(gfx::TextAlignment::Center);
+        view()->addSubview(where);
         return;
     }
 

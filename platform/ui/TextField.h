@@ -100,6 +100,10 @@ class TextField : public Control, public EditableText {
     void touchesEnded(const Touches& touches) override;
 
     void insertReturn() override;
+    // Whether the return key does something of the field's own (its delegate or an end-on-exit action).
+    bool answersReturn() const {
+        return static_cast<bool>(shouldReturn) || actionCount(ControlEventEditingDidEndOnExit) > 0;
+    }
 
     void layoutSubviews() override;
     // The renderer's layout of the drawn text, kept between frames until what it lays out changes.

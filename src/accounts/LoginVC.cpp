@@ -100,6 +100,8 @@ struct LoginVCNib {
             screen->phoneField_ = phone;
             screen->passwordField_ = password;
             screen->loginButton_ = login;
+            // Return in either field logs in once the button is enabled (desktop keyboards).
+            screen->setDefaultButton(login);
             login->addTarget(screen, &LoginVC::loginButtonTouched, ui::ControlEventTouchUpInside);
             registration->addTarget(screen, &LoginVC::registerButtonTouched, ui::ControlEventTouchUpInside);
             reset->addTarget(screen, &LoginVC::resetPasswordButtonTouched, ui::ControlEventTouchUpInside);

@@ -16,6 +16,7 @@
 #include "shell/AppConstants.h"
 #include "shell/MGlobal.h"
 #include "tests/accounts/LoginFlowFixture.h"
+#include "tests/support/RecordingURLOpener.h"
 #include "widgets/WebVC.h"
 
 namespace {
@@ -167,12 +168,12 @@ TEST_F(SettingVCTest, AboutOpensTheConfiguredPageOrTheBuiltInScreen) {
     EXPECT_EQ(about->versionLabel()->text(), "Tovika  v" + tvk::appVersion().value_or(""));
 }
 
-TEST_F(SettingVCTest, RatingOpensTheStorePage) {
+TEST_F(SettingVCTest, RatingOpensTheStorePageInTheDesktopsBrowser) {
+    auto browser = std::make_shared<testsupport::RecordingURLOpener>();
+    ui::Application::shared().setURLOpener(browser);
     open();
     tapRow("去评分");
-    const auto& opened = ui::Application::shared().openedURLs();
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back(), tvk::appStoreURL());
+    EXPECT_EQ(browser->opened, std::vector<std::string>{tvk::appStoreURL()});
 }
 
 TEST_F(SettingVCTest, LogoutAsksThenClosesTheSettingsLoggedOut) {

@@ -7,6 +7,7 @@
 #include "shell/MBaiduAd.h"
 #include "shell/MGlobalMemCache.h"
 #include "tests/shell/ShellScreenFixture.h"
+#include "tests/support/RecordingURLOpener.h"
 #include "tests/support/Session.h"
 
 namespace {
@@ -47,7 +48,9 @@ TEST_F(LaunchWorkTest, LoggedOutOnlyTheSharedWorkRuns) {
     EXPECT_TRUE(push->aliasCalls.empty());
 }
 
-TEST_F(LaunchWorkTest, TheUpdateAlertOffersTheStorePage) {
+TEST_F(LaunchWorkTest, TheUpdateAlertOffersTheStorePageInTheDesktopsBrowser) {
+    auto browser = std::make_shared<testsupport::RecordingURLOpener>();
+    ui::Application::shared().setURLOpener(browser);
     auto window = ui::Window::make(ui::Screen::main().bounds());
     window->makeKeyAndVisible();
     PBUpdateInfo info;
@@ -61,7 +64,7 @@ TEST_F(LaunchWorkTest, TheUpdateAlertOffersTheStorePage) {
     ASSERT_NE(driver.findByText("发现新版本"), nullptr);
     driver.tap(driver.findByText("立即更新"));
     runFor(1);
-    EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{tvk::appStoreURL()});
+    EXPECT_EQ(browser->opened, std::vector<std::string>{tvk::appStoreURL()});
 }
 
 TEST_F(LaunchWorkTest, TheSplashGateAnswersNoAfterTheCallWhenAdvertisementsAreOff) {

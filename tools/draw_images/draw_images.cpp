@@ -1,5 +1,6 @@
-// Draws the application's images from a readable list: shapes, colours, text and the glyphs of the
-// Fork Awesome icon font, each image at @2x as <name>@2x.png.
+// Draws images from a readable list: shapes, colours, text and the glyphs of the Fork Awesome icon
+// font. The application's images are drawn at @2x as <name>@2x.png; an image with a "file" name and a
+// "scale" (the sample pictures of the photo library) is written under that name at that scale.
 //   draw_images <list.json> <output folder>
 
 #include <cairo.h>
@@ -133,6 +134,14 @@ void drawOp(cairo_t* cr, const json& op, double w, double h,
         } else {
             cairo_fill(cr);
         }
+    } else if (op.contains("polygon")) {
+        const json& p = op["polygon"];
+        cairo_new_path(cr);
+        cairo_move_to(cr, p[0], p[1]);
+        for (size_t i = 2; i + 1 < p.size(); i += 2) cairo_line_to(cr, p[i], p[i + 1]);
+        cairo_close_path(cr);
+        setColor(cr, op);
+        cairo_fill(cr);
     } else if (op.contains("line")) {
         const json& l = op["line"];
         cairo_new_path(cr);
@@ -163,13 +172,14 @@ void drawImage(const json& image, const std::filesystem::path& folder,
                const std::map<std::string, std::string>& glyphs) {
     const std::string name = image.at("name");
     const double w = image.at("size")[0], h = image.at("size")[1];
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(w * kScale)),
-                                                          int(std::lround(h * kScale)));
+    const double scale = image.value("scale", kScale);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(w * scale)),
+                                                          int(std::lround(h * scale)));
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, kScale, kScale);
+    cairo_scale(cr, scale, scale);
     for (const json& op : image.at("draw")) drawOp(cr, op, w, h, glyphs);
     cairo_destroy(cr);
-    const auto path = folder / (name + "@2x.png");
+    const auto path = folder / image.value("file", name + "@2x.png");
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + path.string());

@@ -36,8 +36,11 @@ MXMenuItem::MXMenuItem(const gfx::Rect& frame) : ui::Button(frame) {
     longGesture_->addTarget(this, handler);
     panGesture_ = ui::PanGestureRecognizer::make();
     panGesture_->addTarget(this, handler);
-    // Only an active tile can be dragged.
+    // Only an active tile can be dragged; the press that made it active may go straight on to drag it.
     panGesture_->shouldBegin = [this](ui::GestureRecognizer&) { return active_; };
+    panGesture_->shouldRecognizeSimultaneously = [this](ui::GestureRecognizer&, ui::GestureRecognizer& other) {
+        return &other == longGesture_.get();
+    };
     addGestureRecognizer(tapGesture_);
     addGestureRecognizer(longGesture_);
     addGestureRecognizer(panGesture_);

@@ -208,6 +208,8 @@ TEST_F(ModalSheetsTest, TheLibraryOffersThePicturesOfTheHostsFolder) {
     ASSERT_TRUE(screen->presentViewController(again, false));
     runFor(ui::ViewController::kTransitionDuration);
     EXPECT_NE(driver.findByText("没有照片"), nullptr);
+    EXPECT_NE(driver.findByText("在 " + folder.string() + " 中没有找到 PNG 或 JPEG 图片"), nullptr)
+        << "names the folder it looked in";
     ui::View* cancel = driver.findByText("取消");
     ASSERT_NE(cancel, nullptr);
     EXPECT_TRUE(driver.tap(cancel));
