@@ -2,6 +2,7 @@
 
 #include "platform/base/Format.h"
 #include "platform/sdk/Answer.h"
+#include "platform/ui/AlertView.h"
 
 namespace sdk {
 
@@ -15,10 +16,20 @@ SocialResponse notInstalled(const std::string& platform) {
                               base::format("No application for %@ is installed", platform))};
 }
 
+// The application a post to the platform needs, as the member knows it.
+std::string applicationName(const std::string& platform) {
+    if (platform == kSocialPlatformSina) return "微博";
+    if (platform == kSocialPlatformQQ || platform == kSocialPlatformQzone) return "QQ";
+    return platform;
+}
+
 }  // namespace
 
 void LocalSocialClient::post(const std::string& platform, const SocialPost& post,
                              std::weak_ptr<ui::ViewController> presenter, ResponseCompletion completion) {
+    // As on a phone without the application: the client says so itself, and the caller hears the failure.
+    const std::string name = applicationName(platform);
+    ui::AlertView::make("无法分享", base::format("没有安装%@，请安装%@后再分享。", name, name), {}, "确定")->show();
     answerLater(std::move(completion), notInstalled(platform));
 }
 

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <cmath>
+
 #include <utility>
 
 #include "platform/gfx/ImageCodec.h"
@@ -15,7 +17,7 @@ namespace web {
 
 namespace {
 
-constexpr double kDeviceScale = 2;
+constexpr int kCaptureAttempts = 4;
 
 std::string encodeBase64(const std::string& data) {
     std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
@@ -152,12 +154,7 @@ void ChromiumEngine::attach() {
                                                      {"resourceType", "Document"},
                                                      {"requestStage", "Request"}}})}},
                          enabled);
-                    send("Emulation.setDeviceMetricsOverride",
-                         {{"width", static_cast<int>(viewport_.width)},
-                          {"height", static_cast<int>(viewport_.height)},
-                          {"deviceScaleFactor", kDeviceScale},
-                          {"mobile", true}},
-                         enabled);
+                    send("Emulation.setDeviceMetricsOverride", deviceMetrics(), enabled);
                 });
         });
 }
@@ -480,17 +477,32 @@ void ChromiumEngine::refreshState(std::function<void()> done) {
          });
 }
 
-void ChromiumEngine::captureScreenshot() {
+ChromiumEngine::Json ChromiumEngine::deviceMetrics() const {
+    return {{"width", static_cast<int>(viewport_.width)},
+            {"height", static_cast<int>(viewport_.height)},
+            {"deviceScaleFactor", scale_},
+            {"mobile", true}};
+}
+
+void ChromiumEngine::captureScreenshot(int attempt) {
     // Only the newest picture counts; the browser may never answer an ask that a navigation overtook.
     uint64_t serial = ++captureSerial_;
     send("Page.captureScreenshot", {{"format", "png"}},
-         [this, serial](const Json& result, const std::optional<std::string>& error) {
+         [this, serial, attempt](const Json& result, const std::optional<std::string>& error) {
              if (serial != captureSerial_) return;
              if (error || !member(result, "data").is_string()) return;
              auto bytes = decodeBase64(textOf(member(result, "data")));
              if (!bytes) return;
-             auto image = gfx::decodeImage(*bytes, kDeviceScale);
-             if (image && client()) client()->engineDidUpdateScreenshot(*image);
+             auto image = gfx::decodeImage(*bytes, scale_);
+             if (!image) return;
+             const bool fits =
+                 image->pixelWidth() == std::lround(static_cast<int>(viewport_.width) * scale_) &&
+                 image->pixelHeight() == std::lround(static_cast<int>(viewport_.height) * scale_);
+             if (!fits) {
+                 if (attempt + 1 < kCaptureAttempts) captureScreenshot(attempt + 1);
+                 return;
+             }
+             if (client()) client()->engineDidUpdateScreenshot(*image);
          });
 }
 
@@ -529,8 +541,8 @@ void ChromiumEngine::tapAt(const gfx::Point& point) {
         // Under the device metrics override the browser reads input points in device pixels
         // (measured: a press at 60,440 reached the page at 30,220).
         Json press{{"type", "mousePressed"},
-                   {"x", point.x * kDeviceScale},
-                   {"y", point.y * kDeviceScale},
+                   {"x", point.x * scale_},
+                   {"y", point.y * scale_},
                    {"button", "left"},
                    {"clickCount", 1}};
         Json release = press;
@@ -578,15 +590,17 @@ void ChromiumEngine::evaluateScript(const std::string& script, ScriptCompletion 
     });
 }
 
-void ChromiumEngine::setViewportSize(const gfx::Size& size) {
-    if (size.width < 1 || size.height < 1) return;
-    if (size.width == viewport_.width && size.height == viewport_.height) return;
+void ChromiumEngine::setViewport(const gfx::Size& size, double scale) {
+    if (size.width < 1 || size.height < 1 || scale <= 0) return;
+    if (size.width == viewport_.width && size.height == viewport_.height && scale == scale_) return;
     viewport_ = size;
-    if (sessionId_.empty()) return;  // Attaching sends the current size.
-    send("Emulation.setDeviceMetricsOverride", {{"width", static_cast<int>(size.width)},
-                                                {"height", static_cast<int>(size.height)},
-                                                {"deviceScaleFactor", kDeviceScale},
-                                                {"mobile", true}});
+    scale_ = scale;
+    if (sessionId_.empty()) return;  // Attaching sends the current metrics.
+    // The picture on show was taken for the old metrics: a fresh one follows the browser's redraw.
+    send("Emulation.setDeviceMetricsOverride", deviceMetrics(),
+         [this](const Json&, const std::optional<std::string>& error) {
+             if (!error && !pending_) redraw();
+         });
 }
 
 }  // namespace web

@@ -33,7 +33,7 @@ class ChromiumEngine : public Engine {
     void evaluateScript(const std::string& script, ScriptCompletion completion) override;
     std::string title() const override { return title_; }
     std::string currentURL() const override { return url_; }
-    void setViewportSize(const gfx::Size& size) override;
+    void setViewport(const gfx::Size& size, double scale) override;
     void scrollTo(const gfx::Point& offset) override;
     void tapAt(const gfx::Point& point) override;
 
@@ -81,7 +81,10 @@ class ChromiumEngine : public Engine {
 
     void requestPaused(const Json& params);
     void refreshState(std::function<void()> done);
-    void captureScreenshot();
+    // A picture taken for other metrics than the current ones (the browser had not redrawn for a new
+    // size or scale yet) is never handed on: it is taken again, a few times at most.
+    void captureScreenshot(int attempt = 0);
+    Json deviceMetrics() const;
     // Measures the page for the client, then takes a fresh picture.
     void redraw();
 
@@ -107,7 +110,9 @@ class ChromiumEngine : public Engine {
     int currentIndex_ = 0;
     // The first entry of the page's own history (the target starts on a blank entry).
     int firstIndex_ = 0;
+    // The browser lays pages out in whole points.
     gfx::Size viewport_{375, 667};
+    double scale_ = 2;
     uint64_t captureSerial_ = 0;
 };
 

@@ -76,8 +76,9 @@ class Engine {
     virtual void evaluateScript(const std::string& script, ScriptCompletion completion) = 0;
     virtual std::string title() const = 0;
     virtual std::string currentURL() const = 0;
-    // The size in points the page lays out in.
-    virtual void setViewportSize(const gfx::Size& size) {}
+    // The size in points the page lays out in, and the pixels per point its pictures are taken at
+    // (the scale the view is drawn at).
+    virtual void setViewport(const gfx::Size& size, double scale) {}
     // Scrolls the page to an offset in points (kept inside the page); a fresh picture follows.
     virtual void scrollTo(const gfx::Point& offset) = 0;
     // The member's tap at a point of the viewport, in points: what is there gets it, and a link

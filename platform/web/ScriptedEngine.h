@@ -72,7 +72,7 @@ class ScriptedEngine : public Engine {
     void evaluateScript(const std::string& script, ScriptCompletion completion) override;
     std::string title() const override { return title_; }
     std::string currentURL() const override;
-    void setViewportSize(const gfx::Size& size) override { viewportSize_ = size; }
+    void setViewport(const gfx::Size& size, double scale) override { viewportSize_ = size; }
     void scrollTo(const gfx::Point& offset) override;
     void tapAt(const gfx::Point& point) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -37,8 +38,9 @@ WebView::~WebView() { engine_->setClient(nullptr); }
 void WebView::layoutSubviews() {
     scrollView_->setFrame(bounds());
     const gfx::EdgeInsets& inset = scrollView_->contentInset();
-    engine_->setViewportSize(
-        {bounds().size.width - inset.left - inset.right, bounds().size.height - inset.top - inset.bottom});
+    engine_->setViewport(
+        {bounds().size.width - inset.left - inset.right, bounds().size.height - inset.top - inset.bottom},
+        ui::Screen::main().scale());
 }
 
 void WebView::drawRect(const gfx::Rect& rect) {

@@ -1,7 +1,13 @@
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdk/FakeSocialClient.h"
 #include "platform/sdk/LocalSocialClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -18,17 +24,28 @@ class SocialClientTest : public testsupport::TestEnvironment {
     };
 };
 
-TEST_F(SocialClientTest, LocalClientFailsEveryPostAndSignInLater) {
+TEST_F(SocialClientTest, LocalClientSaysTheApplicationIsMissingAndFailsEveryPostAndSignInLater) {
+    auto window = ui::Window::make(ui::Screen::main().bounds());
+    window->makeKeyAndVisible();
     LocalSocialClient client;
-    for (const char* platform : {kSocialPlatformQQ, kSocialPlatformQzone, kSocialPlatformSina}) {
+    const std::vector<std::pair<const char*, std::string>> posts = {
+        {kSocialPlatformQQ, "没有安装QQ，请安装QQ后再分享。"},
+        {kSocialPlatformQzone, "没有安装QQ，请安装QQ后再分享。"},
+        {kSocialPlatformSina, "没有安装微博，请安装微博后再分享。"},
+    };
+    for (const auto& [platform, message] : posts) {
         SCOPED_TRACE(platform);
         Answer answer;
         client.post(platform, {"text", std::nullopt, "http://127.0.0.1/a"}, {}, answer.completion());
         EXPECT_FALSE(answer.response);
+        auto alert = ui::AlertView::topAlert();
+        ASSERT_NE(alert, nullptr) << "the member sees that nothing was shared";
+        EXPECT_EQ(alert->message(), message);
         runUntilIdle();
         ASSERT_TRUE(answer.response);
         EXPECT_EQ(answer.response->responseCode, kSocialResponseNotInstalled);
         EXPECT_TRUE(answer.response->error.has_value());
+        alert->dismissWithClickedButtonIndex(0, false);
     }
 
     Answer login;
