@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "accounts/AboutVC.h"
 #include "accounts/AreaPickView.h"
 #include "accounts/AvatarVC.h"
@@ -12,6 +14,8 @@
 #include "accounts/UserInfoVC.h"
 #include "core/net/TVKURL.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/PhotoFolderViewController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Responder.h"
 #include "shell/Tour.h"
 #include "widgets/HLumaro.h"
@@ -134,6 +138,28 @@ void addAccountsTourStops(Tour& tour) {
         pushOnMain(context, avatar);
         context.settle(0.8);
         avatar->changeButtonTouched();
+    });
+    // The photo library: the pictures of the folder the app was pointed at (scripts/run draws samples).
+    tour.add("accounts-photo-library", [](TourContext& context) {
+        if (!context.logIn()) return;
+        auto avatar = std::make_shared<AvatarVC>();
+        pushOnMain(context, avatar);
+        context.settle(0.8);
+        avatar->changeButtonTouched();
+        context.settle(0.5);
+        tapText(context, "从相册中选择");
+        // The thumbnails are decoded off the main thread.
+        context.waitUntil([] {
+            auto window = ui::Application::shared().keyWindow();
+            auto root = std::dynamic_pointer_cast<ui::ViewController>(window ? window->rootViewController() : nullptr);
+            auto picker =
+                std::dynamic_pointer_cast<ui::NavigationController>(root ? root->presentedViewController() : nullptr);
+            auto grid = std::dynamic_pointer_cast<ui::PhotoFolderViewController>(
+                picker ? picker->topViewController() : nullptr);
+            if (!grid) return false;
+            return std::all_of(grid->tiles().begin(), grid->tiles().end(),
+                               [](const auto& tile) { return tile->image().has_value(); });
+        });
     });
     tour.add("accounts-text-input", [](TourContext& context) {
         auto editor = std::make_shared<TextInputVC>();
