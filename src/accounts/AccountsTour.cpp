@@ -80,6 +80,16 @@ void pushFromSettings(TourContext& context, const std::shared_ptr<ui::ViewContro
         home->pushViewController(screen, false);
 }
 
+// The avatar screen of a logged-in member with its photo sheet up; false when the login failed.
+bool openAvatarSheet(TourContext& context) {
+    if (!context.logIn()) return false;
+    auto avatar = std::make_shared<AvatarVC>();
+    pushOnMain(context, avatar);
+    context.settle(0.8);
+    avatar->changeButtonTouched();
+    return true;
+}
+
 // The identity-card screen of a sample member, once the server's record is shown.
 std::shared_ptr<IDCardVC> openIdCard(TourContext& context, const std::string& phone,
                                      const std::string& password) {
@@ -132,20 +142,10 @@ void addAccountsTourStops(Tour& tour) {
         if (!context.logIn()) return;
         pushOnMain(context, std::make_shared<AvatarVC>());
     });
-    tour.add("accounts-avatar-change", [](TourContext& context) {
-        if (!context.logIn()) return;
-        auto avatar = std::make_shared<AvatarVC>();
-        pushOnMain(context, avatar);
-        context.settle(0.8);
-        avatar->changeButtonTouched();
-    });
+    tour.add("accounts-avatar-change", [](TourContext& context) { openAvatarSheet(context); });
     // The photo library: the pictures of the folder the app was pointed at (scripts/run draws samples).
     tour.add("accounts-photo-library", [](TourContext& context) {
-        if (!context.logIn()) return;
-        auto avatar = std::make_shared<AvatarVC>();
-        pushOnMain(context, avatar);
-        context.settle(0.8);
-        avatar->changeButtonTouched();
+        if (!openAvatarSheet(context)) return;
         context.settle(0.5);
         tapText(context, "从相册中选择");
         // The thumbnails are decoded off the main thread.
