@@ -106,7 +106,8 @@ TEST_F(ArticlesTabTest, PagesShowTheCacheAndRefreshEachChannelOncePerRun) {
 TEST_F(ArticlesTabTest, PullReplacesLoadMoreAppendsAndStopsAtAnEmptyBatch) {
     server.answer(kListPath, listReply({1, 2}));
     open({"热门", "科技"});
-    waitFor([&] { return idsOf(page(0)).size() == 2; });
+    // Both shown channels answered first, so the requests below are the only ones left.
+    waitFor([&] { return idsOf(page(0)).size() == 2 && idsOf(page(1)).size() == 2; });
     auto& list = page(0);
     auto& table = *list.tableView();
 
