@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "articles/MArticle.h"
 #include "articles/ShareArticleItem.h"
 #include "bench/FastAnswerServer.h"
@@ -279,11 +280,8 @@ BENCHMARK(BM_ArticlePageMainThread_Bare)->UseManualTime()->Iterations(1000)->Uni
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::create_directories(workFolder());
     // The models' caches and records live in the app home: a fresh one in the work folder.
-    ::setenv("TOVIKA_HOME", workFolder().c_str(), 1);
-    base::setHomeLocation({"tovika", "TOVIKA_HOME"});
-    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
+    bench::useAppHome(workFolder());
     base::RunLoop::main().bindToCurrentThread();
     bench::FastAnswerServer theServer({{kCallPath, testsupport::envelopeBody(1, "", base::Bytes("answer"))},
                                        {kArticleListPath, testsupport::envelopeBody(1, "", articlePage())}});

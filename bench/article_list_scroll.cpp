@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "articles/ArticleDisplayTexts.h"
 #include "articles/screens/ArticleCellMixins.h"
 #include "config/BuildConfig.h"
@@ -253,9 +254,7 @@ BENCHMARK(BM_BareRowsFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // A home of its own, so the read marks the cells look up start empty.
     const auto home = std::filesystem::temp_directory_path() / ("tovika-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("TOVIKA_HOME", home.c_str(), 1);
-    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
+    bench::useAppHome(home);
     base::RunLoop::main().bindToCurrentThread();
     ui::Screen::main().setScale(kScale);
 

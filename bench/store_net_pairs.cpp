@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "bench/PairReporter.h"
 #include "config/BuildConfig.h"
 #include "core/net/ScrambledCache.h"
@@ -211,12 +212,9 @@ BENCHMARK(BM_KeychainRead_Bare)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::create_directories(workFolder());
     // The models' caches and records live in the app home: a fresh one in the
     // work folder.
-    ::setenv("TOVIKA_HOME", workFolder().c_str(), 1);
-    base::setHomeLocation({"tovika", "TOVIKA_HOME"});
-    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
+    bench::useAppHome(workFolder());
     base::RunLoop::main().bindToCurrentThread();
     storeKeychainEntry();
 

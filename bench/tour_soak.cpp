@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchHome.h"
 #include "config/BuildConfig.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
@@ -85,11 +86,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path work = fs::temp_directory_path() / ("tovika-soak-" + std::to_string(getpid()));
-    fs::create_directories(work / "home");
-    setenv("TOVIKA_HOME", (work / "home").c_str(), 1);
     setenv("TOVIKA_API_BASE_URL", server.baseUrl().c_str(), 1);
-    base::setHomeLocation({"tovika", "TOVIKA_HOME"});
-    base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
+    bench::useAppHome(work / "home");
 
     host::HostOptions options;
     options.afterLaunch = [&] {
