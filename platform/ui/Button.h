@@ -41,7 +41,8 @@ class Button : public Control {
     std::optional<std::string> currentTitle() const { return titleForState(state()); }
     gfx::Color currentTitleColor() const;
     std::optional<Image> currentImage() const { return imageForState(state()); }
-    std::optional<Image> currentBackgroundImage() const { return backgroundImageForState(state()); }
+    // The button's own copy (null for none), so the pixels decoded to draw it stay with the button.
+    const Image* currentBackgroundImage() const { return find(backgroundImages_, state()); }
 
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
@@ -67,12 +68,17 @@ class Button : public Control {
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
 
   private:
+    // The value for the state, else the normal state's.
     template <class T>
-    static std::optional<T> lookup(const std::map<ControlState, T>& values, ControlState state) {
+    static const T* find(const std::map<ControlState, T>& values, ControlState state) {
         auto it = values.find(state);
         if (it == values.end()) it = values.find(ControlStateNormal);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
+        return it == values.end() ? nullptr : &it->second;
+    }
+    template <class T>
+    static std::optional<T> lookup(const std::map<ControlState, T>& values, ControlState state) {
+        const T* value = find(values, state);
+        return value ? std::optional<T>(*value) : std::nullopt;
     }
     void updateContent();
     gfx::Size titleSize() const;

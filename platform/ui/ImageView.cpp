@@ -50,13 +50,14 @@ std::optional<size_t> ImageView::frameIndex(size_t count, base::TimeInterval rou
     return std::min(index, count - 1);
 }
 
-std::optional<Image> ImageView::displayedImage() const {
+const Image* ImageView::displayedImage() const {
     if (isAnimating())
-        return animationImages_[*frameIndex(animationImages_.size(), animationDuration(), *animationStart_)];
+        return &animationImages_[*frameIndex(animationImages_.size(), animationDuration(), *animationStart_)];
     const auto& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
-    if (!shown || shown->images().empty()) return shown;
+    if (!shown) return nullptr;
+    if (shown->images().empty()) return &*shown;
     const auto& frames = shown->images();
-    return frames[*frameIndex(frames.size(), shown->duration(), shownSince_)];
+    return &frames[*frameIndex(frames.size(), shown->duration(), shownSince_)];
 }
 
 gfx::Size ImageView::sizeThatFits(const gfx::Size& size) const {

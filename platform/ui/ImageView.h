@@ -38,8 +38,9 @@ class ImageView : public View {
     bool isAnimating() const;
 
     // The picture a drawing pass shows now: the current animation frame, else the (highlighted) image,
-    // stepping through the frames of an animated image.
-    std::optional<Image> displayedImage() const;
+    // stepping through the frames of an animated image. The view's own copy (null for none), so the
+    // pixels decoded to draw it stay with the view instead of being decoded again each frame.
+    const Image* displayedImage() const;
 
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
 

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "platform/base/Testing.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Observable.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/ViewRenderer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -77,6 +79,22 @@ TEST_F(ResourcesTest, NamedPicturePixelsLiveAsLongAsACopyThatWasDrawn) {
     auto later = ui::Image::imageNamed("welcome");
     EXPECT_FALSE(later->pixels().sharesPixelsWith(kept)) << "the name's cache kept no pixels of its own";
     EXPECT_EQ(later->pixels().pixelWidth(), 40);
+}
+
+TEST_F(ResourcesTest, DrawnPicturesStayDecodedWithTheirViewFromFrameToFrame) {
+    writePng(package / "cover@2x.png", 8, 8);
+    auto view = ui::ImageView::make(*ui::Image::imageNamed("cover"));
+    auto button = ui::Button::make({0, 0, 4, 4});
+    button->setBackgroundImage(ui::Image::imageNamed("cover"), ui::ControlStateNormal);
+    for (ui::View* drawn : {static_cast<ui::View*>(view.get()), static_cast<ui::View*>(button.get())}) {
+        ui::ViewRenderer::snapshot(*drawn, 2);
+    }
+    const gfx::Image viewPixels = view->displayedImage()->pixels();
+    const gfx::Image buttonPixels = button->currentBackgroundImage()->pixels();
+    ui::ViewRenderer::snapshot(*view, 2);
+    ui::ViewRenderer::snapshot(*button, 2);
+    EXPECT_TRUE(view->displayedImage()->pixels().sharesPixelsWith(viewPixels));
+    EXPECT_TRUE(button->currentBackgroundImage()->pixels().sharesPixelsWith(buttonPixels));
 }
 
 TEST_F(ResourcesTest, ImageViewCyclesItsAnimationImagesOnTheClock) {
