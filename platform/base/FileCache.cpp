@@ -1,12 +1,12 @@
 #include "platform/base/FileCache.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <mutex>
 #include <set>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Digest.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ValueArchive.h"
 
@@ -27,10 +27,8 @@ std::string hex(const unsigned char* bytes, size_t n) {
 }
 
 std::string sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
-    return hex(digest, size);
+    const Bytes sum = digest(DigestKind::SHA256, text);
+    return hex(reinterpret_cast<const unsigned char*>(sum.data()), sum.size());
 }
 
 bool keptAsIs(unsigned char c, bool first) {

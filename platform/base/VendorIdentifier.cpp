@@ -1,11 +1,10 @@
 #include "platform/base/VendorIdentifier.h"
 
-#include <openssl/evp.h>
-
 #include <mutex>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/Digest.h"
 #include "platform/base/Testing.h"
 
 namespace base {
@@ -68,15 +67,12 @@ std::optional<std::string> identifierForVendor() {
     if (!bundleId || bundleId->empty() || !machine) return std::nullopt;
     std::string vendor = bundleId->substr(0, bundleId->rfind('.'));
     std::string seed = *machine + "\n" + vendor;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (!EVP_Digest(seed.data(), seed.size(), digest, &size, EVP_sha256(), nullptr) || size < 16) {
-        return std::nullopt;
-    }
+    Bytes sum = digest(DigestKind::SHA256, seed);
+    auto* bytes = reinterpret_cast<unsigned char*>(sum.data());
     // A name-based UUID: version 8, RFC 4122 variant.
-    digest[6] = static_cast<unsigned char>((digest[6] & 0x0F) | 0x80);
-    digest[8] = static_cast<unsigned char>((digest[8] & 0x3F) | 0x80);
-    return uuidText(digest);
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x80);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    return uuidText(bytes);
 }
 
 void setMachineIdPathForTesting(std::filesystem::path path) {

@@ -1,10 +1,9 @@
 #include "platform/gfx/ImageCache.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Digest.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Testing.h"
 #include "platform/gfx/ImageCodec.h"
@@ -23,13 +22,10 @@ ImageCache::ImageCache()
       writes_(std::make_unique<base::SerialQueue>("image-cache")) {}
 
 std::string ImageCache::fileNameForKey(const std::string& key) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr);
     std::string hex;
     char byte[3];
-    for (unsigned i = 0; i < length; ++i) {
-        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
+    for (unsigned char c : base::digest(base::DigestKind::SHA256, key)) {
+        std::snprintf(byte, sizeof byte, "%02x", c);
         hex += byte;
     }
     return hex;

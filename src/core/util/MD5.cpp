@@ -1,28 +1,19 @@
 #include "core/util/MD5.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
-#include <memory>
+
+#include "platform/base/Digest.h"
 
 namespace tvk {
 
 std::string mxc_MD5(const base::Bytes& bytes) {
-    // Fetched once: looking the digest up by name on every call cost more than the digest itself.
-    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    // One context per thread, kept: made and freed for each digest it cost as much again.
-    static thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(
-        EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestInit_ex2(context.get(), md5, nullptr);
-    EVP_DigestUpdate(context.get(), bytes.data(), bytes.size());
-    EVP_DigestFinal_ex(context.get(), digest, &length);
-    std::string hex(length * 2, '\0');
-    for (unsigned int i = 0; i < length; ++i) {
-        hex[2 * i] = kDigits[digest[i] >> 4];
-        hex[2 * i + 1] = kDigits[digest[i] & 0xF];
+    const base::Bytes digest = base::digest(base::DigestKind::MD5, bytes);
+    std::string hex(digest.size() * 2, '\0');
+    for (size_t i = 0; i < digest.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(digest[i]);
+        hex[2 * i] = kDigits[byte >> 4];
+        hex[2 * i + 1] = kDigits[byte & 0xF];
     }
     return hex;
 }
