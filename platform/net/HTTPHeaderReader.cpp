@@ -48,7 +48,7 @@ void HTTPHeaderReader::readLine(std::string_view raw) {
             const auto length = number(it->second);
             current_.expectedContentLength = length && *length >= 0 ? *length : -1;
         }
-        final_ = current_;
+        final_ = std::move(current_);
     } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
         current_.headers[lowercased(trimmed(line.substr(0, colon)))] = std::string(trimmed(line.substr(colon + 1)));
     }

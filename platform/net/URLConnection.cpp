@@ -42,6 +42,9 @@ struct URLConnection::Transfer {
         });
     }
     void touch() { lastActivity.store(base::now()); }
+    // Once the multi handle is done with the exchange, on the network thread: the easy handle goes back
+    // to the pool, and what only this side used is freed here rather than by the main thread.
+    void release();
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onData(char* data, size_t size, size_t count, void* self);
@@ -50,7 +53,7 @@ struct URLConnection::Transfer {
 
     const std::weak_ptr<URLConnection> owner;
     const std::string url;
-    const std::function<std::any(base::Bytes)> answerReader;
+    std::function<std::any(base::Bytes)> answerReader;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     base::Bytes body;
@@ -76,14 +79,19 @@ class NetworkThread {
     }
 
     void add(std::shared_ptr<URLConnection::Transfer> transfer) {
-        std::lock_guard lock(mutex_);
-        toAdd_.push_back(std::move(transfer));
+        {
+            std::lock_guard lock(mutex_);
+            toAdd_.push_back(std::move(transfer));
+        }
+        // Woken after the unlock, the thread does not block again on the mutex still held here.
         curl_multi_wakeup(multi_);
     }
 
     void remove(std::shared_ptr<URLConnection::Transfer> transfer) {
-        std::lock_guard lock(mutex_);
-        toRemove_.push_back(std::move(transfer));
+        {
+            std::lock_guard lock(mutex_);
+            toRemove_.push_back(std::move(transfer));
+        }
         curl_multi_wakeup(multi_);
     }
 
@@ -107,7 +115,10 @@ class NetworkThread {
                 curl_multi_add_handle(multi_, t->easy);
                 active_[t->easy] = t;
             }
-            for (auto& t : removing) detach(t->easy);
+            for (auto& t : removing) {
+                detach(t->easy);
+                t->release();
+            }
 
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -120,6 +131,8 @@ class NetworkThread {
                 const CURLcode result = message->data.result;
                 detach(transfer->easy);
                 if (!transfer->cancelled.load()) finished(*transfer, result);
+                // Here rather than where the main thread lets the exchange go.
+                transfer->release();
             }
             curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
@@ -229,10 +242,17 @@ URLConnection::Transfer::Transfer(const URLRequest& request, std::weak_ptr<URLCo
     touch();
 }
 
-URLConnection::Transfer::~Transfer() {
+void URLConnection::Transfer::release() {
     EasyPool::give(easy);
+    easy = nullptr;
     curl_slist_free_all(headers);
+    headers = nullptr;
+    base::Bytes().swap(body);
+    answerReader = nullptr;
+    header = HTTPHeaderReader({});
 }
+
+URLConnection::Transfer::~Transfer() { release(); }
 
 size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
     auto& t = *static_cast<Transfer*>(self);

@@ -38,19 +38,27 @@ MArticle::Articles cachedArticles(const std::string& key) {
     return parseArticles(TVKCache::dataObjectForKey(key, TVKCacheTypeFile));
 }
 
-// The list calls parse their answer off the main thread.
-std::any readArticleList(const std::optional<base::Bytes>& result) {
-    return articlesOf(parseAnswer<PBArticleList>(result));
+// The list calls parse their answer on the network thread and hand what they keep to the store's write
+// queue from there, as soon as the answer is read: the main thread only takes the parsed articles. An
+// answer that does not parse keeps nothing. The cache key is known when the call starts; nothing is cached
+// without one.
+TVKAnswerReader articleListReader(std::optional<std::string> cacheKey) {
+    return [cacheKey = std::move(cacheKey)](const std::optional<base::Bytes>& result) -> std::any {
+        auto articles = articlesOf(parseAnswer<PBArticleList>(result));
+        if (cacheKey) cacheAnswer(result, *cacheKey);
+        MArticle::saveShareItemWithArticles(articles);
+        return articles;
+    };
 }
 
-// The common end of the list calls: take the parsed list, keep, mirror, inside the guarded step.
+// The common end of the list calls: take the parsed list and keep on the main thread what only it may
+// (nothing for most), inside the guarded step.
 void finishArticleList(std::any& read, const std::optional<base::Error>& error,
                        const MArticle::ArticlesCompletion& completion,
-                       const std::function<void(const MArticle::Articles&)>& keep) {
+                       const std::function<void(const MArticle::Articles&)>& keep = nullptr) {
     finishModelAnswer(error, completion, [&] {
         auto articles = takeRead<MArticle::Articles>(read);
-        keep(articles);
-        MArticle::saveShareItemWithArticles(articles);
+        if (keep) keep(articles);
         return std::optional(std::move(articles));
     });
 }
@@ -88,15 +96,13 @@ void MArticle::getArticlesWithCategoryId(int32_t cid, int32_t lastArticleTime,
     PBGetArticleListParams params;
     params.set_time(lastArticleTime);
     params.set_cid(cid);
+    // Only the newest page is kept; older pages are appended by the list alone.
+    auto cacheKey = lastArticleTime == 0 ? std::optional(articleListKeyWithIdx(cid)) : std::nullopt;
     startModelRequest(*this, "article/getArticleList", serializedBytes(params), RequestQueue::Shared,
-                      readArticleList,
-                      [cid, lastArticleTime, completion = std::move(completion)](
-                          const std::optional<base::Bytes>& result, std::any& read,
-                          const std::optional<base::Error>& error) {
-                          finishArticleList(read, error, completion, [&](const Articles&) {
-                              // Only the newest page is kept; older pages are appended by the list alone.
-                              if (lastArticleTime == 0) cacheAnswer(result, articleListKeyWithIdx(cid));
-                          });
+                      articleListReader(std::move(cacheKey)),
+                      [completion = std::move(completion)](const std::optional<base::Bytes>&, std::any& read,
+                                                           const std::optional<base::Error>& error) {
+                          finishArticleList(read, error, completion);
                       });
 }
 
@@ -120,23 +126,22 @@ void MArticle::getArticleWithId(int32_t aid, ArticleCompletion completion) {
 void MArticle::getArticleRankWithType(long type, ArticlesCompletion completion) {
     PBGetArticleRankListParams params;
     params.set_ranktype(static_cast<int32_t>(type));
-    startModelRequest(
-        *this, "article/getRankList", serializedBytes(params), RequestQueue::Shared, readArticleList,
-        [type, completion = std::move(completion)](const std::optional<base::Bytes>& result, std::any& read,
-                                                   const std::optional<base::Error>& error) {
-            finishArticleList(read, error, completion,
-                              [&](const Articles&) { cacheAnswer(result, articleRankKeyWithType(type)); });
-        });
+    startModelRequest(*this, "article/getRankList", serializedBytes(params), RequestQueue::Shared,
+                      articleListReader(articleRankKeyWithType(type)),
+                      [completion = std::move(completion)](const std::optional<base::Bytes>&, std::any& read,
+                                                           const std::optional<base::Error>& error) {
+                          finishArticleList(read, error, completion);
+                      });
 }
 
 void MArticle::getUserFavoriteArticles(ArticlesCompletion completion) {
     startModelRequest(
         classOwner<MArticle>(), "article/getUserArticleList", serializedBytes(MUser::loginInfo()),
-        RequestQueue::User, readArticleList,
+        RequestQueue::User, articleListReader(std::nullopt),
         [completion = std::move(completion)](const std::optional<base::Bytes>& result, std::any& read,
                                              const std::optional<base::Error>& error) {
             finishArticleList(read, error, completion, [&](const Articles& articles) {
-                // The key of the member current when the answer arrives.
+                // The key of the member current when the answer arrives: known on the main thread only.
                 cacheAnswer(result, userFavoriteArticlesKey());
                 MArticleMemCache::ArticleIds ids;
                 for (const auto& article : articles) ids.push_back(article->id_p());

@@ -58,7 +58,8 @@ class MArticle : public MXObject {
     // An empty answer changes nothing and hands over neither lists nor an error.
     void getArticleCategorys(CategoriesCompletion completion);
     // Articles of a channel older than lastArticleTime, or the newest with 0; only the newest page is
-    // cached.
+    // cached. The list calls hand what they keep (the cached answer, the share records) to the store as
+    // the answer is read, off the main thread: it is there when their completion runs.
     void getArticlesWithCategoryId(int32_t cid, int32_t lastArticleTime, ArticlesCompletion completion);
     // An answer without an article (id below 1) is the parse error, and nothing is mirrored.
     void getArticleWithId(int32_t aid, ArticleCompletion completion);

@@ -137,6 +137,27 @@ TEST_F(MArticleRequestsTest, NewestPageIsCachedAndShownBeforeTheRefresh) {
     expectShareRecords({1, 2, 3});
 }
 
+// The page is read and kept off the main thread; by the time a completion runs, the cache already
+// holds what it hands over. A second equal request is not sent and gets the same articles.
+TEST_F(MArticleRequestsTest, EqualPageRequestsShareOneAnswerThatIsCachedBeforeTheyComplete) {
+    server.answer(kListPath, envelopeWith(1, "", listBytes({4, 5})).held());
+    auto other = std::make_shared<MArticle>();
+    std::vector<Ids> handed, cachedWhenHanded;
+    auto catcher = [&](std::optional<MArticle::Articles> articles, std::optional<base::Error>) {
+        handed.push_back(articles ? idsOf(*articles) : Ids{});
+        cachedWhenHanded.push_back(idsOf(MArticle::articleListCacheWithCateIndex(7)));
+    };
+    model->getArticlesWithCategoryId(7, 0, catcher);
+    other->getArticlesWithCategoryId(7, 0, catcher);
+    waitUntilHeld(kListPath);
+    server.release(kListPath);
+    ASSERT_TRUE(runUntil([&] { return handed.size() == 2; }));
+    EXPECT_EQ(handed, (std::vector<Ids>{{4, 5}, {4, 5}}));
+    EXPECT_EQ(cachedWhenHanded, (std::vector<Ids>{{4, 5}, {4, 5}}));
+    EXPECT_EQ(server.requestCount(kListPath), 1u);
+    expectShareRecords({4, 5});
+}
+
 TEST_F(MArticleRequestsTest, OlderPagesAreHandedOverButNotCached) {
     server.answer(kListPath, envelopeWith(1, "", listBytes({1, 2})));
     ListOutcome newest;

@@ -66,6 +66,12 @@ void MXURLConnection::performResponseBlockWithError(const std::optional<base::Er
     if (auto queue = queue_.lock()) queue->startQueue();
 }
 
+std::any MXURLConnection::takeAnswer() {
+    auto queue = queue_.lock();
+    if (queue && queue->hasFollowers(*this)) return answer_;
+    return std::move(answer_);
+}
+
 void MXURLConnection::endWithAnswerOf(const MXURLConnection& leader, const std::optional<base::Error>& error) {
     resData_ = leader.resData_;
     response_ = leader.response_;

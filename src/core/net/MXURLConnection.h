@@ -49,6 +49,9 @@ public:
         request_.answerReader = std::move(reader);
     }
     const std::any& answer() const { return answer_; }
+    // The same for the response block to keep: moved out, unless connections that followed this one are
+    // still to get the same answer; then a copy.
+    std::any takeAnswer();
 
     const std::shared_ptr<net::URLConnection>& connection() const { return connection_; }
     const std::optional<base::Bytes>& resData() const { return resData_; }

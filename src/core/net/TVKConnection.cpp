@@ -77,8 +77,8 @@ void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKReadCo
     }
     // A body that is not Base64 text (not UTF-8, or empty) is an unreadable answer like any other,
     // not a success without data.
-    // Read, not taken: connections that followed this one get the same answer after it.
-    const auto* answer = std::any_cast<ReadAnswer>(&connection.answer());
+    std::any taken = connection.takeAnswer();
+    auto* answer = std::any_cast<ReadAnswer>(&taken);
     if (!answer) {
         completion(std::nullopt, noRead, base::Error::make(kApiErrorDomain, 0, kApiErrorDefaultReason));
         return;
@@ -86,8 +86,7 @@ void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKReadCo
     const PBBaseResponse& response = answer->envelope;
     const std::optional<base::Bytes>& result = answer->result;
     if (response.code() >= 1) {
-        std::any read = answer->read;
-        completion(result, read, std::nullopt);
+        completion(result, answer->read, std::nullopt);
         return;
     }
     const std::string reason =
