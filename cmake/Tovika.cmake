@@ -21,6 +21,19 @@ if(TOVIKA_FUZZ)
 endif()
 target_include_directories(tovika_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
 
+# tovika_link_static(<imported target> <archive> [<libraries it needs>...]): links an imported library
+# from its static archive. Start-up pays for each shared library before main (mapping it, looking up
+# its symbols); protobuf and SQLite serve only this project's code, so their archives go into it.
+function(tovika_link_static target archive)
+  string(MAKE_C_IDENTIFIER "TOVIKA_ARCHIVE_${archive}" var)
+  find_library(${var} NAMES ${archive} REQUIRED)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${${var}}
+    IMPORTED_LOCATION_RELEASE ${${var}} IMPORTED_LOCATION_DEBUG ${${var}})
+  if(ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${ARGN})
+  endif()
+endfunction()
+
 # tovika_library(<target> DEPS <targets...>): a library of every source in the calling folder.
 function(tovika_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
