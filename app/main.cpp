@@ -13,9 +13,11 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/host/Host.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
 #include "shell/AppDelegate.h"
 #include "shell/Tour.h"
@@ -53,6 +55,16 @@ Arguments parse(int argc, char** argv) {
         }
     }
     return args;
+}
+
+// The fonts of the first screen (the Home tab in its frame), in the order its first frame sets them:
+// loaded on the side while the window opens and the launch runs. A font missing here only loads later.
+void prepareFirstScreenFonts() {
+    using gfx::Font;
+    gfx::prepareFonts({Font::systemFont(12), Font::systemFont(16), Font::systemFont(14), Font::systemFont(18),
+                       Font::systemFont(13), Font::boldSystemFont(18), Font::boldSystemFont(16),
+                       Font::systemFont(12, gfx::FontWeight::Semibold)},
+                      ui::Screen::main().scale());
 }
 
 // The start-up benchmark times the app to this line.
@@ -102,6 +114,7 @@ int main(int argc, char** argv) {
                      base);
         return 2;
     }
+    prepareFirstScreenFonts();
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
     base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     offerPictures();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/gfx/Canvas.h"
 
 namespace gfx {
@@ -172,6 +173,15 @@ FontMetrics fontMetrics(const Font& font) {
     pango_font_description_free(fd);
     cache[key] = out;
     return out;
+}
+
+void prepareFonts(std::vector<Font> fonts, double scale) {
+    base::dispatchGlobal([fonts = std::move(fonts), scale] {
+        // Font configuration, the font map, each size's font set and glyphs at the drawing scale; the
+        // text lock is taken for one font at a time, so the main thread's own text goes in between.
+        Canvas canvas({1, 1}, scale);
+        for (const Font& font : fonts) TextLayout(AttributedString("首页 08:26", {.font = font})).draw(canvas, {});
+    });
 }
 
 TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defaults, double width,

@@ -20,6 +20,10 @@ struct FontMetrics {
 };
 FontMetrics fontMetrics(const Font& font);
 
+// Sets up the text machinery and loads the faces of these fonts, drawn at this scale, on the global
+// queue, so that the first text laid out at start-up finds them ready instead of loading them itself.
+void prepareFonts(std::vector<Font> fonts, double scale);
+
 // The family every text is set in, headless and on screen alike.
 inline constexpr const char* kTextFamily = "Noto Sans CJK SC";
 // Text colour and font where neither the run nor the caller's defaults give one.
