@@ -61,12 +61,10 @@ ChildProgram::ChildProgram(const std::string& path, const std::vector<std::strin
 ChildProgram::~ChildProgram() {
     if (in_ >= 0) ::close(in_);
     if (pid_ > 0 && !status_) {
+        ::kill(pid_, SIGTERM);
         if (!waitForExit(5)) {
-            ::kill(pid_, SIGTERM);
-            if (!waitForExit(5)) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, nullptr, 0);
-            }
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
         }
     }
     if (out_ >= 0) ::close(out_);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tools/loopback_http/LoopbackListen.h"
 #include "tools/server_envelope/ServerEnvelope.h"
 
 namespace testsupport {
@@ -45,10 +46,8 @@ base::Bytes envelopeBody(int code, const std::string& message, const std::option
 }
 
 TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
-    // Enough workers for every held request a test keeps waiting, and one request per connection so
-    // that no idle kept-alive connection ties a worker up.
+    // Enough workers for every held request a test keeps waiting.
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
-    server_->set_keep_alive_max_count(1);
     // Headers and body leave in separate writes: without this the body could wait for the client's
     // delayed acknowledgement (40 ms). Accepted sockets take it from the listening one.
     server_->set_tcp_nodelay(true);
@@ -91,13 +90,8 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
     server_->Get(".*", [respond](const httplib::Request& request, httplib::Response& response) {
         respond(request, request.body, response);
     });
-    int listening = -1;
-    server_->set_socket_options([&listening](int socket) { listening = socket; });
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    port_ = loopback::listen(*server_);
     if (port_ <= 0) throw std::runtime_error("TestServer could not bind");
-    // The library listens with a backlog of 5: a burst of connections beyond it loses SYNs, which the
-    // client sends again only a second later.
-    ::listen(listening, 128);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() before the loop runs would be missed and the loop would never end.
     while (!server_->is_running()) std::this_thread::yield();

@@ -6,12 +6,15 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/web/ScriptedEngine.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace testsupport {
 
 // An application whose delegate owns a key window the size of the screen, drawn at scale 1 so the
-// popup background's snapshot and blur stay cheap.
+// popup background's snapshot and blur stay cheap. Web pages load in scripted engines over an empty
+// site (every address fails as a host not found) unless the test installs a site or an engine of its
+// own: a screen that opens a page starts no browser and reaches no network.
 class PopupWindowFixture : public TestEnvironment {
   protected:
     class Delegate : public ui::ApplicationDelegate {
@@ -29,6 +32,7 @@ class PopupWindowFixture : public TestEnvironment {
         window_->setBackgroundColor(gfx::Color::white());
         ui::Application::shared().setDelegate(delegate_);
         window_->makeKeyAndVisible();
+        web::ScriptedEngine::install(std::make_shared<web::ScriptedSite>());
     }
 
     void TearDown() override {

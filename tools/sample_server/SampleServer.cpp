@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "tools/loopback_http/LoopbackListen.h"
 #include "tools/sample_server/SampleImages.h"
 #include "tools/sample_server/SamplePages.h"
 #include "tools/sample_server/SampleWorld.h"
@@ -36,15 +37,9 @@ SampleServer::SampleServer(const std::filesystem::path& contentDir, int port,
                            const std::filesystem::path& database)
     : http_(std::make_unique<httplib::Server>()), operations_(allOperations()) {
     http_->set_payload_max_length(kLargestRequest);
-    // A browser loads a page's pictures at once; one request per connection keeps idle kept-alive
-    // connections from tying workers up, and lets stop() return at once.
+    // A browser loads a page's pictures at once.
     http_->new_task_queue = [] { return new httplib::ThreadPool(16); };
-    http_->set_keep_alive_max_count(1);
-    if (port == 0) {
-        port_ = http_->bind_to_any_port("127.0.0.1");
-    } else if (http_->bind_to_port("127.0.0.1", port)) {
-        port_ = port;
-    }
+    port_ = loopback::listen(*http_, port);
     if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
     world_ =
         std::make_unique<SampleWorld>(contentDir, baseUrl(), currentTime(), SampleWorld::Clock{}, database);

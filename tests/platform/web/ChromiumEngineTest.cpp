@@ -19,6 +19,7 @@
 #include "platform/web/ChromiumEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/loopback_http/LoopbackListen.h"
 
 namespace {
 
@@ -97,9 +98,8 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
             ++baseRequests;
             res.set_content("<html><head><title>server</title></head></html>", "text/html");
         });
-        // Connections the browser keeps open must not hold up the server's stop.
-        server.set_keep_alive_timeout(1);
-        port = server.bind_to_any_port("127.0.0.1");
+        port = loopback::listen(server);
+        ASSERT_GT(port, 0);
         serverThread = std::thread([this] { server.listen_after_bind(); });
 
         web::setEngineFactory([] { return std::make_unique<web::ChromiumEngine>(); });
