@@ -301,8 +301,18 @@ TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defa
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         for (auto& line : lines_) line.rect.origin.x -= toPoints(logical.x);
+        // Such a line is also what a width it fits in gives, unless the width moves it: another
+        // alignment, or right to left, which Pango sets against the right edge.
+        unboundedLeftLine_ =
+            total == 1 && !truncated_ && impl_->lines[0]->resolved_dir == PANGO_DIRECTION_LTR &&
+            (style.alignment == TextAlignment::Natural || style.alignment == TextAlignment::Left);
     }
     size_ = {widest, bottom};
+}
+
+bool TextLayout::isSameLaidOutIn(double width) const {
+    // Pango wraps and ellipsises at the width in its units, rounded down as the constructor sets it.
+    return unboundedLeftLine_ && width > 0 && size_.width * PANGO_SCALE <= std::floor(width * PANGO_SCALE);
 }
 
 TextLayout::~TextLayout() {
@@ -319,6 +329,7 @@ TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
     lines_ = std::move(other.lines_);
     size_ = other.size_;
     truncated_ = other.truncated_;
+    unboundedLeftLine_ = other.unboundedLeftLine_;
     return *this;
 }
 
@@ -337,7 +348,9 @@ void TextLayout::draw(Canvas& canvas, Point origin) const {
 const TextLayout& TextLayoutCache::layout(const AttributedString& text, const TextAttributes& defaults,
                                           double width, int maxLines) {
     auto same = [&](const Entry& e) {
-        return e.width == width && e.maxLines == maxLines && e.text == text && e.defaults == defaults;
+        const bool laidOutAlike =
+            (e.width == width && e.maxLines == maxLines) || (e.width <= 0 && e.layout.isSameLaidOutIn(width));
+        return laidOutAlike && e.text == text && e.defaults == defaults;
     };
     if (auto it = std::find_if(entries_.begin(), entries_.end(), same); it != entries_.end()) {
         entries_.splice(entries_.begin(), entries_, it);

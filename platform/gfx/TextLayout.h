@@ -52,6 +52,9 @@ class TextLayout {
     int lineCount() const { return int(lines_.size()); }
     // True when lines were cut by maxLines or a truncation.
     bool isTruncated() const { return truncated_; }
+    // True when this layout, made without a width, is also what laying the same text out in `width`
+    // gives: one whole left-aligned, left-to-right line that fits.
+    bool isSameLaidOutIn(double width) const;
 
     // Draws with the layout's top-left corner at the origin.
     void draw(Canvas& canvas, Point origin) const;
@@ -62,11 +65,13 @@ class TextLayout {
     std::vector<Line> lines_;
     Size size_;
     bool truncated_ = false;
+    bool unboundedLeftLine_ = false;
 };
 
 // The most recent layouts made, each kept while the same text is laid out again with the same
-// attributes, width and line limit: what is drawn every frame is laid out once. A view keeps one (its
-// own text); the drawing of bars and keys keeps many.
+// attributes, width and line limit: what is drawn every frame is laid out once. A line laid out
+// without a width (measured) also serves a width it fits in (drawn). A view keeps one or two (its own
+// text, measured and drawn); the drawing of bars and keys keeps many.
 class TextLayoutCache {
   public:
     explicit TextLayoutCache(size_t capacity = 1) : capacity_(capacity > 0 ? capacity : 1) {}

@@ -9,8 +9,10 @@ namespace ui {
 namespace {
 
 // Whole points, as the platform sizes text, so that a frame set from it never wraps the text again.
-gfx::Size measure(const gfx::AttributedString& text, double maxWidth, int numberOfLines) {
-    const gfx::Size size = gfx::TextLayout(text, {}, maxWidth, numberOfLines).size();
+gfx::Size measure(const Label& label, double maxWidth, int numberOfLines) {
+    const gfx::Size size = label.textLayouts()
+                               .layout(label.displayedText(), label.layoutDefaults(), maxWidth, numberOfLines)
+                               .size();
     return {std::ceil(size.width), std::ceil(size.height)};
 }
 
@@ -64,7 +66,7 @@ void Label::setContentInsets(const gfx::EdgeInsets& insets) {
 
 gfx::Rect Label::textRectForBounds(const gfx::Rect& bounds, int numberOfLines) const {
     const double width = std::max(0.0, bounds.width());
-    const gfx::Size measured = measure(displayedText(), width, numberOfLines);
+    const gfx::Size measured = measure(*this, width, numberOfLines);
     const gfx::Rect text{bounds.origin.x, bounds.origin.y, std::min(measured.width, width),
                          std::min(measured.height, std::max(0.0, bounds.height()))};
     if (contentInsets_ == gfx::EdgeInsets{}) return text;
@@ -78,7 +80,7 @@ gfx::Size Label::sizeThatFits(const gfx::Size& size) const {
     // A single line never wraps; more lines wrap at the offered width.
     double maxWidth =
         numberOfLines_ == 1 || size.width <= 0 ? 0 : std::max(1.0, size.width - in.left - in.right);
-    gfx::Size measured = measure(displayedText(), maxWidth, numberOfLines_);
+    gfx::Size measured = measure(*this, maxWidth, numberOfLines_);
     return {measured.width + in.left + in.right, measured.height + in.top + in.bottom};
 }
 

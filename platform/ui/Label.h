@@ -60,8 +60,11 @@ class Label : public View {
     // The drawing pass calls this with the rectangle inside the insets; the base draws nothing itself.
     virtual void drawTextInRect(const gfx::Rect& rect) {}
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
-    // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
-    gfx::TextLayoutCache& drawnTextLayout() const { return drawnTextLayout_; }
+    // The label's text as measured and drawn, kept between layout passes and frames until what it lays
+    // out changes: a label measured, then drawn, is laid out once.
+    gfx::TextLayoutCache& textLayouts() const { return textLayouts_; }
+    // What the label's text is laid out with besides its runs.
+    gfx::TextAttributes layoutDefaults() const { return {font_, textColor_}; }
 
   private:
     std::string text_;
@@ -77,7 +80,7 @@ class Label : public View {
     bool adjustsFontSize_ = false;
     double minimumScaleFactor_ = 0;
     gfx::EdgeInsets contentInsets_;
-    mutable gfx::TextLayoutCache drawnTextLayout_;
+    mutable gfx::TextLayoutCache textLayouts_{2};
 };
 
 }  // namespace ui

@@ -99,8 +99,7 @@ void drawLabel(gfx::Canvas& canvas, const Label& label) {
     if (label.isHighlighted() && label.highlightedTextColor()) {
         text.addAttributes({std::nullopt, *label.highlightedTextColor()});
     }
-    gfx::TextAttributes defaults{label.font(), label.textColor()};
-    drawCentredText(canvas, label.drawnTextLayout(), text, defaults, inner, label.numberOfLines());
+    drawCentredText(canvas, label.textLayouts(), text, label.layoutDefaults(), inner, label.numberOfLines());
 }
 
 // The selection's tint behind nothing (it is drawn over the text, light) and the caret as a thin bar.

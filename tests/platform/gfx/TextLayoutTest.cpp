@@ -212,6 +212,16 @@ TEST_F(TextLayoutTest, CachedLayoutsFollowEveryChangeOfTheirInput) {
         {AttributedString("邀请好友", TextAttributes{Font::boldSystemFont(14), {}, {}}), centred, 100, 1},
         {text, centred, 100, 1},  // back to one before
         {text, base, 100, 0},     // back to the first
+        // Measured without a width, then drawn in one: a line that fits is the same line.
+        {AttributedString("邀请好友"), base, 0, 1},
+        {AttributedString("邀请好友"), base, 100, 1},
+        {AttributedString("邀请好友"), base, 30, 1},
+        {AttributedString("邀请好友"), centred, 0, 1},
+        {AttributedString("邀请好友"), centred, 100, 1},
+        {AttributedString("שלום עולם"), base, 0, 1},
+        {AttributedString("שלום עולם"), base, 100, 1},
+        {AttributedString("邀请\n好友"), base, 0, 1},
+        {AttributedString("邀请\n好友"), base, 100, 1},
     };
     // One kept layout, as a view keeps; and a few, so that earlier inputs are found again.
     for (size_t capacity : {1, 3}) {
