@@ -1,7 +1,5 @@
 #include "platform/net/URLConnection.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -11,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/Curl.h"
 #include "platform/net/HTTPHeaderReader.h"
 #include "platform/net/URLError.h"
 
@@ -27,10 +26,13 @@ struct URLConnection::Event {
     std::optional<std::any> answer;
 };
 
-// The libcurl side of one exchange. The easy handle is touched only by the network thread while it is
-// in the multi handle; the flags below are what the main thread shares with it.
+// The libcurl side of one exchange. Its easy handle is made, used and given back by the network thread
+// alone, so the main thread never waits for libcurl, nor for opening it; the flags below are what the
+// main thread shares with it.
 struct URLConnection::Transfer {
     Transfer(const URLRequest& request, std::weak_ptr<URLConnection> owner);
+    // On the network thread, before the multi handle takes the exchange: the easy handle and its options.
+    void prepare();
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -53,6 +55,9 @@ struct URLConnection::Transfer {
 
     const std::weak_ptr<URLConnection> owner;
     const std::string url;
+    const std::string method;
+    const std::vector<std::pair<std::string, std::string>> requestHeaders;
+    const bool hasBody;
     std::function<std::any(base::Bytes)> answerReader;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -84,7 +89,7 @@ class NetworkThread {
             toAdd_.push_back(std::move(transfer));
         }
         // Woken after the unlock, the thread does not block again on the mutex still held here.
-        curl_multi_wakeup(multi_);
+        wake();
     }
 
     void remove(std::shared_ptr<URLConnection::Transfer> transfer) {
@@ -92,17 +97,24 @@ class NetworkThread {
             std::lock_guard lock(mutex_);
             toRemove_.push_back(std::move(transfer));
         }
-        curl_multi_wakeup(multi_);
+        wake();
     }
 
   private:
     NetworkThread() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
         std::thread([this] { loop(); }).detach();
     }
 
+    // Until the thread has its multi handle there is nothing to wake: it reads its lists before waiting.
+    void wake() {
+        if (CURLM* multi = multi_.load()) curl().multi_wakeup(multi);
+    }
+
     void loop() {
+        // libcurl is opened and set up here, so a program's first exchange does not hold up its main thread.
+        curl().global_init(CURL_GLOBAL_DEFAULT);
+        CURLM* const multi = curl().multi_init();
+        multi_.store(multi);
         for (;;) {
             std::vector<std::shared_ptr<URLConnection::Transfer>> adding, removing;
             {
@@ -112,7 +124,8 @@ class NetworkThread {
             }
             for (auto& t : adding) {
                 if (t->cancelled.load()) continue;
-                curl_multi_add_handle(multi_, t->easy);
+                t->prepare();
+                curl().multi_add_handle(multi, t->easy);
                 active_[t->easy] = t;
             }
             for (auto& t : removing) {
@@ -121,9 +134,9 @@ class NetworkThread {
             }
 
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl().multi_perform(multi, &running);
             int pending = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &pending)) {
+            while (CURLMsg* message = curl().multi_info_read(multi, &pending)) {
                 if (message->msg != CURLMSG_DONE) continue;
                 auto it = active_.find(message->easy_handle);
                 if (it == active_.end()) continue;
@@ -134,14 +147,14 @@ class NetworkThread {
                 // Here rather than where the main thread lets the exchange go.
                 transfer->release();
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
     }
 
     void detach(CURL* easy) {
         auto it = active_.find(easy);
         if (it == active_.end()) return;
-        curl_multi_remove_handle(multi_, easy);
+        curl().multi_remove_handle(multi_.load(), easy);
         active_.erase(it);
     }
 
@@ -155,15 +168,16 @@ class NetworkThread {
             if (transfer.answerReader) event.answer = transfer.answerReader(std::move(event.data));
         } else {
             long osErrno = 0;
-            curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
-            const std::string text = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
+            curl().easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
+            const std::string text =
+                transfer.errorText[0] ? transfer.errorText : curl().easy_strerror(result);
             event.kind = URLConnection::Event::Kind::Failed;
             event.error = makeURLError(urlErrorCodeForTransfer(result, osErrno), transfer.url, text);
         }
         transfer.post(std::move(event));
     }
 
-    CURLM* multi_ = nullptr;
+    std::atomic<CURLM*> multi_{nullptr};
     std::mutex mutex_;
     std::vector<std::shared_ptr<URLConnection::Transfer>> toAdd_;
     std::vector<std::shared_ptr<URLConnection::Transfer>> toRemove_;
@@ -176,21 +190,21 @@ class EasyPool {
     static CURL* take() {
         std::lock_guard lock(mutex());
         auto& handles = pool();
-        if (handles.empty()) return curl_easy_init();
+        if (handles.empty()) return curl().easy_init();
         CURL* easy = handles.back();
         handles.pop_back();
         return easy;
     }
     static void give(CURL* easy) {
         if (!easy) return;
-        curl_easy_reset(easy);
+        curl().easy_reset(easy);
         std::lock_guard lock(mutex());
         auto& handles = pool();
         if (handles.size() < kKept) {
             handles.push_back(easy);
             return;
         }
-        curl_easy_cleanup(easy);
+        curl().easy_cleanup(easy);
     }
 
   private:
@@ -208,44 +222,52 @@ class EasyPool {
 }  // namespace
 
 URLConnection::Transfer::Transfer(const URLRequest& request, std::weak_ptr<URLConnection> owner)
-    : owner(std::move(owner)), url(request.url), answerReader(request.answerReader) {
+    : owner(std::move(owner)),
+      url(request.url),
+      method(request.method),
+      requestHeaders(request.headers),
+      hasBody(request.body.has_value()),
+      answerReader(request.answerReader) {
+    if (request.body) body = *request.body;
+    touch();
+}
+
+void URLConnection::Transfer::prepare() {
     easy = EasyPool::take();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
     // Addresses come from servers: any other scheme fails before a socket opens, redirects included.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    if (request.method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    } else if (request.method != "GET") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    if (method == "POST") {
+        curl().easy_setopt(easy, CURLOPT_POST, 1L);
+    } else if (method != "GET") {
+        curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
-    if (request.body) {
-        body = *request.body;
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    if (hasBody) {
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
     }
-    for (const auto& [name, value] : request.headers) {
-        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : requestHeaders) {
+        headers = curl().slist_append(headers, (name + ": " + value).c_str());
     }
     // libcurl would otherwise ask larger POST bodies to wait for "100 Continue".
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    touch();
+    headers = curl().slist_append(headers, "Expect:");
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl().easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 }
 
 void URLConnection::Transfer::release() {
     EasyPool::give(easy);
     easy = nullptr;
-    curl_slist_free_all(headers);
+    if (headers) curl().slist_free_all(headers);
     headers = nullptr;
     base::Bytes().swap(body);
     answerReader = nullptr;

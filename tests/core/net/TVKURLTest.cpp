@@ -44,6 +44,9 @@ TEST_F(TVKURLTest, ABaseWithoutItsLastSlashGainsItAndAMalformedOneIsRefused) {
         {"http://127.0.0.1:8080/?a=1", std::nullopt},
         {"http://127.0.0.1:8080/#top", std::nullopt},
         {"http://127.0.0.1 :8080/", std::nullopt},
+        {"http://127.0.0.1:65535", "http://127.0.0.1:65535/"},
+        {"http://127.0.0.1:65536/", std::nullopt},
+        {"HTTP://Example.com/v2", "HTTP://Example.com/v2/"},
         {"not an address", std::nullopt},
     };
     for (const auto& [text, usable] : cases) EXPECT_EQ(TVKURL::usableBaseUrl(text), usable) << text;
