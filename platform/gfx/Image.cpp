@@ -1,7 +1,11 @@
 #include "platform/gfx/Image.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/gfx/Canvas.h"
@@ -42,6 +46,17 @@ void release(Image::Pixels* pixels) {
     delete pixels;
 }
 
+// A whole-screen buffer faulted in page by page cost its first drawing a trap per page, most of a
+// millisecond; the kernel maps its pages in one call instead (nothing happens where it cannot).
+void mapPagesAtOnce(void* start, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(start) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(start) + bytes) & ~(page - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+}
+
 // Pixels whose values are left as they come.
 std::shared_ptr<Image::Pixels> newPixels(size_t count) {
     auto pixels = std::make_unique<Image::Pixels>();
@@ -57,6 +72,7 @@ std::shared_ptr<Image::Pixels> newPixels(size_t count) {
     if (!pixels->data) {
         pixels->data = std::make_unique_for_overwrite<uint32_t[]>(count);
         pixels->count = count;
+        if (count >= kKeptFromPixels) mapPagesAtOnce(pixels->data.get(), count * sizeof(uint32_t));
     }
     return std::shared_ptr<Image::Pixels>(pixels.release(), release);
 }
