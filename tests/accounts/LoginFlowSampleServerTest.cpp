@@ -101,7 +101,7 @@ class SampleServerProgram {
     }
 
   private:
-    std::string data_ = (std::filesystem::temp_directory_path() / "tovika-sample-XXXXXX").string();
+    std::string data_ = (testsupport::scratchFolder() / "tovika-sample-XXXXXX").string();
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;

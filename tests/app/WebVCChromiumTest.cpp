@@ -67,40 +67,39 @@ TEST_F(WebVCChromiumTest, ShowsTheArticlePagesTitleWalksBackAndCloses) {
     EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the first page closes the screen";
 }
 
-TEST_F(WebVCChromiumTest, TenArticlePagesInARowArePicturedForTheWindowsScale) {
-    // The desktop window draws at two pixels per point; a view drawn at another scale gets pictures
-    // taken for that one.
-    for (const double scale : {2.0, 1.5}) {
-        ui::Screen::main().setScale(scale);
-        std::vector<std::string> mismatches;
-        for (int aid = 101; aid <= 110; ++aid) {
-            auto page =
-                std::make_shared<WebVC>("文章", server->baseUrl() + "article/" + std::to_string(aid) + ".html");
-            nav->pushViewController(page, false);
-            window->layoutIfNeeded();
-            auto web = page->webView();
-            // Every picture the view shows while the page loads, against the view's pixels.
-            auto pictureFits = [&] {
-                const gfx::Image& picture = web->pagePicture();
-                if (picture.isNull()) return false;
-                const gfx::EdgeInsets inset = web->scrollView().contentInset();
-                const long width = std::lround(std::floor(web->bounds().width() - inset.left - inset.right) * scale);
-                const long height =
-                    std::lround(std::floor(web->bounds().height() - inset.top - inset.bottom) * scale);
-                if (picture.pixelWidth() == width && picture.pixelHeight() == height && picture.scale() == scale)
-                    return true;
-                mismatches.push_back("article " + std::to_string(aid) + ": " +
-                                     std::to_string(picture.pixelWidth()) + "x" +
-                                     std::to_string(picture.pixelHeight()) + " for " + std::to_string(width) + "x" +
-                                     std::to_string(height));
-                return false;
-            };
-            ASSERT_TRUE(runUntil([&] { return page->title() != "文章" && pictureFits(); }, kWait))
-                << "scale " << scale << ", article " << aid;
-        }
-        EXPECT_TRUE(mismatches.empty()) << "scale " << scale << ": " << mismatches.front();
-        nav->setViewControllers({nav->viewControllers().front()}, false);
+// The desktop window draws at two pixels per point; a view drawn at another scale gets pictures taken
+// for that one. One case per scale, so that the program's shards take them side by side.
+class WebVCChromiumScaleTest : public WebVCChromiumTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(WebVCChromiumScaleTest, TenArticlePagesInARowArePicturedForTheWindowsScale) {
+    const double scale = GetParam();
+    ui::Screen::main().setScale(scale);
+    std::vector<std::string> mismatches;
+    for (int aid = 101; aid <= 110; ++aid) {
+        auto page = std::make_shared<WebVC>("文章", server->baseUrl() + "article/" + std::to_string(aid) + ".html");
+        nav->pushViewController(page, false);
+        window->layoutIfNeeded();
+        auto web = page->webView();
+        // Every picture the view shows while the page loads, against the view's pixels.
+        auto pictureFits = [&] {
+            const gfx::Image& picture = web->pagePicture();
+            if (picture.isNull()) return false;
+            const gfx::EdgeInsets inset = web->scrollView().contentInset();
+            const long width = std::lround(std::floor(web->bounds().width() - inset.left - inset.right) * scale);
+            const long height = std::lround(std::floor(web->bounds().height() - inset.top - inset.bottom) * scale);
+            if (picture.pixelWidth() == width && picture.pixelHeight() == height && picture.scale() == scale)
+                return true;
+            mismatches.push_back("article " + std::to_string(aid) + ": " + std::to_string(picture.pixelWidth()) +
+                                 "x" + std::to_string(picture.pixelHeight()) + " for " + std::to_string(width) +
+                                 "x" + std::to_string(height));
+            return false;
+        };
+        ASSERT_TRUE(runUntil([&] { return page->title() != "文章" && pictureFits(); }, kWait))
+            << "scale " << scale << ", article " << aid;
     }
+    EXPECT_TRUE(mismatches.empty()) << "scale " << scale << ": " << mismatches.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, WebVCChromiumScaleTest, ::testing::Values(2.0, 1.5));
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 
@@ -11,9 +15,21 @@
 
 namespace testsupport {
 
+const std::filesystem::path& scratchFolder() {
+    static const std::filesystem::path folder = [] {
+        constexpr uint64_t kRoomNeeded = uint64_t{1} << 30;
+        struct statvfs memory {};
+        if (::statvfs("/dev/shm", &memory) == 0 && ::access("/dev/shm", W_OK) == 0 &&
+            uint64_t{memory.f_bavail} * memory.f_frsize >= kRoomNeeded)
+            return std::filesystem::path("/dev/shm");
+        return std::filesystem::temp_directory_path();
+    }();
+    return folder;
+}
+
 void TestEnvironment::SetUp() {
     std::random_device rd;
-    home_ = std::filesystem::temp_directory_path() /
+    home_ = scratchFolder() /
             ("tovika-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(home_);
     // Child processes of a test (the app run by a test) find the same home through the variable.

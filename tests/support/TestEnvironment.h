@@ -12,6 +12,11 @@ namespace testsupport {
 // 2026-03-15 10:00:00 in Asia/Shanghai, where tests pin the device time zone.
 inline constexpr base::TimeInterval kTestStartTime = 1773540000.0;
 
+// Where tests keep their files: in memory when the machine has room there, else the temporary folder.
+// The store syncs every write to disk, and on a busy disk those syncs alone take seconds of a run;
+// the code under test is the same on either.
+const std::filesystem::path& scratchFolder();
+
 // Every test fixture derives from this: a temporary app home, the manual clock on the main loop,
 // the time zone pinned, and every singleton reset before and after.
 class TestEnvironment : public ::testing::Test {

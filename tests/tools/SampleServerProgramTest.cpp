@@ -31,7 +31,7 @@ class SampleServerProgram {
   public:
     explicit SampleServerProgram(std::vector<std::string> arguments) {
         if (std::find(arguments.begin(), arguments.end(), "--data") == arguments.end()) {
-            std::string folder = (std::filesystem::temp_directory_path() / "tovika-sample-XXXXXX").string();
+            std::string folder = (testsupport::scratchFolder() / "tovika-sample-XXXXXX").string();
             if (::mkdtemp(folder.data())) ownData_ = folder;
             arguments.insert(arguments.end(), {"--data", ownData_});
         }
