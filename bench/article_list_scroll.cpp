@@ -32,7 +32,8 @@ namespace {
 constexpr int kRows = 200;
 constexpr double kStep = 23;  // points the list moves per frame
 constexpr double kScale = 2;
-constexpr int kFirstFrameRounds = 7;
+// Fresh processes per side: enough that the median holds while other work shares the machine.
+constexpr int kFirstFrameRounds = 15;
 const gfx::Size kScreen{375, 667};
 
 std::vector<PBArticle> makeArticles() {
