@@ -503,8 +503,8 @@ std::optional<base::Bytes> encodePNG(const Image& source) {
     png.width = png_uint_32(image.pixelWidth());
     png.height = png_uint_32(image.pixelHeight());
     png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(png, size, 0, rgba.data(), 0, nullptr)) return std::nullopt;
+    // Written once into room for the largest outcome: asking for the size first compresses it twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     base::Bytes out(size, '\0');
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr)) return std::nullopt;
     out.resize(size);
