@@ -23,10 +23,17 @@ target_include_directories(tovika_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJ
 
 # tovika_link_static(<imported target> <archive> [<libraries it needs>...]): links an imported library
 # from its static archive. Start-up pays for each shared library before main (mapping it, looking up
-# its symbols); protobuf and SQLite serve only this project's code, so their archives go into it.
+# its symbols); the libraries that serve only this project's code (protobuf, SQLite, the image and HTML
+# readers) go into it from their archives.
 function(tovika_link_static target archive)
   string(MAKE_C_IDENTIFIER "TOVIKA_ARCHIVE_${archive}" var)
   find_library(${var} NAMES ${archive} REQUIRED)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    # pkg-config's targets name their libraries as link items.
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${${var}};${ARGN}")
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${${var}}
     IMPORTED_LOCATION_RELEASE ${${var}} IMPORTED_LOCATION_DEBUG ${${var}})
   if(ARGN)
