@@ -51,8 +51,12 @@ bool ChromiumBrowser::start() {
     if (!isInstalled()) return false;
     if (reader_.joinable()) reader_.join();
 
-    char dirTemplate[] = "/tmp/web-engine-XXXXXX";
-    if (!::mkdtemp(dirTemplate)) return false;
+    // The profile goes where the system keeps temporary files (TMPDIR), /tmp when that is unusable.
+    std::error_code noTemp;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemp);
+    if (noTemp) temporary = "/tmp";
+    std::string dirTemplate = (temporary / "web-engine-XXXXXX").string();
+    if (!::mkdtemp(dirTemplate.data())) return false;
     profileDir_ = dirTemplate;
 
     int commandPipe[2];

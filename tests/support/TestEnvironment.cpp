@@ -34,6 +34,8 @@ void TestEnvironment::SetUp() {
     std::filesystem::create_directories(home_);
     // Child processes of a test (the app run by a test) find the same home through the variable.
     ::setenv("TOVIKA_HOME", home_.c_str(), 1);
+    // Temporary files of the code under test (the browser's profile) and of child programs go there too.
+    ::setenv("TMPDIR", scratchFolder().c_str(), 1);
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
     // A test may point the variable at a package of its own.
     base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});

@@ -17,8 +17,9 @@ inline constexpr base::TimeInterval kTestStartTime = 1773540000.0;
 // the code under test is the same on either.
 const std::filesystem::path& scratchFolder();
 
-// Every test fixture derives from this: a temporary app home, the manual clock on the main loop,
-// the time zone pinned, and every singleton reset before and after.
+// Every test fixture derives from this: a temporary app home and temporary files in the scratch
+// folder, the manual clock on the main loop, the time zone pinned, and every singleton reset before
+// and after.
 class TestEnvironment : public ::testing::Test {
 protected:
     void SetUp() override;
