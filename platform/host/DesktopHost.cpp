@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include "platform/host/DesktopServices.h"
 #include "platform/host/EventRouter.h"
 #include "platform/host/Host.h"
+#include "platform/host/SDL.h"
 #include "platform/host/Signals.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
@@ -33,7 +32,7 @@ bool anyAnimation(const ui::View& view) {
 
 double fitScale(const gfx::Size& points) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    if (sdl().GetDisplayUsableBounds(0, &usable) != 0) return 1;
     double scale = std::min(usable.w / points.width, (usable.h - 40) / points.height);
     return std::clamp(scale, 0.5, kDrawScale);
 }
@@ -41,49 +40,49 @@ double fitScale(const gfx::Size& points) {
 class DesktopWindow {
   public:
     bool open(const HostOptions& options) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+        if (sdl().Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "no window: %s\n", sdl().GetError());
             return false;
         }
         const gfx::Size points = ui::Screen::main().bounds().size;
         scale_ = options.scale > 0 ? options.scale : fitScale(points);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         // A click that focuses the window is a tap too, as on a phone.
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   int(std::lround(points.width * scale_)),
-                                   int(std::lround(points.height * scale_)), SDL_WINDOW_SHOWN);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        window_ = sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     int(std::lround(points.width * scale_)),
+                                     int(std::lround(points.height * scale_)), SDL_WINDOW_SHOWN);
+        if (window_) renderer_ = sdl().CreateRenderer(window_, -1, 0);
         if (!renderer_) {
-            std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "no window: %s\n", sdl().GetError());
             return false;
         }
         pixelWidth_ = int(std::lround(points.width * kDrawScale));
         pixelHeight_ = int(std::lround(points.height * kDrawScale));
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     pixelWidth_, pixelHeight_);
+        texture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       pixelWidth_, pixelHeight_);
         // One canvas for every frame: each frame sets all its pixels, so it is never cleared.
         canvas_.emplace(points, kDrawScale, gfx::Canvas::Start::Unfilled);
-        SDL_StartTextInput();
+        sdl().StartTextInput();
         return texture_ != nullptr;
     }
 
     ~DesktopWindow() {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        if (texture_) sdl().DestroyTexture(texture_);
+        if (renderer_) sdl().DestroyRenderer(renderer_);
+        if (window_) sdl().DestroyWindow(window_);
+        sdl().Quit();
     }
 
     void draw(ui::Window& window) {
         window.layoutIfNeeded();
         ui::ViewRenderer::render(*canvas_, window, true);
         if (canvas_->pixelWidth() == pixelWidth_ && canvas_->pixelHeight() == pixelHeight_) {
-            SDL_UpdateTexture(texture_, nullptr, canvas_->pixels(), canvas_->stride());
+            sdl().UpdateTexture(texture_, nullptr, canvas_->pixels(), canvas_->stride());
         }
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        sdl().RenderClear(renderer_);
+        sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+        sdl().RenderPresent(renderer_);
     }
 
     // Window pixels per point.
@@ -117,13 +116,13 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
 
     auto& loop = base::RunLoop::main();
     loop.bindToCurrentThread();
-    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    const Uint32 wakeEvent = sdl().RegisterEvents(1);
     // Other threads post network answers and the like: wake the event wait for them.
     loop.setWakeHandler([wakeEvent] {
         if (base::isMainThread()) return;
         SDL_Event wake{};
         wake.type = wakeEvent;
-        SDL_PushEvent(&wake);
+        sdl().PushEvent(&wake);
     });
 
     ui::Application::shared().setURLOpener(std::make_shared<SDLURLOpener>());
@@ -149,10 +148,10 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         int wait = millisecondsToNextTask();
         if (animating) wait = wait < 0 ? kFrameMilliseconds : std::min(wait, kFrameMilliseconds);
         SDL_Event event;
-        const bool got = wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait);
+        const bool got = wait < 0 ? sdl().WaitEvent(&event) : sdl().WaitEventTimeout(&event, wait);
         if (got) {
             router.handle(event);
-            while (SDL_PollEvent(&event)) router.handle(event);
+            while (sdl().PollEvent(&event)) router.handle(event);
         }
         // Something happened (an event, or a task fell due): draw the result.
         dirty = true;
