@@ -55,9 +55,11 @@ function(tovika_library target)
   endif()
 endfunction()
 
-# tovika_test(<target> DEPS <targets...>): one test executable of every source in the calling folder.
+# tovika_test(<target> [SHARDS n] [COST seconds] DEPS <targets...>): one test executable of every source
+# in the calling folder. COST, about the seconds a run (a shard's) takes, makes ctest start the slowest
+# first, even without the timings of earlier runs: one left to the end would be the whole run's tail.
 function(tovika_test target)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -68,6 +70,9 @@ function(tovika_test target)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES TIMEOUT 300 ENVIRONMENT
       "TZ=Asia/Shanghai;LANG=C.UTF-8;${TOVIKA_TEST_ENVIRONMENT}")
+    if(ARG_COST)
+      set_tests_properties(${target} PROPERTIES COST ${ARG_COST})
+    endif()
     return()
   endif()
   # A slow executable runs as several tests, each a share of its cases, so ctest runs them side by side.
@@ -76,5 +81,8 @@ function(tovika_test target)
     add_test(NAME ${target}_${shard} COMMAND ${target})
     set_tests_properties(${target}_${shard} PROPERTIES TIMEOUT 300 ENVIRONMENT
       "TZ=Asia/Shanghai;LANG=C.UTF-8;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};${TOVIKA_TEST_ENVIRONMENT}")
+    if(ARG_COST)
+      set_tests_properties(${target}_${shard} PROPERTIES COST ${ARG_COST})
+    endif()
   endforeach()
 endfunction()
