@@ -12,6 +12,8 @@
 #include "platform/host/Host.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -19,6 +21,16 @@ namespace host {
 namespace {
 
 constexpr double kScreenshotScale = 2;
+
+bool moving(const ui::View& view) {
+    if (view.hasRunningAnimations()) return true;
+    if (auto* scroll = dynamic_cast<const ui::ScrollView*>(&view); scroll && (scroll->isDragging() || scroll->isMoving()))
+        return true;
+    for (const auto& child : view.subviews()) {
+        if (moving(*child)) return true;
+    }
+    return false;
+}
 
 std::string rest(std::istringstream& in) {
     std::string text;
@@ -54,6 +66,13 @@ std::string CommandChannel::run(const std::string& line) {
         bool found =
             base::RunLoop::main().runUntil([&] { return driver.findByText(text) != nullptr; }, seconds);
         return found ? "ok" : "timeout";
+    }
+    if (command == "wait-still") {
+        double seconds = 10;
+        in >> seconds;
+        const bool still = base::RunLoop::main().runUntil(
+            [&] { return !moving(*window) && !ui::Keyboard::isSliding(); }, seconds);
+        return still ? "ok" : "timeout";
     }
     if (command == "wait") {
         double seconds = 0;

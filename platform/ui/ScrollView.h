@@ -99,6 +99,8 @@ class ScrollView : public View {
     bool isTracking() const { return dragging_; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return motion_ == Motion::Decelerating; }
+    // Decelerating, settling on a page or moving to an offset set with animation.
+    bool isMoving() const { return motion_ != Motion::None; }
     bool isZooming() const { return zooming_; }
 
     // --- Zoom

@@ -96,12 +96,13 @@ TEST_F(AppEndToEndTest, TheAppReachesTheTabFrameAgainstTheSampleServer) {
     for (const char* tab : {"首页", "赚钱", "邀请", "文章"})
         EXPECT_EQ(app.ask(std::string("wait-text 20 ") + tab, 30), "ok");
 
-    // The first run's welcome pages come over the frame: swiped until the last one shows the button that
-    // closes them (a swipe before they show moves nothing of theirs).
+    // The first run's welcome pages come over the frame: swiped until the last one, once it has settled,
+    // shows the button that closes them (a swipe before they show moves nothing of theirs).
     bool lastPage = false;
-    for (int swipe = 0; swipe < 20 && !lastPage; ++swipe) {
+    for (int swipe = 0; swipe < 60 && !lastPage; ++swipe) {
         ASSERT_EQ(app.ask("drag 300 300 50 300", 10), "ok");
-        lastPage = app.ask("wait-text 0.3 开始使用", 10) == "ok";
+        ASSERT_EQ(app.ask("wait-still 20", 30), "ok");
+        lastPage = app.ask("wait-text 0 开始使用", 10) == "ok";
     }
     ASSERT_TRUE(lastPage) << "the button shows on the last page";
     ASSERT_EQ(app.ask("tap-text 开始使用", 10), "ok");

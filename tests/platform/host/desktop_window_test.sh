@@ -17,17 +17,29 @@ trap 'rm -rf "$home"' EXIT
 export TOVIKA_HOME=$home
 # Nothing listens on port 9: the launch work's calls fail at once and stay on this machine.
 export TOVIKA_API_BASE_URL=http://127.0.0.1:9/
-# A first run, headless, shows the welcome pages once; the window below is a later run.
-printf 'wait-text 20 文章\nwait 1\nquit\n' | "$app" --headless --commands >/dev/null
-# Sanitized builds: the X11 and D-Bus libraries under SDL's window keep memory to the end of the
-# process, unloaded before the leak check can name them; the same app code is leak-checked headless.
-coproc APP { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$app" --commands --scale 1; }
 ask() {
   echo "$1" >&"${APP[1]}"
   local answer
   read -r -t 30 answer <&"${APP[0]}" || { echo "no answer to: $1"; exit 1; }
   echo "$answer"
 }
+
+# A first run, headless, shows the welcome pages once: they are swiped to the last, whose button closes
+# them once the page has settled. The window below is a later run.
+coproc APP { exec "$app" --headless --commands; }
+[ "$(ask 'wait-text 20 文章')" = ok ] || { echo "the first run's tab frame did not show"; exit 1; }
+for _ in $(seq 60); do
+  ask 'drag 300 300 50 300' >/dev/null
+  ask 'wait-still 20' >/dev/null
+  [ "$(ask 'wait-text 0 开始使用')" = ok ] && break
+done
+[ "$(ask 'tap-text 开始使用')" = ok ] || { echo "the welcome pages did not reach their last page"; exit 1; }
+ask 'quit' >/dev/null || true
+wait "$APP_PID"
+
+# Sanitized builds: the X11 and D-Bus libraries under SDL's window keep memory to the end of the
+# process, unloaded before the leak check can name them; the same app code is leak-checked headless.
+coproc APP { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$app" --commands --scale 1; }
 
 [ "$(ask 'wait-text 20 文章')" = ok ] || { echo "the tab frame did not show"; exit 1; }
 window=$(xdotool search --sync --name '^Tovika$' | head -n1)
@@ -41,7 +53,8 @@ for _ in $(seq 50); do
 done
 [ "$selected" = 3 ] || { echo "the click did not select the tab (selected: $selected)"; exit 1; }
 
-ask 'wait 0.5' >/dev/null
+# Asked after the click's frame was drawn: the answer comes from a later turn of the app's loop.
+[ "$(ask 'wait-still 20')" = ok ] || { echo "the articles tab did not come to rest"; exit 1; }
 mkdir -p "$out"
 /usr/bin/import -window "$window" "$out/desktop-window-articles-tab.png"
 size=$(/usr/bin/identify -format '%wx%h' "$out/desktop-window-articles-tab.png")
