@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "platform/net/Curl.h"
 #include "platform/net/HTTPHeaderReader.h"
 #include "platform/net/URLError.h"
@@ -30,7 +33,8 @@ struct URLConnection::Event {
 // alone, so the main thread never waits for libcurl, nor for opening it; the flags below are what the
 // main thread shares with it.
 struct URLConnection::Transfer {
-    Transfer(const URLRequest& request, std::weak_ptr<URLConnection> owner);
+    // Takes the request's body and answer reader: only this side uses them.
+    Transfer(URLRequest& request, std::weak_ptr<URLConnection> owner);
     // On the network thread, before the multi handle takes the exchange: the easy handle and its options.
     void prepare();
     ~Transfer();
@@ -92,6 +96,12 @@ class NetworkThread {
         wake();
     }
 
+    // Freed at the thread's next wake; nothing wakes it for this.
+    void releaseLater(std::shared_ptr<void> object) {
+        std::lock_guard lock(mutex_);
+        toRelease_.push_back(std::move(object));
+    }
+
     void remove(std::shared_ptr<URLConnection::Transfer> transfer) {
         {
             std::lock_guard lock(mutex_);
@@ -101,12 +111,16 @@ class NetworkThread {
     }
 
   private:
-    NetworkThread() {
+    NetworkThread() : wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         std::thread([this] { loop(); }).detach();
     }
 
-    // Until the thread has its multi handle there is nothing to wake: it reads its lists before waiting.
+    // A counter the poll also waits on, rather than curl's own wake-up: one write of eight bytes instead
+    // of a message through a socket pair, which cost the waking thread a buffer allocation. Until the
+    // thread has its multi handle there is nothing to wake: it reads its lists before waiting.
     void wake() {
+        const uint64_t one = 1;
+        if (wakeFd_ >= 0 && ::write(wakeFd_, &one, sizeof one) == sizeof one) return;
         if (CURLM* multi = multi_.load()) curl().multi_wakeup(multi);
     }
 
@@ -117,11 +131,14 @@ class NetworkThread {
         multi_.store(multi);
         for (;;) {
             std::vector<std::shared_ptr<URLConnection::Transfer>> adding, removing;
+            std::vector<std::shared_ptr<void>> releasing;
             {
                 std::lock_guard lock(mutex_);
                 adding.swap(toAdd_);
                 removing.swap(toRemove_);
+                releasing.swap(toRelease_);
             }
+            releasing.clear();
             for (auto& t : adding) {
                 if (t->cancelled.load()) continue;
                 t->prepare();
@@ -143,11 +160,20 @@ class NetworkThread {
                 auto transfer = it->second;
                 const CURLcode result = message->data.result;
                 detach(transfer->easy);
-                if (!transfer->cancelled.load()) finished(*transfer, result);
-                // Here rather than where the main thread lets the exchange go.
+                if (transfer->cancelled.load()) {
+                    transfer->release();
+                    continue;
+                }
+                auto event = finished(*transfer, result);
+                // Here rather than where the main thread lets the exchange go, and before the main
+                // thread is told: freeing beside it would contend for the allocator.
                 transfer->release();
+                transfer->post(std::move(event));
             }
-            curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl_waitfd woken{wakeFd_, CURL_WAIT_POLLIN, 0};
+            curl().multi_poll(multi, &woken, wakeFd_ < 0 ? 0 : 1, 1000, nullptr);
+            uint64_t count;
+            if (woken.revents) (void)!::read(wakeFd_, &count, sizeof count);
         }
     }
 
@@ -158,7 +184,7 @@ class NetworkThread {
         active_.erase(it);
     }
 
-    static void finished(URLConnection::Transfer& transfer, CURLcode result) {
+    static URLConnection::Event finished(URLConnection::Transfer& transfer, CURLcode result) {
         URLConnection::Event event;
         event.response = transfer.header.takeResponse();
         event.data = std::move(transfer.received);
@@ -174,13 +200,15 @@ class NetworkThread {
             event.kind = URLConnection::Event::Kind::Failed;
             event.error = makeURLError(urlErrorCodeForTransfer(result, osErrno), transfer.url, text);
         }
-        transfer.post(std::move(event));
+        return event;
     }
 
     std::atomic<CURLM*> multi_{nullptr};
     std::mutex mutex_;
     std::vector<std::shared_ptr<URLConnection::Transfer>> toAdd_;
     std::vector<std::shared_ptr<URLConnection::Transfer>> toRemove_;
+    std::vector<std::shared_ptr<void>> toRelease_;
+    const int wakeFd_;
     std::map<CURL*, std::shared_ptr<URLConnection::Transfer>> active_;
 };
 
@@ -221,14 +249,14 @@ class EasyPool {
 
 }  // namespace
 
-URLConnection::Transfer::Transfer(const URLRequest& request, std::weak_ptr<URLConnection> owner)
+URLConnection::Transfer::Transfer(URLRequest& request, std::weak_ptr<URLConnection> owner)
     : owner(std::move(owner)),
       url(request.url),
       method(request.method),
       requestHeaders(request.headers),
       hasBody(request.body.has_value()),
-      answerReader(request.answerReader) {
-    if (request.body) body = *request.body;
+      answerReader(std::move(request.answerReader)) {
+    if (request.body) body = std::move(*request.body);
     touch();
 }
 
@@ -309,6 +337,10 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request,
     std::shared_ptr<URLConnection> connection(new URLConnection(std::move(request), std::move(delegate)));
     connection->begin();
     return connection;
+}
+
+void URLConnection::releaseOnNetworkThread(std::shared_ptr<void> object) {
+    NetworkThread::shared().releaseLater(std::move(object));
 }
 
 URLConnection::URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate)

@@ -35,8 +35,14 @@ public:
                                                 std::shared_ptr<URLConnectionDelegate> delegate);
     ~URLConnection();
 
+    // Lets the object go on the network thread when it next wakes (at the next exchange's event, or
+    // within a second), not on the calling thread: for what answer readers made there, so that the main
+    // thread does not free it piece by piece. Its destructor must not need the caller's thread.
+    static void releaseOnNetworkThread(std::shared_ptr<void> object);
+
     void cancel();
     bool isRunning() const { return state_ == State::Running; }
+    // As started, less the body and the answer reader, which went to the exchange.
     const URLRequest& request() const { return request_; }
 
     // The libcurl side, kept in the source file.

@@ -1,6 +1,9 @@
 #include "articles/MArticle.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include <google/protobuf/arena.h>
 
 #include "accounts/MUser.h"
 #include "articles/MArticleMemCache.h"
@@ -19,19 +22,27 @@ void cacheAnswer(const std::optional<base::Bytes>& result, const std::string& ke
     TVKCache::setObject(result ? base::Value::bytes(*result) : base::Value(), key, TVKCacheTypeFile);
 }
 
-// The list's articles move out of it, uncopied.
-MArticle::Articles articlesOf(PBArticleList&& list) {
+// The articles of an article list's bytes; nothing when they are not a list. A page lives in one arena
+// that goes with the last of its articles, and is freed off the main thread: a list that lets a page go
+// does not free every string of every article there one by one.
+std::optional<MArticle::Articles> articlesIn(const base::Bytes& bytes) {
+    google::protobuf::ArenaOptions options;
+    options.start_block_size = std::max<size_t>(1024, 3 * bytes.size());
+    std::shared_ptr<google::protobuf::Arena> arena(new google::protobuf::Arena(options),
+                                                   [](google::protobuf::Arena* page) {
+                                                       releaseOffMainThread(std::shared_ptr<void>(page));
+                                                   });
+    auto* list = google::protobuf::Arena::CreateMessage<PBArticleList>(arena.get());
+    if (!list->ParsePartialFromString(bytes)) return std::nullopt;
     MArticle::Articles articles;
-    articles.reserve(static_cast<size_t>(list.articlearray_size()));
-    for (auto& article : *list.mutable_articlearray())
-        articles.push_back(std::make_shared<const PBArticle>(std::move(article)));
+    articles.reserve(static_cast<size_t>(list->articlearray_size()));
+    for (const auto& article : list->articlearray()) articles.emplace_back(arena, &article);
     return articles;
 }
 
 // An article list answer, or a stored one; nothing, or bytes that are not a list, give an empty list.
 MArticle::Articles parseArticles(const std::optional<base::Bytes>& data) {
-    auto list = parseMessage<PBArticleList>(data.value_or(base::Bytes()));
-    return list ? articlesOf(std::move(*list)) : MArticle::Articles();
+    return articlesIn(data.value_or(base::Bytes())).value_or(MArticle::Articles());
 }
 
 MArticle::Articles cachedArticles(const std::string& key) {
@@ -44,10 +55,11 @@ MArticle::Articles cachedArticles(const std::string& key) {
 // without one.
 TVKAnswerReader articleListReader(std::optional<std::string> cacheKey) {
     return [cacheKey = std::move(cacheKey)](const std::optional<base::Bytes>& result) -> std::any {
-        auto articles = articlesOf(parseAnswer<PBArticleList>(result));
+        auto articles = articlesIn(result.value_or(base::Bytes()));
+        if (!articles) throw std::runtime_error("the answer is not an article list");
         if (cacheKey) cacheAnswer(result, *cacheKey);
-        MArticle::saveShareItemWithArticles(articles);
-        return articles;
+        MArticle::saveShareItemWithArticles(*articles);
+        return std::move(*articles);
     };
 }
 

@@ -1,6 +1,7 @@
 #include "core/net/ModelRequest.h"
 
 #include "core/net/TVKURL.h"
+#include "platform/net/URLConnection.h"
 
 namespace tvk {
 
@@ -27,6 +28,10 @@ void startModelRequest(MXObject& owner, const std::string& path, const std::opti
         queue == RequestQueue::User ? std::optional<std::string>(kUserConnectionQueueLabel) : std::nullopt;
     connection->startConnectionWithURL(TVKURL::apiUrl(path), data, label, std::move(reader),
                                        std::move(finish));
+}
+
+void releaseOffMainThread(std::shared_ptr<void> object) {
+    net::URLConnection::releaseOnNetworkThread(std::move(object));
 }
 
 }  // namespace tvk

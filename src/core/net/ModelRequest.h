@@ -28,6 +28,10 @@ void startModelRequest(MXObject& owner, const std::string& path, const std::opti
 void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
                        RequestQueue queue, TVKAnswerReader reader, TVKReadCompletion completion);
 
+// Lets what a reader made go off the main thread, on the network thread where it was made; for values
+// the main thread would otherwise free piece by piece.
+void releaseOffMainThread(std::shared_ptr<void> object);
+
 // What a reader returned; what it threw is thrown again here, so the guarded parse step of
 // finishModelAnswer reports it as the parse error.
 template <class Value>

@@ -144,8 +144,9 @@ void TVKConnection::startConnectionWithURL(const std::string& url, const std::op
     auto connection = MXURLConnection::initWithRequest(std::move(request));
     // No bytes and empty bytes are different requests.
     connection->setKey(data ? url + mxc_MD5(*data) : url);
-    connection->setAnswerReader(
-        [reader = std::move(reader)](base::Bytes body) -> std::any { return readAnswer(body, reader); });
+    // Shared, not copied, by the copies of the request on its way to the network thread.
+    connection->setAnswerReader([reader = std::make_shared<const TVKAnswerReader>(std::move(reader))](
+                                    base::Bytes body) -> std::any { return readAnswer(body, *reader); });
     connection->setResponseBlock(
         [weak = std::weak_ptr<TVKConnection>(self), completion = std::move(completion)](
             MXURLConnection& connection, const std::optional<base::Bytes>&,
