@@ -23,10 +23,17 @@ ask() {
   read -r -t 30 answer <&"${APP[0]}" || { echo "no answer to: $1"; exit 1; }
   echo "$answer"
 }
+# A program told to quit may end before its answer is out: it is only told, and its end awaited.
+quit() {
+  echo quit >&"${APP[1]}"
+  wait "$1"
+}
 
 # A first run, headless, shows the welcome pages once: they are swiped to the last, whose button closes
 # them once the page has settled. The window below is a later run.
 coproc APP { exec "$app" --headless --commands; }
+# Kept now: bash forgets APP_PID once the program has ended.
+first=$APP_PID
 [ "$(ask 'wait-text 20 文章')" = ok ] || { echo "the first run's tab frame did not show"; exit 1; }
 for _ in $(seq 60); do
   ask 'drag 300 300 50 300' >/dev/null
@@ -34,12 +41,12 @@ for _ in $(seq 60); do
   [ "$(ask 'wait-text 0 开始使用')" = ok ] && break
 done
 [ "$(ask 'tap-text 开始使用')" = ok ] || { echo "the welcome pages did not reach their last page"; exit 1; }
-ask 'quit' >/dev/null || true
-wait "$APP_PID"
+quit "$first" || { echo "the first run did not end cleanly"; exit 1; }
 
 # Sanitized builds: the X11 and D-Bus libraries under SDL's window keep memory to the end of the
 # process, unloaded before the leak check can name them; the same app code is leak-checked headless.
 coproc APP { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$app" --commands --scale 1; }
+second=$APP_PID
 
 [ "$(ask 'wait-text 20 文章')" = ok ] || { echo "the tab frame did not show"; exit 1; }
 window=$(xdotool search --sync --name '^Tovika$' | head -n1)
@@ -59,6 +66,5 @@ mkdir -p "$out"
 /usr/bin/import -window "$window" "$out/desktop-window-articles-tab.png"
 size=$(/usr/bin/identify -format '%wx%h' "$out/desktop-window-articles-tab.png")
 [ "$size" = 375x667 ] || { echo "unexpected window size $size"; exit 1; }
-ask 'quit' >/dev/null || true
-wait "$APP_PID"
+quit "$second"
 echo "desktop window: $out/desktop-window-articles-tab.png"
