@@ -115,7 +115,9 @@ void ChromiumEngine::attach() {
         return;
     }
     browser.send(
-        "Target.createTarget", {{"url", "about:blank"}}, {},
+        // A window of its own: a tab that another target (or the browser's first tab) comes in front of
+        // is hidden, and a hidden page drops taps and throttles its timers.
+        "Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}, {},
         [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
             if (alive.expired()) {
                 // Freed while the target was being made: it is nobody's.

@@ -338,6 +338,19 @@ TEST_F(ChromiumEngineTest, FreedViewsCloseTheirPages) {
     EXPECT_TRUE(pagesBecome(before));
 }
 
+TEST_F(ChromiumEngineTest, APageStaysShownWhileAnotherViewOpensOne) {
+    // A hidden page takes no taps: one web view's page must not hide another's (a pushed page over an
+    // earlier one, or the browser's own first tab opening late).
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    auto other = web::WebView::make({{0, 0}, {320, 480}});
+    other->layoutIfNeeded();
+    other->loadRequest(url("/second"));
+    ASSERT_TRUE(runUntil([&] { return other->title() == "第二页"; }, kWait));
+    const auto shown = evaluate("document.visibilityState").first;
+    ASSERT_TRUE(shown && shown->text());
+    EXPECT_EQ(*shown->text(), "visible");
+}
+
 TEST_F(ChromiumEngineTest, AServerThatNeverAnswersTimesOut) {
     SilentPort silent(true);
     webView->loadRequest("http://127.0.0.1:" + std::to_string(silent.port) + "/");
