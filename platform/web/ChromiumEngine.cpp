@@ -115,9 +115,7 @@ void ChromiumEngine::attach() {
         return;
     }
     browser.send(
-        // A window of its own: a tab that another target (or the browser's first tab) comes in front of
-        // is hidden, and a hidden page drops taps and throttles its timers.
-        "Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}, {},
+        "Target.createTarget", {{"url", "about:blank"}}, {},
         [this, alive, fail](const Json& result, const std::optional<std::string>& error) {
             if (alive.expired()) {
                 // Freed while the target was being made: it is nobody's.
@@ -549,6 +547,9 @@ void ChromiumEngine::tapAt(const gfx::Point& point) {
                    {"clickCount", 1}};
         Json release = press;
         release["type"] = "mouseReleased";
+        // The page a finger touches is in front: a tab that another page (or the browser's own first
+        // tab, opening late) came in front of is hidden, and a hidden page drops taps.
+        ChromiumBrowser::shared().send("Target.activateTarget", {{"targetId", targetId_}});
         send("Input.dispatchMouseEvent", press);
         // What the tap changed shows once the page has had it (a link's page redraws when it loads).
         send("Input.dispatchMouseEvent", release,

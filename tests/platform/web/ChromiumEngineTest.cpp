@@ -338,17 +338,25 @@ TEST_F(ChromiumEngineTest, FreedViewsCloseTheirPages) {
     EXPECT_TRUE(pagesBecome(before));
 }
 
-TEST_F(ChromiumEngineTest, APageStaysShownWhileAnotherViewOpensOne) {
-    // A hidden page takes no taps: one web view's page must not hide another's (a pushed page over an
-    // earlier one, or the browser's own first tab opening late).
+TEST_F(ChromiumEngineTest, ATapReachesAPageThatAnotherViewsPageCameInFrontOf) {
+    // As when a page pushed over this one is closed again, or the browser's own first tab opens late.
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+    ui::Driver driver(window);
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
     auto other = web::WebView::make({{0, 0}, {320, 480}});
     other->layoutIfNeeded();
     other->loadRequest(url("/second"));
     ASSERT_TRUE(runUntil([&] { return other->title() == "第二页"; }, kWait));
-    const auto shown = evaluate("document.visibilityState").first;
-    ASSERT_TRUE(shown && shown->text());
-    EXPECT_EQ(*shown->text(), "visible");
+
+    const auto x = evaluate("(r => r.left + r.width / 2)(document.getElementById('next').getBoundingClientRect())").first;
+    const auto y = evaluate("(r => r.top + r.height / 2)(document.getElementById('next').getBoundingClientRect())").first;
+    ASSERT_TRUE(x && x->numberValue() && y && y->numberValue());
+    const size_t asked = recorder->actions.size();
+    ASSERT_TRUE(loadAndWait([&] { driver.tapAt({*x->numberValue(), *y->numberValue()}); }));
+    ASSERT_GT(recorder->actions.size(), asked);
+    EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
+    EXPECT_EQ(webView->title(), "第二页");
 }
 
 TEST_F(ChromiumEngineTest, AServerThatNeverAnswersTimesOut) {
