@@ -547,14 +547,22 @@ void ChromiumEngine::tapAt(const gfx::Point& point) {
                    {"clickCount", 1}};
         Json release = press;
         release["type"] = "mouseReleased";
-        // The page a finger touches is in front: a tab that another page (or the browser's own first
-        // tab, opening late) came in front of is hidden, and a hidden page drops taps.
+        // The page a finger touches is brought in front, and touched once it knows it is shown: a tab
+        // that another page (or the browser's own first tab, opening late) came in front of is hidden,
+        // and a hidden page drops taps.
         ChromiumBrowser::shared().send("Target.activateTarget", {{"targetId", targetId_}});
-        send("Input.dispatchMouseEvent", press);
-        // What the tap changed shows once the page has had it (a link's page redraws when it loads).
-        send("Input.dispatchMouseEvent", release,
-             [this](const Json&, const std::optional<std::string>& error) {
-                 if (!error && !pending_) redraw();
+        send("Runtime.evaluate",
+             {{"expression",
+               "document.visibilityState === 'visible' || new Promise(shown => document.addEventListener("
+               "'visibilitychange', () => document.visibilityState === 'visible' && shown(true)))"},
+              {"awaitPromise", true}},
+             [this, press, release](const Json&, const std::optional<std::string>&) {
+                 send("Input.dispatchMouseEvent", press);
+                 // What the tap changed shows once the page has had it (a link's page redraws when it loads).
+                 send("Input.dispatchMouseEvent", release,
+                      [this](const Json&, const std::optional<std::string>& error) {
+                          if (!error && !pending_) redraw();
+                      });
              });
     });
 }
