@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/base/RunLoop.h"
@@ -37,9 +39,23 @@ double fitScale(const gfx::Size& points) {
     return std::clamp(scale, 0.5, kDrawScale);
 }
 
+// SDL's input method and screen saver code asks libdbus for the session bus. With no bus named and
+// none at its usual place, libdbus would fork this threaded process to start one (dbus-launch), and a
+// fork taken while another thread holds a lock can hang the child and the window's opening with it.
+void leaveAbsentSessionBusAlone() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    if (runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error)) return;
+    // An address of no known kind: libdbus fails at once and SDL goes on without the bus. Threads that
+    // read the environment meanwhile keep the array they read: the first change copies it.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 class DesktopWindow {
   public:
     bool open(const HostOptions& options) {
+        leaveAbsentSessionBusAlone();
         if (sdl().Init(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "no window: %s\n", sdl().GetError());
             return false;

@@ -13,14 +13,16 @@ if [ "${3:-}" != --inside ]; then
 fi
 
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+running=""
+# A failed check leaves no program behind: its output would hold the test open until its time limit.
+trap '[ -z "$running" ] || kill "$running" 2>/dev/null; rm -rf "$home"' EXIT
 export TOVIKA_HOME=$home
 # Nothing listens on port 9: the launch work's calls fail at once and stay on this machine.
 export TOVIKA_API_BASE_URL=http://127.0.0.1:9/
 ask() {
   echo "$1" >&"${APP[1]}"
   local answer
-  read -r -t 30 answer <&"${APP[0]}" || { echo "no answer to: $1"; exit 1; }
+  read -r -t 30 answer <&"${APP[0]}" || { echo "no answer to: $1" >&2; exit 1; }
   echo "$answer"
 }
 # A program told to quit may end before its answer is out: it is only told, and its end awaited.
@@ -34,7 +36,9 @@ quit() {
 coproc APP { exec "$app" --headless --commands; }
 # Kept now: bash forgets APP_PID once the program has ended.
 first=$APP_PID
-[ "$(ask 'wait-text 20 文章')" = ok ] || { echo "the first run's tab frame did not show"; exit 1; }
+running=$first
+answer=$(ask 'wait-text 20 文章')
+[ "$answer" = ok ] || { echo "the first run's tab frame did not show: $answer"; exit 1; }
 for _ in $(seq 60); do
   ask 'drag 300 300 50 300' >/dev/null
   ask 'wait-still 20' >/dev/null
@@ -42,14 +46,18 @@ for _ in $(seq 60); do
 done
 [ "$(ask 'tap-text 开始使用')" = ok ] || { echo "the welcome pages did not reach their last page"; exit 1; }
 quit "$first" || { echo "the first run did not end cleanly"; exit 1; }
+running=""
 
 # Sanitized builds: the X11 and D-Bus libraries under SDL's window keep memory to the end of the
 # process, unloaded before the leak check can name them; the same app code is leak-checked headless.
 coproc APP { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$app" --commands --scale 1; }
 second=$APP_PID
+running=$second
 
-[ "$(ask 'wait-text 20 文章')" = ok ] || { echo "the tab frame did not show"; exit 1; }
-window=$(xdotool search --sync --name '^Tovika$' | head -n1)
+answer=$(ask 'wait-text 20 文章')
+[ "$answer" = ok ] || { echo "the tab frame did not show: $answer"; exit 1; }
+window=$(timeout 20 xdotool search --sync --name '^Tovika$' | head -n1)
+[ -n "$window" ] || { echo "no window named Tovika"; exit 1; }
 
 # The 文章 tab's centre at scale 1: the last of four tabs in the 49-point bar at the bottom.
 xdotool mousemove --window "$window" 328 643 click 1
@@ -67,4 +75,5 @@ mkdir -p "$out"
 size=$(/usr/bin/identify -format '%wx%h' "$out/desktop-window-articles-tab.png")
 [ "$size" = 375x667 ] || { echo "unexpected window size $size"; exit 1; }
 quit "$second"
+running=""
 echo "desktop window: $out/desktop-window-articles-tab.png"
