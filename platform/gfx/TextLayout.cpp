@@ -1,5 +1,6 @@
 #include "platform/gfx/TextLayout.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -21,23 +22,35 @@ std::recursive_mutex& textMutex() {
     return m;
 }
 
-// One context for all text, with hinting off so metrics do not depend on the drawing scale.
+// One context for all text, with hinting off so metrics do not depend on the drawing scale. Made on
+// first use, under the text lock.
+PangoContext* contextMade = nullptr;
+
 PangoContext* sharedContext() {
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new();
-        PangoContext* ctx = pango_font_map_create_context(map);
-        g_object_unref(map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(ctx, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(ctx, FALSE);
-        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
-        return ctx;
-    }();
-    return context;
+    if (contextMade) return contextMade;
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* ctx = pango_font_map_create_context(map);
+    g_object_unref(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(ctx, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+    contextMade = ctx;
+    return ctx;
+}
+
+// The font configuration in force, read as fontconfig's own start-up reads it but for the rule files
+// it only lists (it parses every one it has, in use or not, for its listing tool: about a third of its
+// start-up). Pango then finds it loaded instead of loading it again; where it cannot be read,
+// fontconfig's own start-up goes on as before.
+void loadFontConfiguration() {
+    FcConfig* config = FcConfigCreate();
+    if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) FcConfigSetCurrent(config);
+    FcConfigDestroy(config);
 }
 
 PangoFontDescription* describe(const Font& font) {
@@ -177,8 +190,20 @@ FontMetrics fontMetrics(const Font& font) {
 
 void prepareFonts(std::vector<Font> fonts, double scale) {
     base::dispatchGlobal([fonts = std::move(fonts), scale] {
-        // Font configuration, the font map, each size's font set and glyphs at the drawing scale; the
-        // text lock is taken for one font at a time, so the main thread's own text goes in between.
+        {
+            std::lock_guard lock(textMutex());
+            if (!contextMade) loadFontConfiguration();
+            // Pango looks each font set's fonts up on threads of its own, started when the set is made and
+            // waited for when a font of it is first used: made all at once, they are looked up side by side.
+            PangoContext* context = sharedContext();
+            for (const Font& font : fonts) {
+                PangoFontDescription* fd = describe(font);
+                g_object_unref(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
+                pango_font_description_free(fd);
+            }
+        }
+        // The font map, each size's fonts and glyphs at the drawing scale; the text lock is taken for one
+        // font at a time, so the main thread's own text goes in between.
         Canvas canvas({1, 1}, scale);
         for (const Font& font : fonts) TextLayout(AttributedString("首页 08:26", {.font = font})).draw(canvas, {});
     });
