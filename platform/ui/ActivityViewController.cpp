@@ -12,6 +12,7 @@ namespace ui {
 
 namespace {
 
+// The sheets on screen; a closed one leaves, so it is freed with its view and what it shares.
 std::vector<std::shared_ptr<ActivityViewController>>& presented() {
     static std::vector<std::shared_ptr<ActivityViewController>> sheets;
     static std::once_flag once;
@@ -48,6 +49,11 @@ void ActivityViewController::viewWillAppear(bool animated) {
     auto self = std::static_pointer_cast<ActivityViewController>(sharedController());
     auto& list = presented();
     if (std::find(list.begin(), list.end(), self) == list.end()) list.push_back(self);
+}
+
+void ActivityViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    std::erase_if(presented(), [this](const auto& sheet) { return sheet.get() == this; });
 }
 
 bool ActivityViewController::performActivity(const std::string& type) {

@@ -74,11 +74,12 @@ class ActivityViewController : public ViewController {
     bool performActivity(const std::string& type);
     void cancel();
 
-    // The sheets shown so far in this run, oldest first.
+    // The sheets on screen now, oldest first.
     static std::vector<std::shared_ptr<ActivityViewController>> presentedSheets();
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
   private:
     void finish(std::optional<std::string> type, bool completed);

@@ -53,6 +53,10 @@ TEST_F(ModalSheetsTest, ShareSheetIsPresentedRecordedAndAnswered) {
     EXPECT_THAT(outcome, ElementsAre("com.example.share done"));
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_FALSE(sheet->performActivity("com.example.share")) << "a closed sheet does nothing";
+    EXPECT_TRUE(ui::ActivityViewController::presentedSheets().empty());
+    const std::weak_ptr<ui::ActivityViewController> closed = sheet;
+    sheet.reset();
+    EXPECT_TRUE(closed.expired()) << "a closed sheet is freed with what it shared";
 }
 
 TEST_F(ModalSheetsTest, ShareSheetShowsWhatIsSharedOpensTheLinkAndCloses) {
