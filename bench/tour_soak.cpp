@@ -1,9 +1,10 @@
 // A long session: the app walks every screen of the tour ten times (headless, against the sample server
 // on 127.0.0.1, from a fresh home) and prints its resident size after each round. A screen that leaves
-// something behind shows as growth from round to round. Not a timed test: it prints, it never fails on
-// a size.
+// something behind shows as growth from round to round; the heap columns tell blocks still in use from
+// freed blocks the allocator holds on to. Not a timed test: it prints, it never fails on a size.
 //   bench_tour_soak [ROUNDS]
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -76,6 +77,17 @@ double residentMiB() {
     return 0;
 }
 
+// What the allocator holds: live blocks, freed blocks it keeps, and large blocks mapped on their own.
+struct HeapFigures {
+    double liveMiB, freeHeldMiB, mappedMiB;
+};
+
+HeapFigures heapFigures() {
+    const struct mallinfo2 info = mallinfo2();
+    constexpr double MiB = 1 << 20;
+    return {double(info.uordblks) / MiB, double(info.fordblks) / MiB, double(info.hblkhd) / MiB};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +107,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the tab frame did not show\n");
             return 1;
         }
-        std::printf("round  screens  resident MiB  vs round 1\n");
+        std::printf("round  screens  resident MiB  vs round 1   heap live  heap free  heap mapped\n");
         std::printf("%5s  %7s  %12.1f\n", "start", "", residentMiB());
         const tvk::Tour tour = tvk::appTour();
         double first = 0;
@@ -104,8 +116,9 @@ int main(int argc, char** argv) {
             const int shown = tvk::walkTour(tour, work / "shots", nullptr);
             const double resident = residentMiB();
             if (round == 1) first = resident;
-            std::printf("%5d  %3d/%-3zu  %12.1f  %+9.1f%%\n", round, shown, tour.stops().size(), resident,
-                        (resident / first - 1) * 100);
+            const HeapFigures heap = heapFigures();
+            std::printf("%5d  %3d/%-3zu  %12.1f  %+9.1f%%  %9.1f  %9.1f  %11.1f\n", round, shown, tour.stops().size(),
+                        resident, (resident / first - 1) * 100, heap.liveMiB, heap.freeHeldMiB, heap.mappedMiB);
             std::fflush(stdout);
         }
         return 0;
