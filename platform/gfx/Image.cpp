@@ -1,12 +1,12 @@
 #include "platform/gfx/Image.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <new>
 
 #include "platform/gfx/Canvas.h"
 
@@ -46,15 +46,19 @@ void release(Image::Pixels* pixels) {
     delete pixels;
 }
 
-// A whole-screen buffer faulted in page by page cost its first drawing a trap per page, most of a
-// millisecond; the kernel maps its pages in one call instead (nothing happens where it cannot).
-void mapPagesAtOnce(void* start, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    static const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t from = (uintptr_t(start) + page - 1) & ~(page - 1);
-    const uintptr_t to = (uintptr_t(start) + bytes) & ~(page - 1);
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#endif
+// Pictures come and go with their screens while small blocks stay: from the heap, a freed picture left
+// a hole the allocator kept, and the heap grew from screen to screen. A whole-screen buffer faulted in
+// page by page also cost its first drawing a trap per page, most of a millisecond: the kernel maps the
+// pages in one call instead.
+constexpr size_t kMappedFromBytes = 128 * 1024;
+
+uint32_t* allocatePixels(size_t count, PixelsFree* free) {
+    const size_t bytes = count * sizeof(uint32_t);
+    if (bytes < kMappedFromBytes) return new uint32_t[count];
+    void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (start == MAP_FAILED) throw std::bad_alloc();
+    free->mappedBytes = bytes;
+    return static_cast<uint32_t*>(start);
 }
 
 // Pixels whose values are left as they come.
@@ -70,14 +74,23 @@ std::shared_ptr<Image::Pixels> newPixels(size_t count) {
         }
     }
     if (!pixels->data) {
-        pixels->data = std::make_unique_for_overwrite<uint32_t[]>(count);
+        PixelsFree free;
+        uint32_t* data = allocatePixels(count, &free);
+        pixels->data = std::unique_ptr<uint32_t[], PixelsFree>(data, free);
         pixels->count = count;
-        if (count >= kKeptFromPixels) mapPagesAtOnce(pixels->data.get(), count * sizeof(uint32_t));
     }
     return std::shared_ptr<Image::Pixels>(pixels.release(), release);
 }
 
 }  // namespace
+
+void PixelsFree::operator()(uint32_t* data) const {
+    if (mappedBytes == 0) {
+        delete[] data;
+    } else {
+        ::munmap(data, mappedBytes);
+    }
+}
 
 uint32_t premultipliedPixel(Color c) {
     const double a = std::clamp(c.a, 0.0, 1.0);

@@ -12,6 +12,13 @@ namespace gfx {
 // How the stored pixels must be turned to show upright, as EXIF orientations 1..8 say.
 enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
 
+// Large pixel buffers are mapped from the system on their own, so freeing one hands its memory back
+// instead of leaving a hole in the heap that later, smaller blocks pin.
+struct PixelsFree {
+    size_t mappedBytes = 0;  // 0: from the heap
+    void operator()(uint32_t* data) const;
+};
+
 // Pixels as premultiplied ARGB in native-endian 32-bit words (Cairo's ARGB32), rows without padding,
 // with the scale (pixels per point) and the orientation they are shown with. Copies share the
 // pixels until one of them writes.
@@ -51,7 +58,7 @@ class Image {
 
     // The storage copies share.
     struct Pixels {
-        std::unique_ptr<uint32_t[]> data;
+        std::unique_ptr<uint32_t[], PixelsFree> data;
         size_t count = 0;
     };
 

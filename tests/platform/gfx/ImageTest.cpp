@@ -1,6 +1,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,24 @@ TEST_F(ImageTest, CopiesShareUntilOneWrites) {
     b.setPixel(0, 0, letterColor('F'));
     EXPECT_EQ(toGrid(a), "AB");
     EXPECT_EQ(toGrid(b), "FB");
+}
+
+// Once a large block has been freed, the allocator serves blocks of that size from its heap, where a
+// freed picture leaves a hole that smaller blocks allocated after it pin: a session visiting screens
+// kept growing. Pictures are kept out of the heap.
+TEST_F(ImageTest, LargePicturesTakeNothingFromTheHeap) {
+    {
+        auto answer = std::make_unique<char[]>(16 << 20);
+        volatile char* touched = answer.get();
+        touched[0] = 1;
+    }
+    const struct mallinfo2 before = mallinfo2();
+    Image picture(1213, 977);  // a size no other test keeps a spare buffer of
+    picture.setPixel(1212, 976, letterColor('A'));
+    const struct mallinfo2 during = mallinfo2();
+    EXPECT_LT(during.uordblks + during.hblkhd, before.uordblks + before.hblkhd + (1u << 20));
+    EXPECT_EQ(picture.pixelAt(1212, 976), letterColor('A'));
+    EXPECT_EQ(picture.pixelAt(0, 0), Color::clear());
 }
 
 TEST_F(ImageTest, CropCutsToThePixelRectangleAndTheImage) {
