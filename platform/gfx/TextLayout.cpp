@@ -190,20 +190,33 @@ FontMetrics fontMetrics(const Font& font) {
 
 void prepareFonts(std::vector<Font> fonts, double scale) {
     base::dispatchGlobal([fonts = std::move(fonts), scale] {
+        // Pango looks each font set's fonts up on threads of its own, started when the set is made and
+        // waited for when a font of it is first used: made all at once, they are looked up side by side.
+        std::vector<PangoFontset*> sets;
         {
             std::lock_guard lock(textMutex());
             if (!contextMade) loadFontConfiguration();
-            // Pango looks each font set's fonts up on threads of its own, started when the set is made and
-            // waited for when a font of it is first used: made all at once, they are looked up side by side.
             PangoContext* context = sharedContext();
             for (const Font& font : fonts) {
                 PangoFontDescription* fd = describe(font);
-                g_object_unref(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
+                sets.push_back(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
                 pango_font_description_free(fd);
             }
         }
-        // The font map, each size's fonts and glyphs at the drawing scale; the text lock is taken for one
-        // font at a time, so the main thread's own text goes in between.
+        // A weight the family has no face of is set in a near one (semibold in bold), and Pango then
+        // makes a set for that face as well: made here too, before any text waits for it.
+        for (PangoFontset* set : sets) {
+            std::lock_guard lock(textMutex());
+            PangoContext* context = sharedContext();
+            PangoFont* face = pango_fontset_get_font(set, U'首');
+            PangoFontDescription* fd = pango_font_describe_with_absolute_size(face);
+            g_object_unref(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
+            pango_font_description_free(fd);
+            g_object_unref(face);
+            g_object_unref(set);
+        }
+        // Each size's fonts and glyphs at the drawing scale; the text lock is taken for one font at a
+        // time, so the main thread's own text goes in between.
         Canvas canvas({1, 1}, scale);
         for (const Font& font : fonts) TextLayout(AttributedString("首页 08:26", {.font = font})).draw(canvas, {});
     });
