@@ -67,7 +67,7 @@ void prepareFirstScreenFonts() {
                       ui::Screen::main().scale());
 }
 
-// The start-up benchmark times the app to this line.
+// The start-up benchmark times the app to this line, said once the frame is on screen.
 void announceFirstFrame() {
     std::puts("first frame");
     std::fflush(stdout);
@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
 
     if (args.exitAfterFirstFrame) {
         options.quitAfterFrameWhen = tvk::tabFrameShown;
+        options.quitFrameShown = announceFirstFrame;
         options.afterLaunch = [] {
             if (!base::RunLoop::main().runUntil(tvk::tabFrameShown, 15)) return 1;
             ui::ViewRenderer::snapshot(*ui::Application::shared().keyWindow(), 2, true);
@@ -141,7 +142,6 @@ int main(int argc, char** argv) {
     if (!args.headless) {
         if (host::hasDisplay()) {
             const int status = host::runDesktop(delegate, options);
-            if (status == 0 && args.exitAfterFirstFrame) announceFirstFrame();
             if (status >= 0) return status;
         }
         std::fprintf(stderr, "no display: running headless (Ctrl-C ends it)\n");

@@ -157,7 +157,10 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         if (window && (dirty || animating)) {
             const bool last = options.quitAfterFrameWhen && options.quitAfterFrameWhen();
             desktop.draw(*window);
-            if (last) break;
+            if (last) {
+                if (options.quitFrameShown) options.quitFrameShown();
+                break;
+            }
         }
         dirty = false;
 

@@ -18,8 +18,10 @@ struct HostOptions {
     double scale = 0;
     // Headless: run this on the loop's first turn after launch, then quit with its answer.
     std::function<int()> afterLaunch;
-    // Desktop: quit once a frame was drawn while this held (start-up measurements).
+    // Desktop: quit once a frame was drawn while this held (start-up measurements); quitFrameShown is
+    // called as soon as that frame is on screen, before the window closes.
     std::function<bool()> quitAfterFrameWhen;
+    std::function<void()> quitFrameShown;
 };
 
 // Whether a desktop session is there to open a window in.
