@@ -350,6 +350,7 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
     } else if (method == "Page.frameNavigated") {
         const Json& frame = member(params, "frame");
         if (!member(frame, "parentId").is_null()) return;
+        forgetTurns();
         std::string url = textOf(member(frame, "url")) + textOf(member(frame, "urlFragment"));
         showingErrorPage_ = url.rfind("chrome-error://", 0) == 0;
         bool expected = std::exchange(expectingErrorPage_, false);
@@ -381,6 +382,8 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
         sessionId_.clear();
         targetId_.clear();
         ready_ = false;
+        forgetTurns();
+        metricsDue_ = false;
         history_.clear();
         currentIndex_ = firstIndex_ = 0;
         if (pending_) {
@@ -487,23 +490,68 @@ ChromiumEngine::Json ChromiumEngine::deviceMetrics() const {
 void ChromiumEngine::captureScreenshot(int attempt) {
     // Only the newest picture counts; the browser may never answer an ask that a navigation overtook.
     uint64_t serial = ++captureSerial_;
+    if (capturing_ || tapping_ || settingMetrics_ || metricsDue_ || !tapsWaiting_.empty()) {
+        pictureWanted_ = attempt;
+        return nextTurn();
+    }
+    capturing_ = true;
     send("Page.captureScreenshot", {{"format", "png"}},
-         [this, serial, attempt](const Json& result, const std::optional<std::string>& error) {
-             if (serial != captureSerial_) return;
-             if (error || !member(result, "data").is_string()) return;
-             auto bytes = decodeBase64(textOf(member(result, "data")));
-             if (!bytes) return;
-             auto image = gfx::decodeImage(*bytes, scale_);
-             if (!image) return;
-             const bool fits =
-                 image->pixelWidth() == std::lround(static_cast<int>(viewport_.width) * scale_) &&
-                 image->pixelHeight() == std::lround(static_cast<int>(viewport_.height) * scale_);
-             if (!fits) {
-                 if (attempt + 1 < kCaptureAttempts) captureScreenshot(attempt + 1);
-                 return;
-             }
-             if (client()) client()->engineDidUpdateScreenshot(*image);
+         [this, serial, attempt, epoch = turnEpoch_](const Json& result,
+                                                     const std::optional<std::string>& error) {
+             std::weak_ptr<bool> alive = alive_;
+             if (epoch == turnEpoch_) capturing_ = false;
+             pictureTaken(serial, attempt, result, error);
+             if (!alive.expired()) nextTurn();
          });
+}
+
+void ChromiumEngine::pictureTaken(uint64_t serial, int attempt, const Json& result,
+                                  const std::optional<std::string>& error) {
+    if (serial != captureSerial_) return;
+    if (error || !member(result, "data").is_string()) return;
+    auto bytes = decodeBase64(textOf(member(result, "data")));
+    if (!bytes) return;
+    auto image = gfx::decodeImage(*bytes, scale_);
+    if (!image) return;
+    const bool fits = image->pixelWidth() == std::lround(static_cast<int>(viewport_.width) * scale_) &&
+                      image->pixelHeight() == std::lround(static_cast<int>(viewport_.height) * scale_);
+    if (!fits) {
+        if (attempt + 1 < kCaptureAttempts) captureScreenshot(attempt + 1);
+        return;
+    }
+    if (client()) client()->engineDidUpdateScreenshot(*image);
+}
+
+void ChromiumEngine::nextTurn() {
+    if (capturing_ || tapping_ || settingMetrics_) return;
+    if (metricsDue_) {
+        metricsDue_ = false;
+        settingMetrics_ = true;
+        // The picture on show was taken for the old metrics: a fresh one follows the browser's redraw.
+        send("Emulation.setDeviceMetricsOverride", deviceMetrics(),
+             [this, epoch = turnEpoch_](const Json&, const std::optional<std::string>& error) {
+                 if (epoch != turnEpoch_) return;
+                 settingMetrics_ = false;
+                 if (!error && !pending_) redraw();
+                 nextTurn();
+             });
+        return;
+    }
+    if (!tapsWaiting_.empty()) {
+        const gfx::Point point = tapsWaiting_.front();
+        tapsWaiting_.pop_front();
+        deliverTap(point);
+    } else if (auto wanted = std::exchange(pictureWanted_, std::nullopt)) {
+        captureScreenshot(*wanted);
+    }
+}
+
+void ChromiumEngine::forgetTurns() {
+    ++turnEpoch_;
+    if (capturing_ || settingMetrics_) metricsDue_ = true;
+    capturing_ = tapping_ = settingMetrics_ = false;
+    tapsWaiting_.clear();
+    pictureWanted_.reset();
 }
 
 void ChromiumEngine::redraw() {
@@ -538,33 +586,45 @@ void ChromiumEngine::scrollTo(const gfx::Point& offset) {
 
 void ChromiumEngine::tapAt(const gfx::Point& point) {
     whenReady([this, point] {
-        // Under the device metrics override the browser reads input points in device pixels
-        // (measured: a press at 60,440 reached the page at 30,220).
-        Json press{{"type", "mousePressed"},
-                   {"x", point.x * scale_},
-                   {"y", point.y * scale_},
-                   {"button", "left"},
-                   {"clickCount", 1}};
-        Json release = press;
-        release["type"] = "mouseReleased";
-        // The page a finger touches is brought in front, and touched once it knows it is shown: a tab
-        // that another page (or the browser's own first tab, opening late) came in front of is hidden,
-        // and a hidden page drops taps.
+        // The page a finger touches is brought in front at once: a tab that another page (or the
+        // browser's own first tab, opening late) came in front of is hidden, drops taps, and takes no
+        // picture, so a picture asked of it before waits until then.
         ChromiumBrowser::shared().send("Target.activateTarget", {{"targetId", targetId_}});
-        send("Runtime.evaluate",
-             {{"expression",
-               "document.visibilityState === 'visible' || new Promise(shown => document.addEventListener("
-               "'visibilitychange', () => document.visibilityState === 'visible' && shown(true)))"},
-              {"awaitPromise", true}},
-             [this, press, release](const Json&, const std::optional<std::string>&) {
-                 send("Input.dispatchMouseEvent", press);
-                 // What the tap changed shows once the page has had it (a link's page redraws when it loads).
-                 send("Input.dispatchMouseEvent", release,
-                      [this](const Json&, const std::optional<std::string>& error) {
-                          if (!error && !pending_) redraw();
-                      });
-             });
+        tapsWaiting_.push_back(point);
+        nextTurn();
     });
+}
+
+void ChromiumEngine::deliverTap(const gfx::Point& point) {
+    tapping_ = true;
+    // Input points are the page's own (CSS) pixels, whatever the device scale.
+    Json press{
+        {"type", "mousePressed"}, {"x", point.x}, {"y", point.y}, {"button", "left"}, {"clickCount", 1}};
+    Json release = press;
+    release["type"] = "mouseReleased";
+    // Touched once the page knows it is shown; its answer also comes after it has put back its own
+    // scale from the last picture, which the browser's answer for that picture does not wait for.
+    send("Runtime.evaluate",
+         {{"expression",
+           "document.visibilityState === 'visible' || new Promise(shown => document.addEventListener("
+           "'visibilitychange', () => document.visibilityState === 'visible' && shown(true)))"},
+          {"awaitPromise", true}},
+         [this, press, release, epoch = turnEpoch_](const Json&, const std::optional<std::string>&) {
+             if (epoch != turnEpoch_) return;
+             send("Input.dispatchMouseEvent", press);
+             send("Input.dispatchMouseEvent", release,
+                  [this, epoch](const Json&, const std::optional<std::string>& error) {
+                      if (epoch != turnEpoch_) return;
+                      tapping_ = false;
+                      // What the tap changed shows once the page has had it (a link's page redraws
+                      // when it loads).
+                      if (!error && !pending_) {
+                          pictureWanted_.reset();
+                          redraw();
+                      }
+                      nextTurn();
+                  });
+         });
 }
 
 // --- Scripts and size
@@ -607,11 +667,8 @@ void ChromiumEngine::setViewport(const gfx::Size& size, double scale) {
     viewport_ = size;
     scale_ = scale;
     if (sessionId_.empty()) return;  // Attaching sends the current metrics.
-    // The picture on show was taken for the old metrics: a fresh one follows the browser's redraw.
-    send("Emulation.setDeviceMetricsOverride", deviceMetrics(),
-         [this](const Json&, const std::optional<std::string>& error) {
-             if (!error && !pending_) redraw();
-         });
+    metricsDue_ = true;
+    nextTurn();
 }
 
 }  // namespace web

@@ -84,6 +84,14 @@ class ChromiumEngine : public Engine {
     // A picture taken for other metrics than the current ones (the browser had not redrawn for a new
     // size or scale yet) is never handed on: it is taken again, a few times at most.
     void captureScreenshot(int attempt = 0);
+    void pictureTaken(uint64_t serial, int attempt, const Json& result,
+                      const std::optional<std::string>& error);
+    // Starts what waits its turn on the page: the metrics, else a tap, else a picture.
+    void nextTurn();
+    void deliverTap(const gfx::Point& point);
+    // Pictures and taps of a document that is gone hold nothing up: the browser never answers for a
+    // picture a navigation overtook.
+    void forgetTurns();
     Json deviceMetrics() const;
     // Measures the page for the client, then takes a fresh picture.
     void redraw();
@@ -114,6 +122,22 @@ class ChromiumEngine : public Engine {
     gfx::Size viewport_{375, 667};
     double scale_ = 2;
     uint64_t captureSerial_ = 0;
+    // While the browser takes a picture it emulates the page again at the picture's scale, and puts
+    // back what it found when done: a mouse event the page gets meanwhile is read at that scale (its
+    // point halved), and of two pictures at once the later puts back the earlier's scale and leaves
+    // the page at it; metrics set meanwhile are undone. So the page takes one turn at a time: its
+    // metrics, one tap or one picture.
+    bool capturing_ = false;
+    bool tapping_ = false;
+    bool settingMetrics_ = false;
+    // The metrics are to be set (again): they changed, or a picture that was never answered may have
+    // left the page at its scale.
+    bool metricsDue_ = false;
+    // The attempt of the newest picture asked while the page was busy.
+    std::optional<int> pictureWanted_;
+    std::deque<gfx::Point> tapsWaiting_;
+    // Moves on when turns are forgotten; their late answers change nothing.
+    uint64_t turnEpoch_ = 0;
 };
 
 }  // namespace web

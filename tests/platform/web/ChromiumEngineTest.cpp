@@ -94,6 +94,14 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
                 "</body></html>",
                 "text/html; charset=utf-8");
         });
+        // Every click the page gets, where it got it.
+        server.Get("/clicks", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "<html><head><meta name=\"viewport\" content=\"width=device-width\"><style>body{margin:0}"
+                "</style></head><body style=\"height:2000px\"><script>window.clicks = [];"
+                "addEventListener('click', e => clicks.push([e.clientX, e.clientY]));</script></body></html>",
+                "text/html; charset=utf-8");
+        });
         server.Get("/base/", [this](const httplib::Request&, httplib::Response& res) {
             ++baseRequests;
             res.set_content("<html><head><title>server</title></head></html>", "text/html");
@@ -357,6 +365,37 @@ TEST_F(ChromiumEngineTest, ATapReachesAPageThatAnotherViewsPageCameInFrontOf) {
     ASSERT_GT(recorder->actions.size(), asked);
     EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
     EXPECT_EQ(webView->title(), "第二页");
+}
+
+// The page's picture is taken again after every script; a tap among them lands where the finger was.
+TEST_F(ChromiumEngineTest, TapsWhilePicturesAreTakenLandWhereTheFingerWas) {
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+    ui::Driver driver(window);
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/clicks")); }));
+    const gfx::Point points[] = {{40, 60}, {280, 60}, {160, 240}, {40, 420}, {280, 420}, {300, 470}};
+    int tapped = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (const gfx::Point& point : points) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " at " << point.x << "," << point.y);
+            // A script's answer has the page redrawn.
+            webView->evaluateJavaScript(std::string("document.body.style.background = '") +
+                                        (tapped % 2 ? "#ffffff" : "#ffff00") + "'");
+            driver.tapAt(point);
+            ++tapped;
+            std::optional<base::Value> clicks;
+            ASSERT_TRUE(runUntil(
+                [&] {
+                    clicks =
+                        evaluate("clicks.length === " + std::to_string(tapped) + " && clicks.at(-1)").first;
+                    return clicks && clicks->array();
+                },
+                kWait));
+            const auto& at = *clicks->array();
+            EXPECT_EQ(at[0].numberValue(), point.x);
+            EXPECT_EQ(at[1].numberValue(), point.y);
+        }
+    }
 }
 
 TEST_F(ChromiumEngineTest, AServerThatNeverAnswersTimesOut) {
