@@ -15,6 +15,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/host/Host.h"
+#include "platform/net/URLConnection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Screen.h"
@@ -141,7 +142,12 @@ int main(int argc, char** argv) {
     }
     if (!args.headless) {
         if (host::hasDisplay()) {
+            // Nothing the first frame needs waits for the network: the exchanges launch asks for start
+            // once it is on screen, and loading libcurl meanwhile slowed the frame by a tenth.
+            net::holdNetworkStart();
+            options.firstFrameShown = net::releaseNetworkStart;
             const int status = host::runDesktop(delegate, options);
+            net::releaseNetworkStart();
             if (status >= 0) return status;
         }
         std::fprintf(stderr, "no display: running headless (Ctrl-C ends it)\n");

@@ -149,6 +149,7 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
 
     EventRouter router(desktop.scale());
     bool dirty = true;
+    bool drawnOnce = false;
     while (!quitWasRequested()) {
         loop.runUntilIdle();
         if (quitWasRequested()) break;
@@ -157,6 +158,8 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         if (window && (dirty || animating)) {
             const bool last = options.quitAfterFrameWhen && options.quitAfterFrameWhen();
             desktop.draw(*window);
+            if (!drawnOnce && options.firstFrameShown) options.firstFrameShown();
+            drawnOnce = true;
             if (last) {
                 if (options.quitFrameShown) options.quitFrameShown();
                 break;

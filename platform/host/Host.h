@@ -22,6 +22,8 @@ struct HostOptions {
     // called as soon as that frame is on screen, before the window closes.
     std::function<bool()> quitAfterFrameWhen;
     std::function<void()> quitFrameShown;
+    // Desktop: called once the window's first frame is on screen.
+    std::function<void()> firstFrameShown;
 };
 
 // Whether a desktop session is there to open a window in.

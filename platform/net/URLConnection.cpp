@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,18 @@ struct URLConnection::Transfer {
 
 namespace {
 
+// Whether the network thread waits before loading libcurl (see holdNetworkStart).
+struct StartGate {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+};
+
+StartGate& startGate() {
+    static StartGate gate;
+    return gate;
+}
+
 // One thread runs every exchange through a curl multi handle; it lives for the whole process.
 class NetworkThread {
   public:
@@ -125,6 +138,11 @@ class NetworkThread {
     }
 
     void loop() {
+        {
+            StartGate& gate = startGate();
+            std::unique_lock lock(gate.mutex);
+            gate.released.wait(lock, [&] { return !gate.held; });
+        }
         // libcurl is opened and set up here, so a program's first exchange does not hold up its main thread.
         curl().global_init(CURL_GLOBAL_DEFAULT);
         CURLM* const multi = curl().multi_init();
@@ -337,6 +355,19 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request,
     std::shared_ptr<URLConnection> connection(new URLConnection(std::move(request), std::move(delegate)));
     connection->begin();
     return connection;
+}
+
+void holdNetworkStart() {
+    std::lock_guard lock(startGate().mutex);
+    startGate().held = true;
+}
+
+void releaseNetworkStart() {
+    {
+        std::lock_guard lock(startGate().mutex);
+        startGate().held = false;
+    }
+    startGate().released.notify_all();
 }
 
 void URLConnection::releaseOnNetworkThread(std::shared_ptr<void> object) {

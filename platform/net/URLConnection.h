@@ -13,6 +13,13 @@ namespace net {
 
 class URLConnection;
 
+// For a program's start: while the network start is held, exchanges started are queued and libcurl is
+// not loaded (with the thirty-odd libraries it brings, some milliseconds of mapping and linking that
+// slowed everything else running then); releasing it starts them. Holding after the first exchange
+// began changes nothing.
+void holdNetworkStart();
+void releaseNetworkStart();
+
 // Events of one exchange, on the main thread, in order: responses and data (or the read answer), then
 // either the finish or the failure.
 class URLConnectionDelegate {

@@ -90,6 +90,24 @@ TEST_F(URLConnectionTest, AnErrorStatusIsAnAnswerLikeAnyOther) {
     EXPECT_EQ(recorder->data, "body of 500");
 }
 
+TEST_F(URLConnectionTest, ExchangesStartedWhileTheNetworkStartIsHeldRunOnceReleased) {
+    server.answer("first", Reply::raw("one"));
+    server.answer("second", Reply::raw("two"));
+    net::holdNetworkStart();
+    std::vector<std::shared_ptr<Recorder>> recorders;
+    std::vector<std::shared_ptr<URLConnection>> connections;
+    for (const char* path : {"first", "second"}) {
+        recorders.push_back(std::make_shared<Recorder>());
+        connections.push_back(URLConnection::start(post(server.url(path), base::Bytes()), recorders.back()));
+    }
+    net::releaseNetworkStart();
+
+    ASSERT_TRUE(runUntil([&] { return recorders[0]->ended() && recorders[1]->ended(); }));
+    EXPECT_EQ(recorders[0]->data, "one");
+    EXPECT_EQ(recorders[1]->data, "two");
+    for (const auto& recorder : recorders) EXPECT_EQ(recorder->events.back(), "finish");
+}
+
 TEST_F(URLConnectionTest, TransportFailuresCarryThePlatformCodes) {
     testsupport::ClosedPort closed;
     server.answer("drop", Reply::dropped());
