@@ -143,12 +143,14 @@ int main(int argc, char** argv) {
     if (!args.headless) {
         if (host::hasDisplay()) {
             // Nothing the first frame needs waits for the network: the exchanges launch asks for start
-            // once it is on screen, and loading libcurl meanwhile slowed the frame by a tenth.
+            // once it is on screen, and loading libcurl meanwhile slowed the frame by a tenth. A run that
+            // ends with that frame never starts them: setting libcurl up while the program exits would
+            // race the exit's clean-up.
             net::holdNetworkStart();
-            options.firstFrameShown = net::releaseNetworkStart;
+            if (!args.exitAfterFirstFrame) options.firstFrameShown = net::releaseNetworkStart;
             const int status = host::runDesktop(delegate, options);
-            net::releaseNetworkStart();
             if (status >= 0) return status;
+            net::releaseNetworkStart();
         }
         std::fprintf(stderr, "no display: running headless (Ctrl-C ends it)\n");
     }

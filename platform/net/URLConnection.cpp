@@ -88,8 +88,8 @@ struct StartGate {
 };
 
 StartGate& startGate() {
-    static StartGate gate;
-    return gate;
+    static StartGate* gate = new StartGate();  // never destroyed: the network thread may wait on it at exit
+    return *gate;
 }
 
 // One thread runs every exchange through a curl multi handle; it lives for the whole process.
