@@ -208,11 +208,13 @@ void prepareFonts(std::vector<Font> fonts, double scale) {
         for (PangoFontset* set : sets) {
             std::lock_guard lock(textMutex());
             PangoContext* context = sharedContext();
-            PangoFont* face = pango_fontset_get_font(set, U'首');
-            PangoFontDescription* fd = pango_font_describe_with_absolute_size(face);
-            g_object_unref(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
-            pango_font_description_free(fd);
-            g_object_unref(face);
+            // Nothing where no font is installed at all.
+            if (PangoFont* face = pango_fontset_get_font(set, U'首')) {
+                PangoFontDescription* fd = pango_font_describe_with_absolute_size(face);
+                g_object_unref(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
+                pango_font_description_free(fd);
+                g_object_unref(face);
+            }
             g_object_unref(set);
         }
         // Each size's fonts and glyphs at the drawing scale; the text lock is taken for one font at a
