@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "platform/gfx/FilteredCopies.h"
 
 namespace gfx {
 namespace {
@@ -60,6 +63,39 @@ void paintPart(cairo_t* cr, cairo_surface_t* surface, const Rect& from, const Re
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
+}
+
+// The rectangle in whole device pixels, when the transform only scales and moves and its corners fall
+// on pixel corners; there a picture's filtered copy draws exactly what scaling it while drawing would.
+std::optional<cairo_rectangle_int_t> devicePixels(cairo_t* cr, const Rect& rect) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return std::nullopt;
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    const double corners[4] = {x0, y0, x1, y1};
+    int whole[4];
+    for (int i = 0; i < 4; ++i) {
+        const double r = std::round(corners[i]);
+        if (std::abs(corners[i] - r) > 1e-6 || std::abs(r) > 1e8) return std::nullopt;
+        whole[i] = int(r);
+    }
+    return cairo_rectangle_int_t{whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]};
+}
+
+// Paints a filtered copy made beforehand into its device pixels, as paintPart would have painted it.
+void paintCopy(cairo_t* cr, const Image& copy, const cairo_rectangle_int_t& at) {
+    cairo_surface_t* surface = sourceSurface(copy);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, at.x, at.y, at.width, at.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface, at.x, at.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace
@@ -167,10 +203,19 @@ void Canvas::drawImage(const Image& image, const Rect& rect, double alpha) {
 void Canvas::drawImage(const Image& source, const Rect& rect, const EdgeInsets& capInsets, double alpha) {
     if (source.isNull() || rect.isEmpty() || alpha <= 0) return;
     const Image image = fixOrientation(source);
+    const Rect to = rect.standardized();
+    // Painted whole (a faded copy composites with rounding of its own).
+    if (capInsets.isZero() && alpha >= 1) {
+        if (auto at = devicePixels(cr_, to)) {
+            if (const Image copy = filteredCopy(image, at->width, at->height); !copy.isNull()) {
+                paintCopy(cr_, copy, *at);
+                return;
+            }
+        }
+    }
     cairo_surface_t* surface = sourceSurface(image);
     const double s = image.scale();
     const double w = image.pixelWidth(), h = image.pixelHeight();
-    const Rect to = rect.standardized();
     if (capInsets.isZero()) {
         paintPart(cr_, surface, {0, 0, w, h}, to, alpha);
     } else {

@@ -1,5 +1,7 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <utility>
@@ -184,6 +186,81 @@ TEST_F(CanvasTest, PicturesMadeFromKeptBuffersStartAsAsked) {
         expectColor(drawn.pixelAt(1, 1), Color::blue(), "drawn");
         EXPECT_EQ(drawn.pixelAt(799, 799), Color::clear());
     }
+}
+
+// Colours, transparency and hard edges in every part, so any change of filtering shows.
+Image patterned(int width, int height) {
+    Image picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double a = (x + y) % 7 == 0 ? 0 : 0.4 + 0.6 * ((x * 3 + y) % 5) / 4.0;
+            picture.setPixel(x, y, Color(double(x) / width, double(y) / height, (x * y) % 2, a));
+        }
+    }
+    return picture;
+}
+
+// The picture scaled into the rectangle by Cairo alone, as a canvas draws it where no copy is reused.
+Image drawnByCairo(const Image& picture, gfx::Size size, double scale, const Rect& to, double alpha) {
+    Canvas canvas(size, scale);
+    cairo_t* cr = canvas.cairo();
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(picture.pixels())), CAIRO_FORMAT_ARGB32,
+        picture.pixelWidth(), picture.pixelHeight(), picture.stride());
+    cairo_rectangle(cr, to.minX(), to.minY(), to.width(), to.height());
+    cairo_clip(cr);
+    cairo_translate(cr, to.minX(), to.minY());
+    cairo_scale(cr, to.width() / picture.pixelWidth(), to.height() / picture.pixelHeight());
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_surface_destroy(source);
+    return canvas.takeImage();
+}
+
+bool samePixels(const Image& a, const Image& b) {
+    return a.pixelWidth() == b.pixelWidth() && a.pixelHeight() == b.pixelHeight() &&
+           std::memcmp(a.pixels(), b.pixels(), size_t(a.stride()) * a.pixelHeight()) == 0;
+}
+
+// A picture drawn at the same size again reuses its filtered pixels; each draw must still paint exactly
+// what scaling it while drawing paints, on whole pixels and off them, behind a clip and with alpha.
+TEST_F(CanvasTest, APictureDrawnScaledAgainPaintsWhatScalingItWhileDrawingPaints) {
+    const Image picture = patterned(60, 60);
+    struct Case {
+        const char* name;
+        Rect rect;
+        double alpha;
+    } cases[] = {
+        {"larger, cut by the view above", {4, -8.5, 52.5, 52.5}, 1},
+        {"smaller", {3, 4, 20, 12.5}, 1},
+        {"larger, half transparent", {0, 0, 45, 45}, 0.5},
+        {"off whole pixels", {3.25, 4.1, 33.3, 20}, 1},
+    };
+    for (const auto& c : cases) {
+        const Image expected = drawnByCairo(picture, {60, 40}, 2, c.rect, c.alpha);
+        for (int draw = 1; draw <= 2; ++draw) {
+            Canvas canvas({60, 40}, 2);
+            canvas.drawImage(picture, c.rect, c.alpha);
+            EXPECT_TRUE(samePixels(canvas.takeImage(), expected)) << c.name << ", draw " << draw;
+        }
+    }
+}
+
+TEST_F(CanvasTest, APictureChangedAfterBeingDrawnScaledIsDrawnAsChanged) {
+    Image picture = patterned(30, 30);
+    const Rect rect{0, 0, 40, 40};
+    {
+        Canvas canvas({40, 40}, 2);
+        canvas.drawImage(picture, rect);
+    }
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) picture.setPixel(x, y, Color(1, 0, 0, 1));
+    }
+    Canvas canvas({40, 40}, 2);
+    canvas.drawImage(picture, rect);
+    EXPECT_TRUE(samePixels(canvas.takeImage(), drawnByCairo(picture, {40, 40}, 2, rect, 1)));
 }
 
 }  // namespace
