@@ -97,6 +97,28 @@ void offerPictures() {
     }
 }
 
+// The tour, the window, or the app headless where there is no display.
+int runHost(const Arguments& args, host::HostOptions& options, std::shared_ptr<tvk::AppDelegate> delegate) {
+    if (!args.tourFolder.empty()) {
+        options.afterLaunch = [folder = args.tourFolder] { return walkTour(folder); };
+        return host::runHeadless(delegate, options);
+    }
+    if (!args.headless) {
+        if (host::hasDisplay()) {
+            // Nothing the first frame needs waits for the network: the exchanges launch asks for start
+            // once it is on screen, and loading libcurl meanwhile slowed the frame by a tenth. A run that
+            // ends with that frame never starts them.
+            net::holdNetworkStart();
+            if (!args.exitAfterFirstFrame) options.firstFrameShown = net::releaseNetworkStart;
+            const int status = host::runDesktop(delegate, options);
+            if (status >= 0) return status;
+            net::releaseNetworkStart();
+        }
+        std::fprintf(stderr, "no display: running headless (Ctrl-C ends it)\n");
+    }
+    return host::runHeadless(delegate, options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,23 +158,7 @@ int main(int argc, char** argv) {
             return 0;
         };
     }
-    if (!args.tourFolder.empty()) {
-        options.afterLaunch = [folder = args.tourFolder] { return walkTour(folder); };
-        return host::runHeadless(delegate, options);
-    }
-    if (!args.headless) {
-        if (host::hasDisplay()) {
-            // Nothing the first frame needs waits for the network: the exchanges launch asks for start
-            // once it is on screen, and loading libcurl meanwhile slowed the frame by a tenth. A run that
-            // ends with that frame never starts them: setting libcurl up while the program exits would
-            // race the exit's clean-up.
-            net::holdNetworkStart();
-            if (!args.exitAfterFirstFrame) options.firstFrameShown = net::releaseNetworkStart;
-            const int status = host::runDesktop(delegate, options);
-            if (status >= 0) return status;
-            net::releaseNetworkStart();
-        }
-        std::fprintf(stderr, "no display: running headless (Ctrl-C ends it)\n");
-    }
-    return host::runHeadless(delegate, options);
+    const int status = runHost(args, options, delegate);
+    net::stopNetwork();
+    return status;
 }

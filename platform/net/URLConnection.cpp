@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -85,6 +86,9 @@ struct StartGate {
     std::mutex mutex;
     std::condition_variable released;
     bool held = false;
+    bool stopped = false;  // the network thread ends here, or at its next turn (see stopNetwork)
+    bool parked = false;   // it has: it touches nothing any more
+    std::condition_variable parkedChanged;
 };
 
 StartGate& startGate() {
@@ -96,8 +100,17 @@ StartGate& startGate() {
 class NetworkThread {
   public:
     static NetworkThread& shared() {
-        static NetworkThread* thread = new NetworkThread();  // never destroyed: exchanges may end at exit
+        static NetworkThread* thread = [] {
+            started().store(true);
+            return new NetworkThread();  // never destroyed: exchanges may end at exit
+        }();
         return *thread;
+    }
+
+    // Whether shared() has made the thread; nothing else starts it.
+    static std::atomic<bool>& started() {
+        static std::atomic<bool> made{false};
+        return made;
     }
 
     void add(std::shared_ptr<URLConnection::Transfer> transfer) {
@@ -114,6 +127,9 @@ class NetworkThread {
         std::lock_guard lock(mutex_);
         toRelease_.push_back(std::move(object));
     }
+
+    // Wakes the thread to stop (see stopNetwork): it parks at its next turn.
+    void stop() { wake(); }
 
     void remove(std::shared_ptr<URLConnection::Transfer> transfer) {
         {
@@ -137,17 +153,29 @@ class NetworkThread {
         if (CURLM* multi = multi_.load()) curl().multi_wakeup(multi);
     }
 
+    // Waits for good once the program ends; the caller of stopNetwork is told.
+    static void parkIfStopped() {
+        StartGate& gate = startGate();
+        std::unique_lock lock(gate.mutex);
+        if (!gate.stopped) return;
+        gate.parked = true;
+        gate.parkedChanged.notify_all();
+        gate.released.wait(lock, [] { return false; });
+    }
+
     void loop() {
         {
             StartGate& gate = startGate();
             std::unique_lock lock(gate.mutex);
-            gate.released.wait(lock, [&] { return !gate.held; });
+            gate.released.wait(lock, [&] { return !gate.held || gate.stopped; });
         }
+        parkIfStopped();
         // libcurl is opened and set up here, so a program's first exchange does not hold up its main thread.
         curl().global_init(CURL_GLOBAL_DEFAULT);
         CURLM* const multi = curl().multi_init();
         multi_.store(multi);
         for (;;) {
+            parkIfStopped();
             std::vector<std::shared_ptr<URLConnection::Transfer>> adding, removing;
             std::vector<std::shared_ptr<void>> releasing;
             {
@@ -360,6 +388,19 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request,
 void holdNetworkStart() {
     std::lock_guard lock(startGate().mutex);
     startGate().held = true;
+}
+
+void stopNetwork() {
+    StartGate& gate = startGate();
+    {
+        std::lock_guard lock(gate.mutex);
+        gate.stopped = true;
+    }
+    gate.released.notify_all();
+    if (!NetworkThread::started().load()) return;
+    NetworkThread::shared().stop();
+    std::unique_lock lock(gate.mutex);
+    gate.parkedChanged.wait_for(lock, std::chrono::seconds(2), [&] { return gate.parked; });
 }
 
 void releaseNetworkStart() {

@@ -20,6 +20,11 @@ class URLConnection;
 void holdNetworkStart();
 void releaseNetworkStart();
 
+// For a program's end: the network thread stops at its next turn, before the exit's clean-ups of the
+// libraries it uses (OpenSSL's, protobuf's) run beside it. Exchanges still running are dropped, and
+// none starts afterwards. Returns once the thread has stopped, or after two seconds at most.
+void stopNetwork();
+
 // Events of one exchange, on the main thread, in order: responses and data (or the read answer), then
 // either the finish or the failure.
 class URLConnectionDelegate {

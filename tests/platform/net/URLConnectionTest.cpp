@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +109,27 @@ TEST_F(URLConnectionTest, ExchangesStartedWhileTheNetworkStartIsHeldRunOnceRelea
     EXPECT_EQ(recorders[0]->data, "one");
     EXPECT_EQ(recorders[1]->data, "two");
     for (const auto& recorder : recorders) EXPECT_EQ(recorder->events.back(), "finish");
+}
+
+// At the program's end the network thread stops mid-exchange, so the exit's library clean-ups never run
+// beside it; the program ends at once and cleanly.
+TEST_F(URLConnectionTest, StoppingTheNetworkWithAnExchangeRunningLetsTheProgramEndCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            server.answer("held", Reply::raw("late").held());
+            auto recorder = std::make_shared<Recorder>();
+            auto connection = URLConnection::start(post(server.url("held"), base::Bytes("a")), recorder);
+            if (!runUntil([&] { return server.heldCount("held") == 1; })) std::exit(2);
+            const auto start = std::chrono::steady_clock::now();
+            net::stopNetwork();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            server.releaseAll();
+            std::fprintf(stderr, seconds < 1 ? "stopped\n" : "stopped late\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^stopped\n$");
 }
 
 TEST_F(URLConnectionTest, TransportFailuresCarryThePlatformCodes) {
