@@ -556,16 +556,24 @@ void ChromiumEngine::forgetTurns() {
 
 void ChromiumEngine::redraw() {
     send("Runtime.evaluate",
-         {{"expression", "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]"},
+         {{"expression",
+           "[document.documentElement.scrollWidth, document.documentElement.scrollHeight, "
+           "visualViewport.scale]"},
           {"returnByValue", true}},
          [this](const Json& result, const std::optional<std::string>& error) {
              const Json value =
                  error ? Json() : member(member(result, "result"), "value");
-             if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number() &&
-                 client()) {
-                 std::weak_ptr<bool> alive = alive_;
-                 client()->engineContentSizeDidChange({value[0].get<double>(), value[1].get<double>()});
-                 if (alive.expired()) return;
+             if (value.is_array() && value.size() == 3 && value[0].is_number() && value[1].is_number() &&
+                 value[2].is_number()) {
+                 if (const double scale = value[2].get<double>(); std::isfinite(scale) && scale > 0) {
+                     pageScale_ = scale;
+                 }
+                 if (client()) {
+                     std::weak_ptr<bool> alive = alive_;
+                     client()->engineContentSizeDidChange(
+                         {value[0].get<double>() * pageScale_, value[1].get<double>() * pageScale_});
+                     if (alive.expired()) return;
+                 }
              }
              captureScreenshot();
          });
@@ -573,11 +581,16 @@ void ChromiumEngine::redraw() {
 
 // --- Input
 
+gfx::Point ChromiumEngine::pagePoint(const gfx::Point& point) const {
+    return {point.x / pageScale_, point.y / pageScale_};
+}
+
 void ChromiumEngine::scrollTo(const gfx::Point& offset) {
     whenReady([this, offset] {
+        const gfx::Point page = pagePoint(offset);
         send("Runtime.evaluate",
              {{"expression",
-               "window.scrollTo(" + std::to_string(offset.x) + ", " + std::to_string(offset.y) + ")"}},
+               "window.scrollTo(" + std::to_string(page.x) + ", " + std::to_string(page.y) + ")"}},
              [this](const Json&, const std::optional<std::string>& error) {
                  if (!error) captureScreenshot();
              });
@@ -598,8 +611,9 @@ void ChromiumEngine::tapAt(const gfx::Point& point) {
 void ChromiumEngine::deliverTap(const gfx::Point& point) {
     tapping_ = true;
     // Input points are the page's own (CSS) pixels, whatever the device scale.
+    const gfx::Point page = pagePoint(point);
     Json press{
-        {"type", "mousePressed"}, {"x", point.x}, {"y", point.y}, {"button", "left"}, {"clickCount", 1}};
+        {"type", "mousePressed"}, {"x", page.x}, {"y", page.y}, {"button", "left"}, {"clickCount", 1}};
     Json release = press;
     release["type"] = "mouseReleased";
     // Touched once the page knows it is shown; its answer also comes after it has put back its own

@@ -89,6 +89,8 @@ class ChromiumEngine : public Engine {
     // Starts what waits its turn on the page: the metrics, else a tap, else a picture.
     void nextTurn();
     void deliverTap(const gfx::Point& point);
+    // The page's own pixel under a point of the view, or a scroll offset in points as the page's.
+    gfx::Point pagePoint(const gfx::Point& point) const;
     // Pictures and taps of a document that is gone hold nothing up: the browser never answers for a
     // picture a navigation overtook.
     void forgetTurns();
@@ -121,6 +123,10 @@ class ChromiumEngine : public Engine {
     // The browser lays pages out in whole points.
     gfx::Size viewport_{375, 667};
     double scale_ = 2;
+    // Points of the view per pixel of the page, as the browser last showed it. A page without a
+    // viewport meta tag is laid out wider than the view and shown zoomed out to fit, as on a phone:
+    // its size, scroll offsets and taps are scaled by it to match its picture.
+    double pageScale_ = 1;
     uint64_t captureSerial_ = 0;
     // While the browser takes a picture it emulates the page again at the picture's scale, and puts
     // back what it found when done: a mouse event the page gets meanwhile is read at that scale (its

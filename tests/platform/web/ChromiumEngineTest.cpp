@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -138,6 +140,15 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
                recorder->finished > before;
     }
 
+    // Drags the 480-point-tall view's page up, a few times at most, until it stops at its end.
+    void dragToEnd(ui::Driver& driver) {
+        const double end = webView->scrollView().contentSize().height - 480;
+        for (int i = 0; i < 12 && webView->scrollView().contentOffset().y < end; ++i) {
+            driver.drag({160, 440}, {160, 40}, 10, 0.016);
+            runFor(1);
+        }
+    }
+
     std::pair<std::optional<base::Value>, std::optional<base::Error>> evaluate(const std::string& script) {
         std::pair<std::optional<base::Value>, std::optional<base::Error>> answer;
         bool answered = false;
@@ -198,10 +209,7 @@ TEST_F(ChromiumEngineTest, ATallPageScrollsToItsEndByDragsAndATappedLinkAsksTheD
     EXPECT_GT(webView->pagePicture().pixelAt(20, 20).r, 0.9) << "red at the top";
 
     // Fingers drag the page up until it stops at its end; the page scrolls and the view redraws.
-    for (int i = 0; i < 12 && webView->scrollView().contentOffset().y < end; ++i) {
-        driver.drag({160, 440}, {160, 40}, 10, 0.016);
-        runFor(1);
-    }
+    dragToEnd(driver);
     EXPECT_EQ(webView->scrollView().contentOffset().y, end);
     EXPECT_TRUE(runUntil(
         [&] {
@@ -357,8 +365,13 @@ TEST_F(ChromiumEngineTest, ATapReachesAPageThatAnotherViewsPageCameInFrontOf) {
     other->loadRequest(url("/second"));
     ASSERT_TRUE(runUntil([&] { return other->title() == "第二页"; }, kWait));
 
-    const auto x = evaluate("(r => r.left + r.width / 2)(document.getElementById('next').getBoundingClientRect())").first;
-    const auto y = evaluate("(r => r.top + r.height / 2)(document.getElementById('next').getBoundingClientRect())").first;
+    // The link where it is shown: the page has no viewport meta tag, so it is shown zoomed out.
+    const auto x = evaluate("(r => (r.left + r.width / 2) * visualViewport.scale)"
+                            "(document.getElementById('next').getBoundingClientRect())")
+                       .first;
+    const auto y = evaluate("(r => (r.top + r.height / 2) * visualViewport.scale)"
+                            "(document.getElementById('next').getBoundingClientRect())")
+                       .first;
     ASSERT_TRUE(x && x->numberValue() && y && y->numberValue());
     const size_t asked = recorder->actions.size();
     ASSERT_TRUE(loadAndWait([&] { driver.tapAt({*x->numberValue(), *y->numberValue()}); }));
@@ -395,6 +408,88 @@ TEST_F(ChromiumEngineTest, TapsWhilePicturesAreTakenLandWhereTheFingerWas) {
             EXPECT_EQ(at[0].numberValue(), point.x);
             EXPECT_EQ(at[1].numberValue(), point.y);
         }
+    }
+}
+
+// A page without a viewport meta tag is laid out 980 pixels wide and shown zoomed out to fit, as on
+// a phone; a page with one is shown at its own size. Either way the scroll range, the drags and the
+// taps follow what the picture shows.
+TEST_F(ChromiumEngineTest, ScrollsAndTapsFollowThePictureOfAZoomedOutPage) {
+    const struct {
+        const char* name;
+        const char* head;
+        double shownScale;
+    } cases[] = {
+        {"with a viewport meta tag", "<meta name=\"viewport\" content=\"width=device-width\">", 1},
+        {"without a viewport meta tag", "", 320.0 / 980},
+    };
+    auto window = ui::Window::make({0, 0, 320, 480});
+    ui::Driver driver(window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each page in a view of its own: a view that has followed a link takes no fresh picture of
+        // the next page it loads until it is touched.
+        webView->removeFromSuperview();
+        webView = web::WebView::make({{0, 0}, {320, 480}});
+        webView->setNavigationDelegate(recorder);
+        webView->layoutIfNeeded();
+        window->addSubview(webView);
+        // A green link near the end of a page 3000 pixels tall.
+        const std::string page = std::string("<html><head>") + c.head +
+                                 "<style>body{margin:0;height:3000px}</style></head><body>"
+                                 "<a href=\"/second\" style=\"position:absolute;left:60%;width:20%;"
+                                 "top:2800px;height:150px;background:#00ff00\">next</a></body></html>";
+        ASSERT_TRUE(loadAndWait([&] { webView->loadHTMLString(page, url("/page")); }));
+        const gfx::Size content{320, 3000 * c.shownScale};
+        ASSERT_TRUE(runUntil(
+            [&] {
+                const gfx::Size size = webView->scrollView().contentSize();
+                return std::abs(size.width - content.width) < 1 && std::abs(size.height - content.height) < 1;
+            },
+            kWait))
+            << webView->scrollView().contentSize().width << "x" << webView->scrollView().contentSize().height;
+
+        // Dragged to its end, the page is at its own end.
+        dragToEnd(driver);
+        EXPECT_EQ(webView->scrollView().contentOffset().y, webView->scrollView().contentSize().height - 480);
+        EXPECT_TRUE(runUntil(
+            [&] {
+                auto atEnd =
+                    evaluate("Math.abs(scrollY + innerHeight - document.documentElement.scrollHeight) < 1")
+                        .first;
+                return atEnd && atEnd->boolValue() && *atEnd->boolValue();
+            },
+            kWait));
+
+        // The link as the picture shows it, once it shows the whole of it: the middle of its green.
+        std::optional<gfx::Rect> green;
+        ASSERT_TRUE(runUntil(
+            [&] {
+                const gfx::Image& picture = webView->pagePicture();
+                int left = picture.pixelWidth(), top = picture.pixelHeight(), right = -1, bottom = -1;
+                for (int y = 0; y < picture.pixelHeight(); ++y) {
+                    for (int x = 0; x < picture.pixelWidth(); ++x) {
+                        const gfx::Color pixel = picture.pixelAt(x, y);
+                        if (pixel.g < 0.9 || pixel.r > 0.1 || pixel.b > 0.1) continue;
+                        left = std::min(left, x), right = std::max(right, x);
+                        top = std::min(top, y), bottom = std::max(bottom, y);
+                    }
+                }
+                if (right < 0) return false;
+                const double s = picture.scale();
+                green = gfx::Rect{{left / s, top / s}, {(right + 1 - left) / s, (bottom + 1 - top) / s}};
+                return std::abs(green->size.height - 150 * c.shownScale) < 1;
+            },
+            kWait));
+        EXPECT_NEAR(green->size.width, 64, 1);
+
+        const size_t asked = recorder->actions.size();
+        ASSERT_TRUE(loadAndWait([&] {
+            driver.tapAt({green->origin.x + green->size.width / 2, green->origin.y + green->size.height / 2});
+        }));
+        ASSERT_GT(recorder->actions.size(), asked);
+        EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
+        EXPECT_EQ(webView->title(), "第二页");
     }
 }
 
