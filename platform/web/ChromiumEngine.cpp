@@ -1,7 +1,9 @@
 #include "platform/web/ChromiumEngine.h"
 
-#include <openssl/evp.h>
+#include <glib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <utility>
@@ -19,26 +21,25 @@ namespace {
 
 constexpr int kCaptureAttempts = 4;
 
+// GLib's Base64, already loaded for the text code: the process does not load OpenSSL's library for it.
 std::string encodeBase64(const std::string& data) {
-    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(data.data()), data.size());
+    std::string out(encoded);
+    g_free(encoded);
     return out;
 }
 
 std::optional<std::string> decodeBase64(const std::string& text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::string out(3 * (text.size() / 4) + 1, '\0');
-    int n =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    size_t size = static_cast<size_t>(n);
-    // The decoder counts the padding as zero bytes.
-    for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
-    out.resize(size);
+    // GLib passes over characters outside the alphabet; an answer holding any is refused here instead.
+    const bool wellFormed = text.size() % 4 == 0 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=';
+    });
+    if (!wellFormed) return std::nullopt;
+    if (text.empty()) return std::string();
+    gsize size = 0;
+    guchar* decoded = g_base64_decode(text.c_str(), &size);
+    std::string out(reinterpret_cast<const char*>(decoded), size);
+    g_free(decoded);
     return out;
 }
 
