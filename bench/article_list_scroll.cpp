@@ -1,6 +1,8 @@
 // Scrolling an article list of 200 rows at @2x: each frame moves the list, lays out the rows that come
 // into view and draws the screen through the view renderer; beside it, Cairo and Pango alone draw the
-// same rows. Prints the first frame (fresh processes) and the median later frame of each, and the ratios.
+// same rows. Prints the first frame (in fresh processes, and in fresh processes that drew an earlier
+// screen's text first, as an app does before it shows a list) and the median later frame of each, and
+// the ratios.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 #include <sys/wait.h>
@@ -22,6 +24,8 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
@@ -34,6 +38,10 @@ constexpr double kStep = 23;  // points the list moves per frame
 constexpr double kScale = 2;
 // Fresh processes per side: enough that the median holds while other work shares the machine.
 constexpr int kFirstFrameRounds = 15;
+// What a screen drawn before the list shows (the tab bar's titles and the clock), at the list's two text
+// sizes: an app shows its list after such a screen, with its text machinery up and its own rows new.
+constexpr const char* kEarlierScreenText = "首页 赚钱 邀请 文章 08:26";
+constexpr double kEarlierScreenSizes[] = {16, 12};
 const gfx::Size kScreen{375, 667};
 
 std::vector<PBArticle> makeArticles() {
@@ -82,6 +90,13 @@ struct ListScene {
         window->addSubview(table);
         window->layoutIfNeeded();
     }
+    static void drawEarlierScreen() {
+        gfx::Canvas canvas({kScreen.width, 100}, kScale);
+        for (double size : kEarlierScreenSizes) {
+            gfx::TextLayout(gfx::AttributedString(kEarlierScreenText, {.font = gfx::Font::systemFont(size)}))
+                .draw(canvas, {});
+        }
+    }
     void frame() {
         offset = offset + kStep > table->contentSize().height - kScreen.height ? 0 : offset + kStep;
         table->setContentOffset({0, offset});
@@ -96,14 +111,40 @@ struct BareScene {
     double offset = 0;
     cairo_surface_t* placeholder = cairo_image_surface_create_from_png(
         (std::string(config::kResourcesDir) + "/pic_placeholder@2x.png").c_str());
-    PangoFontMap* fonts = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fonts);
+    PangoContext* context = pango_font_map_create_context(fontMap());
     PangoFontDescription* titleFont = font(16);
     PangoFontDescription* infoFont = font(12);
     // Kept from frame to frame, as a renderer keeps its buffer.
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kScreen.width* kScale),
                                    static_cast<int>(kScreen.height* kScale));
+
+    // One for the process, as a program keeps its fonts.
+    static PangoFontMap* fontMap() {
+        static PangoFontMap* fonts = pango_cairo_font_map_new();
+        return fonts;
+    }
+
+    static void drawEarlierScreen() {
+        cairo_surface_t* earlier = cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, static_cast<int>(kScreen.width * kScale), static_cast<int>(100 * kScale));
+        cairo_t* cr = cairo_create(earlier);
+        cairo_scale(cr, kScale, kScale);
+        PangoContext* earlierContext = pango_font_map_create_context(fontMap());
+        pango_context_set_language(earlierContext, pango_language_from_string("zh-cn"));
+        for (double size : kEarlierScreenSizes) {
+            PangoFontDescription* fd = font(size);
+            PangoLayout* layout = pango_layout_new(earlierContext);
+            pango_layout_set_font_description(layout, fd);
+            pango_layout_set_text(layout, kEarlierScreenText, -1);
+            pango_cairo_show_layout(cr, layout);
+            g_object_unref(layout);
+            pango_font_description_free(fd);
+        }
+        g_object_unref(earlierContext);
+        cairo_destroy(cr);
+        cairo_surface_destroy(earlier);
+    }
 
     static PangoFontDescription* font(double size) {
         PangoFontDescription* fd = pango_font_description_from_string("Noto Sans CJK SC");
@@ -124,7 +165,6 @@ struct BareScene {
         pango_font_description_free(titleFont);
         pango_font_description_free(infoFont);
         g_object_unref(context);
-        g_object_unref(fonts);
         cairo_surface_destroy(placeholder);
         cairo_surface_destroy(surface);
     }
@@ -211,13 +251,15 @@ double medianFrameMs(Scene& scene, int frames) {
 }
 
 // The first frame in a fresh process: the scene made (rows, fonts, pictures) and drawn once, in this
-// thread's time. Forked before anything of the kind is loaded in this process.
+// thread's time. Forked before anything of the kind is loaded in this process; with an earlier screen,
+// that screen's text is drawn first, untimed.
 template <class Scene>
-double firstFrameMs() {
+double firstFrameMs(bool afterEarlierScreen) {
     int out[2];
     if (::pipe(out) != 0) return -1;
     const pid_t child = ::fork();
     if (child == 0) {
+        if (afterEarlierScreen) Scene::drawEarlierScreen();
         const double start = threadMs();
         Scene scene;
         scene.frame();
@@ -261,10 +303,12 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     // First frames before anything else runs here, so each child starts as cold as a new process can.
-    std::vector<double> listFirst, bareFirst;
+    std::vector<double> listFirst, bareFirst, listAfter, bareAfter;
     for (int round = 0; round < kFirstFrameRounds; ++round) {
-        listFirst.push_back(firstFrameMs<ListScene>());
-        bareFirst.push_back(firstFrameMs<BareScene>());
+        listFirst.push_back(firstFrameMs<ListScene>(false));
+        bareFirst.push_back(firstFrameMs<BareScene>(false));
+        listAfter.push_back(firstFrameMs<ListScene>(true));
+        bareAfter.push_back(firstFrameMs<BareScene>(true));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -275,12 +319,16 @@ int main(int argc, char** argv) {
     const double bareMs = medianFrameMs(bare, 300);
     const double listFirstMs = median(listFirst);
     const double bareFirstMs = median(bareFirst);
+    const double listAfterMs = median(listAfter);
+    const double bareAfterMs = median(bareAfter);
     std::printf(
         "article list of %d rows at @2x (thread time, medians)\n"
-        "  first frame  %6.2f ms (budget 8.3 ms, %s); bare Cairo+Pango %6.2f ms; ratio %.2fx\n"
-        "  later frames %6.2f ms; bare Cairo+Pango %6.2f ms; ratio %.2fx\n",
+        "  first frame, fresh process        %6.2f ms (budget 8.3 ms, %s); bare Cairo+Pango %6.2f ms; ratio %.2fx\n"
+        "  first frame, after a first screen %6.2f ms (budget 8.3 ms, %s); bare Cairo+Pango %6.2f ms; ratio %.2fx\n"
+        "  later frames                      %6.2f ms; bare Cairo+Pango %6.2f ms; ratio %.2fx\n",
         kRows, listFirstMs, listFirstMs <= 8.3 ? "within" : "over", bareFirstMs, listFirstMs / bareFirstMs,
-        listMs, bareMs, listMs / bareMs);
+        listAfterMs, listAfterMs <= 8.3 ? "within" : "over", bareAfterMs, listAfterMs / bareAfterMs, listMs,
+        bareMs, listMs / bareMs);
     std::filesystem::remove_all(home);
     return 0;
 }
