@@ -10,6 +10,7 @@
 
 #include "config/BuildConfig.h"
 #include "core/net/TVKURL.h"
+#include "core/store/StoreWriteQueue.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -159,6 +160,9 @@ int main(int argc, char** argv) {
         };
     }
     const int status = runHost(args, options, delegate);
+    // Nothing more comes from the network; what was handed to the store (records, cached pages) is
+    // written before the process ends, not dropped with its queue.
     net::stopNetwork();
+    tvk::finishStoreWrites();
     return status;
 }
