@@ -111,7 +111,7 @@ struct BareScene {
     double offset = 0;
     cairo_surface_t* placeholder = cairo_image_surface_create_from_png(
         (std::string(config::kResourcesDir) + "/pic_placeholder@2x.png").c_str());
-    PangoContext* context = pango_font_map_create_context(fontMap());
+    PangoContext* context = newContext();
     PangoFontDescription* titleFont = font(16);
     PangoFontDescription* infoFont = font(12);
     // Kept from frame to frame, as a renderer keeps its buffer.
@@ -125,20 +125,21 @@ struct BareScene {
         return fonts;
     }
 
+    static PangoContext* newContext() {
+        PangoContext* made = pango_font_map_create_context(fontMap());
+        pango_context_set_language(made, pango_language_from_string("zh-cn"));
+        return made;
+    }
+
     static void drawEarlierScreen() {
         cairo_surface_t* earlier = cairo_image_surface_create(
             CAIRO_FORMAT_ARGB32, static_cast<int>(kScreen.width * kScale), static_cast<int>(100 * kScale));
         cairo_t* cr = cairo_create(earlier);
         cairo_scale(cr, kScale, kScale);
-        PangoContext* earlierContext = pango_font_map_create_context(fontMap());
-        pango_context_set_language(earlierContext, pango_language_from_string("zh-cn"));
+        PangoContext* earlierContext = newContext();
         for (double size : kEarlierScreenSizes) {
             PangoFontDescription* fd = font(size);
-            PangoLayout* layout = pango_layout_new(earlierContext);
-            pango_layout_set_font_description(layout, fd);
-            pango_layout_set_text(layout, kEarlierScreenText, -1);
-            pango_cairo_show_layout(cr, layout);
-            g_object_unref(layout);
+            text(earlierContext, cr, kEarlierScreenText, fd, 0, 0, 0);
             pango_font_description_free(fd);
         }
         g_object_unref(earlierContext);
@@ -153,7 +154,6 @@ struct BareScene {
     }
 
     BareScene() {
-        pango_context_set_language(context, pango_language_from_string("zh-cn"));
         double y = 0;
         for (const auto& a : articles) {
             tops.push_back(y);
@@ -169,8 +169,8 @@ struct BareScene {
         cairo_surface_destroy(surface);
     }
 
-    void text(cairo_t* cr, const std::string& text, PangoFontDescription* fd, double gray, double x, double y,
-              double width = -1, int lines = 1) {
+    static void text(PangoContext* context, cairo_t* cr, const std::string& text, PangoFontDescription* fd,
+                     double gray, double x, double y, double width = -1, int lines = 1) {
         PangoLayout* layout = pango_layout_new(context);
         pango_layout_set_font_description(layout, fd);
         if (width > 0) {
@@ -211,7 +211,7 @@ struct BareScene {
             if (top > kScreen.height) break;
             const PBArticle& a = articles[i];
             const bool three = !a.coverurl3().empty();
-            text(cr, a.title(), titleFont, 0, 10, top + 8, three ? w - 20 : w - 135, three ? 1 : 2);
+            text(context, cr, a.title(), titleFont, 0, 10, top + 8, three ? w - 20 : w - 135, three ? 1 : 2);
             if (three) {
                 const double cw = (w - 30) / 3;
                 for (int c = 0; c < 3; ++c) picture(cr, 10 + c * (cw + 5), top + 38, cw, 84);
@@ -219,8 +219,8 @@ struct BareScene {
                 picture(cr, w - 115, top + 10, 105, 70);
             }
             const double infoY = top + (three ? 130 : 64);
-            text(cr, tvk::descString(a), infoFont, 0.5, 10, infoY);
-            text(cr, tvk::timeString(a), infoFont, 0.5, 110, infoY);
+            text(context, cr, tvk::descString(a), infoFont, 0.5, 10, infoY);
+            text(context, cr, tvk::timeString(a), infoFont, 0.5, 110, infoY);
             cairo_set_source_rgb(cr, 0.83, 0.83, 0.83);
             cairo_rectangle(cr, 10, top + h - 0.5, w - 20, 0.5);
             cairo_fill(cr);

@@ -84,6 +84,16 @@ std::optional<cairo_rectangle_int_t> devicePixels(cairo_t* cr, const Rect& rect)
     return cairo_rectangle_int_t{whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]};
 }
 
+// The picture enlarged to the pixel size, as paintPart enlarges it while drawing.
+Image enlarged(const Image& picture, int pixelWidth, int pixelHeight) {
+    Canvas canvas({double(pixelWidth), double(pixelHeight)});
+    cairo_surface_t* surface = sourceSurface(picture);
+    paintPart(canvas.cairo(), surface, {0, 0, double(picture.pixelWidth()), double(picture.pixelHeight())},
+              {0, 0, double(pixelWidth), double(pixelHeight)}, 1);
+    cairo_surface_destroy(surface);
+    return canvas.takeImage();
+}
+
 // Paints a filtered copy made beforehand into its device pixels, as paintPart would have painted it.
 void paintCopy(cairo_t* cr, const Image& copy, const cairo_rectangle_int_t& at) {
     cairo_surface_t* surface = sourceSurface(copy);
@@ -204,10 +214,15 @@ void Canvas::drawImage(const Image& source, const Rect& rect, const EdgeInsets& 
     if (source.isNull() || rect.isEmpty() || alpha <= 0) return;
     const Image image = fixOrientation(source);
     const Rect to = rect.standardized();
-    // Painted whole (a faded copy composites with rounding of its own).
+    // A picture enlarged and painted whole on whole pixels is painted from its kept copy: the same
+    // pixels as enlarging it here. Reduced or faded, it is filtered with rounding of its own.
     if (capInsets.isZero() && alpha >= 1) {
-        if (auto at = devicePixels(cr_, to)) {
-            if (const Image copy = filteredCopy(image, at->width, at->height); !copy.isNull()) {
+        const auto at = devicePixels(cr_, to);
+        if (at && at->width >= image.pixelWidth() && at->height >= image.pixelHeight() &&
+            (at->width > image.pixelWidth() || at->height > image.pixelHeight())) {
+            const Image copy = filteredCopy(image, at->width, at->height,
+                                            [&] { return enlarged(image, at->width, at->height); });
+            if (!copy.isNull()) {
                 paintCopy(cr_, copy, *at);
                 return;
             }

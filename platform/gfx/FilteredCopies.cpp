@@ -1,7 +1,5 @@
 #include "platform/gfx/FilteredCopies.h"
 
-#include <cairo.h>
-
 #include <deque>
 #include <mutex>
 
@@ -28,41 +26,18 @@ Copies& copies() {
     return *kept;
 }
 
-Image filter(const Image& upright, int pixelWidth, int pixelHeight) {
-    Image out(pixelWidth, pixelHeight, 1);
-    cairo_surface_t* target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(out.mutablePixels()), CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight,
-        out.stride());
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(upright.pixels())), CAIRO_FORMAT_ARGB32,
-        upright.pixelWidth(), upright.pixelHeight(), upright.stride());
-    cairo_t* cr = cairo_create(target);
-    cairo_scale(cr, double(pixelWidth) / upright.pixelWidth(), double(pixelHeight) / upright.pixelHeight());
-    cairo_set_source_surface(cr, source, 0, 0);
-    // As the canvas draws a picture scaled: edges padded, the same filter.
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(source);
-    cairo_surface_destroy(target);
-    return out;
-}
-
 }  // namespace
 
-Image filteredCopy(const Image& upright, int pixelWidth, int pixelHeight) {
-    const int w = upright.pixelWidth(), h = upright.pixelHeight();
-    if (upright.isNull() || pixelWidth <= 0 || pixelHeight <= 0) return {};
-    if (long(w) * h > kLargestKeptPixels || long(pixelWidth) * pixelHeight > kLargestKeptPixels) return {};
-    // Reduced, a picture is filtered with rounding of its own: its copy would differ from drawing it.
-    if (pixelWidth < w || pixelHeight < h || (pixelWidth == w && pixelHeight == h)) return {};
+Image filteredCopy(const Image& picture, int pixelWidth, int pixelHeight, const std::function<Image()>& make) {
+    if (picture.isNull() || pixelWidth <= 0 || pixelHeight <= 0) return {};
+    if (long(picture.pixelWidth()) * picture.pixelHeight() > kLargestKeptPixels ||
+        long(pixelWidth) * pixelHeight > kLargestKeptPixels)
+        return {};
     Copies& kept = copies();
     {
         std::lock_guard lock(kept.mutex);
         for (auto it = kept.recent.begin(); it != kept.recent.end(); ++it) {
-            if (!it->source.sharesPixelsWith(upright) || it->copy.pixelWidth() != pixelWidth ||
+            if (!it->source.sharesPixelsWith(picture) || it->copy.pixelWidth() != pixelWidth ||
                 it->copy.pixelHeight() != pixelHeight)
                 continue;
             Entry found = std::move(*it);
@@ -71,9 +46,9 @@ Image filteredCopy(const Image& upright, int pixelWidth, int pixelHeight) {
             return kept.recent.front().copy;
         }
     }
-    Image copy = filter(upright, pixelWidth, pixelHeight);
+    Image copy = make();
     std::lock_guard lock(kept.mutex);
-    kept.recent.push_front({upright, copy});
+    kept.recent.push_front({picture, copy});
     if (kept.recent.size() > kKeptCopies) kept.recent.pop_back();
     return copy;
 }

@@ -10,10 +10,9 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/host/Host.h"
+#include "platform/host/Motion.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -21,16 +20,6 @@ namespace host {
 namespace {
 
 constexpr double kScreenshotScale = 2;
-
-bool moving(const ui::View& view) {
-    if (view.hasRunningAnimations()) return true;
-    if (auto* scroll = dynamic_cast<const ui::ScrollView*>(&view); scroll && (scroll->isDragging() || scroll->isMoving()))
-        return true;
-    for (const auto& child : view.subviews()) {
-        if (moving(*child)) return true;
-    }
-    return false;
-}
 
 std::string rest(std::istringstream& in) {
     std::string text;
@@ -71,7 +60,7 @@ std::string CommandChannel::run(const std::string& line) {
         double seconds = 10;
         in >> seconds;
         const bool still = base::RunLoop::main().runUntil(
-            [&] { return !moving(*window) && !ui::Keyboard::isSliding(); }, seconds);
+            [&] { return !moving(*window); }, seconds);
         return still ? "ok" : "timeout";
     }
     if (command == "wait") {

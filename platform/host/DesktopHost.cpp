@@ -10,9 +10,9 @@
 #include "platform/host/DesktopServices.h"
 #include "platform/host/EventRouter.h"
 #include "platform/host/Host.h"
+#include "platform/host/Motion.h"
 #include "platform/host/SDL.h"
 #include "platform/host/Signals.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
@@ -23,14 +23,6 @@ namespace {
 // The window is drawn at @2x and scaled by the renderer to the window's size.
 constexpr double kDrawScale = 2;
 constexpr int kFrameMilliseconds = 16;
-
-bool anyAnimation(const ui::View& view) {
-    if (view.hasRunningAnimations()) return true;
-    for (const auto& child : view.subviews()) {
-        if (anyAnimation(*child)) return true;
-    }
-    return false;
-}
 
 double fitScale(const gfx::Size& points) {
     SDL_Rect usable;
@@ -154,8 +146,8 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         loop.runUntilIdle();
         if (quitWasRequested()) break;
         auto window = ui::Application::shared().keyWindow();
-        const bool animating = window && (anyAnimation(*window) || ui::Keyboard::isSliding());
-        if (window && (dirty || animating)) {
+        const bool inMotion = window && animating(*window);
+        if (window && (dirty || inMotion)) {
             const bool last = options.quitAfterFrameWhen && options.quitAfterFrameWhen();
             desktop.draw(*window);
             if (!drawnOnce && options.firstFrameShown) options.firstFrameShown();
@@ -168,7 +160,7 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         dirty = false;
 
         int wait = millisecondsToNextTask();
-        if (animating) wait = wait < 0 ? kFrameMilliseconds : std::min(wait, kFrameMilliseconds);
+        if (inMotion) wait = wait < 0 ? kFrameMilliseconds : std::min(wait, kFrameMilliseconds);
         SDL_Event event;
         const bool got = wait < 0 ? sdl().WaitEvent(&event) : sdl().WaitEventTimeout(&event, wait);
         if (got) {

@@ -81,8 +81,9 @@ struct URLConnection::Transfer {
 
 namespace {
 
-// Whether the network thread waits before loading libcurl (see holdNetworkStart).
-struct StartGate {
+// What the network thread waits for at its start (see holdNetworkStart) and where it ends (see
+// stopNetwork).
+struct NetworkGate {
     std::mutex mutex;
     std::condition_variable released;
     bool held = false;
@@ -91,8 +92,8 @@ struct StartGate {
     std::condition_variable parkedChanged;
 };
 
-StartGate& startGate() {
-    static StartGate* gate = new StartGate();  // never destroyed: the network thread may wait on it at exit
+NetworkGate& networkGate() {
+    static NetworkGate* gate = new NetworkGate();  // never destroyed: the network thread may wait on it at exit
     return *gate;
 }
 
@@ -155,7 +156,7 @@ class NetworkThread {
 
     // Waits for good once the program ends; the caller of stopNetwork is told.
     static void parkIfStopped() {
-        StartGate& gate = startGate();
+        NetworkGate& gate = networkGate();
         std::unique_lock lock(gate.mutex);
         if (!gate.stopped) return;
         gate.parked = true;
@@ -165,7 +166,7 @@ class NetworkThread {
 
     void loop() {
         {
-            StartGate& gate = startGate();
+            NetworkGate& gate = networkGate();
             std::unique_lock lock(gate.mutex);
             gate.released.wait(lock, [&] { return !gate.held || gate.stopped; });
         }
@@ -386,12 +387,12 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request,
 }
 
 void holdNetworkStart() {
-    std::lock_guard lock(startGate().mutex);
-    startGate().held = true;
+    std::lock_guard lock(networkGate().mutex);
+    networkGate().held = true;
 }
 
 void stopNetwork() {
-    StartGate& gate = startGate();
+    NetworkGate& gate = networkGate();
     {
         std::lock_guard lock(gate.mutex);
         gate.stopped = true;
@@ -405,10 +406,10 @@ void stopNetwork() {
 
 void releaseNetworkStart() {
     {
-        std::lock_guard lock(startGate().mutex);
-        startGate().held = false;
+        std::lock_guard lock(networkGate().mutex);
+        networkGate().held = false;
     }
-    startGate().released.notify_all();
+    networkGate().released.notify_all();
 }
 
 void URLConnection::releaseOnNetworkThread(std::shared_ptr<void> object) {
