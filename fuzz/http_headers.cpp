@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rest.remove_prefix(length);
     }
     if (const auto& response = reader.response()) {
-        if (response->statusCode != 0 && (response->statusCode < 100 || response->statusCode > 999)) std::abort();
+        if (response->statusCode != 0 && (response->statusCode < 100 || response->statusCode > 999))
+            std::abort();
         if (response->expectedContentLength < -1) std::abort();
+        // A block, once ended, is the answer whatever lines follow it.
+        if (response->url != "http://127.0.0.1/") std::abort();
     }
     return 0;
 }

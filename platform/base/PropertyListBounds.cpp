@@ -134,37 +134,8 @@ class BinaryWalk {
     size_t table_ = 0;
 };
 
-bool startsWithAt(std::string_view data, size_t at, std::string_view word) {
-    return data.substr(at, word.size()) == word;
-}
-
 }  // namespace
 
 bool binaryPropertyListWithinBounds(std::string_view data) { return BinaryWalk(data).run(); }
-
-bool xmlPropertyListWithinBounds(std::string_view data) {
-    int depth = 0;
-    for (size_t at = data.find('<'); at != std::string_view::npos; at = data.find('<', at + 1)) {
-        // Comments and character data may hold anything that looks like a tag.
-        for (auto [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
-                                   {"<![CDATA[", "]]>"}}) {
-            if (startsWithAt(data, at, open)) {
-                at = data.find(close, at + open.size());
-                if (at == std::string_view::npos) return true;
-            }
-        }
-        const bool closing = startsWithAt(data, at + 1, "/");
-        const size_t name = at + (closing ? 2 : 1);
-        if (!startsWithAt(data, name, "array") && !startsWithAt(data, name, "dict")) continue;
-        const size_t end = data.find('>', name);
-        if (end == std::string_view::npos) return true;
-        if (closing) {
-            --depth;
-        } else if (data[end - 1] != '/' && ++depth > kPropertyListMaxDepth) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace base

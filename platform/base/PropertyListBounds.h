@@ -15,7 +15,9 @@ inline constexpr size_t kPropertyListMaxObjects = 1 << 20;
 // True when a binary property list is well formed enough to walk, free of cycles, and within the
 // depth and object bounds. Only the offset table and container references are read.
 bool binaryPropertyListWithinBounds(std::string_view data);
-// True when an XML property list nests its arrays and dictionaries no deeper than the bound.
+// True when an XML property list's markup reads as XML does, with its elements nested within the depth
+// bound (plus the plist element and a leaf) and no more of them than the object bound. Comments,
+// instructions, character data, attribute values and the document type are not structure.
 bool xmlPropertyListWithinBounds(std::string_view data);
 
 }  // namespace base

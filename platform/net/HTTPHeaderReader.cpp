@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 namespace net {
 namespace {
@@ -48,9 +49,11 @@ void HTTPHeaderReader::readLine(std::string_view raw) {
             const auto length = number(it->second);
             current_.expectedContentLength = length && *length >= 0 ? *length : -1;
         }
-        final_ = std::move(current_);
+        // The block is handed over whole; a later empty line or trailer field starts no new one.
+        final_ = std::exchange(current_, URLResponse());
     } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
-        current_.headers[lowercased(trimmed(line.substr(0, colon)))] = std::string(trimmed(line.substr(colon + 1)));
+        current_.headers[lowercased(trimmed(line.substr(0, colon)))] =
+            std::string(trimmed(line.substr(colon + 1)));
     }
 }
 

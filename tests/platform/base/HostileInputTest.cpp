@@ -6,6 +6,7 @@
 
 #include "platform/base/Date.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/PropertyListBounds.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -120,6 +121,132 @@ TEST(HostilePropertyListTest, ReadsTheSameShapesWithinBounds) {
     ASSERT_TRUE(flat && flat->array());
     EXPECT_EQ(flat->array()->size(), 200000u);
     EXPECT_TRUE(flat->array()->back() == base::Value(7));
+}
+
+Bytes repeated(std::string_view text, size_t times) {
+    Bytes out;
+    out.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+Bytes xmlPlist(std::string_view prolog, std::string_view body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + Bytes(prolog) + "<plist version=\"1.0\">" +
+           Bytes(body) + "</plist>";
+}
+
+// `depth` arrays, each opened by `opener`, closed by "</array>".
+Bytes arraysOpenedBy(std::string_view opener, size_t depth) {
+    return repeated(opener, depth) + repeated("</array>", depth);
+}
+
+constexpr size_t kPastDepth = base::kPropertyListMaxDepth + 44;
+
+// Closers that are not markup (300 of them hid a plist 300,000 deep, which libplist could not free).
+TEST(HostilePropertyListTest, ClosersThatAreNotMarkupHideNoDepth) {
+    const struct {
+        const char* name;
+        std::string_view opener;
+        // What stands before the plist element, given the depth.
+        Bytes (*prolog)(size_t depth);
+        bool wellFormed;
+    } cases[] = {
+        {"in an instruction", "<array><?pi </array> ?>", [](size_t) { return Bytes(); }, true},
+        {"in a comment", "<array><!-- </array> -->", [](size_t) { return Bytes(); }, true},
+        {"in character data", "<array><string><![CDATA[</array>]]></string>", [](size_t) { return Bytes(); },
+         true},
+        {"in a double-quoted attribute value", "<array a=\"</array>\">", [](size_t) { return Bytes(); },
+         false},
+        {"in a single-quoted attribute value", "<array a='</array>'>", [](size_t) { return Bytes(); }, false},
+        {"in an entity of the document type", "<array>",
+         [](size_t depth) {
+             return "<!DOCTYPE plist [ <!ENTITY c \"" + repeated("</array>", depth) + "\"> ]>";
+         },
+         true},
+        {"in a comment of the document type", "<array>",
+         [](size_t depth) { return "<!DOCTYPE plist [ <!-- " + repeated("</array>", depth) + " --> ]>"; },
+         true},
+    };
+    for (const auto& c : cases) {
+        const Bytes deep = xmlPlist(c.prolog(kPastDepth), arraysOpenedBy(c.opener, kPastDepth));
+        EXPECT_FALSE(base::xmlPropertyListWithinBounds(deep)) << c.name;
+        // The same shape a few levels deep is an ordinary list, unless XML forbids it.
+        const Bytes shallow = xmlPlist(c.prolog(3), arraysOpenedBy(c.opener, 3));
+        EXPECT_EQ(base::xmlPropertyListWithinBounds(shallow), c.wellFormed) << c.name;
+        EXPECT_EQ(base::parsePropertyList(shallow).has_value(), c.wellFormed) << c.name;
+    }
+}
+
+// libplist reads these as structure where XML reads text, so what XML hides could be any depth.
+TEST(HostilePropertyListTest, MarkupThatLibplistReadsOtherwiseIsRefused) {
+    const Bytes deep = arraysOpenedBy("<array>", kPastDepth);
+    const struct {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        // libplist ends "<?>" at once; XML reads to the next "?>".
+        {"an instruction without a target", xmlPlist("", "<array><?>" + deep + "<?x?></array>")},
+        // libplist ends the internal subset at the quoted "]" and takes the first plist after it.
+        {"a ']' in a single-quoted literal of the document type",
+         xmlPlist("<!DOCTYPE plist [ <!ENTITY a ']><plist>" + deep + "</plist>'> ]>", "<true/>")},
+        // libplist quotes from the '"' on, so the comment's text becomes markup.
+        {"a '\"' in a single-quoted attribute value",
+         xmlPlist("", "<array a='\"'><!-- \">" + deep + "<true z=\" -->\"/></array>")},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(base::xmlPropertyListWithinBounds(c.data)) << c.name;
+}
+
+TEST(HostilePropertyListTest, XMLDepthIsThatOfOpenElements) {
+    const Bytes leaf = "<string>x</string><array/><dict/>";
+    const Bytes atBound = repeated("<array>", base::kPropertyListMaxDepth) + leaf +
+                          repeated("</array>", base::kPropertyListMaxDepth);
+    EXPECT_TRUE(base::xmlPropertyListWithinBounds(xmlPlist("", atBound)));
+    EXPECT_FALSE(base::xmlPropertyListWithinBounds(xmlPlist("", "<array>" + atBound + "</array>")));
+}
+
+TEST(HostilePropertyListTest, XMLObjectsAreCountedAsBinaryOnesAre) {
+    EXPECT_FALSE(base::xmlPropertyListWithinBounds(
+        xmlPlist("", "<array>" + repeated("<true/>", base::kPropertyListMaxObjects) + "</array>")));
+    EXPECT_FALSE(base::xmlPropertyListWithinBounds(xmlPlist(
+        "", "<dict>" + repeated("<key>k</key><array/>", base::kPropertyListMaxObjects / 2) + "</dict>")));
+    EXPECT_TRUE(base::xmlPropertyListWithinBounds(
+        xmlPlist("", "<array>" + repeated("<true/>", base::kPropertyListMaxObjects - 2) + "</array>")));
+}
+
+// What cannot be read to its end is not measured, so it is not passed on.
+TEST(HostilePropertyListTest, XMLThatDoesNotEndIsRefused) {
+    const char* cases[] = {
+        "<plist><array><!-- </array></plist>",
+        "<plist><array><?pi </array></plist>",
+        "<plist><array><string><![CDATA[</string></array></plist>",
+        "<!DOCTYPE plist [ <!ENTITY a \"x\"> <plist><array/></plist>",
+        "<plist><array a=\"></array></plist>",
+        "<plist><array></dict></plist>",
+        "<plist><array><array></array></plist>",
+        "<plist><array/></plist></array>",
+        "<plist><array/></plist><plist><array/></plist>",
+        "<plist><array></array x></plist>",
+        "<plist><array a></array></plist>",
+        "<plist><array>< array/></array></plist>",
+        "",
+    };
+    for (const char* c : cases) EXPECT_FALSE(base::xmlPropertyListWithinBounds(c)) << c;
+}
+
+TEST(HostilePropertyListTest, OrdinaryXMLMarkupIsRead) {
+    const char* cases[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist "
+        "version=\"1.0\">\n<dict>\n\t<key>a</key>\n"
+        "\t<string>x &lt;y&gt; &amp; z</string>\n</dict>\n</plist>\n",
+        "<plist version='1.0'><array a=\"x>y\" b = 'z'><!----><string>1 > 0</string></array ></plist>",
+        "<!-- before --><?pi x?><plist><array><array /></array></plist><!-- after -->\n",
+        "<array><string><![CDATA[<array>]]></string></array>",
+    };
+    for (const char* c : cases) {
+        EXPECT_TRUE(base::xmlPropertyListWithinBounds(c)) << c;
+        EXPECT_TRUE(base::parsePropertyList(c)) << c;
+    }
 }
 
 class HostileDateTest : public testsupport::TestEnvironment {};
