@@ -16,7 +16,7 @@ namespace loopback {
 // answered 431. Each connection carries one request.
 class GuardedServer : public httplib::Server {
   public:
-    explicit GuardedServer(size_t workers = 16, size_t mostConnections = 512);
+    explicit GuardedServer(size_t workers = 16, size_t mostConnections = 256);
 
   private:
     class Gate;
