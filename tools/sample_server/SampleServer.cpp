@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "tools/loopback_http/GuardedServer.h"
 #include "tools/loopback_http/LoopbackListen.h"
 #include "tools/sample_server/SampleImages.h"
 #include "tools/sample_server/SamplePages.h"
@@ -34,11 +35,12 @@ void sendEnvelope(httplib::Response& response, int status, const Answer& answer)
 }  // namespace
 
 SampleServer::SampleServer(const std::filesystem::path& contentDir, int port,
-                           const std::filesystem::path& database)
-    : http_(std::make_unique<httplib::Server>()), operations_(allOperations()) {
-    http_->set_payload_max_length(kLargestRequest);
+                           const std::filesystem::path& database, std::chrono::milliseconds requestTimeout)
     // A browser loads a page's pictures at once.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    : http_(std::make_unique<loopback::GuardedServer>(16)), operations_(allOperations()) {
+    http_->set_payload_max_length(kLargestRequest);
+    http_->set_read_timeout(requestTimeout);
+    http_->set_write_timeout(requestTimeout);
     port_ = loopback::listen(*http_, port);
     if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
     world_ =

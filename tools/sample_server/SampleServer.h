@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -9,8 +10,8 @@
 
 #include "tools/sample_server/Answer.h"
 
-namespace httplib {
-class Server;
+namespace loopback {
+class GuardedServer;
 }
 
 namespace sample {
@@ -21,10 +22,14 @@ class SampleWorld;
 // sample content, and the article pages, pictures and web pages that content points at.
 class SampleServer {
   public:
+    // How long a request may take to arrive, and each later read and write of its connection.
+    static constexpr std::chrono::milliseconds kRequestTimeout{5000};
+
     // Binds 127.0.0.1 on the port (0: a free one), reads the content and opens the world's database
     // (none: a world in memory); throws when any of them fails.
     explicit SampleServer(const std::filesystem::path& contentDir, int port = 0,
-                          const std::filesystem::path& database = {});
+                          const std::filesystem::path& database = {},
+                          std::chrono::milliseconds requestTimeout = kRequestTimeout);
     ~SampleServer();
     SampleServer(const SampleServer&) = delete;
     SampleServer& operator=(const SampleServer&) = delete;
@@ -43,7 +48,7 @@ class SampleServer {
   private:
     void route();
 
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<loopback::GuardedServer> http_;
     std::thread serving_;
     int port_ = 0;
     std::unique_ptr<SampleWorld> world_;

@@ -157,12 +157,19 @@ class SampleWorld {
     // where it is until the call ends.
     Member* memberWithPhone(const std::string& phone);
     Member* memberWithUnionId(const std::string& unionId);
-    // The member of a login info, or nothing when its token is not one the server handed out to them.
+    // A login lasts this long from when its token was handed out; a member keeps this many at most
+    // (a phone each), the oldest dropped for a new one.
+    static constexpr int32_t kLoginLifetime = 30 * 86400;
+    static constexpr int kMostLogins = 10;
+    // The member of a login info, or nothing when its token is not one the server handed out to them or
+    // has expired (it is then forgotten).
     Member* memberWithLogin(const PBUserTokenParams& login);
     bool passwordMatches(const Member& member, const std::string& password) const;
     void setPassword(Member& member, const std::string& password);
     // A fresh token for the member.
     std::string issueToken(Member& member);
+    // Ends every login of the member but the one with the kept token, if any.
+    void endLogins(const Member& member, const std::string& keptToken = {});
     Member& addMember(const std::string& phone, const std::string& password);
     static PBUserBaseInfo baseInfoOf(const PBUser& user);
 
@@ -195,6 +202,8 @@ class SampleWorld {
     // 32 random hexadecimal digits.
     std::string unguessableName();
     void openDatabase(const std::filesystem::path& path);
+    void keepLoginTimes();
+    void forgetOldLogins();
     void seedMembers();
     std::optional<int64_t> worldValue(const std::string& key);
     void setWorldValue(const std::string& key, int64_t value);

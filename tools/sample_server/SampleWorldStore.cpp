@@ -29,7 +29,9 @@ constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS member_records (uid INTEGER NOT NULL, kind INTEGER NOT NULL, "
     "position INTEGER NOT NULL, key INTEGER NOT NULL, record BLOB NOT NULL, PRIMARY KEY (uid, kind, "
     "position))",
-    "CREATE TABLE IF NOT EXISTS tokens (token TEXT PRIMARY KEY, uid INTEGER NOT NULL)",
+    // A login: its token, its member and when it was handed out.
+    "CREATE TABLE IF NOT EXISTS tokens (token TEXT PRIMARY KEY, uid INTEGER NOT NULL, issued_at INTEGER NOT "
+    "NULL)",
     "CREATE TABLE IF NOT EXISTS verify_codes (phone TEXT PRIMARY KEY, code TEXT NOT NULL, "
     "type INTEGER NOT NULL, issued_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS uploads (name TEXT PRIMARY KEY, bytes BLOB NOT NULL)",
@@ -102,6 +104,37 @@ void SampleWorld::openDatabase(const std::filesystem::path& path) {
     db_ = std::make_unique<tvk::MXDatabase>(path.empty() ? ":memory:" : path.string());
     if (!db_->isOpen()) throw std::runtime_error("cannot open the world's database " + path.string());
     for (const char* statement : kSchema) must(db_->executeUpdate(statement), "make its tables");
+    keepLoginTimes();
+    must(db_->executeUpdate("CREATE INDEX IF NOT EXISTS tokens_by_member ON tokens (uid, issued_at)"),
+         "make its tables");
+    forgetOldLogins();
+}
+
+// Worlds saved before logins expired kept no time with them: those logins count from now.
+void SampleWorld::keepLoginTimes() {
+    bool timed = false;
+    must(db_->executeQuery("PRAGMA table_info(tokens)", {},
+                           [&](Row row) { timed = timed || text(row, 1) == "issued_at"; }),
+         "read its tables");
+    if (timed) return;
+    must(db_->beginTransaction(), "begin");
+    must(db_->executeUpdate("ALTER TABLE tokens ADD COLUMN issued_at INTEGER NOT NULL DEFAULT 0"),
+         "time its logins");
+    must(db_->executeUpdate("UPDATE tokens SET issued_at = ?", {now()}), "time its logins");
+    must(db_->commit(), "commit");
+}
+
+// Expired logins go, and each member's beyond the most they keep, oldest first.
+void SampleWorld::forgetOldLogins() {
+    must(db_->executeUpdate("DELETE FROM tokens WHERE issued_at <= ?",
+                            {static_cast<int64_t>(now()) - kLoginLifetime}),
+         "forget old logins");
+    must(db_->executeUpdate(
+             "DELETE FROM tokens WHERE rowid IN (SELECT rowid FROM (SELECT rowid, row_number() "
+             "OVER (PARTITION BY uid ORDER BY issued_at DESC, rowid DESC) AS newer FROM tokens) "
+             "WHERE newer > ?)",
+             {kMostLogins}),
+         "forget old logins");
 }
 
 // A new world starts with the content's members.
@@ -330,8 +363,20 @@ Member* SampleWorld::memberWithUnionId(const std::string& unionId) {
 
 Member* SampleWorld::memberWithLogin(const PBUserTokenParams& login) {
     if (login.token().empty()) return nullptr;
-    const auto uid = uidWhere("SELECT uid FROM tokens WHERE token = ?", login.token());
-    return uid && *uid == login.uid() ? loadMember(*uid) : nullptr;
+    std::optional<int32_t> uid;
+    int64_t issuedAt = 0;
+    must(db_->executeQuery("SELECT uid, issued_at FROM tokens WHERE token = ?", {login.token()},
+                           [&](Row row) {
+                               uid = static_cast<int32_t>(integer(row, 0));
+                               issuedAt = integer(row, 1);
+                           }),
+         "find a login");
+    if (!uid || *uid != login.uid()) return nullptr;
+    if (now() - issuedAt >= kLoginLifetime) {
+        must(db_->executeUpdate("DELETE FROM tokens WHERE token = ?", {login.token()}), "end a login");
+        return nullptr;
+    }
+    return loadMember(*uid);
 }
 
 bool SampleWorld::passwordMatches(const Member& member, const std::string& password) const {
@@ -347,9 +392,17 @@ std::string SampleWorld::unguessableName() { return randomHex(16); }
 
 std::string SampleWorld::issueToken(Member& member) {
     std::string token = unguessableName();
-    must(db_->executeUpdate("INSERT INTO tokens (token, uid) VALUES (?, ?)", {token, member.user.uid()}),
+    must(db_->executeUpdate("INSERT INTO tokens (token, uid, issued_at) VALUES (?, ?, ?)",
+                            {token, member.user.uid(), now()}),
          "keep a token");
+    forgetOldLogins();
     return token;
+}
+
+void SampleWorld::endLogins(const Member& member, const std::string& keptToken) {
+    must(
+        db_->executeUpdate("DELETE FROM tokens WHERE uid = ? AND token != ?", {member.user.uid(), keptToken}),
+        "end logins");
 }
 
 Member& SampleWorld::addMember(const std::string& phone, const std::string& password) {

@@ -93,6 +93,8 @@ Answer resetPassword(SampleWorld& world, const base::Bytes& request) {
         return fail(0, "验证码错误或已过期");
     }
     world.setPassword(*member, params.npassword());
+    // Whoever knew the old password is logged out everywhere.
+    world.endLogins(*member);
     return ok();
 }
 
@@ -103,6 +105,9 @@ Answer changePassword(SampleWorld& world, const base::Bytes& request) {
     if (!world.passwordMatches(*member, params.opassword())) return fail(0, "原密码错误");
     if (params.npassword().size() < kShortestPassword) return fail(0, "密码至少6位");
     world.setPassword(*member, params.npassword());
+    // The member's other phones are logged out; this one keeps its login until the app logs out, so
+    // that its calls still under way are not answered with a token error.
+    world.endLogins(*member, params.logininfo().token());
     return ok();
 }
 
