@@ -11,6 +11,7 @@
 #include "platform/host/EventRouter.h"
 #include "platform/host/Host.h"
 #include "platform/host/Motion.h"
+#include "platform/host/Picture.h"
 #include "platform/host/SDL.h"
 #include "platform/host/Signals.h"
 #include "platform/ui/Pasteboard.h"
@@ -88,13 +89,22 @@ class DesktopWindow {
         if (canvas_->pixelWidth() == pixelWidth_ && canvas_->pixelHeight() == pixelHeight_) {
             sdl().UpdateTexture(texture_, nullptr, canvas_->pixels(), canvas_->stride());
         }
+        // A window manager may have resized the window: the picture keeps its proportions in it.
+        int width = 0, height = 0;
+        sdl().GetRendererOutputSize(renderer_, &width, &height);
+        const gfx::Rect at = pictureRect(canvas_->size(), {double(width), double(height)});
+        const SDL_Rect target{int(at.minX()), int(at.minY()), int(at.width()), int(at.height())};
         sdl().RenderClear(renderer_);
-        sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+        sdl().RenderCopy(renderer_, texture_, nullptr, &target);
         sdl().RenderPresent(renderer_);
     }
 
-    // Window pixels per point.
-    double scale() const { return scale_; }
+    // The window's size in the units its events give positions in.
+    gfx::Size size() const {
+        int width = 0, height = 0;
+        sdl().GetWindowSize(window_, &width, &height);
+        return {double(width), double(height)};
+    }
 
   private:
     SDL_Window* window_ = nullptr;
@@ -139,7 +149,7 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
     ui::Application::shared().launch(options.launchOptions);
     if (options.commands) CommandChannel::start();
 
-    EventRouter router(desktop.scale());
+    EventRouter router(ui::Screen::main().bounds().size, desktop.size());
     bool dirty = true;
     bool drawnOnce = false;
     while (!quitWasRequested()) {

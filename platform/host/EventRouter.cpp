@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/host/Host.h"
+#include "platform/host/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EditableText.h"
 #include "platform/ui/KeyCommands.h"
@@ -14,48 +15,53 @@
 namespace host {
 namespace {
 
-constexpr double kWheelStep = 40;
-
 ui::TextInput* focusedInput() { return dynamic_cast<ui::TextInput*>(ui::Responder::firstResponder().get()); }
 
-void scrollBy(ui::ScrollView& scroll, double lines) {
-    const gfx::EdgeInsets inset = scroll.contentInset();
-    const double top = -inset.top;
-    const double bottom =
-        std::max(top, scroll.contentSize().height + inset.bottom - scroll.bounds().size.height);
-    gfx::Point offset = scroll.contentOffset();
-    offset.y = std::clamp(offset.y - lines * kWheelStep, top, bottom);
-    scroll.setContentOffset(offset, false);
+}  // namespace
+
+gfx::Point EventRouter::toPointsUnbounded(int x, int y) const {
+    const gfx::Rect picture = pictureRect(points_, window_);
+    if (picture.isEmpty()) return {double(x), double(y)};
+    return {(x - picture.minX()) * points_.width / picture.width(),
+            (y - picture.minY()) * points_.height / picture.height()};
 }
 
-}  // namespace
+std::optional<gfx::Point> EventRouter::toPoints(int x, int y) const {
+    const gfx::Point at = toPointsUnbounded(x, y);
+    if (!gfx::Rect({}, points_).contains(at)) return std::nullopt;
+    return at;
+}
 
 void EventRouter::handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
         requestQuit();
         return;
     }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window_ = {double(event.window.data1), double(event.window.data2)};
+        return;
+    }
     auto window = ui::Application::shared().keyWindow();
     if (!window) return;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && !touch_)
-                touch_ = window->beginTouch(toPoints(event.button.x, event.button.y));
+            if (event.button.button != SDL_BUTTON_LEFT || touch_) break;
+            if (auto at = toPoints(event.button.x, event.button.y)) touch_ = window->beginTouch(*at);
             break;
         case SDL_MOUSEMOTION:
-            if (touch_) window->moveTouch(*touch_, toPoints(event.motion.x, event.motion.y));
+            if (touch_) window->moveTouch(*touch_, toPointsUnbounded(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && touch_) {
-                window->moveTouch(*touch_, toPoints(event.button.x, event.button.y));
+                window->moveTouch(*touch_, toPointsUnbounded(event.button.x, event.button.y));
                 window->endTouch(*touch_);
                 touch_.reset();
             }
             break;
         case SDL_MOUSEWHEEL: {
-            const double lines = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
-                                                                                 : event.wheel.preciseY;
-            wheel(*window, toPoints(event.wheel.mouseX, event.wheel.mouseY), lines);
+            const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            if (auto at = toPoints(event.wheel.mouseX, event.wheel.mouseY))
+                wheel(*window, *at, {flip * event.wheel.preciseX, flip * event.wheel.preciseY});
             break;
         }
         case SDL_TEXTINPUT:
@@ -69,14 +75,15 @@ void EventRouter::handle(const SDL_Event& event) {
     }
 }
 
-void EventRouter::wheel(ui::Window& window, gfx::Point at, double lines) {
-    // The nearest picker or scrolling view at or above the view under the pointer.
+void EventRouter::wheel(ui::Window& window, gfx::Point at, gfx::Point notches) {
+    // The nearest picker, or scrolling view that moves along the wheel, at or above the view under the
+    // pointer.
     for (ui::View* view = window.hitTest(at); view; view = view->superview()) {
         if (auto* picker = dynamic_cast<ui::PickerView*>(view)) {
             const int component = picker->componentAtPoint(picker->convertPointFromView(at, nullptr));
             if (component < 0) return;
             // Away from the person turns the column back, as a finger pulling it down would.
-            wheelRows_ += lines;
+            wheelRows_ += notches.y;
             const int rows = static_cast<int>(std::trunc(wheelRows_));
             wheelRows_ -= rows;
             const int count = picker->numberOfRowsInComponent(component);
@@ -86,10 +93,8 @@ void EventRouter::wheel(ui::Window& window, gfx::Point at, double lines) {
             if (target != selected) picker->spinToRow(target, component);
             return;
         }
-        if (auto* scroll = dynamic_cast<ui::ScrollView*>(view); scroll && scroll->isScrollEnabled()) {
-            scrollBy(*scroll, lines);
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(view); scroll && scroll->scrollWithWheel(notches))
             return;
-        }
     }
 }
 
@@ -120,8 +125,24 @@ void EventRouter::key(const SDL_KeyboardEvent& key) {
             return;
         case SDLK_LEFT:
         case SDLK_RIGHT:
-            if (auto* text = dynamic_cast<ui::EditableText*>(ui::Responder::firstResponder().get()))
+            if (auto* text = dynamic_cast<ui::EditableText*>(ui::Responder::firstResponder().get())) {
                 key.keysym.sym == SDLK_LEFT ? text->moveCaretLeft() : text->moveCaretRight();
+                return;
+            }
+            ui::keys::turnPage(key.keysym.sym == SDLK_LEFT ? ui::keys::PageKey::Left
+                                                           : ui::keys::PageKey::Right);
+            return;
+        case SDLK_UP:
+            ui::keys::turnPage(ui::keys::PageKey::Up);
+            return;
+        case SDLK_DOWN:
+            ui::keys::turnPage(ui::keys::PageKey::Down);
+            return;
+        case SDLK_PAGEUP:
+            ui::keys::turnPage(ui::keys::PageKey::PageUp);
+            return;
+        case SDLK_PAGEDOWN:
+            ui::keys::turnPage(ui::keys::PageKey::PageDown);
             return;
         default:
             return;

@@ -12,20 +12,25 @@ namespace host {
 // Turns the desktop window's events into what a finger and the phone's keyboard do in the key window:
 // the left button is a finger (held still, a long press; moved, a drag), the wheel scrolls the scroll
 // view or turns the picker column under the pointer, typed text and the editing keys reach the
-// focused field.
+// focused field, and the arrow and page keys turn the paging view on screen.
 class EventRouter {
   public:
-    // Window pixels per point.
-    explicit EventRouter(double scale) : scale_(scale) {}
+    // The screen's size in points and the window's size in its own units, as its events give positions.
+    EventRouter(gfx::Size points, gfx::Size window) : points_(points), window_(window) {}
 
     void handle(const SDL_Event& event);
 
   private:
-    gfx::Point toPoints(int x, int y) const { return {x / scale_, y / scale_}; }
-    void wheel(ui::Window& window, gfx::Point at, double lines);
+    // Where a window position falls on the screen; nothing outside the picture.
+    std::optional<gfx::Point> toPoints(int x, int y) const;
+    // The same, past the picture's edges too (a drag that leaves it).
+    gfx::Point toPointsUnbounded(int x, int y) const;
+    void wheel(ui::Window& window, gfx::Point at, gfx::Point notches);
     void key(const SDL_KeyboardEvent& key);
 
-    double scale_;
+    gfx::Size points_;
+    // Follows the window's size events: a window manager may resize the window at any time.
+    gfx::Size window_;
     std::optional<ui::Window::TouchId> touch_;
     // Wheel movement not yet a whole picker row.
     double wheelRows_ = 0;

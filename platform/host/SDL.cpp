@@ -16,8 +16,10 @@ SDL open() {
     library.find(s.GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds");
     library.find(s.CreateWindow, "SDL_CreateWindow");
     library.find(s.DestroyWindow, "SDL_DestroyWindow");
+    library.find(s.GetWindowSize, "SDL_GetWindowSize");
     library.find(s.CreateRenderer, "SDL_CreateRenderer");
     library.find(s.DestroyRenderer, "SDL_DestroyRenderer");
+    library.find(s.GetRendererOutputSize, "SDL_GetRendererOutputSize");
     library.find(s.CreateTexture, "SDL_CreateTexture");
     library.find(s.DestroyTexture, "SDL_DestroyTexture");
     library.find(s.UpdateTexture, "SDL_UpdateTexture");

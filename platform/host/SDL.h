@@ -16,8 +16,10 @@ struct SDL {
     decltype(&::SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
     decltype(&::SDL_CreateWindow) CreateWindow;
     decltype(&::SDL_DestroyWindow) DestroyWindow;
+    decltype(&::SDL_GetWindowSize) GetWindowSize;
     decltype(&::SDL_CreateRenderer) CreateRenderer;
     decltype(&::SDL_DestroyRenderer) DestroyRenderer;
+    decltype(&::SDL_GetRendererOutputSize) GetRendererOutputSize;
     decltype(&::SDL_CreateTexture) CreateTexture;
     decltype(&::SDL_DestroyTexture) DestroyTexture;
     decltype(&::SDL_UpdateTexture) UpdateTexture;

@@ -13,6 +13,8 @@ constexpr double kRestSpeed = 1;
 constexpr double kFlingSpeed = 50;
 // A flick faster than this turns the page even when the drag covered less than half of it.
 constexpr double kPageFlickSpeed = 100;
+// Wheel travel in a burst that turns a page: a whole notch, or most of one from a fine-grained wheel.
+constexpr double kWheelPageNotches = 0.5;
 
 double clamp(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
 
@@ -244,6 +246,10 @@ void ScrollView::endDragging(const gfx::Point& releaseVelocity) {
         path = Path{offset, end, base::now(), duration, true, v};
     }
 
+    settle(path);
+}
+
+void ScrollView::settle(const std::optional<Path>& path) {
     bool willDecelerate = path.has_value();
     if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
     notifyObservers([&](ScrollViewDelegate& o) { o.scrollViewDidEndDragging(*this, willDecelerate); });
@@ -276,6 +282,58 @@ void ScrollView::flingToPage(int page, bool horizontal) {
     } else {
         drag({0, -travel}, {0, speed});
     }
+}
+
+// --- The desktop's wheel
+
+bool ScrollView::scrollWithWheel(const gfx::Point& notches) {
+    if (!scrollEnabled_) return false;
+    const bool sideways = scrollsHorizontally(), upAndDown = scrollsVertically();
+    // How far the offset grows along each axis, in notches.
+    gfx::Point along{sideways ? notches.x : 0, upAndDown ? -notches.y : 0};
+    if (sideways && !upAndDown) along.x -= notches.y;
+    if (along.x == 0 && along.y == 0) return false;
+
+    if (pagingEnabled_) {
+        const base::TimeInterval now = base::now();
+        if (now - wheelBurst_.last > kWheelBurstGap) wheelBurst_ = {};
+        wheelBurst_.last = now;
+        const bool horizontal = std::abs(along.x) >= std::abs(along.y);
+        wheelBurst_.travel += horizontal ? along.x : along.y;
+        if (!wheelBurst_.turned && std::abs(wheelBurst_.travel) >= kWheelPageNotches) {
+            wheelBurst_.turned = true;
+            turnPage(wheelBurst_.travel > 0 ? 1 : -1, horizontal);
+        }
+        return true;
+    }
+    const gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    gfx::Point offset = contentOffset();
+    if (along.x != 0) offset.x = clamp(offset.x + along.x * kWheelStep, lo.x, hi.x);
+    if (along.y != 0) offset.y = clamp(offset.y + along.y * kWheelStep, lo.y, hi.y);
+    setContentOffset(offset);
+    return true;
+}
+
+bool ScrollView::turnPage(int direction, bool horizontal) {
+    if (!scrollEnabled_ || !pagingEnabled_ || dragging_ || direction == 0) return false;
+    if (!(horizontal ? scrollsHorizontally() : scrollsVertically())) return false;
+    const double page = horizontal ? bounds().size.width : bounds().size.height;
+    if (page <= 0) return false;
+    // Quick turns count from the page the view is settling on, so each lands on a boundary.
+    gfx::Point to = isMoving() ? path_.to : contentOffset();
+    double& along = horizontal ? to.x : to.y;
+    const double from = along;
+    const double lo = horizontal ? minimumContentOffset().x : minimumContentOffset().y;
+    const double hi = horizontal ? maximumContentOffset().x : maximumContentOffset().y;
+    // Between two pages, the next one each way; a hair off a boundary counts as on it.
+    const double at = from / page;
+    const double index = direction > 0 ? std::floor(at + 0.01) + 1 : std::ceil(at - 0.01) - 1;
+    along = clamp(index * page, lo, hi);
+    if (std::abs(along - from) < 0.5) return false;
+    beginDragging();
+    dragging_ = false;
+    settle(Path{contentOffset(), to, base::now(), kScrollAnimationDuration, false, {}});
+    return true;
 }
 
 // --- Zoom

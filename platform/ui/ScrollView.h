@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -45,6 +46,10 @@ class ScrollView : public View {
     static constexpr double kDecelerationRateFast = 0.99;
     // How long an animated offset change, a page settling or a bounce back takes.
     static constexpr base::TimeInterval kScrollAnimationDuration = 0.3;
+    // How far one wheel notch moves a view that does not page.
+    static constexpr double kWheelStep = 40;
+    // Wheel events closer together than this are one burst: a paging view turns one page for it.
+    static constexpr base::TimeInterval kWheelBurstGap = 0.2;
 
     static std::shared_ptr<ScrollView> make(const gfx::Rect& frame = {}) {
         return std::make_shared<ScrollView>(frame);
@@ -72,6 +77,9 @@ class ScrollView : public View {
     // The offsets a drag settles between.
     gfx::Point minimumContentOffset() const;
     gfx::Point maximumContentOffset() const;
+    // Whether a drag moves the content sideways / up and down (it is larger than the view, or bounces).
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
 
     // --- Behaviour
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -139,6 +147,16 @@ class ScrollView : public View {
     // Scrolls to the top edge (status-bar tap) with the delegate's consent.
     bool scrollToTop();
 
+    // The desktop's wheel, in notches (x: towards the right; y: away from the person). A view that moves
+    // only sideways takes the vertical wheel sideways: turned towards the person, it shows what lies to
+    // the right. A paging view turns one page for a burst of wheel events. False when the view cannot
+    // move along the wheel at all, so that an outer view may.
+    bool scrollWithWheel(const gfx::Point& notches);
+    // One page forwards (+1) or back (-1), animated and told to the delegate as a paging drag that ends
+    // there; from the page a settling view is heading to. False when the view does not page that way or
+    // no page is there.
+    bool turnPage(int direction, bool horizontal);
+
     // Hooks for every recogniser that asks a scroll view whether it may begin: each gets the answer so
     // far (first the platform's own) and gives the next (lets an app leave a strip of the view to an
     // outer gesture).
@@ -162,8 +180,6 @@ class ScrollView : public View {
         gfx::Point velocity;
     };
 
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
     gfx::Point clampedOffset(const gfx::Point& offset) const;
     void moveTo(const gfx::Point& offset);
     void startMotion(Motion motion, Path path);
@@ -172,6 +188,9 @@ class ScrollView : public View {
     void finishMotion();
     gfx::Point pathPosition(base::TimeInterval t) const;
     void handlePan();
+    // After a release (or a page turn): the delegate and observers hear the drag end, then the view
+    // moves along the path, if any.
+    void settle(const std::optional<Path>& path);
     void notifyObservers(const std::function<void(ScrollViewDelegate&)>& call);
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
@@ -205,6 +224,13 @@ class ScrollView : public View {
     Path path_;
     bool scrollingToTop_ = false;
     base::RunLoop::TaskId tick_ = 0;
+
+    struct WheelBurst {
+        base::TimeInterval last = -1e9;
+        // Notches along the paging direction since the burst began.
+        double travel = 0;
+        bool turned = false;
+    } wheelBurst_;
 };
 
 }  // namespace ui

@@ -14,14 +14,18 @@
 #include "accounts/LoginVC.h"
 #include "accounts/MUser.h"
 #include "accounts/RegisterVC.h"
+#include "articles/screens/BYListBar.h"
 #include "articles/screens/HomeMenuView.h"
 #include "platform/host/DesktopServices.h"
 #include "platform/host/EventRouter.h"
 #include "platform/ui/BarItemView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "proto/User.pb.h"
+#include "shell/WelcomeVC.h"
 #include "tests/accounts/LoginFlowFixture.h"
 #include "tests/widgets/PopupWindowFixture.h"
 
@@ -30,7 +34,8 @@ namespace {
 using tvk::HomeMenuView;
 using tvk::MXMenuItem;
 
-// Synthetic events of a window drawn at 1.5 pixels per point, delivered as the host's loop does.
+// Synthetic events of a window, delivered as the host's loop does. The window starts at 1.5 pixels per
+// point; a resize tells where its manager's new size puts the picture.
 class DesktopEvents {
   public:
     static constexpr double kScale = 1.5;
@@ -44,29 +49,43 @@ class DesktopEvents {
     }
     bool ready() const { return initialised_; }
 
+    // The window manager gave the window this size; the picture is now `scale` pixels per point, its
+    // corner at `origin`.
+    void resize(int width, int height, double scale, gfx::Point origin) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.data1 = width;
+        e.window.data2 = height;
+        push(e);
+        scale_ = scale;
+        origin_ = origin;
+    }
     void press(gfx::Point at) { button(SDL_MOUSEBUTTONDOWN, at); }
     void release(gfx::Point at) { button(SDL_MOUSEBUTTONUP, at); }
     void moveTo(gfx::Point at) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = pixel(at.x);
-        e.motion.y = pixel(at.y);
+        e.motion.x = pixelX(at.x);
+        e.motion.y = pixelY(at.y);
         push(e);
     }
     void click(gfx::Point at) {
         press(at);
         release(at);
     }
-    // Positive: away from the person.
-    void wheel(gfx::Point at, float notches) {
+    // Positive: away from the person, or to the right.
+    void wheel(gfx::Point at, float notches, float sideways = 0) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
         e.wheel.y = static_cast<Sint32>(notches);
         e.wheel.preciseY = notches;
+        e.wheel.x = static_cast<Sint32>(sideways);
+        e.wheel.preciseX = sideways;
         e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        e.wheel.mouseX = pixel(at.x);
-        e.wheel.mouseY = pixel(at.y);
+        e.wheel.mouseX = pixelX(at.x);
+        e.wheel.mouseY = pixelY(at.y);
         push(e);
     }
     void key(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
@@ -94,21 +113,28 @@ class DesktopEvents {
     }
 
   private:
-    static int pixel(double points) { return static_cast<int>(std::lround(points * kScale)); }
+    static gfx::Size startSize() {
+        const gfx::Size points = ui::Screen::main().bounds().size;
+        return {std::round(points.width * kScale), std::round(points.height * kScale)};
+    }
+    int pixelX(double points) const { return static_cast<int>(std::lround(origin_.x + points * scale_)); }
+    int pixelY(double points) const { return static_cast<int>(std::lround(origin_.y + points * scale_)); }
     void button(Uint32 type, gfx::Point at) {
         SDL_Event e{};
         e.type = type;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
-        e.button.x = pixel(at.x);
-        e.button.y = pixel(at.y);
+        e.button.x = pixelX(at.x);
+        e.button.y = pixelY(at.y);
         push(e);
     }
     static void push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
     bool initialised_ = false;
-    host::EventRouter router_{kScale};
+    double scale_ = kScale;
+    gfx::Point origin_;
+    host::EventRouter router_{ui::Screen::main().bounds().size, startSize()};
 };
 
 // --- The channel editor and picker columns
@@ -119,10 +145,11 @@ class DesktopPointerTest : public testsupport::PopupWindowFixture {
         PopupWindowFixture::SetUp();
         ASSERT_TRUE(events.ready()) << SDL_GetError();
     }
-    // What a person's hand does between two events.
+    // What a person's hand does between two events; the host lays the window out for each frame.
     void pause(double seconds) {
         events.deliver();
         runFor(seconds);
+        window().layoutIfNeeded();
     }
     DesktopEvents events;
 };
@@ -208,6 +235,132 @@ TEST_F(DesktopPointerTest, TheWheelTurnsThePickerColumnUnderThePointerAndScrolls
     events.wheel({100, 100}, -3);
     events.deliver();
     EXPECT_GT(list->contentOffset().y, 0) << "the wheel still scrolls a list";
+}
+
+// Two buttons side by side, as the home header's are, and a list above them.
+TEST_F(DesktopPointerTest, AfterTheWindowIsResizedEveryEventLandsWhereThePictureShowsIt) {
+    ASSERT_EQ(window().bounds().size, (gfx::Size{375, 667}));
+    struct Taps {
+        int count = 0;
+        void tapped() { ++count; }
+    } left, right;
+    auto button = [&](gfx::Rect frame, Taps& taps) {
+        auto b = ui::Button::make(frame);
+        b->addTarget(&taps, &Taps::tapped, ui::ControlEventTouchUpInside);
+        window().addSubview(b);
+        return b;
+    };
+    auto ranking = button({188, 200, 187, 60}, right);
+    button({0, 200, 187, 60}, left);
+    auto list = ui::ScrollView::make({0, 0, 375, 90});
+    list->setContentSize({375, 1000});
+    window().addSubview(list);
+    runFor(0);
+
+    struct Resize {
+        const char* what;
+        int width, height;
+        double scale;
+        gfx::Point origin;
+    };
+    for (const Resize& r : {Resize{"taller: the picture fills the width", 750, 1434, 2, {0, 50}},
+                            Resize{"wider: the picture keeps its proportions", 1000, 667, 1, {312, 0}},
+                            Resize{"back to a plain double size", 750, 1334, 2, {0, 0}}}) {
+        SCOPED_TRACE(r.what);
+        events.resize(r.width, r.height, r.scale, r.origin);
+        left.count = right.count = 0;
+        events.click(driver().centerOf(ranking.get()));
+        pause(0.1);
+        EXPECT_EQ(right.count, 1) << "the button clicked";
+        EXPECT_EQ(left.count, 0);
+
+        list->setContentOffset({0, 0});
+        events.wheel({187, 60}, -1);
+        pause(0);
+        EXPECT_EQ(list->contentOffset().y, ui::ScrollView::kWheelStep) << "the wheel over the list";
+
+        // A drag held still before its release moves the list by the pointer's way, in points.
+        list->setContentOffset({0, 0});
+        events.press({187, 80});
+        pause(0.1);
+        for (int step = 1; step <= 8; ++step) {
+            events.moveTo({187, 80.0 - 5 * step});
+            pause(0.016);
+        }
+        pause(0.3);
+        events.release({187, 40});
+        pause(1);
+        EXPECT_NEAR(list->contentOffset().y, 40, 1) << "the drag";
+    }
+}
+
+// --- The first-run welcome pages and the channel bar: no swipe needed
+
+TEST_F(DesktopPointerTest, TheWheelAndTheKeysTurnTheWelcomePagesToTheirButton) {
+    auto welcome = std::make_shared<tvk::WelcomeVC>();
+    window().setRootViewController(welcome);
+    pause(1);
+    auto& intro = *welcome->introView();
+    auto& pages = intro.scrollView();
+    const double width = pages.bounds().width();
+    const gfx::Point middle = window().bounds().center();
+
+    events.wheel(middle, -1);
+    pause(0.1);
+    EXPECT_GT(pages.contentOffset().x, 0) << "a notch moves the pages";
+    EXPECT_LT(pages.contentOffset().x, width) << "animated, as a swipe";
+    pause(1);
+    EXPECT_EQ(intro.currentPageIndex(), 1u);
+    EXPECT_EQ(pages.contentOffset().x, width);
+
+    events.key(SDLK_LEFT);
+    pause(1);
+    EXPECT_EQ(intro.currentPageIndex(), 0u) << "the left arrow: back";
+
+    // A quick spin of the wheel, as a person gives it, turns one page, not all.
+    for (int notch = 0; notch < 5; ++notch) {
+        events.wheel(middle, -1);
+        pause(0.02);
+    }
+    pause(1);
+    EXPECT_EQ(intro.currentPageIndex(), 1u);
+    EXPECT_EQ(intro.pageControl().currentPage(), 1) << "the dots follow";
+    EXPECT_TRUE(driver().findByText(tvk::WelcomeVC::kStartTitle) == nullptr);
+
+    events.key(SDLK_RIGHT);
+    pause(1);
+    EXPECT_EQ(intro.currentPageIndex(), 2u);
+    EXPECT_EQ(pages.contentOffset().x, 2 * width);
+    auto* start = driver().findByText(tvk::WelcomeVC::kStartTitle);
+    ASSERT_NE(start, nullptr) << "the last page shows its button";
+    events.key(SDLK_PAGEUP);
+    pause(1);
+    EXPECT_EQ(intro.currentPageIndex(), 1u) << "Page Up";
+    events.key(SDLK_PAGEDOWN);
+    pause(1);
+    events.click(driver().centerOf(start));
+    pause(1);
+    EXPECT_EQ(intro.superview(), nullptr) << "the button closes the pages";
+}
+
+TEST_F(DesktopPointerTest, TheWheelScrollsTheChannelBarSideways) {
+    auto bar = tvk::BYListBar::make({0, 20, 375 - tvk::BYListBar::kArrowRoom, tvk::BYListBar::kHeight});
+    bar->setItemNames({"推荐", "热门", "科技", "财经", "娱乐", "体育", "健康", "美食", "情感", "汽车"});
+    window().addSubview(bar);
+    runFor(0);
+    const ui::Button* last = bar->btnLists().back().get();
+    auto shown = [&] { return last->frame().maxX() <= bar->contentOffset().x + bar->bounds().width() + 0.5; };
+    ASSERT_FALSE(shown()) << "汽车 starts past the edge";
+
+    events.wheel(driver().centerOf(bar.get()), -1);
+    pause(0);
+    EXPECT_EQ(bar->contentOffset().x, ui::ScrollView::kWheelStep) << "the vertical wheel moves it sideways";
+    events.wheel(driver().centerOf(bar.get()), -20);
+    pause(0);
+    EXPECT_TRUE(shown()) << "汽车 comes into view";
+    events.wheel(driver().centerOf(bar.get()), 0, -40);
+    pause(0);
+    EXPECT_EQ(bar->contentOffset().x, 0) << "the sideways wheel, leftwards, back to the start";
 }
 
 // --- Forms: Return, Tab, the clipboard and the back arrow

@@ -4,6 +4,8 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IntroView.h"
+#include "platform/ui/KeyCommands.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/PixelProbes.h"
 #include "tests/platform/ui/WindowDriverTest.h"
@@ -108,6 +110,46 @@ TEST_F(IntroViewTest, TheDotsTurnThePagesToo) {
     driver->pump(0.5);
     EXPECT_EQ(intro->currentPageIndex(), 1u);
     EXPECT_EQ(intro->scrollView().contentOffset().x, 375);
+}
+
+// On a desktop the keys turn the pages as well: the arrows that way, the page keys too.
+TEST_F(IntroViewTest, TheArrowAndPageKeysTurnThePagesUnlessAFieldHasTheFocus) {
+    using ui::keys::PageKey;
+    intro->showInView(*window, 0);
+    window->layoutIfNeeded();
+    struct Press {
+        PageKey key;
+        bool turns;
+        size_t page;
+    };
+    for (const Press& press :
+         {Press{PageKey::Right, true, 1}, Press{PageKey::PageDown, true, 2}, Press{PageKey::Right, false, 2},
+          Press{PageKey::Down, false, 2}, Press{PageKey::Left, true, 1}, Press{PageKey::PageUp, true, 0},
+          Press{PageKey::Left, false, 0}, Press{PageKey::PageDown, true, 1}}) {
+        EXPECT_EQ(ui::keys::turnPage(press.key), press.turns) << int(press.key) << " to " << press.page;
+        driver->pump(0.5);
+        EXPECT_EQ(intro->currentPageIndex(), press.page);
+        EXPECT_EQ(intro->scrollView().contentOffset().x, 375.0 * double(press.page)) << "on a page";
+    }
+    EXPECT_EQ(log->pages, (std::vector<size_t>{1, 2, 1, 0, 1}));
+    ui::keys::turnPage(PageKey::Right);
+    driver->pump(0.5);
+    EXPECT_TRUE(driver->findByText("开始使用")) << "the last page shows its button";
+
+    // Arrows in a focused field move its caret instead.
+    auto field = ui::TextField::make({20, 20, 200, 30});
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(ui::keys::turnPage(PageKey::Left));
+    field->resignFirstResponder();
+    field->removeFromSuperview();
+
+    // Pages under a sheet that covers them are not the person's to turn.
+    auto sheet = ui::View::make(window->bounds());
+    window->addSubview(sheet);
+    EXPECT_FALSE(ui::keys::turnPage(PageKey::Left));
+    sheet->removeFromSuperview();
+    EXPECT_TRUE(ui::keys::turnPage(PageKey::Left));
 }
 
 }  // namespace

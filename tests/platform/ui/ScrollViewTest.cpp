@@ -208,6 +208,94 @@ TEST_F(ScrollViewTest, FlingToPageLandsThereAndNamesThePage) {
     EXPECT_EQ(std::floor((scroll->contentOffset().x - w / 2) / w) + 1, 2);
 }
 
+struct WheelPageCase {
+    const char* what;
+    double startX;
+    std::vector<gfx::Point> burst;  // notches of each wheel event, 20 ms apart
+    double expectedX;
+};
+
+class ScrollViewWheelPagingTest : public ScrollViewTest,
+                                  public ::testing::WithParamInterface<WheelPageCase> {};
+
+// The desktop's wheel turns one page for a notch or a quick burst of them, as a swipe would: animated,
+// ending on a page boundary, with a swipe's callbacks (the screens read the page when it ends).
+TEST_P(ScrollViewWheelPagingTest, TurnsOnePageAsASwipeWould) {
+    const WheelPageCase& c = GetParam();
+    scroll->setContentSize({320 * 4, 480});
+    scroll->setPagingEnabled(true);
+    scroll->setContentOffset({c.startX, 0});
+    recorder->calls.clear();
+    recorder->offsets.clear();
+    for (const gfx::Point& notches : c.burst) {
+        EXPECT_TRUE(scroll->scrollWithWheel(notches)) << "a view that pages sideways takes either wheel";
+        runFor(0.02);
+    }
+    runFor(1);
+    EXPECT_EQ(scroll->contentOffset().x, c.expectedX) << c.what;
+    if (c.expectedX == c.startX) {
+        EXPECT_THAT(recorder->calls, ElementsAre());
+        return;
+    }
+    EXPECT_GT(recorder->offsets.size(), 5u) << "animated";
+    EXPECT_THAT(recorder->calls, ElementsAre("willBeginDragging", "didEndDragging(decelerate)",
+                                             "willBeginDecelerating", "didScroll", "didEndDecelerating"));
+}
+
+const std::vector<gfx::Point> kFastSpin(6, gfx::Point{0, -1});
+const std::vector<gfx::Point> kFineSteps(4, gfx::Point{0, -0.2});
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScrollViewWheelPagingTest,
+                         ::testing::Values(WheelPageCase{"a notch towards the person: on", 0, {{0, -1}}, 320},
+                                           WheelPageCase{"a notch away: back", 640, {{0, 1}}, 320},
+                                           WheelPageCase{
+                                               "the sideways wheel rightwards: on", 320, {{1, 0}}, 640},
+                                           WheelPageCase{"a fast spin: one page only", 0, kFastSpin, 320},
+                                           WheelPageCase{"a fine wheel's steps add up", 0, kFineSteps, 320},
+                                           WheelPageCase{"a graze of a fine wheel", 0, {{0, -0.2}}, 0},
+                                           WheelPageCase{"none before the first", 0, {{0, 1}}, 0},
+                                           WheelPageCase{"none after the last", 960, {{0, -1}}, 960}));
+
+TEST_F(ScrollViewTest, TurnsInQuickSuccessionEachGoOnAPageFromWhereTheViewIsHeading) {
+    scroll->setContentSize({320 * 4, 480});
+    scroll->setPagingEnabled(true);
+    scroll->scrollWithWheel({0, -1});
+    runFor(ui::ScrollView::kWheelBurstGap + 0.05);
+    ASSERT_LT(scroll->contentOffset().x, 320) << "still settling";
+    scroll->scrollWithWheel({0, -1});
+    runFor(1);
+    EXPECT_EQ(scroll->contentOffset().x, 640) << "a second burst: a second page";
+
+    EXPECT_TRUE(scroll->turnPage(1, true));
+    EXPECT_FALSE(scroll->turnPage(1, true)) << "heading for the last page already";
+    runFor(0.1);
+    EXPECT_TRUE(scroll->turnPage(-1, true));
+    runFor(1);
+    EXPECT_EQ(scroll->contentOffset().x, 640);
+    EXPECT_FALSE(scroll->turnPage(1, false)) << "it does not page up and down";
+}
+
+// Views that do not page move a wheel step per notch along the wheel, or along the only way they move.
+TEST_F(ScrollViewTest, TheWheelMovesAViewThatScrollsOnlySidewaysSideways) {
+    const double step = ui::ScrollView::kWheelStep;
+    EXPECT_TRUE(scroll->scrollWithWheel({0, -2}));
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 2 * step}));
+    EXPECT_FALSE(scroll->scrollWithWheel({1, 0}))
+        << "a list that only moves up and down leaves it to outer views";
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 2 * step}));
+
+    auto bar = ui::ScrollView::make({0, 0, 320, 44});
+    bar->setContentSize({500, 44});
+    EXPECT_TRUE(bar->scrollWithWheel({0, -1}));
+    EXPECT_EQ(bar->contentOffset(), (gfx::Point{step, 0})) << "towards the person: to the right";
+    bar->scrollWithWheel({2, 0});
+    EXPECT_EQ(bar->contentOffset(), (gfx::Point{3 * step, 0}));
+    bar->scrollWithWheel({0, -10});
+    EXPECT_EQ(bar->contentOffset(), (gfx::Point{180, 0})) << "held at the end";
+    bar->scrollWithWheel({0, 10});
+    EXPECT_EQ(bar->contentOffset(), (gfx::Point{0, 0}));
+}
+
 TEST_F(ScrollViewTest, ZoomClampsToItsLimits) {
     recorder->zoomView = ui::View::make({0, 0, 150, 100});
     scroll->addSubview(recorder->zoomView);
