@@ -87,6 +87,18 @@ TEST_F(CanvasTest, ScreenshotNamesStayInTheirFolder) {
     EXPECT_FALSE(gfx::writeScreenshot(Image::withColor(Color::red()), ""));
 }
 
+TEST_F(CanvasTest, ScreenshotsGoToTheFolderTheirTakerSets) {
+    const auto folder = home() / "shots";
+    gfx::setScreenshotFolder(folder);
+    const auto path = gfx::writeScreenshot(Image::withColor(Color::red()), "set");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, folder / "set.png");
+    EXPECT_TRUE(std::filesystem::is_regular_file(*path));
+    // None set: nothing is written anywhere.
+    gfx::setScreenshotFolder({});
+    EXPECT_FALSE(gfx::writeScreenshot(Image::withColor(Color::red()), "unset"));
+}
+
 TEST_F(CanvasTest, FillRulesDecideWhetherNestedShapesLeaveAHole) {
     Path nested = Path::rect({0, 0, 40, 40});
     nested.addRect({10, 10, 20, 20});
