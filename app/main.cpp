@@ -59,14 +59,15 @@ Arguments parse(int argc, char** argv) {
     return args;
 }
 
-// The fonts of the first screen (the Home tab in its frame), in the order its first frame sets them:
-// loaded on the side while the window opens and the launch runs. A font missing here only loads later.
+// The fonts of the first screen (the Home tab in its frame), in the order its first frame sets them,
+// with text of that screen (a tab's title, the clock): loaded on the side while the window opens and
+// the launch runs. A font missing here only loads later.
 void prepareFirstScreenFonts() {
     using gfx::Font;
     gfx::prepareFonts({Font::systemFont(12), Font::systemFont(16), Font::systemFont(14), Font::systemFont(18),
                        Font::systemFont(13), Font::boldSystemFont(18), Font::boldSystemFont(16),
                        Font::systemFont(12, gfx::FontWeight::Semibold)},
-                      ui::Screen::main().scale());
+                      ui::Screen::main().scale(), "首页 08:26");
 }
 
 // The start-up benchmark times the app to this line, said once the frame is on screen.

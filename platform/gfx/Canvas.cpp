@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "platform/gfx/FilteredCopies.h"
 
@@ -36,6 +37,41 @@ void addPath(cairo_t* cr, const Path& path) {
 
 cairo_fill_rule_t cairoRule(FillRule rule) {
     return rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
+// Cairo draws no source with a side beyond this many pixels: handed one, its context fails and draws
+// nothing more at all.
+constexpr int kLargestSourceSide = 32767;
+
+// How many pixels of a side become one so that it fits Cairo.
+int reductionOf(int pixels) { return (pixels + kLargestSourceSide - 1) / kLargestSourceSide; }
+
+// Each pixel the mean of a factorX × factorY block of the picture, as stored (premultiplied).
+Image reducedBy(const Image& picture, int factorX, int factorY) {
+    const int w = picture.pixelWidth(), h = picture.pixelHeight();
+    const int rw = (w + factorX - 1) / factorX, rh = (h + factorY - 1) / factorY;
+    Image out = Image::unfilled(rw, rh, picture.scale());
+    uint32_t* dst = out.mutablePixels();
+    std::vector<uint64_t> sums(size_t(rw) * 4);
+    for (int ry = 0; ry < rh; ++ry) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int y0 = ry * factorY, y1 = std::min(h, y0 + factorY);
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* row = picture.pixels() + size_t(y) * w;
+            for (int x = 0; x < w; ++x) {
+                uint64_t* sum = &sums[size_t(x / factorX) * 4];
+                for (int c = 0; c < 4; ++c) sum[c] += (row[x] >> (24 - 8 * c)) & 0xFF;
+            }
+        }
+        for (int rx = 0; rx < rw; ++rx) {
+            const uint64_t count = uint64_t(std::min(w, (rx + 1) * factorX) - rx * factorX) * (y1 - y0);
+            const uint64_t* sum = &sums[size_t(rx) * 4];
+            uint32_t pixel = 0;
+            for (int c = 0; c < 4; ++c) pixel |= uint32_t((sum[c] + count / 2) / count) << (24 - 8 * c);
+            dst[size_t(ry) * rw + rx] = pixel;
+        }
+    }
+    return out;
 }
 
 // Cairo only reads the pixels of a source surface, so the const view is safe.
@@ -212,7 +248,9 @@ void Canvas::drawImage(const Image& image, const Rect& rect, double alpha) {
 
 void Canvas::drawImage(const Image& source, const Rect& rect, const EdgeInsets& capInsets, double alpha) {
     if (source.isNull() || rect.isEmpty() || alpha <= 0) return;
-    const Image image = fixOrientation(source);
+    const Image upright = fixOrientation(source);
+    const int factorX = reductionOf(upright.pixelWidth()), factorY = reductionOf(upright.pixelHeight());
+    const Image image = factorX > 1 || factorY > 1 ? reducedBy(upright, factorX, factorY) : upright;
     const Rect to = rect.standardized();
     // A picture enlarged and painted whole on whole pixels is painted from its kept copy: the same
     // pixels as enlarging it here. Reduced or faded, it is filtered with rounding of its own.
@@ -229,14 +267,15 @@ void Canvas::drawImage(const Image& source, const Rect& rect, const EdgeInsets& 
         }
     }
     cairo_surface_t* surface = sourceSurface(image);
-    const double s = image.scale();
+    // Pixels per point of each side, reduced or not.
+    const double px = image.scale() / factorX, py = image.scale() / factorY;
     const double w = image.pixelWidth(), h = image.pixelHeight();
     if (capInsets.isZero()) {
         paintPart(cr_, surface, {0, 0, w, h}, to, alpha);
     } else {
         // Pixel columns and rows of the source; point columns and rows of the target.
-        const double sx[4] = {0, capInsets.left * s, w - capInsets.right * s, w};
-        const double sy[4] = {0, capInsets.top * s, h - capInsets.bottom * s, h};
+        const double sx[4] = {0, capInsets.left * px, w - capInsets.right * px, w};
+        const double sy[4] = {0, capInsets.top * py, h - capInsets.bottom * py, h};
         const double dx[4] = {to.minX(), to.minX() + capInsets.left, to.maxX() - capInsets.right, to.maxX()};
         const double dy[4] = {to.minY(), to.minY() + capInsets.top, to.maxY() - capInsets.bottom, to.maxY()};
         for (int row = 0; row < 3; ++row) {

@@ -19,6 +19,12 @@ constexpr uint64_t kMaxPixels = 50'000'000;
 
 bool tooLarge(uint64_t width, uint64_t height) { return width * height > kMaxPixels; }
 
+// A thumbnail's longer side is at most this many times the side asked for: a panorama keeps its
+// shape up to there, and a picture of a few rows never comes back as wide as itself.
+constexpr unsigned kThumbnailLongSides = 4;
+
+unsigned longestThumbnailSide(int side) { return unsigned(std::max(side, 1)) * kThumbnailLongSides; }
+
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (a == 0) return 0;
     auto pm = [a](uint8_t c) { return uint32_t((c * a + 127) / 255); };
@@ -139,7 +145,8 @@ bool decodePngReducedInto(const base::Bytes& data, int minSide, PngReduction* ou
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    const unsigned factor = std::max(1u, std::min(width, height) / unsigned(std::max(minSide, 1)));
+    const unsigned factor = std::max({1u, std::min(width, height) / unsigned(std::max(minSide, 1)),
+                                      std::max(width, height) / longestThumbnailSide(minSide)});
     out->width = int((width + factor - 1) / factor);
     out->height = int((height + factor - 1) / factor);
     out->row.assign(size_t(width) * 4, 0);
@@ -213,11 +220,15 @@ struct JpegPixels {
     std::vector<uint8_t> row;
 };
 
-// The DCT scale 1/n (n of 1, 2, 4, 8) that keeps the shorter side at least minSide pixels; 1 for 0.
+// The DCT scale 1/n (n of 1, 2, 4, 8) that keeps the shorter side at least minSide pixels, or smaller
+// while the longer side is still beyond a thumbnail's; 1 for 0.
 unsigned jpegScaleDenominator(unsigned width, unsigned height, int minSide) {
     unsigned denominator = 1;
     if (minSide <= 0) return denominator;
-    while (denominator < 8 && std::min(width, height) / (denominator * 2) >= unsigned(minSide)) denominator *= 2;
+    const unsigned shorter = std::min(width, height), longer = std::max(width, height);
+    while (denominator < 8 && (shorter / (denominator * 2) >= unsigned(minSide) ||
+                               longer / denominator > longestThumbnailSide(minSide)))
+        denominator *= 2;
     return denominator;
 }
 
@@ -482,7 +493,9 @@ std::optional<Image> decodeImageThumbnail(const base::Bytes& data, int side) {
     }
     if (!decoded || decoded->isNull()) return std::nullopt;
     const Image upright = fixOrientation(*decoded);
-    const double scale = double(side) / std::min(upright.pixelWidth(), upright.pixelHeight());
+    const int shorter = std::min(upright.pixelWidth(), upright.pixelHeight());
+    const int longer = std::max(upright.pixelWidth(), upright.pixelHeight());
+    const double scale = std::min(double(side) / shorter, double(longestThumbnailSide(side)) / longer);
     if (scale >= 1) return upright;
     return resize(upright, std::max(1, int(upright.pixelWidth() * scale)),
                   std::max(1, int(upright.pixelHeight() * scale)));

@@ -25,7 +25,8 @@ std::optional<PixelSize> readPNGSize(const base::Bytes& data);
 // Nothing for unknown or broken data.
 std::optional<Image> decodeImage(const base::Bytes& data, double scale = 1);
 
-// A preview whose shorter side is side pixels (or the picture's own when smaller). A JPEG is decoded
+// A preview whose shorter side is side pixels (or the picture's own when smaller) and whose longer side
+// is at most four times side: a picture longer than that shape is reduced further. A JPEG is decoded
 // at the smallest reduced size that still covers it, a PNG (but an interlaced one) row by row into a
 // reduced copy: a large photo never lies in memory at full size.
 std::optional<Image> decodeImageThumbnail(const base::Bytes& data, int side);

@@ -6,22 +6,65 @@
 #include "platform/base/Testing.h"
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/net/Curl.h"
 #include "platform/net/URLConnection.h"
 
 namespace gfx {
+namespace {
+
+// Enough for a shortener in front of a picture host; a loop ends here too.
+constexpr int kMaxRedirects = 5;
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Where a redirect leads, resolved against the address it came from; nothing unless that is http(s).
+std::optional<std::string> redirectTarget(const std::string& from, const std::string& location) {
+    const net::Curl& curl = net::curl();
+    CURLU* handle = curl.url();
+    if (!handle) return std::nullopt;
+    std::optional<std::string> target;
+    char* scheme = nullptr;
+    char* resolved = nullptr;
+    if (curl.url_set(handle, CURLUPART_URL, from.c_str(), 0) == CURLUE_OK &&
+        curl.url_set(handle, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+        curl.url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        (std::string(scheme) == "http" || std::string(scheme) == "https") &&
+        curl.url_get(handle, CURLUPART_URL, &resolved, 0) == CURLUE_OK)
+        target = resolved;
+    curl.free(scheme);
+    curl.free(resolved);
+    curl.url_cleanup(handle);
+    return target;
+}
+
+}  // namespace
 
 // Collects one download's bytes and hands the decoded picture back to the loader.
 struct ImageLoader::Download : net::URLConnectionDelegate {
     std::weak_ptr<ImageLoader> loader;
-    std::string url;
+    std::string url;      // the address asked for, the picture's key
+    std::string address;  // where this hop of it fetches from
+    int redirects = 0;
     int status = 0;
+    std::optional<std::string> location;
     base::Bytes data;
 
     void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override {
         status = response.statusCode;
+        if (auto it = response.headers.find("location"); it != response.headers.end()) location = it->second;
     }
     void connectionDidReceiveData(net::URLConnection&, const base::Bytes& bytes) override { data += bytes; }
     void connectionDidFinishLoading(net::URLConnection&) override {
+        if (isRedirect(status)) {
+            std::optional<std::string> next;
+            if (location && redirects < kMaxRedirects) next = redirectTarget(address, *location);
+            auto owner = loader.lock();
+            if (!owner) return;
+            if (next) return owner->fetch(url, *next, redirects + 1);
+            return owner->finishDownload(url, std::nullopt);
+        }
         if (status < 200 || status >= 300) {
             if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
             return;
@@ -92,11 +135,22 @@ void ImageLoader::lookUpDisk(RequestId id, const std::string& url) {
 
 void ImageLoader::download(const std::string& url) {
     if (downloads_.count(url)) return;
+    fetch(url, url, 0);
+}
+
+void ImageLoader::fetch(const std::string& url, const std::string& address, int redirects) {
+    // A redirect comes from the earlier hop's own event: let that connection go once it has returned.
+    if (auto d = downloads_.find(url); d != downloads_.end()) {
+        base::dispatchMain([connection = std::move(d->second)] {});
+        downloads_.erase(d);
+    }
     auto delegate = std::make_shared<Download>();
     delegate->loader = weak_from_this();
     delegate->url = url;
+    delegate->address = address;
+    delegate->redirects = redirects;
     net::URLRequest request;
-    request.url = url;
+    request.url = address;
     downloads_[url] = net::URLConnection::start(std::move(request), delegate);
 }
 

@@ -17,8 +17,9 @@ class URLConnection;
 namespace gfx {
 
 // Images by address through the shared cache: memory first, then disk, then a download through
-// the URL connection (one download per address however many wait for it). Completions run later
-// on the main thread, never inside the call; a cancelled request never completes. Main thread only.
+// the URL connection (one download per address however many wait for it; at most five redirects
+// followed, each to an http or https address). Completions run later on the main thread, never
+// inside the call; a cancelled request never completes. Main thread only.
 class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
   public:
     using Completion = std::function<void(std::optional<Image>)>;
@@ -45,6 +46,8 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
 
     void lookUpDisk(RequestId id, const std::string& url);
     void download(const std::string& url);
+    // One hop of the download of url: from the address, after this many redirects.
+    void fetch(const std::string& url, const std::string& address, int redirects);
     void finish(RequestId id, std::optional<Image> image);
     void finishDownload(const std::string& url, std::optional<Image> image);
 

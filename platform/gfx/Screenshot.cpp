@@ -1,13 +1,36 @@
 #include "platform/gfx/Screenshot.h"
 
 #include <cctype>
+#include <mutex>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/gfx/ImageCodec.h"
 
 namespace gfx {
 
-std::filesystem::path screenshotFolder() { return std::filesystem::path(TOVIKA_SCREENSHOT_DIR); }
+namespace {
+
+struct Folder {
+    std::mutex mutex;
+    std::filesystem::path path;
+};
+
+Folder& folder() {
+    static Folder kept;
+    return kept;
+}
+
+}  // namespace
+
+void setScreenshotFolder(std::filesystem::path path) {
+    std::lock_guard lock(folder().mutex);
+    folder().path = std::move(path);
+}
+
+std::filesystem::path screenshotFolder() {
+    std::lock_guard lock(folder().mutex);
+    return folder().path;
+}
 
 std::optional<std::filesystem::path> writeScreenshot(const Image& image, const std::string& name) {
     std::string safe;
@@ -17,12 +40,13 @@ std::optional<std::filesystem::path> writeScreenshot(const Image& image, const s
     }
     // Never a hidden file nor "." or "..".
     while (!safe.empty() && safe.front() == '.') safe.front() = '_';
-    if (safe.empty()) return std::nullopt;
+    const std::filesystem::path into = screenshotFolder();
+    if (safe.empty() || into.empty()) return std::nullopt;
     auto png = encodePNG(image);
     if (!png) return std::nullopt;
     std::error_code ec;
-    std::filesystem::create_directories(screenshotFolder(), ec);
-    const auto path = screenshotFolder() / (safe + ".png");
+    std::filesystem::create_directories(into, ec);
+    const auto path = into / (safe + ".png");
     if (!base::writeFileAtomically(path, *png)) return std::nullopt;
     return path;
 }

@@ -188,8 +188,8 @@ FontMetrics fontMetrics(const Font& font) {
     return out;
 }
 
-void prepareFonts(std::vector<Font> fonts, double scale) {
-    base::dispatchGlobal([fonts = std::move(fonts), scale] {
+void prepareFonts(std::vector<Font> fonts, double scale, std::string sampleText) {
+    base::dispatchGlobal([fonts = std::move(fonts), scale, text = std::move(sampleText)] {
         // Pango looks each font set's fonts up on threads of its own, started when the set is made and
         // waited for when a font of it is first used: made all at once, they are looked up side by side.
         std::vector<PangoFontset*> sets;
@@ -205,11 +205,14 @@ void prepareFonts(std::vector<Font> fonts, double scale) {
         }
         // A weight the family has no face of is set in a near one (semibold in bold), and Pango then
         // makes a set for that face as well: made here too, before any text waits for it.
+        const gunichar first =
+            text.empty() ? 0 : g_utf8_get_char_validated(text.c_str(), gssize(text.size()));
+        const bool hasFirst = first != 0 && first < gunichar(-2);
         for (PangoFontset* set : sets) {
             std::lock_guard lock(textMutex());
             PangoContext* context = sharedContext();
             // Nothing where no font is installed at all.
-            if (PangoFont* face = pango_fontset_get_font(set, U'首')) {
+            if (PangoFont* face = hasFirst ? pango_fontset_get_font(set, first) : nullptr) {
                 PangoFontDescription* fd = pango_font_describe_with_absolute_size(face);
                 g_object_unref(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
                 pango_font_description_free(fd);
@@ -220,7 +223,7 @@ void prepareFonts(std::vector<Font> fonts, double scale) {
         // Each size's fonts and glyphs at the drawing scale; the text lock is taken for one font at a
         // time, so the main thread's own text goes in between.
         Canvas canvas({1, 1}, scale);
-        for (const Font& font : fonts) TextLayout(AttributedString("首页 08:26", {.font = font})).draw(canvas, {});
+        for (const Font& font : fonts) TextLayout(AttributedString(text, {.font = font})).draw(canvas, {});
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/AttributedString.h"
@@ -21,8 +22,10 @@ struct FontMetrics {
 FontMetrics fontMetrics(const Font& font);
 
 // Sets up the text machinery and loads the faces of these fonts, drawn at this scale, on the global
-// queue, so that the first text laid out at start-up finds them ready instead of loading them itself.
-void prepareFonts(std::vector<Font> fonts, double scale);
+// queue, so that the first text laid out at start-up finds them ready instead of loading them itself:
+// the caller's sample text (what its first screen shows) is laid out and drawn in each, and the face
+// its first character is set in is loaded as well.
+void prepareFonts(std::vector<Font> fonts, double scale, std::string sampleText);
 
 // The family every text is set in, headless and on screen alike.
 inline constexpr const char* kTextFamily = "Noto Sans CJK SC";

@@ -12,6 +12,7 @@
 #include "platform/base/Date.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Testing.h"
+#include "platform/gfx/Screenshot.h"
 
 namespace testsupport {
 
@@ -39,6 +40,7 @@ void TestEnvironment::SetUp() {
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
     // A test may point the variable at a package of its own.
     base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
+    gfx::setScreenshotFolder(TEST_SCREENSHOT_DIR);
     ::setenv("TZ", "Asia/Shanghai", 1);
     base::resetTimeZone();
     loop().bindToCurrentThread();

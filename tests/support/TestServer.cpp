@@ -64,6 +64,7 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
             request.path.substr(1), request.method, body, std::move(headers),
             serverenvelope::isFramedIn64CharacterLines(body), serverenvelope::decodeRequestBody(body)});
         response.status = reply.status;
+        for (const auto& [name, value] : reply.headers) response.set_header(name, value);
         if (!reply.drop) {
             response.set_content(reply.body, "text/plain");
             return;

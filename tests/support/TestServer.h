@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -28,9 +29,15 @@ struct Reply {
     bool drop = false;
     // Keep the request waiting until the test calls TestServer::release().
     bool hold = false;
+    std::vector<std::pair<std::string, std::string>> headers;
 
-    static Reply raw(base::Bytes body, int status = 200) { return Reply{status, std::move(body)}; }
-    static Reply dropped() { return Reply{200, "partial answer", true}; }
+    static Reply raw(base::Bytes body, int status = 200) {
+        return Reply{status, std::move(body), false, false, {}};
+    }
+    static Reply dropped() { return Reply{200, "partial answer", true, false, {}}; }
+    static Reply redirect(const std::string& location, int status = 301) {
+        return Reply{status, "", false, false, {{"Location", location}}};
+    }
     Reply held() const {
         Reply r = *this;
         r.hold = true;
@@ -67,7 +74,7 @@ struct RecordedRequest {
 // is the API base (TOVIKA_API_BASE_URL: make it before the first request, a fixture member is best) and
 // the network counts as reachable.
 class TestServer {
-public:
+  public:
     TestServer();
     ~TestServer();
     TestServer(const TestServer&) = delete;
@@ -106,7 +113,7 @@ public:
     void release(const std::string& path);
     void releaseAll();
 
-private:
+  private:
     // Records the request and picks its answer; a held answer waits here for its release.
     Reply handle(RecordedRequest request);
 
@@ -127,7 +134,7 @@ private:
 
 // A server that accepts connections and never answers: for time-outs.
 class SilentServer {
-public:
+  public:
     SilentServer();
     ~SilentServer();
     SilentServer(const SilentServer&) = delete;
@@ -135,14 +142,14 @@ public:
     int port() const { return port_; }
     std::string baseUrl() const;
 
-private:
+  private:
     int socket_ = -1;
     int port_ = 0;
 };
 
 // A port on 127.0.0.1 where nothing listens: connecting is refused.
 class ClosedPort {
-public:
+  public:
     ClosedPort();
     ~ClosedPort();
     ClosedPort(const ClosedPort&) = delete;
@@ -150,7 +157,7 @@ public:
     int port() const { return port_; }
     std::string baseUrl() const;
 
-private:
+  private:
     int socket_ = -1;
     int port_ = 0;
 };

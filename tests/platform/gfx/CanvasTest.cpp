@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
@@ -86,6 +87,18 @@ TEST_F(CanvasTest, ScreenshotNamesStayInTheirFolder) {
     EXPECT_FALSE(gfx::writeScreenshot(Image::withColor(Color::red()), ""));
 }
 
+TEST_F(CanvasTest, ScreenshotsGoToTheFolderTheirTakerSets) {
+    const auto folder = home() / "shots";
+    gfx::setScreenshotFolder(folder);
+    const auto path = gfx::writeScreenshot(Image::withColor(Color::red()), "set");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, folder / "set.png");
+    EXPECT_TRUE(std::filesystem::is_regular_file(*path));
+    // None set: nothing is written anywhere.
+    gfx::setScreenshotFolder({});
+    EXPECT_FALSE(gfx::writeScreenshot(Image::withColor(Color::red()), "unset"));
+}
+
 TEST_F(CanvasTest, FillRulesDecideWhetherNestedShapesLeaveAHole) {
     Path nested = Path::rect({0, 0, 40, 40});
     nested.addRect({10, 10, 20, 20});
@@ -127,6 +140,36 @@ TEST_F(CanvasTest, CapInsetsKeepCornersAndStretchTheMiddle) {
     expectColor(at(image, 30, 1), Color::red(), "stretched top edge");
     expectColor(at(image, 30, 10), Color::green(), "stretched middle");
     expectColor(at(image, 3, 10), Color::green(), "middle right after the cap");
+}
+
+// A picture of one colour, made without drawing.
+Image filled(int pixelWidth, int pixelHeight, Color color) {
+    Image image = Image::unfilled(pixelWidth, pixelHeight);
+    std::fill_n(image.mutablePixels(), size_t(pixelWidth) * pixelHeight, gfx::premultipliedPixel(color));
+    return image;
+}
+
+TEST_F(CanvasTest, APictureTooLargeForCairoIsDrawnReducedAndWhatFollowsStillShows) {
+    // Cairo takes no source beyond 32767 pixels a side; handed one, it drew nothing more at all.
+    struct Case {
+        const char* name;
+        int width, height;
+        gfx::EdgeInsets caps;
+    };
+    const Case cases[] = {
+        {"wide", 40000, 2, {}},
+        {"tall", 2, 40000, {}},
+        {"wide, in nine parts", 70000, 4, {1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas({40, 40});
+        canvas.drawImage(filled(c.width, c.height, Color::red()), {0, 0, 20, 20}, c.caps);
+        canvas.fill(Rect{20, 20, 20, 20}, Color::blue());
+        const Image image = canvas.makeImage();
+        expectColor(at(image, 10, 10), Color::red(), "the picture");
+        expectColor(at(image, 30, 30), Color::blue(), "drawn after it");
+    }
 }
 
 TEST_F(CanvasTest, DrawingAfterMakeImageDoesNotReachTheImage) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <future>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Testing.h"
 #include "platform/gfx/ImageCache.h"
@@ -167,6 +168,56 @@ TEST_F(ImageLoaderTest, RequestsForOneAddressShareOneDownload) {
     server_->releaseAll();
     ASSERT_TRUE(runUntil([&] { return done == 3; }));
     EXPECT_EQ(server_->requestCount("pic/slow.png"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageLoaderTest, RedirectsToHttpAddressesAreFollowedAFewTimes) {
+    // A chain of redirects named hop<n>, each to the next, the last to the picture.
+    auto chain = [&](const std::string& name, int redirects) {
+        for (int i = 0; i < redirects; ++i) {
+            const std::string next = i + 1 < redirects ? name + std::to_string(i + 1) : "pic/a.png";
+            server_->answer(name + std::to_string(i), Reply::redirect(server_->url(next), 301 + i % 2));
+        }
+        return server_->url(name + "0");
+    };
+    const std::filesystem::path onDisk = home() / "a.png";
+    ASSERT_TRUE(base::writeFileAtomically(onDisk, png_));
+    server_->answer("to/relative", Reply::redirect("../pic/a.png", 307));
+    server_->answer("to/see-other", Reply::redirect("/pic/a.png", 303));
+    server_->answer("to/file", Reply::redirect("file://" + onDisk.string(), 302));
+    server_->answer("to/ftp",
+                    Reply::redirect("ftp://127.0.0.1:" + std::to_string(server_->port()) + "/pic/a.png"));
+    server_->answer("to/nowhere", Reply::raw("", 302));
+    server_->answer("to/itself", Reply::redirect(server_->url("to/itself"), 308));
+    struct Case {
+        std::string url;
+        bool shows;
+    };
+    const Case cases[] = {
+        {chain("one", 1), true},
+        {chain("five", 5), true},
+        {server_->url("to/relative"), true},
+        {server_->url("to/see-other"), true},
+        {chain("six", 6), false},
+        {server_->url("to/file"), false},
+        {server_->url("to/ftp"), false},
+        {server_->url("to/nowhere"), false},
+        {server_->url("to/itself"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto image = load(c.url);
+        ASSERT_EQ(image.has_value(), c.shows);
+        if (image) {
+            EXPECT_EQ(image->pixelAt(0, 0), gfx::Color::red());
+        }
+        // Kept under the address asked for.
+        EXPECT_EQ(ImageCache::shared()->imageFromMemory(c.url).has_value(), c.shows);
+    }
+    EXPECT_EQ(server_->requestCount("to/itself"), 6u);
 }
 
 }  // namespace

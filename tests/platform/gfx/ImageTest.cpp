@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,6 +341,42 @@ TEST_F(ImageTest, GifFramesAreComposedWithTransparencyAndDisposal) {
     EXPECT_EQ(frames[0].image.scale(), 2);
     // The still decoder gives the first frame.
     EXPECT_EQ(toGrid(*gfx::decodeImage(gif)), "ABA");
+}
+
+TEST_F(ImageTest, ThumbnailsOfVeryWideOrTallPicturesAreBoundedOnBothSides) {
+    // Pictures of a few rows (small files: a PNG of 1 px rows compresses well) whose shorter side is
+    // under the asked one came back whole, wider than anything can draw.
+    auto red = [](int width, int height) {
+        Image image(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) image.setPixel(x, y, letterColor('A'));
+        }
+        return image;
+    };
+    struct Case {
+        const char* name;
+        base::Bytes data;
+    };
+    const Case cases[] = {
+        {"wide PNG", *gfx::encodePNG(red(40000, 2))},
+        {"tall PNG", *gfx::encodePNG(red(2, 40000))},
+        {"panorama PNG", *gfx::encodePNG(red(3000, 120))},
+        {"wide JPEG", *gfx::encodeJPEG(red(40000, 16), 0.8)},
+        {"wide GIF", makeGif(40000, {{0, 40000, std::vector<GifPixelType>(40000, 0), 0, DISPOSAL_UNSPECIFIED,
+                                      NO_TRANSPARENT_COLOR}})},
+    };
+    constexpr int kSide = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto thumbnail = gfx::decodeImageThumbnail(c.data, kSide);
+        ASSERT_TRUE(thumbnail);
+        const int shorter = std::min(thumbnail->pixelWidth(), thumbnail->pixelHeight());
+        const int longer = std::max(thumbnail->pixelWidth(), thumbnail->pixelHeight());
+        EXPECT_GE(shorter, 1);
+        EXPECT_LE(shorter, kSide);
+        EXPECT_LE(longer, 4 * kSide);
+        expectNear(thumbnail->pixelAt(0, 0), letterColor('A'), 0.1);
+    }
 }
 
 TEST_F(ImageTest, PicturesClaimingAHugeSizeAreRefused) {

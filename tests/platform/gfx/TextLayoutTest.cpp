@@ -159,6 +159,17 @@ TEST_F(TextLayoutTest, StyledRunsTakeTheirOwnFontAndColour) {
     EXPECT_TRUE(blue);
 }
 
+TEST_F(TextLayoutTest, FontsWarmUpWithTheCallersTextWhateverItIs) {
+    const AttributedString sample("阅读 08:26");
+    const gfx::Size before = TextLayout(sample, attributes(15)).size();
+    const std::vector<Font> fonts = {Font::systemFont(15), Font::boldSystemFont(15),
+                                     Font::systemFont(15, gfx::FontWeight::Semibold)};
+    for (const char* text : {"阅读 08:26", "08:26", "", "\xff\xfe not UTF-8"})
+        gfx::prepareFonts(fonts, 2, text);
+    // Laid out on the main thread while they warm up, as at start-up: the same as before.
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(TextLayout(sample, attributes(15)).size(), before);
+}
+
 TEST_F(TextLayoutTest, EmptyTextHasNoSize) {
     const TextLayout layout{AttributedString()};
     EXPECT_EQ(layout.size(), gfx::Size{});
