@@ -55,7 +55,7 @@ FileCache::FileCache(std::filesystem::path folder, std::optional<std::filesystem
 }
 
 FileCache FileCache::named(const std::string& name) {
-    return FileCache(cachesDirectory() / fileNameForKey(name));
+    return FileCache(cachesDirectory() / fileNameForKey(name), std::filesystem::perms::owner_all);
 }
 
 std::string FileCache::fileNameForKey(const std::string& key) {

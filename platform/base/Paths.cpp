@@ -1,5 +1,8 @@
 #include "platform/base/Paths.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -39,14 +42,19 @@ std::set<std::string>& madeFolders() {
     return *made;
 }
 
-std::filesystem::path ensure(std::filesystem::path p) {
+constexpr mode_t kOwnerOnly = 0700;
+
+// The home's own parents (~/.local/share) are the person's shared folders and keep their usual rights.
+std::filesystem::path ensure(std::filesystem::path p, bool isHome = false) {
     {
         std::lock_guard lock(mutex());
         if (madeFolders().count(p.native())) return p;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(p, ec);
-    if (std::filesystem::is_directory(p, ec)) {
+    if (isHome) {
+        std::error_code ec;
+        std::filesystem::create_directories(p.parent_path(), ec);
+    }
+    if (makePrivateFolder(p)) {
         std::lock_guard lock(mutex());
         madeFolders().insert(p.native());
     }
@@ -54,6 +62,17 @@ std::filesystem::path ensure(std::filesystem::path p) {
 }
 
 }  // namespace
+
+bool makePrivateFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), kOwnerOnly) != 0 && errno == ENOENT && folder.has_relative_path() &&
+        folder.parent_path() != folder && makePrivateFolder(folder.parent_path())) {
+        ::mkdir(folder.c_str(), kOwnerOnly);
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if ((info.st_mode & 077) != 0) ::chmod(folder.c_str(), info.st_mode & 07700);
+    return true;
+}
 
 void setHomeLocation(HomeLocation l) {
     std::lock_guard lock(mutex());
@@ -67,11 +86,12 @@ std::filesystem::path homeDirectory() {
         l = location();
     }
     if (!l.environmentVariable.empty()) {
-        if (const char* home = std::getenv(l.environmentVariable.c_str()); home && *home) return ensure(home);
+        if (const char* home = std::getenv(l.environmentVariable.c_str()); home && *home)
+            return ensure(home, true);
     }
     const std::string folder = l.folderName.empty() ? programName() : l.folderName;
     const char* user = std::getenv("HOME");
-    return ensure(std::filesystem::path(user && *user ? user : "/tmp") / ".local/share" / folder);
+    return ensure(std::filesystem::path(user && *user ? user : "/tmp") / ".local/share" / folder, true);
 }
 
 std::filesystem::path documentsDirectory() { return ensure(homeDirectory() / "Documents"); }

@@ -16,10 +16,15 @@ struct HomeLocation {
 // Until the application calls it, the folder is named after the running program.
 void setHomeLocation(HomeLocation location);
 
-// The application's home. Folders are created on use.
+// The application's home: the person's alone. Folders are created on use, owner-only, and one that an
+// earlier run left open to others is narrowed when first used in a run.
 std::filesystem::path homeDirectory();
 std::filesystem::path documentsDirectory();  // home/Documents
 std::filesystem::path libraryDirectory();    // home/Library
 std::filesystem::path cachesDirectory();     // home/Library/Caches
+
+// Makes the folder owner-only (0700), and any missing folder above it likewise; an existing one that
+// others may enter is narrowed. False when there is no folder there afterwards.
+bool makePrivateFolder(const std::filesystem::path& folder);
 
 }  // namespace base

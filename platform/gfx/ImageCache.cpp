@@ -57,8 +57,7 @@ void ImageCache::storeImage(const Image& image, const std::string& key,
                    [image, data, folder = folder_, path = pathForKey(key)] {
                        const std::optional<base::Bytes> bytes = data ? data : encodePNG(image);
                        if (!bytes) return;
-                       std::error_code ec;
-                       std::filesystem::create_directories(folder, ec);
+                       base::makePrivateFolder(folder);
                        base::writeFileAtomically(path, *bytes);
                    });
 }

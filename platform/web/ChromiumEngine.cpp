@@ -255,6 +255,7 @@ void ChromiumEngine::failNavigation(uint64_t id, const base::Error& error) {
 }
 
 void ChromiumEngine::endNavigation() {
+    afterErrorPage_ = nullptr;
     if (!pending_) return;
     if (pending_->timeout) base::RunLoop::main().cancel(pending_->timeout);
     pending_.reset();
@@ -324,14 +325,28 @@ void ChromiumEngine::goBack() {
 void ChromiumEngine::reload() {
     if (url_.empty()) return;
     NavigationAction action{url_, NavigationType::Reload};
-    navigate(action, [this, action] {
+    // Over the error page of a failed load, the page shown before it is what reloads, in its own entry;
+    // the browser takes that only once its error page has loaded.
+    std::optional<int> shownEntry;
+    if ((showingErrorPage_ || expectingErrorPage_) && currentIndex_ >= 0 &&
+        static_cast<size_t>(currentIndex_) < history_.size())
+        shownEntry = history_[static_cast<size_t>(currentIndex_)].id;
+    navigate(action, [this, action, shownEntry] {
         uint64_t id = beginNavigation(action, std::nullopt, false);
-        whenReady([this, id] {
-            send("Page.reload", Json::object(),
-                 [this, id](const Json&, const std::optional<std::string>& error) {
-                     if (error)
-                         failNavigation(id, base::Error::make(kWebErrorDomain, kWebErrorUnknown, *error));
-                 });
+        whenReady([this, id, shownEntry] {
+            auto reloadNow = [this, id, shownEntry] {
+                send(shownEntry ? "Page.navigateToHistoryEntry" : "Page.reload",
+                     shownEntry ? Json{{"entryId", *shownEntry}} : Json::object(),
+                     [this, id](const Json&, const std::optional<std::string>& error) {
+                         if (error)
+                             failNavigation(id, base::Error::make(kWebErrorDomain, kWebErrorUnknown, *error));
+                     });
+            };
+            if (shownEntry && (expectingErrorPage_ || !errorPageLoaded_)) {
+                afterErrorPage_ = reloadNow;
+            } else {
+                reloadNow();
+            }
         });
     });
 }
@@ -356,6 +371,8 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
         showingErrorPage_ = url.rfind("chrome-error://", 0) == 0;
         bool expected = std::exchange(expectingErrorPage_, false);
         if (showingErrorPage_) {
+            errorPageCommitted_ = true;
+            errorPageLoaded_ = false;
             if (!pending_ || expected) return;
             if (pending_->awaitingAnswer) {
                 pending_->failedToErrorPage = true;
@@ -371,7 +388,11 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
         url_ = textOf(member(params, "url"), url_);
         if (pending_ && !pending_->awaitingAnswer) finishNavigation();
     } else if (method == "Page.loadEventFired") {
-        if (showingErrorPage_) return;
+        if (showingErrorPage_) {
+            errorPageLoaded_ = true;
+            if (auto next = std::exchange(afterErrorPage_, nullptr)) next();
+            return;
+        }
         if (pending_) {
             if (pending_->committed) finishNavigation();
         } else {
@@ -386,6 +407,10 @@ void ChromiumEngine::handleEvent(const std::string& method, const Json& params) 
         forgetTurns();
         metricsDue_ = false;
         history_.clear();
+        failedEntries_.clear();
+        seenEntries_.clear();
+        errorPageCommitted_ = false;
+        errorPageLoaded_ = true;
         currentIndex_ = firstIndex_ = 0;
         if (pending_) {
             failNavigation(pending_->id, base::Error::make(kWebErrorDomain, kWebErrorEngineUnavailable,
@@ -452,10 +477,25 @@ void ChromiumEngine::refreshState(std::function<void()> done) {
              if (!error) {
                  history_.clear();
                  const Json& entries = member(result, "entries");
+                 const int shown = intOf(member(result, "currentIndex"));
+                 currentIndex_ = -1;
+                 int index = 0;
                  for (const Json& entry : entries.is_array() ? entries : Json::array()) {
-                     history_.push_back({intOf(member(entry, "id")), textOf(member(entry, "url"))});
+                     const int entryId = intOf(member(entry, "id"));
+                     if (index == shown) {
+                         // Shown now, it has loaded, whatever an earlier load of it did.
+                         failedEntries_.erase(entryId);
+                         currentIndex_ = static_cast<int>(history_.size());
+                     } else if (errorPageCommitted_ && !seenEntries_.count(entryId)) {
+                         // Committed since the last look and never shown loaded: an error page's.
+                         failedEntries_.insert(entryId);
+                     }
+                     seenEntries_.insert(entryId);
+                     ++index;
+                     if (failedEntries_.count(entryId)) continue;
+                     history_.push_back({entryId, textOf(member(entry, "url"))});
                  }
-                 currentIndex_ = intOf(member(result, "currentIndex"));
+                 errorPageCommitted_ = false;
                  if (currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < history_.size()) {
                      url_ = shownURL(history_[static_cast<size_t>(currentIndex_)].url);
                  }

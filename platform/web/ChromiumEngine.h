@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,16 @@ class ChromiumEngine : public Engine {
     bool expectingErrorPage_ = false;
     std::string title_;
     std::string url_;
+    // The page's history without the entries of failed loads: the browser commits its error page as an
+    // entry, where a failed load leaves no step in the history of the other engines.
     std::vector<HistoryEntry> history_;
+    std::set<int> failedEntries_;
+    // Entries the history showed so far, and whether an error page took an entry since it was last read.
+    std::set<int> seenEntries_;
+    bool errorPageCommitted_ = false;
+    // Whether the error page shown has loaded, and a reload waiting for that.
+    bool errorPageLoaded_ = true;
+    std::function<void()> afterErrorPage_;
     int currentIndex_ = 0;
     // The first entry of the page's own history (the target starts on a blank entry).
     int firstIndex_ = 0;

@@ -2,9 +2,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace web {
+
+// The file: address of an absolute path, every byte but unreserved ones and "/" percent-encoded, so
+// that a space, "#", "%", "?" or a non-ASCII letter in a folder name stays part of the path.
+// A relative path is taken from the working folder. The inverse of the reading below.
+std::string fileAddress(const std::filesystem::path& path);
 
 // True for a file: address, however its scheme is written.
 bool isFileAddress(std::string_view address);

@@ -60,6 +60,13 @@ void ChangePasswordVC::viewDidLoad() {
                 enableDoneButtonOrNot();
         });
     enableDoneButtonOrNot();
+    if (auto o = oField_.lock(), n = nField_.lock(), rn = rnField_.lock(); o && n && rn)
+        form_.setFields({o, n, rn}, doneButton_);
+}
+
+void ChangePasswordVC::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    form_.focusFirstEmptyField();
 }
 
 void ChangePasswordVC::viewWillAppear(bool animated) {
@@ -83,6 +90,7 @@ void ChangePasswordVC::changePassword() {
     if (!oField() || !nField() || !rnField()) return;
     if (nField()->text() != rnField()->text()) {
         HubHelper::showErrorWithMessage("两次输入的新密码不一样");
+        form_.focusAgain();
         return;
     }
     showsSpinner_ = true;
@@ -96,6 +104,7 @@ void ChangePasswordVC::changePassword() {
                                              showsSpinner_ = false;
                                              if (error) {
                                                  HubHelper::showErrorWithMessage(errorText(*error));
+                                                 form_.focusAgain();
                                                  return;
                                              }
                                              HubHelper::showSuccessWithMessage("修改密码成功");

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "accounts/AccountForm.h"
 #include "accounts/MUser.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -26,6 +27,7 @@ class ChangePasswordVC : public ui::ViewController {
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void touchesEnded(const ui::Touches& touches) override;
 
     void doneButtonTouched();
@@ -43,6 +45,7 @@ class ChangePasswordVC : public ui::ViewController {
     std::weak_ptr<ui::Button> doneButton_;
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
+    accountform::FormFocus form_;
     bool showsSpinner_ = false;
 };
 

@@ -39,6 +39,8 @@ void IDCardVC::viewDidLoad() {
     cardView_->cardImageButton()->addTarget(this, &IDCardVC::carInfoImageButtonTouched,
                                             ui::ControlEventTouchUpInside);
     cardView_->doneButton()->addTarget(this, &IDCardVC::doneButtonTouched, ui::ControlEventTouchUpInside);
+    form_.setFields({std::static_pointer_cast<ui::TextField>(cardView_->nameField()->sharedView())},
+                    std::static_pointer_cast<ui::Button>(cardView_->doneButton()->sharedView()));
     scrollView_->addSubview(cardView_);
     scrollView_->setContentSize({size.width, frame.size.height});
 
@@ -153,6 +155,7 @@ void IDCardVC::changeUserIdCardInfo() {
             // The name and the picked photo stay for another try.
             if (error) {
                 HubHelper::showInfoWithError(*error);
+                screen->form_.focusAgain();
                 return;
             }
             HubHelper::showSuccessWithMessage("提交成功");

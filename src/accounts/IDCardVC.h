@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "accounts/AccountForm.h"
 #include "accounts/IDCardView.h"
 #include "accounts/MUserInfo.h"
 #include "platform/ui/Image.h"
@@ -55,6 +56,7 @@ class IDCardVC : public ui::ViewController,
     // Counts what the photo button was asked to show, so a photo arriving late replaces nothing newer.
     uint64_t photoGeneration_ = 0;
     bool showsSpinner_ = false;
+    accountform::FormFocus form_;
 };
 
 }  // namespace tvk

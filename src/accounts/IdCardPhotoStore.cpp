@@ -1,9 +1,6 @@
 #include "accounts/IdCardPhotoStore.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
-#include <cerrno>
 #include <memory>
 
 #include "core/store/StoreWriteQueue.h"
@@ -14,14 +11,6 @@
 
 namespace tvk {
 namespace {
-
-constexpr mode_t kFolderMode = 0700;
-
-// Made owner-only; a folder left by an earlier run with wider rights is narrowed again.
-bool ensureFolder(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
-    return ::chmod(folder.c_str(), kFolderMode) == 0;
-}
 
 // Photos handed to the write queue and not written yet, by address; and how many removals of every photo
 // still wait, during which the files on disk no longer count.
@@ -50,7 +39,8 @@ bool IdCardPhotoStore::storePhoto(const std::string& url, const base::Bytes& dat
                                  [path = pathForURL(url), folder = folder(), bytes] {
                                      // The atomic write creates its file for the owner only, and the rename
                                      // keeps that.
-                                     if (ensureFolder(folder)) base::writeFileAtomically(path, *bytes);
+                                     if (base::makePrivateFolder(folder))
+                                         base::writeFileAtomically(path, *bytes);
                                  });
     return true;
 }

@@ -100,8 +100,6 @@ struct LoginVCNib {
             screen->phoneField_ = phone;
             screen->passwordField_ = password;
             screen->loginButton_ = login;
-            // Return in either field logs in once the button is enabled (desktop keyboards).
-            screen->setDefaultButton(login);
             login->addTarget(screen, &LoginVC::loginButtonTouched, ui::ControlEventTouchUpInside);
             registration->addTarget(screen, &LoginVC::registerButtonTouched, ui::ControlEventTouchUpInside);
             reset->addTarget(screen, &LoginVC::resetPasswordButtonTouched, ui::ControlEventTouchUpInside);
@@ -151,6 +149,13 @@ void LoginVC::viewDidLoad() {
 
     if (auto* phone = phoneField()) phone->setText(MUser::userLoginAccount().value_or(""));
     enableLoginButtonOrNot();
+    if (auto phone = phoneField_.lock(), password = passwordField_.lock(); phone && password)
+        form_.setFields({phone, password}, loginButton_);
+}
+
+void LoginVC::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    form_.focusFirstEmptyField();
 }
 
 void LoginVC::touchesEnded(const ui::Touches& touches) { endEditing(); }
@@ -225,6 +230,7 @@ void LoginVC::handleLoginResult(const std::optional<base::Error>& error,
         return;
     }
     HubHelper::showInfoWithMessage(errorText(*error));
+    form_.focusAgain();
 }
 
 void LoginVC::pushRegisterVCWithWechatAuthInfo(const std::optional<PBUserWechatAuthInfo>& authInfo) {

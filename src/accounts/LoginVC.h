@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "accounts/AccountForm.h"
 #include "accounts/MUser.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -31,6 +32,7 @@ class LoginVC : public ui::ViewController {
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void touchesEnded(const ui::Touches& touches) override;
 
     void loginButtonTouched();
@@ -58,6 +60,7 @@ class LoginVC : public ui::ViewController {
     // The phone login in flight; freeing the screen cancels it.
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
+    accountform::FormFocus form_;
     // Whether the overlay shows this screen's spinner, which goes when the screen goes.
     bool showsSpinner_ = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/FileAddress.h"
 #include "shell/AppConstants.h"
 #include "shell/MGlobal.h"
 #include "widgets/AppColor.h"
@@ -32,7 +33,7 @@ const ui::IndexPath kAboutRow{2, 0};
 // The privacy page of the package, as a file address.
 std::string privacyPageURL() {
     auto path = base::Bundle::main().pathForResource("license", "html");
-    return path ? "file://" + path->string() : std::string();
+    return path ? web::fileAddress(*path) : std::string();
 }
 
 }  // namespace

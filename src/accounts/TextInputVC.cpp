@@ -61,7 +61,10 @@ void TextInputVC::viewDidLoad() {
 
 void TextInputVC::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    if (auto* cell = inputCell()) cell->textField()->becomeFirstResponder();
+    auto* cell = inputCell();
+    if (!cell) return;
+    form_.setFields({std::static_pointer_cast<ui::TextField>(cell->textField()->sharedView())}, doneButton_);
+    cell->textField()->becomeFirstResponder();
 }
 
 std::shared_ptr<ui::TableViewCell> TextInputVC::cellForRowAtIndexPath(ui::TableView& table,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "accounts/AccountForm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -63,6 +64,7 @@ class TextInputVC : public ui::ViewController, public ui::TableViewDataSource, p
     std::shared_ptr<ui::Button> doneButton_;
     std::string text_;
     DoneBlock doneBlock_;
+    accountform::FormFocus form_;
 };
 
 }  // namespace tvk

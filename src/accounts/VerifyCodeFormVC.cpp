@@ -39,6 +39,7 @@ void VerifyCodeFormVC::showSpinner() {
 void VerifyCodeFormVC::showErrorMessage(const base::Error& error) {
     showsSpinner_ = false;
     HubHelper::showErrorWithMessage(accountform::errorText(error));
+    form_.focusAgain();
 }
 
 void VerifyCodeFormVC::showSuccessMessage(const std::string& message) {
@@ -67,6 +68,10 @@ void VerifyCodeFormVC::viewDidLoad() {
 
     enableDoneButtonOrNot();
     enableCodeButtonOrNot();
+    if (auto phone = phoneField_.lock(), code = codeField_.lock(), password = passwordField_.lock();
+        phone && code && password) {
+        form_.setFields({phone, code, password}, doneButton_);
+    }
 
     MUser::setVerifyCodeTimerBlock([weak](int state, int seconds) {
         auto self = std::static_pointer_cast<VerifyCodeFormVC>(weak.lock());
@@ -77,6 +82,11 @@ void VerifyCodeFormVC::viewDidLoad() {
                              ui::ControlStateNormal);
         }
     });
+}
+
+void VerifyCodeFormVC::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    form_.focusFirstEmptyField();
 }
 
 void VerifyCodeFormVC::touchesEnded(const ui::Touches& touches) { endEditing(); }

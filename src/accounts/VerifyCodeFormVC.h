@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "accounts/AccountForm.h"
 #include "accounts/MUser.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -25,6 +26,7 @@ class VerifyCodeFormVC : public ui::ViewController {
     ui::Button* doneButton() const { return doneButton_.lock().get(); }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void touchesEnded(const ui::Touches& touches) override;
 
     void codeButtonTouched();
@@ -74,6 +76,7 @@ class VerifyCodeFormVC : public ui::ViewController {
 
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
+    accountform::FormFocus form_;
     base::Observation keyboardObservation_;
     base::Observation beginEditingObservation_;
     // Where the view rests while it is not moved up for the keyboard.

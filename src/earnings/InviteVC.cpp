@@ -7,6 +7,7 @@
 #include "earnings/MMoney.h"
 #include "platform/base/Bundle.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/FileAddress.h"
 #include "shell/MGlobal.h"
 #include "widgets/AppColor.h"
 #include "widgets/ViewUtilities.h"
@@ -78,7 +79,7 @@ void InviteVC::loadIntroduction() {
     const std::string intro = config ? config->inviteviewintrostring() : std::string();
     if (isEmptyString(intro)) {
         if (auto path = base::Bundle::main().pathForResource("invite_content", "html")) {
-            webView_->loadRequest("file://" + path->string());
+            webView_->loadRequest(web::fileAddress(*path));
         }
         return;
     }

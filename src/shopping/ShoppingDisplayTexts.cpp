@@ -1,5 +1,6 @@
 #include "shopping/ShoppingDisplayTexts.h"
 
+#include <cmath>
 #include <utility>
 
 #include "core/util/StringUtils.h"
@@ -24,6 +25,17 @@ gfx::TextRun run(std::string text, double size, const char* hex) {
 
 // An amount without a money text reads as "0" inside the composed texts.
 std::string shown(const std::optional<std::string>& money) { return money.value_or("0"); }
+
+// In double: the sum of two large float amounts overflows float but not double.
+double backAmount(const PBShoppingItemBaseInfo& info) {
+    return static_cast<double>(info.price()) + static_cast<double>(info.commission());
+}
+
+// A total that is no number (an infinite or undefined amount from the server) shows no amount at all:
+// "0" would tell the member a wrong sum.
+std::string shownBack(const PBShoppingItemBaseInfo& info) {
+    return std::isfinite(backAmount(info)) ? shown(backString(info)) : std::string();
+}
 
 bool isAnswerTask(const PBShoppingItemBaseInfo& info) { return info.type() == ShoppingItemTypeAnswer; }
 
@@ -55,8 +67,7 @@ std::optional<std::string> priceString(const PBShoppingItemBaseInfo& info) {
 }
 
 std::optional<std::string> backString(const PBShoppingItemBaseInfo& info) {
-    const float back = info.price() + info.commission();
-    return moneyStringFromValue(back);
+    return moneyStringFromValue(backAmount(info));
 }
 
 std::string orderPriceString(const PBShoppingItemBaseInfo& info) {
@@ -64,7 +75,7 @@ std::string orderPriceString(const PBShoppingItemBaseInfo& info) {
 }
 
 std::string paybackString(const PBShoppingItemBaseInfo& info) {
-    return base::format("返还￥%@", shown(backString(info)));
+    return base::format("返还￥%@", shownBack(info));
 }
 
 std::string detailOrderPriceString(const PBShoppingItemBaseInfo& info) {
@@ -72,7 +83,7 @@ std::string detailOrderPriceString(const PBShoppingItemBaseInfo& info) {
 }
 
 std::string detailPaybackString(const PBShoppingItemBaseInfo& info) {
-    return base::format("￥%@\n返还金额", shown(backString(info)));
+    return base::format("￥%@\n返还金额", shownBack(info));
 }
 
 std::string amountString(const PBShoppingItemBaseInfo& info) {
@@ -96,7 +107,7 @@ gfx::AttributedString priceAttributeString(const PBShoppingItemBaseInfo& info) {
 
 std::string orderListPriceString(const PBShoppingItemBaseInfo& info) {
     if (isAnswerTask(info)) return base::format("奖励%@元", shown(commissionString(info)));
-    return base::format("下单%@元，返还%@元", shown(priceString(info)), shown(backString(info)));
+    return base::format("下单%@元，返还%@元", shown(priceString(info)), shownBack(info));
 }
 
 gfx::AttributedString shopString(const PBShoppingItemMoreInfo& info) {

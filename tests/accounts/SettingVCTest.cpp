@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "accounts/AboutVC.h"
 #include "accounts/BindingVC.h"
 #include "accounts/ChangePasswordVC.h"
@@ -9,9 +11,12 @@
 #include "core/store/StoreWriteQueue.h"
 #include "core/util/AppVersion.h"
 #include "core/util/StringUtils.h"
+#include "platform/base/Bundle.h"
 #include "platform/gfx/ImageCache.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/web/FileAddress.h"
+#include "platform/web/ScriptedEngine.h"
 #include "proto/GlobalInfo.pb.h"
 #include "shell/AppConstants.h"
 #include "shell/MGlobal.h"
@@ -138,6 +143,30 @@ TEST_F(SettingVCTest, LoggedInRowsPushTheirScreens) {
         tapRow(title);
         EXPECT_TRUE(isExpected(shownTop()));
         stack->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(SettingVCTest, ThePrivacyPageShowsFromAPackageWhoseFolderNameNeedsEscaping) {
+    auto site = std::make_shared<web::ScriptedSite>();
+    web::ScriptedEngine::install(site);
+    for (const char* folderName : {"resources", "my apps #1 100% ?/资源"}) {
+        SCOPED_TRACE(folderName);
+        const std::filesystem::path package = std::filesystem::canonical(home()) / "package" / folderName;
+        std::filesystem::create_directories(package);
+        std::filesystem::copy(
+            base::Bundle::main().resourcePath(), package,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+        base::Bundle::setMainLocation({package, ""});
+        const std::string page = web::fileAddress(package / "license.html");
+        site->addPage(page, {});
+        open();
+        tapRow("隐私保护");
+        auto web = std::dynamic_pointer_cast<tvk::WebVC>(shownTop());
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->webView()->URL(), page);
+        EXPECT_TRUE(web::isPackageFileAddress(web->webView()->URL()));
+        home_->dismissViewController(false);
         settle();
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/sdk/Clients.h"
 #include "platform/sdk/FakeSocialClient.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/FileAddress.h"
 #include "platform/web/ScriptedEngine.h"
 #include "shell/MGlobalMemCache.h"
 #include "shell/SharePlatform.h"
@@ -103,12 +105,12 @@ TEST_F(InviteVCTest, TheServersIntroductionRunsNoScriptAndOpensNoAppView) {
         configure(c.intro);
         auto packaged = base::Bundle::main().pathForResource("invite_content", "html");
         ASSERT_TRUE(packaged);
-        site->addPage("file://" + packaged->string(), {});
+        site->addPage(web::fileAddress(*packaged), {});
         site->addPage("http://127.0.0.1:1/page/about.html", {});
         open();
         if (c.packaged) {
             EXPECT_TRUE(engine().loadedHTML().empty());
-            EXPECT_EQ(engine().currentURL(), "file://" + packaged->string());
+            EXPECT_EQ(engine().currentURL(), web::fileAddress(*packaged));
             continue;
         }
         ASSERT_EQ(engine().loadedHTML().size(), 1u);
@@ -124,6 +126,20 @@ TEST_F(InviteVCTest, TheServersIntroductionRunsNoScriptAndOpensNoAppView) {
         runFor(0.5);
         EXPECT_EQ(engine().currentURL(), "http://127.0.0.1:1/page/about.html");
     }
+}
+
+TEST_F(InviteVCTest, ThePackagedIntroShowsFromAFolderWhoseNameNeedsEscaping) {
+    const std::filesystem::path package = std::filesystem::canonical(home()) / "my apps #1 100% ?" / "资源";
+    std::filesystem::create_directories(package);
+    std::filesystem::copy(base::Bundle::main().resourcePath(), package,
+                          std::filesystem::copy_options::recursive);
+    base::Bundle::setMainLocation({package, ""});
+    configure("");
+    const std::string page = web::fileAddress(package / "invite_content.html");
+    site->addPage(page, {});
+    open();
+    EXPECT_EQ(engine().currentURL(), page);
+    EXPECT_TRUE(web::isPackageFileAddress(engine().currentURL()));
 }
 
 TEST_F(InviteVCTest, InviteSharesTheMembersLinkAndSkillsOpensTheTutorial) {

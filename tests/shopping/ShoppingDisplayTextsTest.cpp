@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,12 +60,17 @@ TEST_F(ShoppingDisplayTextsTest, MoneyTextsOfAnItem) {
         float price;
         float commission;
         int32_t type;
-        const char* orderPrice;
-        const char* payback;
-        const char* detailOrderPrice;
-        const char* detailPayback;
-        const char* orderList;
+        std::string orderPrice;
+        std::string payback;
+        std::string detailOrderPrice;
+        std::string detailPayback;
+        std::string orderList;
     };
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::string kMaxText = "340282346638528859811704183484516925440";
+    const std::string kTwiceMaxText = "680564693277057719623408366969033850880";
     const Case cases[] = {
         {12.5f, 3, ShoppingItemTypeCommission, "下单￥12.5", "返还￥15.5", "￥12.5\n下单金额",
          "￥15.5\n返还金额", "下单12.5元，返还15.5元"},
@@ -76,6 +82,19 @@ TEST_F(ShoppingDisplayTextsTest, MoneyTextsOfAnItem) {
         {0, 0, ShoppingItemTypeCommission, "下单￥0", "返还￥0", "￥0\n下单金额", "￥0\n返还金额",
          "下单0元，返还0元"},
         {0, -1, ShoppingItemTypeAnswer, "下单￥0", "返还￥0", "￥0\n下单金额", "￥0\n返还金额", "奖励0元"},
+        // The total is worked out beyond float: its fen and a sum past float's largest value stay.
+        {16777216, 0.5f, ShoppingItemTypeCommission, "下单￥16777216", "返还￥16777216.5",
+         "￥16777216\n下单金额", "￥16777216.5\n返还金额", "下单16777216元，返还16777216.5元"},
+        {kMax, kMax, ShoppingItemTypeCommission, "下单￥" + kMaxText, "返还￥" + kTwiceMaxText,
+         "￥" + kMaxText + "\n下单金额", "￥" + kTwiceMaxText + "\n返还金额",
+         "下单" + kMaxText + "元，返还" + kTwiceMaxText + "元"},
+        // A total that is no number shows no amount.
+        {kInfinity, 3, ShoppingItemTypeCommission, "下单￥0", "返还￥", "￥0\n下单金额", "￥\n返还金额",
+         "下单0元，返还元"},
+        {kNaN, 3, ShoppingItemTypeCommission, "下单￥0", "返还￥", "￥0\n下单金额", "￥\n返还金额",
+         "下单0元，返还元"},
+        {12.5f, -kInfinity, ShoppingItemTypeCommission, "下单￥12.5", "返还￥", "￥12.5\n下单金额",
+         "￥\n返还金额", "下单12.5元，返还元"},
     };
     for (const auto& c : cases) {
         const auto item = makeItem(c.price, c.commission, c.type);

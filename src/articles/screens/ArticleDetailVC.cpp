@@ -126,7 +126,14 @@ void ArticleDetailVC::showLoadingView(bool show, bool error) {
 
 void ArticleDetailVC::retry() {
     if (!isLoadableWebAddress(article_->url())) return;
-    webView()->loadRequest(article_->url());
+    // A link in the page failed while the article stays behind the placeholder: it comes back in its
+    // own place, or back would first show the same article again.
+    const std::string shown = webView()->URL();
+    if (shown == urlString() || shown == article_->url()) {
+        webView()->reload();
+    } else {
+        webView()->loadRequest(article_->url());
+    }
     loadingView_->showErrorTipsLabel(false);
     view()->sendSubviewToBack(loadingView_.get());
 }

@@ -1,6 +1,9 @@
 #include "core/store/MXDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -50,9 +53,32 @@ base::Value columnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
+// Narrows a file that others may read to its owner.
+void narrowToOwner(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) ::fchmod(fd, info.st_mode & 0700);
+}
+
+// The member's records are the person's alone. SQLite gives the journal, log and shared-memory files it
+// makes the rights of the database file, so that file is made owner-only before SQLite opens it, and
+// files an earlier run left readable by others are narrowed.
+void keepOwnerOnly(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    narrowToOwner(fd);
+    ::close(fd);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const int side = ::open((path + suffix).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (side < 0) continue;
+        narrowToOwner(side);
+        ::close(side);
+    }
+}
+
 }  // namespace
 
 MXDatabase::MXDatabase(const std::string& path) {
+    keepOwnerOnly(path);
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         std::fprintf(stderr, "MXDatabase: cannot open %s: %s\n", path.c_str(),

@@ -60,10 +60,7 @@ void MXSqlite::setDefaultDbPath() { setDbPath(kDefaultDbPath, base::documentsDir
 
 void MXSqlite::setDbPath(const std::string& relativePath, const std::filesystem::path& directory) {
     const std::filesystem::path full = directory / relativePath;
-    if (relativePath.find('/') != std::string::npos) {
-        std::error_code ec;
-        std::filesystem::create_directories(full.parent_path(), ec);
-    }
+    if (relativePath.find('/') != std::string::npos) base::makePrivateFolder(full.parent_path());
     setDbPath(full.string());
 }
 

@@ -51,11 +51,10 @@ bool isEmptyString(const base::Value& value) {
     return text == nullptr || isEmptyString(std::string_view(*text));
 }
 
-std::optional<std::string> moneyStringFromValue(float amount) {
-    if (!(amount > 0) || std::isinf(amount)) return std::nullopt;
+std::optional<std::string> moneyStringFromValue(double value) {
+    if (!(value > 0) || !std::isfinite(value)) return std::nullopt;
     // Six significant digits, as "%g" writes an amount, but never fewer decimals than the fen and never
     // in exponent form: from 10,000 up six digits would round fens, then whole yuan, away.
-    const double value = amount;
     const int decimals = std::max(2, 5 - static_cast<int>(std::floor(std::log10(value))));
     std::string text = base::format("%.*f", decimals, value);
     text.erase(text.find_last_not_of('0') + 1);

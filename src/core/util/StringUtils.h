@@ -24,8 +24,9 @@ bool isEmptyString(const char* text);
 bool isUTF8Text(std::string_view bytes);
 
 // The amount short, without trailing zeros ("12.5", "3", "0.01"), exact to the fen ("12345.67",
-// "1234567"); nothing for 0 or less and for an amount that is not a number.
-std::optional<std::string> moneyStringFromValue(float amount);
+// "1234567"); nothing for 0 or less and for an amount that is not a finite number. A float amount is
+// taken exactly; a sum of two is worked out in double by the caller, where it cannot overflow.
+std::optional<std::string> moneyStringFromValue(double amount);
 
 // A mainland mobile number: exactly 11 ASCII digits beginning with 130-139, 147, 177, 150-153,
 // 155-159, 180 or 185-189.

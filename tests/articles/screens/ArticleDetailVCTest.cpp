@@ -187,6 +187,39 @@ TEST_F(ArticleDetailVCTest, AFailedLoadShowsTheRetryWhichLoadsThePlainAddress) {
     EXPECT_FALSE(placeholderShown());
 }
 
+TEST_F(ArticleDetailVCTest, AfterARetriedFailureOneBackLeavesTheArticle) {
+    const PBArticle a = article(1);
+    const PBArticle other = article(2);
+    web::ScriptedPage broken;
+    broken.failure = base::Error::make("NSURLErrorDomain", -1004, "未能连接到服务器");
+    struct Case {
+        const char* name;
+        bool firstLoadFails;  // else a link to another article in the page fails
+    };
+    for (const Case c : {Case{"the article's own load", true}, Case{"a link in the page", false}}) {
+        SCOPED_TRACE(c.name);
+        addPage(a, base::Value("1"));
+        site->addPage(other.url(), broken);
+        if (c.firstLoadFails) site->addPage(MArticle::articleAppShowURLWithURL(a.url()), broken);
+        show(std::make_shared<ui::ViewController>());
+        page = std::make_shared<ArticleDetailVC>(a);
+        navigation->pushViewController(page, false);
+        runFor(1);
+        if (!c.firstLoadFails) {
+            engine().followLink(other.url());
+            runFor(1);
+        }
+        ASSERT_FALSE(page->loadingView()->tipsLabel()->isHidden()) << "the retry shows";
+        ASSERT_TRUE(driver().tap(page->loadingView().get()));
+        runFor(1);
+        ASSERT_FALSE(placeholderShown());
+
+        page->leftItemTouched();
+        runFor(1);
+        EXPECT_NE(navigation->topViewController(), page) << "one back press leaves the article";
+    }
+}
+
 TEST_F(ArticleDetailVCTest, AnAddressThatWillNotLoadShowsTheRetryAtOnceAndTheRetryLoadsNothing) {
     for (const char* address : {"", "articles/1.html", "ftp://127.0.0.1/1.html"}) {
         SCOPED_TRACE(address);

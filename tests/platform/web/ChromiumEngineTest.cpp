@@ -271,6 +271,30 @@ TEST_F(ChromiumEngineTest, ARefusedPortFails) {
     EXPECT_EQ(titles, (std::vector<std::string>{"第二页"}));
 }
 
+// A failed load leaves no step in the history, as in the scripted engine: after a retry, one back
+// press goes to the page before the failure, or leaves the view.
+TEST_F(ChromiumEngineTest, AFailedLoadLeavesNoStepInTheHistory) {
+    SilentPort closed(false);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port) + "/";
+    EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(refused); }));
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    EXPECT_FALSE(webView->canGoBack()) << "the first page shown";
+
+    // A reload over the failure brings back the page shown before it, in its own place.
+    EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(refused); }));
+    ASSERT_TRUE(loadAndWait([&] { webView->reload(); }));
+    EXPECT_EQ(webView->URL(), url("/first"));
+    EXPECT_EQ(webView->title(), "第一页");
+    EXPECT_FALSE(webView->canGoBack());
+
+    EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(refused); }));
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
+    ASSERT_TRUE(webView->canGoBack());
+    ASSERT_TRUE(loadAndWait([&] { webView->goBack(); }));
+    EXPECT_EQ(webView->URL(), url("/first"));
+    EXPECT_FALSE(webView->canGoBack());
+}
+
 // Addresses of a file outside the package, however they are written. The engine is asked directly,
 // past any screen's check: only its own reading of the address the browser resolved keeps them out.
 TEST_F(ChromiumEngineTest, FileAddressesLoadOnlyInsideThePackage) {

@@ -58,4 +58,25 @@ TEST_F(FileAddressTest, NamesOnlyFilesThatLieInsideTheFolder) {
     }
 }
 
+TEST_F(FileAddressTest, AnAddressBuiltFromAPathNamesThatPath) {
+    const fs::path folder = fs::canonical(home()) / "package";
+    const std::string names[] = {
+        "plain.html",
+        "with space/page.html",
+        "hash#tag/page.html",
+        "per%20cent/page%.html",
+        "question?mark/page.html",
+        "中文 目录/页面.html",
+        "mixed ?#%&+;=@[]'\"/p a ge.html",
+    };
+    for (const std::string& name : names) {
+        const fs::path file = folder / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "inside";
+        const std::string address = web::fileAddress(file);
+        EXPECT_EQ(web::fileInsideFolder(address, folder), file) << address;
+        EXPECT_EQ(address.find_first_of(" ?#"), std::string::npos) << address;
+    }
+}
+
 }  // namespace
