@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -26,13 +25,6 @@ std::pair<ViewController*, View*> screenOf(View* view) {
         if (auto* controller = dynamic_cast<ViewController*>(v->viewController())) return {controller, v};
     }
     return {nullptr, nullptr};
-}
-
-bool showing(const View& view) {
-    for (const View* v = &view; v; v = v->superview()) {
-        if (v->isHidden() || v->alpha() <= 0) return false;
-    }
-    return true;
 }
 
 void collectFields(View& view, std::vector<View*>& fields) {
@@ -74,13 +66,6 @@ bool pressReturn() {
     }
     if (field->answersReturn()) {
         field->insertReturn();
-        return true;
-    }
-    auto [screen, root] = screenOf(field);
-    if (Button* button = screen ? screen->defaultButton() : nullptr;
-        button && button->isEnabled() && showing(*button)) {
-        field->resignFirstResponder();
-        button->sendActionsForControlEvents(ControlEventTouchUpInside);
         return true;
     }
     return moveFocus(true);

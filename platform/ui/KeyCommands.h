@@ -6,8 +6,8 @@ namespace ui {
 // there: the window host calls these for Return, Tab and the clipboard shortcuts.
 namespace keys {
 
-// A field with a return action of its own takes it; else the screen's default button is pressed
-// while it is enabled, else the focus moves to the next field. A text view starts a new line.
+// A field with a return action of its own takes it, else the focus moves to the next field. A text
+// view starts a new line.
 bool pressReturn();
 // The focus to the next (or previous) field of the focused field's screen, round at the ends.
 bool moveFocus(bool forward);

@@ -76,10 +76,6 @@ class ViewController : public ViewControllerBase {
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsInsets_ = adjusts; }
 
-    // The button Return presses from a field of this screen on a desktop keyboard, while it is enabled.
-    Button* defaultButton() const { return defaultButton_.lock().get(); }
-    void setDefaultButton(std::weak_ptr<Button> button) { defaultButton_ = std::move(button); }
-
     // --- Containment
     ViewController* parentViewController() const { return parent_.lock().get(); }
     const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
@@ -120,7 +116,6 @@ class ViewController : public ViewControllerBase {
     bool appearanceAnimated_ = false;
 
     std::weak_ptr<ViewController> parent_;
-    std::weak_ptr<Button> defaultButton_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
