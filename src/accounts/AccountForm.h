@@ -57,7 +57,7 @@ void setCodeButtonEnabled(ui::Button& button, bool enabled);
 // The black back arrow of the forms inside the login flow.
 std::shared_ptr<ui::BarButtonItem> makeBackItem(std::function<void()> action);
 
-// What an error shows the member: its reason, else its domain (no network comes without a reason).
+// What an error shows the member: its reason, else the general "网络异常，请稍后再试"; never a domain or code.
 std::string errorText(const base::Error& error);
 
 }  // namespace tvk::accountform
