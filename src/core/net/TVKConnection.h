@@ -27,20 +27,21 @@ inline constexpr base::TimeInterval kRequestTimeout = 15;
 // The call's response bytes (nothing when the answer carries none) and the error (nothing on success).
 using TVKConnectionCompletion =
     std::function<void(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error)>;
-// Reads a successful answer's bytes (nothing when it carries none) off the main thread, before the
-// completion runs; it must not touch main-thread state.
-using TVKAnswerReader = std::function<std::any(const std::optional<base::Bytes>& result)>;
-// The same with what the reader returned, or the std::exception_ptr of what it threw; empty when there
-// was no read (an error, or no reader).
-using TVKReadCompletion = std::function<void(const std::optional<base::Bytes>& result, std::any& read,
-                                             const std::optional<base::Error>& error)>;
+// Parses a successful call's result bytes (nothing when the answer carries none) off the main thread,
+// before the completion runs; it must not touch main-thread state.
+using TVKResultParser = std::function<std::any(const std::optional<base::Bytes>& result)>;
+// The same with what the parser returned, or the std::exception_ptr of what it threw; empty when nothing
+// was parsed (an error, or no parser).
+using TVKParsedCompletion = std::function<void(const std::optional<base::Bytes>& result, std::any& parsed,
+                                               const std::optional<base::Error>& error)>;
 
 // One API call: wraps the request bytes in the request envelope, posts it through a start queue and
 // turns the answer into the call's bytes or an error. The answer is unframed, unscrambled and parsed on
-// the network thread; the completion runs on the main thread, in the order the answers came. Used once. Its owner keeps it alive through the
-// keep-alive registry; freeing it cancels the exchange, and its completion then never runs.
+// the network thread; the completion runs on the main thread, in the order the answers came. Used once. Its
+// owner keeps it alive through the keep-alive registry; freeing it cancels the exchange, and its completion
+// then never runs.
 class TVKConnection : public MXObject, public std::enable_shared_from_this<TVKConnection> {
-public:
+  public:
     TVKConnection() = default;
     ~TVKConnection() override;
 
@@ -56,10 +57,10 @@ public:
     void startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                 const std::optional<std::string>& queueLabel,
                                 TVKConnectionCompletion completion);
-    // Any of the above, with the answer's bytes also read by the reader off the main thread.
+    // Any of the above, with the call's result bytes also parsed by the parser off the main thread.
     void startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
-                                const std::optional<std::string>& queueLabel, TVKAnswerReader reader,
-                                TVKReadCompletion completion);
+                                const std::optional<std::string>& queueLabel, TVKResultParser parser,
+                                TVKParsedCompletion completion);
 
     const std::shared_ptr<MXURLConnection>& cnnt() const { return cnnt_; }
 
@@ -67,7 +68,7 @@ public:
     // Cancels every waiting and running request of the user queue; none of their completions runs.
     static void clearUserContentionQueue();
 
-private:
+  private:
     std::shared_ptr<MXURLConnection> cnnt_;
 };
 
