@@ -52,15 +52,17 @@ MArticle::Articles cachedArticles(const std::string& key) {
 // The list calls parse their answer on the network thread and hand what they keep to the store's write
 // queue from there, as soon as the answer is read: the main thread only takes the parsed articles. An
 // answer that does not parse keeps nothing. The cache key is known when the call starts; nothing is cached
-// without one.
+// under an empty one.
+std::any parseArticleList(const std::optional<base::Bytes>& result, const std::string& cacheKey) {
+    auto articles = articlesIn(result.value_or(base::Bytes()));
+    if (!articles) throw std::runtime_error("the answer is not an article list");
+    if (!cacheKey.empty()) cacheAnswer(result, cacheKey);
+    MArticle::saveShareItemWithArticles(*articles);
+    return std::move(*articles);
+}
+
 TVKResultParser articleListParser(std::optional<std::string> cacheKey) {
-    return [cacheKey = std::move(cacheKey)](const std::optional<base::Bytes>& result) -> std::any {
-        auto articles = articlesIn(result.value_or(base::Bytes()));
-        if (!articles) throw std::runtime_error("the answer is not an article list");
-        if (cacheKey) cacheAnswer(result, *cacheKey);
-        MArticle::saveShareItemWithArticles(*articles);
-        return std::move(*articles);
-    };
+    return {&parseArticleList, cacheKey.value_or("")};
 }
 
 // The common end of the list calls: take the parsed list and keep on the main thread what only it may

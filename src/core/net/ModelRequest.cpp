@@ -7,7 +7,7 @@ namespace tvk {
 
 void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
                        RequestQueue queue, TVKConnectionCompletion completion) {
-    startModelRequest(owner, path, data, queue, nullptr,
+    startModelRequest(owner, path, data, queue, TVKResultParser{},
                       [completion = std::move(completion)](
                           const std::optional<base::Bytes>& result, std::any&,
                           const std::optional<base::Error>& error) { completion(result, error); });

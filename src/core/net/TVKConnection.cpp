@@ -1,6 +1,8 @@
 #include "core/net/TVKConnection.h"
 
+#include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "core/net/MXURLConnection.h"
 #include "core/net/MXURLConnectionQueue.h"
@@ -38,7 +40,22 @@ struct OpenedEnvelope {
     PBBaseResponse envelope;
     std::optional<base::Bytes> result;
     std::any parsed;
+    // One per exchange, shared by the copies the requests joined to it get: an expired login is one
+    // event, reported by the first of them that handles the answer.
+    std::shared_ptr<bool> loginExpiryReported = std::make_shared<bool>(false);
 };
+
+// Requests with equal keys share one exchange and its parse. No bytes and empty bytes are different
+// requests; a URL holds no space, so no key of a call with a parser equals one without.
+std::string duplicateKey(const std::string& url, const std::optional<base::Bytes>& data,
+                         const TVKResultParser& parser) {
+    std::string key = data ? url + mxc_MD5(*data) : url;
+    if (parser) {
+        key += " parsed by " + std::to_string(reinterpret_cast<std::uintptr_t>(parser.parse)) + " " +
+               mxc_MD5(parser.context);
+    }
+    return key;
+}
 
 // The response envelope of a body; one with no fields (code 0, blank message) when the body is not
 // Base64 text of a scrambled envelope.
@@ -93,7 +110,8 @@ void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKParsed
     const std::string reason =
         isEmptyString(response.message()) ? kApiErrorDefaultReason : response.message();
     const base::Error error = base::Error::make(kApiErrorDomain, response.code(), reason);
-    if (response.code() == -4001 || response.code() == -4002) {
+    const bool loginExpired = response.code() == -4001 || response.code() == -4002;
+    if (loginExpired && !std::exchange(*opened->loginExpiryReported, true)) {
         base::NotificationCenter::defaultCenter().post(
             kUserTokenErrorNotificationKey, request.lock().get(),
             base::ValueDict{{base::key("error"), base::Value(error)}});
@@ -123,7 +141,7 @@ void TVKConnection::startUserConnectionWithURL(const std::string& url, const std
 void TVKConnection::startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                            const std::optional<std::string>& queueLabel,
                                            TVKConnectionCompletion completion) {
-    startConnectionWithURL(url, data, queueLabel, nullptr,
+    startConnectionWithURL(url, data, queueLabel, TVKResultParser{},
                            [completion = std::move(completion)](
                                const std::optional<base::Bytes>& result, std::any&,
                                const std::optional<base::Error>& error) { completion(result, error); });
@@ -143,8 +161,7 @@ void TVKConnection::startConnectionWithURL(const std::string& url, const std::op
     request.body = requestBody(data);
 
     auto connection = MXURLConnection::initWithRequest(std::move(request));
-    // No bytes and empty bytes are different requests.
-    connection->setKey(data ? url + mxc_MD5(*data) : url);
+    connection->setKey(duplicateKey(url, data, parser));
     // Shared, not copied, by the copies of the request on its way to the network thread.
     connection->setBodyParser([parser = std::make_shared<const TVKResultParser>(std::move(parser))](
                                   base::Bytes body) -> std::any { return openEnvelope(body, *parser); });

@@ -28,8 +28,17 @@ inline constexpr base::TimeInterval kRequestTimeout = 15;
 using TVKConnectionCompletion =
     std::function<void(const std::optional<base::Bytes>& result, const std::optional<base::Error>& error)>;
 // Parses a successful call's result bytes (nothing when the answer carries none) off the main thread,
-// before the completion runs; it must not touch main-thread state.
-using TVKResultParser = std::function<std::any(const std::optional<base::Bytes>& result)>;
+// before the completion runs; it must not touch main-thread state. A plain function and the text it is
+// given, nothing captured: requests joined into one exchange share one parse, so the parser is part of
+// what makes two requests equal, and two equal parsers parse alike.
+struct TVKResultParser {
+    using Parse = std::any (*)(const std::optional<base::Bytes>& result, const std::string& context);
+    Parse parse = nullptr;
+    std::string context;
+
+    explicit operator bool() const { return parse != nullptr; }
+    std::any operator()(const std::optional<base::Bytes>& result) const { return parse(result, context); }
+};
 // The same with what the parser returned, or the std::exception_ptr of what it threw; empty when nothing
 // was parsed (an error, or no parser).
 using TVKParsedCompletion = std::function<void(const std::optional<base::Bytes>& result, std::any& parsed,
@@ -52,8 +61,8 @@ class TVKConnection : public MXObject, public std::enable_shared_from_this<TVKCo
     void startUserConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                     TVKConnectionCompletion completion);
     // The user queue for kUserConnectionQueueLabel, the shared queue otherwise. A request whose URL and
-    // bytes equal those of one still waiting or running in that queue is not sent again: it completes
-    // with that one's answer.
+    // bytes (and parser) equal those of one still waiting or running in that queue is not sent again: it
+    // completes with that one's answer.
     void startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                 const std::optional<std::string>& queueLabel,
                                 TVKConnectionCompletion completion);
