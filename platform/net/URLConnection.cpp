@@ -1,5 +1,8 @@
 #include "platform/net/URLConnection.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -10,9 +13,6 @@
 #include <optional>
 #include <thread>
 #include <vector>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include "platform/net/Curl.h"
 #include "platform/net/HTTPHeaderReader.h"
@@ -27,15 +27,15 @@ struct URLConnection::Event {
     std::optional<URLResponse> response;
     base::Bytes data;
     base::Error error;
-    // What the request's answer reader made of the data, which is then left empty.
-    std::optional<std::any> answer;
+    // What the request's body parser made of the data, which is then left empty.
+    std::optional<std::any> parsedBody;
 };
 
 // The libcurl side of one exchange. Its easy handle is made, used and given back by the network thread
 // alone, so the main thread never waits for libcurl, nor for opening it; the flags below are what the
 // main thread shares with it.
 struct URLConnection::Transfer {
-    // Takes the request's body and answer reader: only this side uses them.
+    // Takes the request's body and body parser: only this side uses them.
     Transfer(URLRequest& request, std::weak_ptr<URLConnection> owner);
     // On the network thread, before the multi handle takes the exchange: the easy handle and its options.
     void prepare();
@@ -64,7 +64,7 @@ struct URLConnection::Transfer {
     const std::string method;
     const std::vector<std::pair<std::string, std::string>> requestHeaders;
     const bool hasBody;
-    std::function<std::any(base::Bytes)> answerReader;
+    std::function<std::any(base::Bytes)> bodyParser;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     base::Bytes body;
@@ -81,21 +81,68 @@ struct URLConnection::Transfer {
 
 namespace {
 
-// What the network thread waits for at its start (see holdNetworkStart) and where it ends (see
-// stopNetwork).
-struct NetworkGate {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool held = false;
-    bool stopped = false;  // the network thread ends here, or at its next turn (see stopNetwork)
-    bool parked = false;   // it has: it touches nothing any more
-    std::condition_variable parkedChanged;
+// Keeps the network thread from opening libcurl while the program starts (see holdNetworkStart).
+class StartLatch {
+  public:
+    static StartLatch& shared() {
+        static StartLatch* latch =
+            new StartLatch();  // never destroyed: the network thread may wait on it at exit
+        return *latch;
+    }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    void waitUntilReleased() {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [&] { return !held_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
 };
 
-NetworkGate& networkGate() {
-    static NetworkGate* gate = new NetworkGate();  // never destroyed: the network thread may wait on it at exit
-    return *gate;
-}
+// Where the network thread stops for good at the program's end (see stopNetwork): once parked it touches
+// nothing any more.
+class ShutdownPark {
+  public:
+    static ShutdownPark& shared() {
+        static ShutdownPark* park =
+            new ShutdownPark();  // never destroyed: the network thread waits in it at exit
+        return *park;
+    }
+    void request() {
+        std::lock_guard lock(mutex_);
+        requested_ = true;
+    }
+    // On the network thread, at each turn: waits for good once asked to.
+    void parkIfRequested() {
+        std::unique_lock lock(mutex_);
+        if (!requested_) return;
+        parked_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [] { return false; });
+    }
+    void waitUntilParked(std::chrono::seconds atMost) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, atMost, [&] { return parked_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool requested_ = false;
+    bool parked_ = false;
+};
 
 // One thread runs every exchange through a curl multi handle; it lives for the whole process.
 class NetworkThread {
@@ -154,29 +201,15 @@ class NetworkThread {
         if (CURLM* multi = multi_.load()) curl().multi_wakeup(multi);
     }
 
-    // Waits for good once the program ends; the caller of stopNetwork is told.
-    static void parkIfStopped() {
-        NetworkGate& gate = networkGate();
-        std::unique_lock lock(gate.mutex);
-        if (!gate.stopped) return;
-        gate.parked = true;
-        gate.parkedChanged.notify_all();
-        gate.released.wait(lock, [] { return false; });
-    }
-
     void loop() {
-        {
-            NetworkGate& gate = networkGate();
-            std::unique_lock lock(gate.mutex);
-            gate.released.wait(lock, [&] { return !gate.held || gate.stopped; });
-        }
-        parkIfStopped();
+        StartLatch::shared().waitUntilReleased();
+        ShutdownPark::shared().parkIfRequested();
         // libcurl is opened and set up here, so a program's first exchange does not hold up its main thread.
         curl().global_init(CURL_GLOBAL_DEFAULT);
         CURLM* const multi = curl().multi_init();
         multi_.store(multi);
         for (;;) {
-            parkIfStopped();
+            ShutdownPark::shared().parkIfRequested();
             std::vector<std::shared_ptr<URLConnection::Transfer>> adding, removing;
             std::vector<std::shared_ptr<void>> releasing;
             {
@@ -238,7 +271,7 @@ class NetworkThread {
         if (result == CURLE_OK) {
             event.kind = URLConnection::Event::Kind::Finished;
             // Here, in the order exchanges finish: their events reach the main thread in that order.
-            if (transfer.answerReader) event.answer = transfer.answerReader(std::move(event.data));
+            if (transfer.bodyParser) event.parsedBody = transfer.bodyParser(std::move(event.data));
         } else {
             long osErrno = 0;
             curl().easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
@@ -302,7 +335,7 @@ URLConnection::Transfer::Transfer(URLRequest& request, std::weak_ptr<URLConnecti
       method(request.method),
       requestHeaders(request.headers),
       hasBody(request.body.has_value()),
-      answerReader(std::move(request.answerReader)) {
+      bodyParser(std::move(request.bodyParser)) {
     if (request.body) body = std::move(*request.body);
     touch();
 }
@@ -345,7 +378,7 @@ void URLConnection::Transfer::release() {
     if (headers) curl().slist_free_all(headers);
     headers = nullptr;
     base::Bytes().swap(body);
-    answerReader = nullptr;
+    bodyParser = nullptr;
     header = HTTPHeaderReader({});
 }
 
@@ -386,30 +419,17 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request,
     return connection;
 }
 
-void holdNetworkStart() {
-    std::lock_guard lock(networkGate().mutex);
-    networkGate().held = true;
-}
+void holdNetworkStart() { StartLatch::shared().hold(); }
+
+void releaseNetworkStart() { StartLatch::shared().release(); }
 
 void stopNetwork() {
-    NetworkGate& gate = networkGate();
-    {
-        std::lock_guard lock(gate.mutex);
-        gate.stopped = true;
-    }
-    gate.released.notify_all();
+    ShutdownPark::shared().request();
+    // A thread still held at its start goes on only to park.
+    StartLatch::shared().release();
     if (!NetworkThread::started().load()) return;
     NetworkThread::shared().stop();
-    std::unique_lock lock(gate.mutex);
-    gate.parkedChanged.wait_for(lock, std::chrono::seconds(2), [&] { return gate.parked; });
-}
-
-void releaseNetworkStart() {
-    {
-        std::lock_guard lock(networkGate().mutex);
-        networkGate().held = false;
-    }
-    networkGate().released.notify_all();
+    ShutdownPark::shared().waitUntilParked(std::chrono::seconds(2));
 }
 
 void URLConnection::releaseOnNetworkThread(std::shared_ptr<void> object) {
@@ -451,8 +471,8 @@ void URLConnection::handle(Event event) {
         if (auto delegate = delegate_) delegate->connectionDidReceiveResponse(*this, *event.response);
         if (state_ != State::Running) return;
     }
-    if (event.answer) {
-        if (auto delegate = delegate_) delegate->connectionDidReadAnswer(*this, std::move(*event.answer));
+    if (event.parsedBody) {
+        if (auto delegate = delegate_) delegate->connectionDidParseBody(*this, std::move(*event.parsedBody));
         if (state_ != State::Running) return;
     } else if (!event.data.empty()) {
         if (auto delegate = delegate_) delegate->connectionDidReceiveData(*this, event.data);

@@ -25,15 +25,15 @@ void releaseNetworkStart();
 // none starts afterwards. Returns once the thread has stopped, or after two seconds at most.
 void stopNetwork();
 
-// Events of one exchange, on the main thread, in order: responses and data (or the read answer), then
+// Events of one exchange, on the main thread, in order: responses and data (or the parsed body), then
 // either the finish or the failure.
 class URLConnectionDelegate {
-public:
+  public:
     virtual ~URLConnectionDelegate() = default;
     virtual void connectionDidReceiveResponse(URLConnection& connection, const URLResponse& response) {}
     virtual void connectionDidReceiveData(URLConnection& connection, const base::Bytes& data) {}
-    // Instead of the data, for a request with an answer reader: what the reader made of the body.
-    virtual void connectionDidReadAnswer(URLConnection& connection, std::any answer) {}
+    // Instead of the data, for a request with a body parser: what the parser made of the body.
+    virtual void connectionDidParseBody(URLConnection& connection, std::any parsed) {}
     virtual void connectionDidFinishLoading(URLConnection& connection) {}
     virtual void connectionDidFailWithError(URLConnection& connection, const base::Error& error) {}
 };
@@ -42,26 +42,26 @@ public:
 // thread. While it runs it holds its delegate; after the end or cancel() it lets the delegate go and
 // no event follows. A POST never sends "Expect: 100-continue".
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
-public:
+  public:
     static std::shared_ptr<URLConnection> start(URLRequest request,
                                                 std::shared_ptr<URLConnectionDelegate> delegate);
     ~URLConnection();
 
     // Lets the object go on the network thread when it next wakes (at the next exchange's event, or
-    // within a second), not on the calling thread: for what answer readers made there, so that the main
+    // within a second), not on the calling thread: for what body parsers made there, so that the main
     // thread does not free it piece by piece. Its destructor must not need the caller's thread.
     static void releaseOnNetworkThread(std::shared_ptr<void> object);
 
     void cancel();
     bool isRunning() const { return state_ == State::Running; }
-    // As started, less the body and the answer reader, which went to the exchange.
+    // As started, less the body and the body parser, which went to the exchange.
     const URLRequest& request() const { return request_; }
 
     // The libcurl side, kept in the source file.
     struct Transfer;
     struct Event;
 
-private:
+  private:
     enum class State { Running, Ended };
 
     URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);

@@ -29,7 +29,13 @@ enum URLErrorCode : int64_t {
 inline constexpr const char* kURLErrorFailingURLKey = "failingURL";
 inline constexpr const char* kURLErrorDescriptionKey = "description";
 
+// A transport error whose failure reason is the code's readable sentence (urlErrorReason); the library's
+// own text goes in the user info for logs, never in front of a person.
 base::Error makeURLError(int64_t code, const std::string& url, const std::string& description);
+
+// What a person is told of a transport failure, in the platform's language (Chinese): what went wrong
+// and what to do, never a code.
+std::string urlErrorReason(int64_t code);
 
 // The code for a failed libcurl transfer. The OS errno tells "no route" (not connected) from
 // "refused" (cannot connect): libcurl reports both as one code.

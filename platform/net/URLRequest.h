@@ -19,10 +19,10 @@ struct URLRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     // Idle time-out on the main loop's clock: the exchange fails when nothing moves for this long.
     base::TimeInterval timeoutInterval = 60;
-    // Reads the body of a finished exchange on the network thread, so the main thread gets the result
-    // ready: the delegate is then told connectionDidReadAnswer with what it returned, not handed the
-    // bytes. It must not throw nor touch main-thread state.
-    std::function<std::any(base::Bytes body)> answerReader;
+    // Parses the body of a finished exchange on the network thread, so the main thread gets it ready:
+    // the delegate is then told connectionDidParseBody with what it returned, not handed the bytes. It
+    // must not throw nor touch main-thread state.
+    std::function<std::any(base::Bytes body)> bodyParser;
 };
 
 }  // namespace net

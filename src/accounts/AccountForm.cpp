@@ -1,5 +1,7 @@
 #include "accounts/AccountForm.h"
 
+#include "core/net/TVKConnection.h"
+#include "core/util/StringUtils.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "widgets/AppColor.h"
@@ -162,6 +164,11 @@ std::shared_ptr<ui::BarButtonItem> makeBackItem(std::function<void()> action) {
     return item;
 }
 
-std::string errorText(const base::Error& error) { return error.failureReason.value_or(error.domain); }
+std::string errorText(const base::Error& error) {
+    if (!isEmptyString(error.failureReason)) return *error.failureReason;
+    // A domain or a code tells the member nothing: an error without a sentence (no network found before
+    // sending) gets the general one.
+    return kApiErrorDefaultReason;
+}
 
 }  // namespace tvk::accountform

@@ -79,7 +79,7 @@ class FormFocus {
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// What an error shows the member: its reason, else its domain (no network comes without a reason).
+// What an error shows the member: its reason, else the general "网络异常，请稍后再试"; never a domain or code.
 std::string errorText(const base::Error& error);
 
 }  // namespace tvk::accountform

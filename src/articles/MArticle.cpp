@@ -52,15 +52,17 @@ MArticle::Articles cachedArticles(const std::string& key) {
 // The list calls parse their answer on the network thread and hand what they keep to the store's write
 // queue from there, as soon as the answer is read: the main thread only takes the parsed articles. An
 // answer that does not parse keeps nothing. The cache key is known when the call starts; nothing is cached
-// without one.
-TVKAnswerReader articleListReader(std::optional<std::string> cacheKey) {
-    return [cacheKey = std::move(cacheKey)](const std::optional<base::Bytes>& result) -> std::any {
-        auto articles = articlesIn(result.value_or(base::Bytes()));
-        if (!articles) throw std::runtime_error("the answer is not an article list");
-        if (cacheKey) cacheAnswer(result, *cacheKey);
-        MArticle::saveShareItemWithArticles(*articles);
-        return std::move(*articles);
-    };
+// under an empty one.
+std::any parseArticleList(const std::optional<base::Bytes>& result, const std::string& cacheKey) {
+    auto articles = articlesIn(result.value_or(base::Bytes()));
+    if (!articles) throw std::runtime_error("the answer is not an article list");
+    if (!cacheKey.empty()) cacheAnswer(result, cacheKey);
+    MArticle::saveShareItemWithArticles(*articles);
+    return std::move(*articles);
+}
+
+TVKResultParser articleListParser(std::optional<std::string> cacheKey) {
+    return {&parseArticleList, cacheKey.value_or("")};
 }
 
 // The common end of the list calls: take the parsed list and keep on the main thread what only it may
@@ -69,7 +71,7 @@ void finishArticleList(std::any& read, const std::optional<base::Error>& error,
                        const MArticle::ArticlesCompletion& completion,
                        const std::function<void(const MArticle::Articles&)>& keep = nullptr) {
     finishModelAnswer(error, completion, [&] {
-        auto articles = takeRead<MArticle::Articles>(read);
+        auto articles = takeParsed<MArticle::Articles>(read);
         if (keep) keep(articles);
         return std::optional(std::move(articles));
     });
@@ -111,7 +113,7 @@ void MArticle::getArticlesWithCategoryId(int32_t cid, int32_t lastArticleTime,
     // Only the newest page is kept; older pages are appended by the list alone.
     auto cacheKey = lastArticleTime == 0 ? std::optional(articleListKeyWithIdx(cid)) : std::nullopt;
     startModelRequest(*this, "article/getArticleList", serializedBytes(params), RequestQueue::Shared,
-                      articleListReader(std::move(cacheKey)),
+                      articleListParser(std::move(cacheKey)),
                       [completion = std::move(completion)](const std::optional<base::Bytes>&, std::any& read,
                                                            const std::optional<base::Error>& error) {
                           finishArticleList(read, error, completion);
@@ -139,7 +141,7 @@ void MArticle::getArticleRankWithType(long type, ArticlesCompletion completion) 
     PBGetArticleRankListParams params;
     params.set_ranktype(static_cast<int32_t>(type));
     startModelRequest(*this, "article/getRankList", serializedBytes(params), RequestQueue::Shared,
-                      articleListReader(articleRankKeyWithType(type)),
+                      articleListParser(articleRankKeyWithType(type)),
                       [completion = std::move(completion)](const std::optional<base::Bytes>&, std::any& read,
                                                            const std::optional<base::Error>& error) {
                           finishArticleList(read, error, completion);
@@ -149,7 +151,7 @@ void MArticle::getArticleRankWithType(long type, ArticlesCompletion completion) 
 void MArticle::getUserFavoriteArticles(ArticlesCompletion completion) {
     startModelRequest(
         classOwner<MArticle>(), "article/getUserArticleList", serializedBytes(MUser::loginInfo()),
-        RequestQueue::User, articleListReader(std::nullopt),
+        RequestQueue::User, articleListParser(std::nullopt),
         [completion = std::move(completion)](const std::optional<base::Bytes>& result, std::any& read,
                                              const std::optional<base::Error>& error) {
             finishArticleList(read, error, completion, [&](const Articles& articles) {

@@ -118,6 +118,23 @@ TEST_F(LoginVCTest, AServerRefusalShowsItsMessageAndTheFlowStaysWithTheInput) {
     EXPECT_EQ(logins, 0);
 }
 
+// With the server out of reach the member reads what happened, not the name of an error domain.
+TEST_F(LoginVCTest, AnUnreachableServerIsToldInASentence) {
+    testsupport::ClosedPort closed;
+    // Before the first call reads the API base; the fixture's server puts the variable back.
+    ::setenv("TOVIKA_API_BASE_URL", closed.baseUrl().c_str(), 1);
+    openFlow();
+    fill(login()->phoneField(), "13800138000");
+    fill(login()->passwordField(), "secret");
+    tap(login()->loginButton());
+    waitUntil([&] { return hubShows(HubStyle::Info); });
+    EXPECT_EQ(hubText(), "无法连接服务器，请稍后再试");
+    settle();
+    EXPECT_TRUE(login()) << "the flow stays open";
+    EXPECT_EQ(login()->passwordField()->text(), "secret");
+    EXPECT_EQ(logins, 0);
+}
+
 TEST_F(LoginVCTest, OnlyTheServersMinusOneAfterWechatOpensThePhoneBinding) {
     struct Case {
         const char* what;

@@ -54,7 +54,7 @@ TEST_F(HongBaoPluginTest, AGrabShowsTheAmountOrTheServersTipOrAnOverlayWithTheRe
         {"all gone", envelopeWith(-2, "红包已经被抢完了"), true, false, "红包已经被抢完了"},
         {"already grabbed", envelopeWith(-1, "您已经抢过这个红包了"), true, false, "您已经抢过这个红包了"},
         {"not yet open", envelopeWith(-3, "红包还没开抢"), false, false, "红包还没开抢"},
-        {"connection lost", Reply::dropped(), false, false, "网络异常"},
+        {"connection lost", Reply::dropped(), false, false, "网络连接已中断，请稍后再试"},
         {"unreadable answer", kUnreadable, false, false, "服务器异常，请稍后再试"},
     };
     for (const auto& c : cases) {

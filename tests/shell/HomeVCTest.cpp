@@ -4,7 +4,6 @@
 #include "accounts/MUser.h"
 #include "articles/MArticle.h"
 #include "articles/screens/UserFavoriteVC.h"
-#include "core/net/MXURLConnection.h"
 #include "earnings/CashVC.h"
 #include "earnings/HongBaoChatVC.h"
 #include "earnings/IncomeVC.h"
@@ -283,8 +282,7 @@ TEST_F(HomeVCTest, CheckInAndWakingFollowersRunForAMember) {
     };
     const Case cases[] = {
         {"a refusal", testsupport::envelopeWith(-1, "今天已经唤醒过了"), "今天已经唤醒过了"},
-        // The connection names this failure by its domain alone; the overlay still says it.
-        {"a lost connection", testsupport::Reply::dropped(), kConnectionLostErrorDomain},
+        {"a lost connection", testsupport::Reply::dropped(), "网络连接已中断，请稍后再试"},
     };
     size_t sent = 0;
     for (const Case& c : cases) {

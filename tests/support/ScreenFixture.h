@@ -53,11 +53,10 @@ class ScreenFixture : public PopupWindowFixture {
         Reply reply;
         std::string shown;
     };
-    // The server refusing with `message`, and a dropped connection, whose error has no reason: the
-    // overlay still says something.
+    // The server refusing with `message`, and a dropped connection, which the platform tells in words.
     static std::vector<Failure> refusalAndLostConnection(const std::string& message) {
         return {{"server refusal", envelopeWith(-1, message), message},
-                {"connection lost, no reason", Reply::dropped(), "网络异常"}};
+                {"connection lost", Reply::dropped(), "网络连接已中断，请稍后再试"}};
     }
 
     // A screenshot at the phone's scale, for a person to look at.

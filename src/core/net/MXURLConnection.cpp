@@ -66,16 +66,17 @@ void MXURLConnection::performResponseBlockWithError(const std::optional<base::Er
     if (auto queue = queue_.lock()) queue->startQueue();
 }
 
-std::any MXURLConnection::takeAnswer() {
+std::any MXURLConnection::takeParsedBody() {
     auto queue = queue_.lock();
-    if (queue && queue->hasFollowers(*this)) return answer_;
-    return std::move(answer_);
+    if (queue && queue->hasFollowers(*this)) return parsedBody_;
+    return std::move(parsedBody_);
 }
 
-void MXURLConnection::endWithAnswerOf(const MXURLConnection& leader, const std::optional<base::Error>& error) {
+void MXURLConnection::endWithAnswerOf(const MXURLConnection& leader,
+                                      const std::optional<base::Error>& error) {
     resData_ = leader.resData_;
     response_ = leader.response_;
-    answer_ = leader.answer_;
+    parsedBody_ = leader.parsedBody_;
     performResponseBlockWithError(error);
 }
 

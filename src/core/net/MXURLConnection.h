@@ -26,7 +26,7 @@ inline constexpr const char* kConnectionLostErrorDomain = "网络异常";
 // through its response block, on the main thread. Connections start through a start queue.
 class MXURLConnection : public std::enable_shared_from_this<MXURLConnection>,
                         public net::URLConnectionDelegate {
-public:
+  public:
     using ResponseBlock =
         std::function<void(MXURLConnection& connection, const std::optional<base::Bytes>& data,
                            const std::optional<base::Error>& error)>;
@@ -43,15 +43,15 @@ public:
     void setKey(std::string key) { key_ = std::move(key); }
     void setResponseBlock(ResponseBlock block) { responseBlock_ = std::move(block); }
     void setDownloadingBlock(DownloadingBlock block) { downloadingBlock_ = std::move(block); }
-    // Reads the answer's body off the main thread (see net::URLRequest::answerReader): the response block
-    // then gets no bytes, and answer() holds what the reader returned. Before the start.
-    void setAnswerReader(std::function<std::any(base::Bytes body)> reader) {
-        request_.answerReader = std::move(reader);
+    // Parses the answer's body off the main thread (see net::URLRequest::bodyParser): the response block
+    // then gets no bytes, and parsedBody() holds what the parser returned. Before the start.
+    void setBodyParser(std::function<std::any(base::Bytes body)> parser) {
+        request_.bodyParser = std::move(parser);
     }
-    const std::any& answer() const { return answer_; }
+    const std::any& parsedBody() const { return parsedBody_; }
     // The same for the response block to keep: moved out, unless connections that followed this one are
     // still to get the same answer; then a copy.
-    std::any takeAnswer();
+    std::any takeParsedBody();
 
     const std::shared_ptr<net::URLConnection>& connection() const { return connection_; }
     const std::optional<base::Bytes>& resData() const { return resData_; }
@@ -77,7 +77,7 @@ public:
     // "url?k1=v1&k2=v2", percent-escaped as UTF-8.
     static std::string formatURL(const std::string& url, const std::map<std::string, std::string>& params);
 
-private:
+  private:
     friend class MXURLConnectionQueue;
 
     explicit MXURLConnection(net::URLRequest request);
@@ -88,7 +88,9 @@ private:
 
     void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override;
     void connectionDidReceiveData(net::URLConnection&, const base::Bytes& data) override;
-    void connectionDidReadAnswer(net::URLConnection&, std::any answer) override { answer_ = std::move(answer); }
+    void connectionDidParseBody(net::URLConnection&, std::any parsed) override {
+        parsedBody_ = std::move(parsed);
+    }
     void connectionDidFinishLoading(net::URLConnection&) override;
     void connectionDidFailWithError(net::URLConnection&, const base::Error& error) override;
 
@@ -97,7 +99,7 @@ private:
     std::shared_ptr<net::URLConnection> connection_;
     std::optional<base::Bytes> resData_;
     std::optional<net::URLResponse> response_;
-    std::any answer_;
+    std::any parsedBody_;
     ResponseBlock responseBlock_;
     DownloadingBlock downloadingBlock_;
     bool didStart_ = false;

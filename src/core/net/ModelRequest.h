@@ -23,21 +23,21 @@ enum class RequestQueue { Shared, User };
 // cancels the exchange, and the completion never runs.
 void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
                        RequestQueue queue, TVKConnectionCompletion completion);
-// The same with the answer's bytes also read off the main thread by `reader` (parse there what the
-// main thread would otherwise parse); the completion takes the value with takeRead.
+// The same with the call's result bytes also parsed off the main thread by `parser` (parse there what
+// the main thread would otherwise parse); the completion takes the value with takeParsed.
 void startModelRequest(MXObject& owner, const std::string& path, const std::optional<base::Bytes>& data,
-                       RequestQueue queue, TVKAnswerReader reader, TVKReadCompletion completion);
+                       RequestQueue queue, TVKResultParser parser, TVKParsedCompletion completion);
 
-// Lets what a reader made go off the main thread, on the network thread where it was made; for values
+// Lets what a parser made go off the main thread, on the network thread where it was made; for values
 // the main thread would otherwise free piece by piece.
 void releaseOffMainThread(std::shared_ptr<void> object);
 
-// What a reader returned; what it threw is thrown again here, so the guarded parse step of
+// What a parser returned; what it threw is thrown again here, so the guarded parse step of
 // finishModelAnswer reports it as the parse error.
 template <class Value>
-Value takeRead(std::any& read) {
-    if (auto* failure = std::any_cast<std::exception_ptr>(&read)) std::rethrow_exception(*failure);
-    return std::move(std::any_cast<Value&>(read));
+Value takeParsed(std::any& parsed) {
+    if (auto* failure = std::any_cast<std::exception_ptr>(&parsed)) std::rethrow_exception(*failure);
+    return std::move(std::any_cast<Value&>(parsed));
 }
 
 // The completion of every model call. A caller may pass none (the launch work does): calling an empty

@@ -1,6 +1,8 @@
 #include "core/net/TVKConnection.h"
 
+#include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "core/net/MXURLConnection.h"
 #include "core/net/MXURLConnectionQueue.h"
@@ -32,13 +34,28 @@ base::Bytes requestBody(const std::optional<base::Bytes>& data) {
     return encodeWireBody(serialized);
 }
 
-// An answer as the network thread read it: the envelope, its data bytes taken out of it, and what the
-// call's reader made of them.
-struct ReadAnswer {
+// The response envelope as the network thread opened it from the body: the envelope, the call's result
+// bytes taken out of it, and what the call's parser made of them.
+struct OpenedEnvelope {
     PBBaseResponse envelope;
     std::optional<base::Bytes> result;
-    std::any read;
+    std::any parsed;
+    // One per exchange, shared by the copies the requests joined to it get: an expired login is one
+    // event, reported by the first of them that handles the answer.
+    std::shared_ptr<bool> loginExpiryReported = std::make_shared<bool>(false);
 };
+
+// Requests with equal keys share one exchange and its parse. No bytes and empty bytes are different
+// requests; a URL holds no space, so no key of a call with a parser equals one without.
+std::string duplicateKey(const std::string& url, const std::optional<base::Bytes>& data,
+                         const TVKResultParser& parser) {
+    std::string key = data ? url + mxc_MD5(*data) : url;
+    if (parser) {
+        key += " parsed by " + std::to_string(reinterpret_cast<std::uintptr_t>(parser.parse)) + " " +
+               mxc_MD5(parser.context);
+    }
+    return key;
+}
 
 // The response envelope of a body; one with no fields (code 0, blank message) when the body is not
 // Base64 text of a scrambled envelope.
@@ -56,43 +73,45 @@ std::optional<base::Bytes> takeResult(PBBaseResponse& response) {
 }
 
 // On the network thread.
-ReadAnswer readAnswer(const base::Bytes& body, const TVKAnswerReader& reader) {
-    ReadAnswer answer{responseEnvelope(body), std::nullopt, {}};
-    answer.result = takeResult(answer.envelope);
-    if (!reader || answer.envelope.code() < 1) return answer;
+OpenedEnvelope openEnvelope(const base::Bytes& body, const TVKResultParser& parser) {
+    OpenedEnvelope opened{responseEnvelope(body), std::nullopt, {}};
+    opened.result = takeResult(opened.envelope);
+    if (!parser || opened.envelope.code() < 1) return opened;
     try {
-        answer.read = reader(answer.result);
+        opened.parsed = parser(opened.result);
     } catch (...) {
-        answer.read = std::current_exception();
+        opened.parsed = std::current_exception();
     }
-    return answer;
+    return opened;
 }
 
-void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKReadCompletion& completion,
+void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKParsedCompletion& completion,
                     MXURLConnection& connection, const std::optional<base::Error>& transportError) {
-    std::any noRead;
+    std::any nothingParsed;
     if (transportError) {
-        completion(std::nullopt, noRead, transportError);
+        completion(std::nullopt, nothingParsed, transportError);
         return;
     }
     // A body that is not Base64 text (not UTF-8, or empty) is an unreadable answer like any other,
     // not a success without data.
-    std::any taken = connection.takeAnswer();
-    auto* answer = std::any_cast<ReadAnswer>(&taken);
-    if (!answer) {
-        completion(std::nullopt, noRead, base::Error::make(kApiErrorDomain, 0, kApiErrorDefaultReason));
+    std::any taken = connection.takeParsedBody();
+    auto* opened = std::any_cast<OpenedEnvelope>(&taken);
+    if (!opened) {
+        completion(std::nullopt, nothingParsed,
+                   base::Error::make(kApiErrorDomain, 0, kApiErrorDefaultReason));
         return;
     }
-    const PBBaseResponse& response = answer->envelope;
-    const std::optional<base::Bytes>& result = answer->result;
+    const PBBaseResponse& response = opened->envelope;
+    const std::optional<base::Bytes>& result = opened->result;
     if (response.code() >= 1) {
-        completion(result, answer->read, std::nullopt);
+        completion(result, opened->parsed, std::nullopt);
         return;
     }
     const std::string reason =
         isEmptyString(response.message()) ? kApiErrorDefaultReason : response.message();
     const base::Error error = base::Error::make(kApiErrorDomain, response.code(), reason);
-    if (response.code() == -4001 || response.code() == -4002) {
+    const bool loginExpired = response.code() == -4001 || response.code() == -4002;
+    if (loginExpired && !std::exchange(*opened->loginExpiryReported, true)) {
         base::NotificationCenter::defaultCenter().post(
             kUserTokenErrorNotificationKey, request.lock().get(),
             base::ValueDict{{base::key("error"), base::Value(error)}});
@@ -100,7 +119,7 @@ void handleResponse(const std::weak_ptr<TVKConnection>& request, const TVKReadCo
         // request let go by its owner never completes.
         if (request.expired()) return;
     }
-    completion(result, noRead, error);
+    completion(result, nothingParsed, error);
 }
 
 }  // namespace
@@ -122,7 +141,7 @@ void TVKConnection::startUserConnectionWithURL(const std::string& url, const std
 void TVKConnection::startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                            const std::optional<std::string>& queueLabel,
                                            TVKConnectionCompletion completion) {
-    startConnectionWithURL(url, data, queueLabel, nullptr,
+    startConnectionWithURL(url, data, queueLabel, TVKResultParser{},
                            [completion = std::move(completion)](
                                const std::optional<base::Bytes>& result, std::any&,
                                const std::optional<base::Error>& error) { completion(result, error); });
@@ -130,7 +149,7 @@ void TVKConnection::startConnectionWithURL(const std::string& url, const std::op
 
 void TVKConnection::startConnectionWithURL(const std::string& url, const std::optional<base::Bytes>& data,
                                            const std::optional<std::string>& queueLabel,
-                                           TVKAnswerReader reader, TVKReadCompletion completion) {
+                                           TVKResultParser parser, TVKParsedCompletion completion) {
     // Without a network the completion runs inside this call, and its owner may let this request go
     // there: it stays alive until the call returns.
     auto self = shared_from_this();
@@ -142,11 +161,10 @@ void TVKConnection::startConnectionWithURL(const std::string& url, const std::op
     request.body = requestBody(data);
 
     auto connection = MXURLConnection::initWithRequest(std::move(request));
-    // No bytes and empty bytes are different requests.
-    connection->setKey(data ? url + mxc_MD5(*data) : url);
+    connection->setKey(duplicateKey(url, data, parser));
     // Shared, not copied, by the copies of the request on its way to the network thread.
-    connection->setAnswerReader([reader = std::make_shared<const TVKAnswerReader>(std::move(reader))](
-                                    base::Bytes body) -> std::any { return readAnswer(body, *reader); });
+    connection->setBodyParser([parser = std::make_shared<const TVKResultParser>(std::move(parser))](
+                                  base::Bytes body) -> std::any { return openEnvelope(body, *parser); });
     connection->setResponseBlock(
         [weak = std::weak_ptr<TVKConnection>(self), completion = std::move(completion)](
             MXURLConnection& connection, const std::optional<base::Bytes>&,

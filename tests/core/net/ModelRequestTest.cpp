@@ -80,14 +80,14 @@ TEST_F(ModelRequestTest, AReadValueOrWhatItsReaderThrewIsTakenInTheGuardedStep) 
     std::any read = std::string("read");
     testsupport::Outcome<std::optional<std::string>> taken;
     finishModelAnswer(std::nullopt, ValueCompletion(taken.catcher()),
-                      [&] { return std::optional(takeRead<std::string>(read)); });
+                      [&] { return std::optional(takeParsed<std::string>(read)); });
     EXPECT_EQ(taken.result, std::optional<std::string>("read"));
     EXPECT_FALSE(taken.error);
 
     std::any thrown = std::make_exception_ptr(std::runtime_error("not a list"));
     testsupport::Outcome<std::optional<std::string>> failed;
     finishModelAnswer(std::nullopt, ValueCompletion(failed.catcher()),
-                      [&] { return std::optional(takeRead<std::string>(thrown)); });
+                      [&] { return std::optional(takeParsed<std::string>(thrown)); });
     EXPECT_FALSE(failed.result);
     EXPECT_EQ(failed.error, NetDataParser::parseDataError());
 }

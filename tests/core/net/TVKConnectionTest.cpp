@@ -206,6 +206,46 @@ TEST_F(TVKConnectionTest, ARequestFreedByATokenErrorObserverNeverCompletes) {
     EXPECT_EQ(started.outcome->calls, 0);
 }
 
+// Requests joined to one exchange share its answer, but an expired login is one event: the notice, and
+// the logout its observer runs, come once, also when the first request was let go while the others wait.
+TEST_F(TVKConnectionTest, AnExpiredLoginIsReportedOnceForRequestsJoinedToOneAnswer) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> queueLabel;
+        bool firstLetGo;
+    };
+    const Case cases[] = {
+        {"shared queue", std::nullopt, false},
+        {"user queue", std::string(kUserConnectionQueueLabel), false},
+        {"shared queue, the first let go", std::nullopt, true},
+    };
+    int posted = 0;
+    auto observation = base::NotificationCenter::defaultCenter().addObserver(
+        kUserTokenErrorNotificationKey, nullptr, [&](const base::Notification&) { ++posted; });
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        posted = 0;
+        const std::string path = "income/checkIn/" + std::to_string(++round);
+        server.answer(path, envelopeWith(-4001, "登录已过期").held());
+        auto first = start(path, base::Bytes("token"), c.queueLabel);
+        auto second = start(path, base::Bytes("token"), c.queueLabel);
+        auto third = start(path, base::Bytes("token"), c.queueLabel);
+        ASSERT_TRUE(runUntil([&] { return server.heldCount(path) == 1; }));
+        if (c.firstLetGo) tvk::mx_removeStrongObjectFromOwner(*first.request.lock());
+        server.releaseAll();
+        ASSERT_TRUE(runUntil([&] { return second.outcome->calls && third.outcome->calls; }));
+        runUntilIdle();
+        EXPECT_EQ(posted, 1);
+        EXPECT_EQ(server.requestCount(path), 1u);
+        EXPECT_EQ(first.outcome->calls, c.firstLetGo ? 0 : 1);
+        for (const auto* joined : {&second, &third}) {
+            EXPECT_EQ(joined->outcome->calls, 1);
+            EXPECT_EQ(joined->outcome->error, apiError(-4001, "登录已过期"));
+        }
+    }
+}
+
 TEST_F(TVKConnectionTest, DuplicatesAreSentOnceForTheSameQueueURLAndBytesAndAllComplete) {
     server.answer("article/operate", envelopeWith(1, "", base::Bytes("done")).held());
     const std::string user = "UserConnectionQueueLabel";
@@ -220,7 +260,8 @@ TEST_F(TVKConnectionTest, DuplicatesAreSentOnceForTheSameQueueURLAndBytesAndAllC
     ASSERT_TRUE(runUntil([&] { return server.heldCount("article/operate") == 5; }));
     server.releaseAll();
     ASSERT_TRUE(runUntil([&] { return owner->strongObjectManager().strongObjects().empty(); }));
-    for (const auto* started : {&first, &sameAgain, &otherQueue, &otherBytes, &noBytes, &emptyBytes, &noBytesAgain}) {
+    for (const auto* started :
+         {&first, &sameAgain, &otherQueue, &otherBytes, &noBytes, &emptyBytes, &noBytesAgain}) {
         EXPECT_EQ(started->outcome->calls, 1);
         EXPECT_EQ(started->outcome->result, base::Bytes("done"));
     }
@@ -233,6 +274,49 @@ TEST_F(TVKConnectionTest, DuplicatesAreSentOnceForTheSameQueueURLAndBytesAndAllC
     }
     EXPECT_EQ(withoutField, 1);
     EXPECT_EQ(withEmptyField, 1);
+}
+
+std::any parseAsTaggedText(const std::optional<base::Bytes>& result, const std::string& tag) {
+    return tag + ":" + result.value_or("");
+}
+
+std::any parseAsLength(const std::optional<base::Bytes>& result, const std::string&) {
+    return std::to_string(result.value_or("").size());
+}
+
+// Joined requests get the first one's parse, so only requests that parse alike are joined: the same
+// function with the same text. Each request gets what its own parser makes of the answer.
+TEST_F(TVKConnectionTest, OnlyRequestsWithEqualParsersShareAnAnswer) {
+    server.answer("article/getRankList", envelopeWith(1, "", base::Bytes("done")).held());
+    struct Case {
+        const char* what;
+        TVKResultParser parser;
+        std::string parsed;
+    };
+    const std::vector<Case> cases = {
+        {"first", {&parseAsTaggedText, "rank"}, "rank:done"},
+        {"equal parser, joined", {&parseAsTaggedText, "rank"}, "rank:done"},
+        {"same function, other text", {&parseAsTaggedText, "favourites"}, "favourites:done"},
+        {"other function, same text", {&parseAsLength, "rank"}, "4"},
+        {"no parser", {}, ""},
+    };
+    std::vector<std::string> parsed(cases.size(), "not completed");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto request = std::make_shared<TVKConnection>();
+        tvk::mx_addStrongObject(*owner, request);
+        request->startConnectionWithURL(TVKURL::apiUrl("article/getRankList"), base::Bytes("x"), std::nullopt,
+                                        cases[i].parser,
+                                        [&parsed, i](const std::optional<base::Bytes>&, std::any& value,
+                                                     const std::optional<base::Error>&) {
+                                            auto* text = std::any_cast<std::string>(&value);
+                                            parsed[i] = text ? *text : "";
+                                        });
+    }
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("article/getRankList") == 4; }));
+    server.releaseAll();
+    ASSERT_TRUE(runUntil([&] { return std::count(parsed.begin(), parsed.end(), "not completed") == 0; }));
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(parsed[i], cases[i].parsed) << cases[i].what;
+    EXPECT_EQ(server.requestCount("article/getRankList"), 4u);
 }
 
 TEST_F(TVKConnectionTest, FreeingTheOwnerOrTheRequestEndsTheExchangeWithoutCompletion) {
@@ -350,31 +434,43 @@ TEST_F(TVKConnectionTest, ARequestLetGoByItsOwnerInsideItsOwnStartLivesUntilTheS
 
 // Answers are unframed, unscrambled and parsed on the network thread as each exchange ends; the main
 // thread then runs the completions, in the order the answers came, not the order of the calls.
-TEST_F(TVKConnectionTest, AnswersAreReadOffTheMainThreadAndCompleteOnItInArrivalOrder) {
-    struct Call {
-        std::string path;
-        bool onMainThread;
-        std::optional<base::Bytes> result;
-        std::string read;
-        std::optional<base::Error> error;
-    };
+// What the parsers of the next test saw, on whichever thread they ran.
+struct ParsedCall {
+    std::string path;
+    bool onMainThread;
+    std::optional<base::Bytes> result;
+    std::string parsed;
+    std::optional<base::Error> error;
+};
+struct ParseLog {
     std::mutex mutex;
-    std::condition_variable readOne;
-    std::vector<Call> reads, completions;
+    std::condition_variable parsedOne;
+    std::vector<ParsedCall> parses;
+};
+ParseLog* parseLog = nullptr;
+
+std::any recordParse(const std::optional<base::Bytes>& result, const std::string& path) {
+    {
+        std::lock_guard lock(parseLog->mutex);
+        parseLog->parses.push_back({path, base::isMainThread(), result, "", std::nullopt});
+    }
+    parseLog->parsedOne.notify_all();
+    if (path == "order/throwing") throw std::runtime_error("unreadable");
+    return "read " + result.value_or("nothing");
+}
+
+TEST_F(TVKConnectionTest, AnswersAreReadOffTheMainThreadAndCompleteOnItInArrivalOrder) {
+    ParseLog log;
+    parseLog = &log;
+    std::mutex& mutex = log.mutex;
+    std::condition_variable& readOne = log.parsedOne;
+    std::vector<ParsedCall>& reads = log.parses;
+    std::vector<ParsedCall> completions;
     auto call = [&](const std::string& path) {
         auto request = std::make_shared<TVKConnection>();
         tvk::mx_addStrongObject(*owner, request);
         request->startConnectionWithURL(
-            server.url(path), base::Bytes("request"), std::nullopt,
-            [&, path](const std::optional<base::Bytes>& result) -> std::any {
-                {
-                    std::lock_guard lock(mutex);
-                    reads.push_back({path, base::isMainThread(), result, "", std::nullopt});
-                }
-                readOne.notify_all();
-                if (path == "order/throwing") throw std::runtime_error("unreadable");
-                return "read " + result.value_or("nothing");
-            },
+            server.url(path), base::Bytes("request"), std::nullopt, TVKResultParser{&recordParse, path},
             [&, path](const std::optional<base::Bytes>& result, std::any& read,
                       const std::optional<base::Error>& error) {
                 std::string shown;
@@ -400,7 +496,8 @@ TEST_F(TVKConnectionTest, AnswersAreReadOffTheMainThreadAndCompleteOnItInArrival
         server.release(path);
         std::unique_lock lock(mutex);
         ASSERT_TRUE(readOne.wait_for(lock, std::chrono::seconds(10), [&] {
-            return std::any_of(reads.begin(), reads.end(), [&](const Call& r) { return r.path == path; });
+            return std::any_of(reads.begin(), reads.end(),
+                               [&](const ParsedCall& r) { return r.path == path; });
         })) << path;
     }
     EXPECT_TRUE(completions.empty());
@@ -412,10 +509,10 @@ TEST_F(TVKConnectionTest, AnswersAreReadOffTheMainThreadAndCompleteOnItInArrival
     }
     EXPECT_EQ(order, arrival);
     for (const auto& r : reads) EXPECT_FALSE(r.onMainThread) << r.path;
-    EXPECT_EQ(completions[2].read, "read bytes of order/first");
+    EXPECT_EQ(completions[2].parsed, "read bytes of order/first");
     EXPECT_EQ(completions[2].result, base::Bytes("bytes of order/first"));
     EXPECT_FALSE(completions[2].error);
-    EXPECT_EQ(completions[0].read, "thrown") << "what the reader threw is kept for the completion";
+    EXPECT_EQ(completions[0].parsed, "thrown") << "what the parser threw is kept for the completion";
     EXPECT_FALSE(completions[0].error);
 
     // A failure's data is not read.
@@ -423,7 +520,7 @@ TEST_F(TVKConnectionTest, AnswersAreReadOffTheMainThreadAndCompleteOnItInArrival
     call("order/failing");
     ASSERT_TRUE(runUntil([&] { return completions.size() == paths.size() + 1; }));
     EXPECT_EQ(reads.size(), paths.size());
-    EXPECT_EQ(completions.back().read, "");
+    EXPECT_EQ(completions.back().parsed, "");
     EXPECT_EQ(completions.back().result, base::Bytes("d"));
     EXPECT_EQ(completions.back().error, apiError(-3, "网络异常，请稍后再试"));
 }

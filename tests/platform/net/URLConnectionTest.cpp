@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,25 +134,32 @@ TEST_F(URLConnectionTest, StoppingTheNetworkWithAnExchangeRunningLetsTheProgramE
         ::testing::ExitedWithCode(0), "^stopped\n$");
 }
 
-TEST_F(URLConnectionTest, TransportFailuresCarryThePlatformCodes) {
+// Each failure carries its code for programs and a sentence for people: the reason is what screens show.
+TEST_F(URLConnectionTest, TransportFailuresCarryThePlatformCodesAndAReadableReason) {
     testsupport::ClosedPort closed;
+    testsupport::SilentServer silent;
     server.answer("drop", Reply::dropped());
     struct Case {
         std::string url;
+        bool stalls;  // ends only by the idle time-out, on the loop clock
         int64_t code;
+        std::string reason;
     };
     const std::vector<Case> cases = {
-        {closed.baseUrl() + "x", net::kURLErrorCannotConnectToHost},
-        {server.url("drop"), net::kURLErrorNetworkConnectionLost},
+        {closed.baseUrl() + "x", false, net::kURLErrorCannotConnectToHost, "无法连接服务器，请稍后再试"},
+        {silent.baseUrl() + "x", true, net::kURLErrorTimedOut, "网络连接超时，请稍后再试"},
+        {server.url("drop"), false, net::kURLErrorNetworkConnectionLost, "网络连接已中断，请稍后再试"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         auto recorder = std::make_shared<Recorder>();
-        auto connection = URLConnection::start(post(c.url, base::Bytes("a")), recorder);
+        auto connection = URLConnection::start(post(c.url, base::Bytes("a"), 5), recorder);
+        if (c.stalls) runFor(5);
         ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
         ASSERT_TRUE(recorder->error);
         EXPECT_EQ(recorder->error->domain, net::kURLErrorDomain);
         EXPECT_EQ(recorder->error->code, c.code);
+        EXPECT_EQ(recorder->error->failureReason, c.reason);
         EXPECT_EQ(*recorder->error->userInfo[base::key(net::kURLErrorFailingURLKey)].text(), c.url);
     }
 }
@@ -196,6 +205,37 @@ TEST_F(URLConnectionTest, NoEventFollowsCancelAndTheDelegateIsLetGo) {
     runUntilIdle();
     EXPECT_EQ(inResponse->events, (std::vector<std::string>{"response"}));
     EXPECT_EQ(later->data, "late");
+}
+
+// Every transport error a person may see reads as a sentence of the platform's language: no code, no
+// library text, nothing in Latin letters.
+TEST(URLErrorTest, EveryCodeHasAChineseSentenceAsItsReason) {
+    const int64_t codes[] = {
+        net::kURLErrorUnknown,
+        net::kURLErrorBadURL,
+        net::kURLErrorTimedOut,
+        net::kURLErrorUnsupportedURL,
+        net::kURLErrorCannotFindHost,
+        net::kURLErrorCannotConnectToHost,
+        net::kURLErrorNetworkConnectionLost,
+        net::kURLErrorNotConnectedToInternet,
+        net::kURLErrorBadServerResponse,
+        net::kURLErrorNoPermissionsToReadFile,
+        net::kURLErrorSecureConnectionFailed,
+        net::kURLErrorServerCertificateUntrusted,
+        -9999,
+    };
+    for (int64_t code : codes) {
+        SCOPED_TRACE(code);
+        const base::Error error = net::makeURLError(code, "http://127.0.0.1:1/x", "Connection refused");
+        ASSERT_TRUE(error.failureReason);
+        EXPECT_EQ(*error.failureReason, net::urlErrorReason(code));
+        EXPECT_GE(error.failureReason->size(), 3u * 4) << "a sentence of some words";
+        EXPECT_TRUE(std::none_of(error.failureReason->begin(), error.failureReason->end(), [](char ch) {
+            return std::isalnum(static_cast<unsigned char>(ch));
+        })) << *error.failureReason;
+        EXPECT_EQ(*error.userInfo.at(base::key(net::kURLErrorDescriptionKey)).text(), "Connection refused");
+    }
 }
 
 TEST(URLErrorTest, LibcurlFailuresMapToThePlatformCodes) {
