@@ -803,16 +803,16 @@ TEST_F(ChromiumEngineTest, ScriptsOffHoldInEveryFrameAndAfterEveryNavigation) {
     // The load of each page waits for its frames, and for the image a script would add.
     ASSERT_TRUE(
         runUntil([&] { return webView->URL() == url("/refreshed") && !webView->isLoading(); }, kWait));
-    // The refresh was the page's own move, asked about as such.
-    ASSERT_TRUE(recorder->asked(url("/refreshed")));
-    EXPECT_EQ(std::find_if(recorder->actions.begin(), recorder->actions.end(),
-                           [&](const web::NavigationAction& a) { return a.url == url("/refreshed"); })
-                  ->type,
-              web::NavigationType::Other);
     // The browser keeps a page of no address from the local network: the intro's frame may not load.
     EXPECT_GE(served.at("/scripted").load(), 2);
     EXPECT_EQ(served.at("/ran").load(), 0);
     EXPECT_EQ(*evaluate("document.title").first->text(), "refreshed");
+    // The refresh was the page's own move, asked about as such.
+    const auto refresh =
+        std::find_if(recorder->actions.begin(), recorder->actions.end(),
+                     [&](const web::NavigationAction& a) { return a.url == url("/refreshed"); });
+    ASSERT_NE(refresh, recorder->actions.end());
+    EXPECT_EQ(refresh->type, web::NavigationType::Other);
 }
 
 // A page of the package may read nothing from disk outside it, whatever it asks for.
@@ -886,7 +886,12 @@ TEST_F(ChromiumEngineTest, ATapThatCannotBeDeliveredIsDroppedInTime) {
     EXPECT_NE(log.find("tap was dropped"), std::string::npos) << log;
     EXPECT_EQ(evaluate("clicks").first->intValue(), 0);
     webView->evaluateJavaScript("document.body.style.background = '#0000ff'");
-    EXPECT_TRUE(runUntil([&] { return webView->pagePicture().pixelAt(20, 20).b > 0.9; }, kWait));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            const gfx::Color pixel = webView->pagePicture().pixelAt(20, 20);
+            return pixel.b > 0.9 && pixel.r < 0.1;
+        },
+        kWait));
 }
 
 }  // namespace
