@@ -206,6 +206,8 @@ void ChromiumEngine::forgetFrameSessions() {
     frameSessions_.clear();
     requested_.clear();
     decisions_.clear();
+    loadingFrames_.clear();
+    blankWhenStopped_.clear();
 }
 
 void ChromiumEngine::setScriptsEnabled(bool enabled) {
@@ -438,6 +440,16 @@ void ChromiumEngine::handleEvent(const std::string& session, const std::string& 
         frameRequestedNavigation(session, params);
     } else if (method == "Page.windowOpen") {
         windowOpened(params);
+    } else if (method == "Page.frameStartedLoading") {
+        loadingFrames_.insert(textOf(member(params, "frameId")));
+    } else if (method == "Page.frameStoppedLoading") {
+        const std::string frameId = textOf(member(params, "frameId"));
+        loadingFrames_.erase(frameId);
+        if (auto it = blankWhenStopped_.find(frameId); it != blankWhenStopped_.end()) {
+            const std::string frameSession = it->second;
+            blankWhenStopped_.erase(it);
+            undo(frameSession, frameId);
+        }
     } else if (method == "Page.frameNavigated") {
         const Json& frame = member(params, "frame");
         const std::string frameId = textOf(member(frame, "id"));
@@ -636,6 +648,10 @@ void ChromiumEngine::decideWithoutRequest(const std::string& session, const std:
 
 void ChromiumEngine::undo(const std::string& session, const std::string& frameId) {
     if (frameId != targetId_) {
+        if (loadingFrames_.count(frameId) > 0) {
+            blankWhenStopped_[frameId] = session;
+            return;
+        }
         sendTo(session, "Page.navigate", {{"url", "about:blank"}, {"frameId", frameId}});
         return;
     }

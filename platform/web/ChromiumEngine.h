@@ -148,6 +148,10 @@ class ChromiumEngine : public Engine {
     };
     // Navigations without a request, by frame, while they are decided.
     std::map<std::string, FrameDecision> decisions_;
+    // Frames loading now, and refused frames sent to blank once they stop (the browser refuses to
+    // navigate a frame while its document is being swapped), with their sessions.
+    std::set<std::string> loadingFrames_;
+    std::map<std::string, std::string> blankWhenStopped_;
     std::deque<std::function<void()>> waiting_;
 
     std::optional<Navigation> pending_;

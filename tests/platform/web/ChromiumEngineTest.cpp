@@ -695,10 +695,15 @@ TEST_F(ChromiumEngineTest, NavigationsWithoutARequestAreDecided) {
         "frame.src = URL.createObjectURL(new Blob(['<title>blob</title>'], {type: 'text/html'}))");
     ASSERT_TRUE(runUntil([&] { return recorder->asked("blob:"); }, kWait));
     EXPECT_FALSE(recorder->actions.back().mainFrame);
+    // The frame is sent to a blank page of no origin: the page can no longer read it, as it could
+    // its own blob.
     EXPECT_TRUE(runUntil(
         [&] {
-            auto shown = evaluate("document.querySelector('iframe').contentWindow.location.href").first;
-            return shown && shown->text() && *shown->text() == "about:blank";
+            auto blank =
+                evaluate(
+                    "(() => { try { frames[0].location.href; return false; } catch (e) { return true; } })()")
+                    .first;
+            return blank && blank->boolValue() && *blank->boolValue();
         },
         kWait));
     EXPECT_EQ(webView->URL(), url("/first"));
