@@ -440,6 +440,14 @@ void ChromiumEngine::handleEvent(const std::string& session, const std::string& 
         frameRequestedNavigation(session, params);
     } else if (method == "Page.windowOpen") {
         windowOpened(params);
+    } else if (method == "Page.frameDetached") {
+        // A frame swapped into a process of its own goes on under the same id.
+        if (textOf(member(params, "reason")) == "swap") return;
+        const std::string frameId = textOf(member(params, "frameId"));
+        requested_.erase(frameId);
+        decisions_.erase(frameId);
+        loadingFrames_.erase(frameId);
+        blankWhenStopped_.erase(frameId);
     } else if (method == "Page.frameStartedLoading") {
         loadingFrames_.insert(textOf(member(params, "frameId")));
     } else if (method == "Page.frameStoppedLoading") {
@@ -595,6 +603,7 @@ void ChromiumEngine::frameRequestedNavigation(const std::string& session, const 
 
 bool ChromiumEngine::frameCommitted(const std::string& session, const std::string& frameId,
                                     const std::string& url) {
+    requested_.erase(frameId);
     const bool mainFrame = frameId == targetId_;
     const auto decided = [&] {
         if (isRequested(url) || url.rfind("chrome-error://", 0) == 0) return true;
