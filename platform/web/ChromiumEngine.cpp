@@ -197,8 +197,16 @@ void ChromiumEngine::frameSessionAttached(const Json& params) {
         session, [this, alive, session](const std::string& method, const Json& params) {
             if (!alive.expired()) handleEvent(session, method, params);
         });
-    for (const auto& [method, params] : sessionSetup()) sendTo(session, method, params);
-    sendTo(session, "Runtime.runIfWaitingForDebugger", Json::object());
+    // The frame runs once every command has been answered: the browser may answer them out of order,
+    // and a frame let run first would run its scripts before they are turned off.
+    const auto setup = sessionSetup();
+    auto remaining = std::make_shared<size_t>(setup.size());
+    for (const auto& [method, params] : setup) {
+        sendTo(session, method, params,
+               [this, session, remaining](const Json&, const std::optional<std::string>&) {
+                   if (--*remaining == 0) sendTo(session, "Runtime.runIfWaitingForDebugger", Json::object());
+               });
+    }
 }
 
 void ChromiumEngine::forgetFrameSessions() {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -153,8 +154,10 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
             res.set_content("<html><body><script>document.write('<img src=\"/ran\">')</script></body></html>",
                             "text/html");
         });
-        server.Get("/ran", [this](const httplib::Request&, httplib::Response& res) {
+        server.Get("/ran", [this](const httplib::Request& req, httplib::Response& res) {
             ++served["/ran"];
+            std::lock_guard lock(ranMutex);
+            ranIn += req.get_header_value("Referer") + " ";
             res.status = 204;
         });
         server.Get("/base/", [this](const httplib::Request&, httplib::Response& res) {
@@ -258,6 +261,9 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
     int port = 0;
     std::atomic<int> baseRequests{0};
     std::map<std::string, std::atomic<int>> served;
+    // The pages whose scripts ran.
+    std::mutex ranMutex;
+    std::string ranIn;
     std::shared_ptr<web::WebView> webView;
     std::shared_ptr<Recorder> recorder;
 };
@@ -810,7 +816,10 @@ TEST_F(ChromiumEngineTest, ScriptsOffHoldInEveryFrameAndAfterEveryNavigation) {
         runUntil([&] { return webView->URL() == url("/refreshed") && !webView->isLoading(); }, kWait));
     // The browser keeps a page of no address from the local network: the intro's frame may not load.
     EXPECT_GE(served.at("/scripted").load(), 2);
-    EXPECT_EQ(served.at("/ran").load(), 0);
+    EXPECT_EQ(served.at("/ran").load(), 0) << [&] {
+        std::lock_guard lock(ranMutex);
+        return ranIn;
+    }();
     EXPECT_EQ(*evaluate("document.title").first->text(), "refreshed");
     // The refresh was the page's own move, asked about as such.
     const auto refresh =
