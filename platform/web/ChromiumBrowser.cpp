@@ -1,5 +1,4 @@
 #include "platform/web/ChromiumBrowser.h"
-#include "platform/web/DevToolsMessage.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,14 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/web/DevToolsMessage.h"
 
 extern char** environ;
 
@@ -30,6 +34,23 @@ int moveHigh(int fd) {
     int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
     ::close(fd);
     return high;
+}
+
+// The browser writes its settings and caches under the home and XDG folders of its environment,
+// whatever its profile folder: they are all the browser's own folder.
+std::vector<std::string> browserEnvironment(const std::filesystem::path& folder) {
+    static const char* const kFolders[] = {"HOME",          "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                           "XDG_DATA_HOME", "XDG_STATE_HOME",  "XDG_RUNTIME_DIR"};
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const bool replaced = std::any_of(std::begin(kFolders), std::end(kFolders), [&](const char* name) {
+            return text.starts_with(std::string(name) + "=");
+        });
+        if (!replaced) environment.emplace_back(text);
+    }
+    for (const char* name : kFolders) environment.push_back(std::string(name) + "=" + folder.string());
+    return environment;
 }
 
 }  // namespace
@@ -51,11 +72,11 @@ bool ChromiumBrowser::start() {
     if (!isInstalled()) return false;
     if (reader_.joinable()) reader_.join();
 
-    // The profile goes where the system keeps temporary files (TMPDIR), /tmp when that is unusable.
-    std::error_code noTemp;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemp);
-    if (noTemp) temporary = "/tmp";
-    std::string dirTemplate = (temporary / "web-engine-XXXXXX").string();
+    // Everything the browser writes goes into a folder of the app's own caches, removed when it ends.
+    std::error_code noFolder;
+    const std::filesystem::path caches = base::cachesDirectory();
+    std::filesystem::create_directories(caches, noFolder);
+    std::string dirTemplate = (caches / "web-engine-XXXXXX").string();
     if (!::mkdtemp(dirTemplate.data())) return false;
     profileDir_ = dirTemplate;
 
@@ -98,9 +119,13 @@ bool ChromiumBrowser::start() {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = browserEnvironment(profileDir_);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, kExecutablePath, &actions, nullptr, argv.data(), environ);
+    int rc = ::posix_spawn(&pid, kExecutablePath, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(commandPipe[0]);
     ::close(answerPipe[1]);
@@ -115,6 +140,10 @@ bool ChromiumBrowser::start() {
     commandFd_ = commandPipe[1];
     ++*generation_;
     reader_ = std::thread([this, fd = answerPipe[0]] { readLoop(fd); });
+    // Sent before any page exists: no page ever saves a file, and every page the browser opens is
+    // reported.
+    send("Browser.setDownloadBehavior", {{"behavior", "deny"}});
+    send("Target.setDiscoverTargets", {{"discover", true}});
     return true;
 }
 
@@ -167,6 +196,14 @@ void ChromiumBrowser::dispatch(const std::string& text) {
 
     std::string method = textOf(member(message, "method"));
     std::string session = textOf(member(message, "sessionId"));
+    if (session.empty() && method == "Target.targetCreated") {
+        // A page opened by another (a link's new window, window.open) is nobody's: its opener's
+        // engine decides where the address goes.
+        const Json& info = member(member(message, "params"), "targetInfo");
+        if (textOf(member(info, "type")) == "page" && !textOf(member(info, "openerId")).empty()) {
+            send("Target.closeTarget", {{"targetId", textOf(member(info, "targetId"))}});
+        }
+    }
     auto it = handlers_.find(session);
     if (method.empty() || it == handlers_.end()) return;
     // The handler may remove itself.
@@ -195,6 +232,12 @@ void ChromiumBrowser::setEventHandler(const std::string& sessionId, EventHandler
 }
 
 void ChromiumBrowser::removeEventHandler(const std::string& sessionId) { handlers_.erase(sessionId); }
+
+void ChromiumBrowser::quit() {
+    // What the old browser still has on its way to the main loop is dropped.
+    ++*generation_;
+    browserDidExit();
+}
 
 void ChromiumBrowser::browserDidExit() {
     stop();

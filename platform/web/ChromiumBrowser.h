@@ -31,6 +31,11 @@ class ChromiumBrowser {
     // Launches the browser unless it runs; false when it cannot be started.
     bool start();
     bool isRunning() const { return pid_ > 0; }
+    // Ends the browser as if it had exited; the next piece of work starts a new one.
+    void quit();
+    // The folder that holds all the running browser writes: its profile, caches, and the home and XDG
+    // folders of its environment. Empty while no browser runs.
+    const std::filesystem::path& folder() const { return profileDir_; }
 
     // An empty session id addresses the browser itself. Without a running browser the reply gets an
     // error, later, on the main loop.

@@ -26,6 +26,8 @@ enum class NavigationType { LinkActivated, BackForward, Reload, Other };
 struct NavigationAction {
     std::string url;
     NavigationType type = NavigationType::Other;
+    // False for a frame inside the page.
+    bool mainFrame = true;
 };
 
 enum class NavigationPolicy { Cancel, Allow };
@@ -40,8 +42,10 @@ class EngineClient {
   public:
     virtual ~EngineClient() = default;
 
-    // Asked before each main-frame navigation; the answer may come later, and nothing loads until it
-    // comes.
+    // Asked for each navigation of every frame and each window a page opens (whose address, when
+    // allowed, loads in this page instead). The answer may come later: a navigation that needs the
+    // network waits for it; one that needs none (about:, blob:, data:, history) may show first, and is
+    // undone when refused.
     virtual void engineDecidePolicy(const NavigationAction& action,
                                     std::function<void(NavigationPolicy)> decide) {
         decide(NavigationPolicy::Allow);
@@ -84,6 +88,9 @@ class Engine {
     // The member's tap at a point of the viewport, in points: what is there gets it, and a link
     // navigates, asking the client first as a link activation. Fresh pictures follow.
     virtual void tapAt(const gfx::Point& point) = 0;
+    // Whether the page's own scripts run, in every frame and after every navigation. Scripts the
+    // engine is asked to evaluate run either way.
+    virtual void setScriptsEnabled(bool enabled) = 0;
 
   private:
     EngineClient* client_ = nullptr;

@@ -75,6 +75,7 @@ class ScriptedEngine : public Engine {
     void setViewport(const gfx::Size& size, double scale) override { viewportSize_ = size; }
     void scrollTo(const gfx::Point& offset) override;
     void tapAt(const gfx::Point& point) override;
+    void setScriptsEnabled(bool enabled) override { scriptsEnabled_ = enabled; }
 
     // --- Driving and reading (tests)
     // The user follows a link in the current page.
@@ -85,6 +86,7 @@ class ScriptedEngine : public Engine {
     const std::vector<std::string>& loadedHTML() const { return loadedHTML_; }
     gfx::Size viewportSize() const { return viewportSize_; }
     gfx::Point scrollOffset() const { return scrollOffset_; }
+    bool scriptsEnabled() const { return scriptsEnabled_; }
     // The taps that reached the page, in page points.
     const std::vector<gfx::Point>& taps() const { return taps_; }
 
@@ -115,6 +117,7 @@ class ScriptedEngine : public Engine {
     gfx::Size viewportSize_;
     gfx::Point scrollOffset_;
     std::vector<gfx::Point> taps_;
+    bool scriptsEnabled_ = true;
 };
 
 }  // namespace web

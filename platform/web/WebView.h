@@ -60,6 +60,8 @@ class WebView : public ui::View, private EngineClient {
     bool isLoading() const { return engine_->isLoading(); }
     std::string title() const { return engine_->title(); }
     std::string URL() const { return engine_->currentURL(); }
+    // Off, the page's own scripts never run, in any frame; evaluateJavaScript still does.
+    void setJavaScriptEnabled(bool enabled) { engine_->setScriptsEnabled(enabled); }
     // The completion runs later on the main loop, unless the view is freed first.
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion = nullptr) {
         engine_->evaluateScript(script, std::move(completion));

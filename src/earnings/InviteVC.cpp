@@ -1,5 +1,7 @@
 #include "earnings/InviteVC.h"
 
+#include <utility>
+
 #include "accounts/LoginVC.h"
 #include "accounts/MUser.h"
 #include "accounts/MemberDisplayTexts.h"
@@ -18,10 +20,6 @@ namespace tvk {
 namespace {
 
 constexpr double kButtonHeight = 44;
-
-// The introduction is shown as a page, never run as a program.
-constexpr const char* kScriptsOff =
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'\">";
 
 std::shared_ptr<ui::Button> bottomButton(const char* title, gfx::Color background) {
     auto button = ui::Button::make();
@@ -79,11 +77,15 @@ void InviteVC::loadIntroduction() {
     const std::string intro = config ? config->inviteviewintrostring() : std::string();
     if (isEmptyString(intro)) {
         if (auto path = base::Bundle::main().pathForResource("invite_content", "html")) {
+            loadingIntroduction_ = true;
             webView_->loadRequest(web::fileAddress(*path));
         }
         return;
     }
-    webView_->loadHTMLString(kScriptsOff + intro);
+    // The server's introduction is shown as a page, never run as a program.
+    webView_->setJavaScriptEnabled(false);
+    loadingIntroduction_ = true;
+    webView_->loadHTMLString(intro);
 }
 
 void InviteVC::viewWillAppear(bool animated) {
@@ -132,9 +134,18 @@ void InviteVC::pushSkills() {
 
 void InviteVC::decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
                                                std::function<void(web::NavigationPolicy)> decisionHandler) {
-    decisionHandler(isLoadableWebAddress(action.url) || action.url == "about:blank"
-                        ? web::NavigationPolicy::Allow
-                        : web::NavigationPolicy::Cancel);
+    const bool loadable = isLoadableWebAddress(action.url) || action.url == "about:blank";
+    bool allowed = false;
+    if (!action.mainFrame) {
+        allowed = loadable;
+    } else if (std::exchange(loadingIntroduction_, false)) {
+        // The introduction's own load, the first the view asks about.
+        allowed = true;
+    } else {
+        // Then the page stays: only the member's taps on its links move it (no refresh, no script).
+        allowed = loadable && action.type == web::NavigationType::LinkActivated;
+    }
+    decisionHandler(allowed ? web::NavigationPolicy::Allow : web::NavigationPolicy::Cancel);
 }
 
 }  // namespace tvk

@@ -31,7 +31,7 @@ class InviteVC : public ui::ViewController, public web::WebViewNavigationDelegat
     void viewWillAppear(bool animated) override;
     ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
 
-    // The introduction is the server's: its links open inside it, nothing else does.
+    // The introduction is the server's: its links open inside it when tapped, nothing else does.
     void decidePolicyForNavigationAction(web::WebView& webView, const web::NavigationAction& action,
                                          std::function<void(web::NavigationPolicy)> decisionHandler) override;
 
@@ -45,6 +45,8 @@ class InviteVC : public ui::ViewController, public web::WebViewNavigationDelegat
     std::shared_ptr<ui::Button> skillsButton_;
     base::Observation loginObservation_;
     base::Observation logoutObservation_;
+    // The next main-frame navigation asked about is the introduction's own load.
+    bool loadingIntroduction_ = false;
 };
 
 }  // namespace tvk

@@ -115,7 +115,7 @@ TEST_F(InviteVCTest, TheServersIntroductionRunsNoScriptAndOpensNoAppView) {
         }
         ASSERT_EQ(engine().loadedHTML().size(), 1u);
         const std::string& html = engine().loadedHTML()[0];
-        EXPECT_NE(html.find("script-src 'none'"), std::string::npos) << html;
+        EXPECT_FALSE(engine().scriptsEnabled());
         EXPECT_NE(html.find("<p>邀请好友</p>"), std::string::npos);
         // A link into the app goes nowhere; a web link opens in place.
         engine().followLink("tovika://article/12");
@@ -140,6 +140,38 @@ TEST_F(InviteVCTest, ThePackagedIntroShowsFromAFolderWhoseNameNeedsEscaping) {
     open();
     EXPECT_EQ(engine().currentURL(), page);
     EXPECT_TRUE(web::isPackageFileAddress(engine().currentURL()));
+}
+
+// Once shown, the introduction moves only for the member's taps on its web links: no refresh or
+// script takes it elsewhere. Its frames show web pages only.
+TEST_F(InviteVCTest, TheIntroductionStaysOnItsPage) {
+    using web::NavigationPolicy;
+    using web::NavigationType;
+    const std::string page = "http://127.0.0.1:1/page/about.html";
+    const struct {
+        const char* name;
+        web::NavigationAction action;
+        NavigationPolicy expected;
+    } cases[] = {
+        {"a tapped web link", {page, NavigationType::LinkActivated}, NavigationPolicy::Allow},
+        {"a tapped app link",
+         {"tovika://article/12", NavigationType::LinkActivated},
+         NavigationPolicy::Cancel},
+        {"a refresh", {page, NavigationType::Other}, NavigationPolicy::Cancel},
+        {"a script's blank page", {"about:blank", NavigationType::Other}, NavigationPolicy::Cancel},
+        {"a web frame", {page, NavigationType::Other, false}, NavigationPolicy::Allow},
+        {"an app frame", {"tovika://article/12", NavigationType::Other, false}, NavigationPolicy::Cancel},
+    };
+    configure("<p>邀请好友</p>");
+    open();
+    ASSERT_EQ(engine().currentURL(), "about:blank");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<NavigationPolicy> decided;
+        invite->decidePolicyForNavigationAction(*invite->webView(), c.action,
+                                                [&](NavigationPolicy policy) { decided = policy; });
+        EXPECT_EQ(decided, c.expected);
+    }
 }
 
 TEST_F(InviteVCTest, InviteSharesTheMembersLinkAndSkillsOpensTheTutorial) {

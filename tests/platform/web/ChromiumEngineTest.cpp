@@ -8,12 +8,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/base/Bundle.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Testing.h"
 #include "platform/net/URLError.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Window.h"
@@ -54,16 +62,34 @@ struct SilentPort {
     }
 };
 
+// An environment variable set for a scope.
+struct ScopedVariable {
+    std::string name;
+    std::optional<std::string> saved;
+    ScopedVariable(std::string variable, const std::string& value) : name(std::move(variable)) {
+        if (const char* old = std::getenv(name.c_str())) saved = old;
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~ScopedVariable() { saved ? ::setenv(name.c_str(), saved->c_str(), 1) : ::unsetenv(name.c_str()); }
+};
+
 struct Recorder : web::WebViewNavigationDelegate {
     int finished = 0;
     std::vector<base::Error> errors;
     std::vector<web::NavigationAction> actions;
     web::NavigationPolicy linkPolicy = web::NavigationPolicy::Allow;
+    // When set, decides every navigation instead.
+    std::function<web::NavigationPolicy(const web::NavigationAction&)> policy;
 
     void decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
                                          std::function<void(web::NavigationPolicy)> decide) override {
         actions.push_back(action);
+        if (policy) return decide(policy(action));
         decide(action.type == web::NavigationType::LinkActivated ? linkPolicy : web::NavigationPolicy::Allow);
+    }
+    bool asked(const std::string& prefix) const {
+        return std::any_of(actions.begin(), actions.end(),
+                           [&](const web::NavigationAction& a) { return a.url.rfind(prefix, 0) == 0; });
     }
     void didFinishNavigation(web::WebView&) override { ++finished; }
     void didFailNavigation(web::WebView&, const base::Error& error) override { errors.push_back(error); }
@@ -104,10 +130,41 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
                 "addEventListener('click', e => clicks.push([e.clientX, e.clientY]));</script></body></html>",
                 "text/html; charset=utf-8");
         });
+        // Served to a page: a file to save, a link that saves one, and what each was asked.
+        server.Get("/attachment", [this](const httplib::Request&, httplib::Response& res) {
+            ++served["/attachment"];
+            res.set_header("Content-Disposition", "attachment; filename=\"reader.desktop\"");
+            res.set_content("[Desktop Entry]\nExec=true\n", "application/octet-stream");
+        });
+        server.Get("/script.sh", [this](const httplib::Request&, httplib::Response& res) {
+            ++served["/script.sh"];
+            res.set_content("#!/bin/sh\n", "text/plain");
+        });
+        // A page that is one link, from edge to edge, with the given attributes.
+        server.Get("/link", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(
+                "<html><head><meta name=\"viewport\" content=\"width=device-width\"><style>"
+                "body{margin:0} a{display:block;height:100vh}</style></head><body><a id=\"link\" " +
+                    req.get_param_value("a") + ">link</a></body></html>",
+                "text/html; charset=utf-8");
+        });
+        // A page whose script, when it runs, adds an image the page's load waits for.
+        server.Get("/scripted", [this](const httplib::Request&, httplib::Response& res) {
+            ++served["/scripted"];
+            res.set_content("<html><body><script>document.write('<img src=\"/ran\">')</script></body></html>",
+                            "text/html");
+        });
+        server.Get("/ran", [this](const httplib::Request& req, httplib::Response& res) {
+            ++served["/ran"];
+            std::lock_guard lock(ranMutex);
+            ranIn += req.get_header_value("Referer") + " ";
+            res.status = 204;
+        });
         server.Get("/base/", [this](const httplib::Request&, httplib::Response& res) {
             ++baseRequests;
             res.set_content("<html><head><title>server</title></head></html>", "text/html");
         });
+        for (const char* path : {"/attachment", "/script.sh", "/scripted", "/ran"}) served[path] = 0;
         port = loopback::listen(server);
         ASSERT_GT(port, 0);
         serverThread = std::thread([this] { server.listen_after_bind(); });
@@ -129,6 +186,44 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
 
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+    // The same server as another site: its pages are framed in processes of their own.
+    std::string otherSite(const std::string& path) const {
+        return "http://localhost:" + std::to_string(port) + path;
+    }
+
+    // Taps the middle of the view, where a /link page has its link.
+    void tapMiddle(const std::shared_ptr<ui::Window>& window) {
+        ui::Driver driver(window);
+        driver.tapAt({160, 240});
+    }
+
+    // Every page target of the browser, asked until `done` holds for them.
+    bool pagesBecome(const std::function<bool(int)>& done) {
+        std::optional<int> pages;
+        bool asking = false;
+        auto alive = std::make_shared<bool>(true);
+        const bool reached = runUntil(
+            [&] {
+                if (pages && done(*pages)) return true;
+                if (asking) return false;
+                asking = true;
+                web::ChromiumBrowser::shared().send(
+                    "Target.getTargets", nlohmann::json::object(), {},
+                    [&, weak = std::weak_ptr<bool>(alive)](const nlohmann::json& result,
+                                                           const std::optional<std::string>&) {
+                        if (weak.expired()) return;
+                        int count = 0;
+                        for (const auto& info : result.value("targetInfos", nlohmann::json::array())) {
+                            if (info.value("type", std::string()) == "page") ++count;
+                        }
+                        pages = count;
+                        asking = false;
+                    });
+                return false;
+            },
+            kWait);
+        return reached;
     }
 
     bool loadAndWait(const std::function<void()>& load) {
@@ -165,6 +260,10 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
     std::thread serverThread;
     int port = 0;
     std::atomic<int> baseRequests{0};
+    std::map<std::string, std::atomic<int>> served;
+    // The pages whose scripts ran.
+    std::mutex ranMutex;
+    std::string ranIn;
     std::shared_ptr<web::WebView> webView;
     std::shared_ptr<Recorder> recorder;
 };
@@ -236,7 +335,7 @@ TEST_F(ChromiumEngineTest, ACancelledLinkLeavesThePage) {
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
     recorder->linkPolicy = web::NavigationPolicy::Cancel;
     size_t asked = recorder->actions.size();
-    webView->evaluateJavaScript("location.href = '/second'");
+    webView->evaluateJavaScript("document.getElementById('next').click()");
     ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > asked; }, kWait));
     // The page is still answering scripts, and is still the first one.
     EXPECT_EQ(*evaluate("document.title").first->text(), "第一页");
@@ -390,11 +489,13 @@ TEST_F(ChromiumEngineTest, ATapReachesAPageThatAnotherViewsPageCameInFrontOf) {
     ASSERT_TRUE(runUntil([&] { return other->title() == "第二页"; }, kWait));
 
     // The link where it is shown: the page has no viewport meta tag, so it is shown zoomed out.
-    const auto x = evaluate("(r => (r.left + r.width / 2) * visualViewport.scale)"
-                            "(document.getElementById('next').getBoundingClientRect())")
+    const auto x = evaluate(
+                       "(r => (r.left + r.width / 2) * visualViewport.scale)"
+                       "(document.getElementById('next').getBoundingClientRect())")
                        .first;
-    const auto y = evaluate("(r => (r.top + r.height / 2) * visualViewport.scale)"
-                            "(document.getElementById('next').getBoundingClientRect())")
+    const auto y = evaluate(
+                       "(r => (r.top + r.height / 2) * visualViewport.scale)"
+                       "(document.getElementById('next').getBoundingClientRect())")
                        .first;
     ASSERT_TRUE(x && x->numberValue() && y && y->numberValue());
     const size_t asked = recorder->actions.size();
@@ -528,6 +629,307 @@ TEST_F(ChromiumEngineTest, AServerThatNeverAnswersTimesOut) {
     // The engine goes on working after the stalled load.
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
     EXPECT_EQ(webView->title(), "第二页");
+}
+
+// A server that answers with a file to save, or a page whose link saves one, writes nothing: not in the
+// person's home, and not anywhere else but the browser's own folder, which goes when the browser ends.
+TEST_F(ChromiumEngineTest, NothingIsSavedAndTheBrowserKeepsToItsOwnFolder) {
+    const std::filesystem::path person = home() / "person";
+    std::filesystem::create_directories(person);
+    ScopedVariable homeOfThePerson("HOME", person.string());
+    // The browser of earlier cases started with another home.
+    web::ChromiumBrowser::shared().quit();
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
+    const std::filesystem::path folder = web::ChromiumBrowser::shared().folder();
+    EXPECT_EQ(folder.parent_path(), base::cachesDirectory());
+    webView->loadRequest(url("/attachment"));
+    ASSERT_TRUE(runUntil([&] { return served.at("/attachment") > 0; }, kWait));
+    ASSERT_TRUE(
+        loadAndWait([&] { webView->loadRequest(url("/link?a=download%20href%3D%22%2Fscript.sh%22")); }));
+    tapMiddle(window);
+    ASSERT_TRUE(runUntil([&] { return served.at("/script.sh") > 0; }, kWait));
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
+
+    // Once the browser has ended, all it wrote is on disk.
+    web::ChromiumBrowser::shared().quit();
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(person))
+        written.push_back(entry.path().string());
+    EXPECT_TRUE(written.empty()) << testing::PrintToString(written);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+}
+
+// The policy decides where a page goes even when nothing is requested; a refused address is undone.
+TEST_F(ChromiumEngineTest, NavigationsWithoutARequestAreDecided) {
+    const struct {
+        const char* name;
+        const char* script;
+        const char* address;
+    } cases[] = {
+        {"blank", "location = 'about:blank'", "about:blank"},
+        {"a blob", "location = URL.createObjectURL(new Blob(['<title>blob</title>'], {type: 'text/html'}))",
+         "blob:"},
+    };
+    auto onlyWeb = [](const web::NavigationAction& action) {
+        return action.url.rfind("http://", 0) == 0 ? web::NavigationPolicy::Allow
+                                                   : web::NavigationPolicy::Cancel;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->policy = nullptr;
+        ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+        recorder->actions.clear();
+        recorder->policy = onlyWeb;
+        webView->evaluateJavaScript(c.script);
+        ASSERT_TRUE(runUntil([&] { return recorder->asked(c.address); }, kWait));
+        EXPECT_TRUE(recorder->actions.back().mainFrame);
+        // Back on the page, which answers scripts as itself.
+        EXPECT_TRUE(runUntil(
+            [&] {
+                auto title = evaluate("location.href === '" + url("/first") + "' && document.title").first;
+                return !webView->isLoading() && title && title->text() && *title->text() == "第一页" &&
+                       webView->URL() == url("/first");
+            },
+            kWait))
+            << webView->URL() << (webView->isLoading() ? " loading" : "");
+    }
+
+    // A history entry the page goes back to is decided too.
+    recorder->policy = nullptr;
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    webView->evaluateJavaScript("location = 'about:blank'");
+    ASSERT_TRUE(runUntil([&] { return webView->URL() == "about:blank"; }, kWait));
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
+    recorder->actions.clear();
+    recorder->policy = onlyWeb;
+    webView->evaluateJavaScript("history.back()");
+    ASSERT_TRUE(runUntil([&] { return recorder->asked("about:blank"); }, kWait));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            auto title = evaluate("document.title").first;
+            return !webView->isLoading() && title && title->text() && *title->text() == "第二页" &&
+                   webView->URL() == url("/second");
+        },
+        kWait));
+
+    // A frame's navigation is decided as a frame's; a refused one leaves it blank.
+    recorder->policy = nullptr;
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    recorder->actions.clear();
+    recorder->policy = onlyWeb;
+    webView->evaluateJavaScript(
+        "const frame = document.createElement('iframe'); document.body.append(frame);"
+        "frame.src = URL.createObjectURL(new Blob(['<title>blob</title>'], {type: 'text/html'}))");
+    ASSERT_TRUE(runUntil([&] { return recorder->asked("blob:"); }, kWait));
+    EXPECT_FALSE(recorder->actions.back().mainFrame);
+    // The frame is sent to a blank page of no origin: the page can no longer read it, as it could
+    // its own blob.
+    EXPECT_TRUE(runUntil(
+        [&] {
+            auto blank =
+                evaluate(
+                    "(() => { try { frames[0].location.href; return false; } catch (e) { return true; } })()")
+                    .first;
+            return blank && blank->boolValue() && *blank->boolValue();
+        },
+        kWait));
+    EXPECT_EQ(webView->URL(), url("/first"));
+}
+
+// Every window a page opens is decided as a link and closed: nothing is left behind, not even when
+// the view goes while it opens.
+TEST_F(ChromiumEngineTest, WindowsAPageOpensAreDecidedAndClosed) {
+    // A link to a new window above, a link whose script opens one below.
+    server.Get("/windows", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><head><meta name=\"viewport\" content=\"width=device-width\"><style>"
+            "body{margin:0} a{display:block;height:50vh}</style></head><body>"
+            "<a target=\"_blank\" href=\"/second\">new window</a>"
+            "<a href=\"#\" onclick=\"window.open('/second?' + Math.random()); return false\">open</a>"
+            "</body></html>",
+            "text/html");
+    });
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+    ui::Driver driver(window);
+    const gfx::Point links[] = {{160, 120}, {160, 360}};
+    const std::string page = url("/windows");
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(page); }));
+    std::optional<int> before;
+    ASSERT_TRUE(pagesBecome([&](int pages) { return before = pages, true; }));
+
+    // Pages opened by another, as the browser reports them.
+    std::set<std::string> opened, closed;
+    struct Unhook {
+        ~Unhook() { web::ChromiumBrowser::shared().removeEventHandler({}); }
+    } unhook;
+    web::ChromiumBrowser::shared().setEventHandler(
+        {}, [&](const std::string& method, const nlohmann::json& params) {
+            const auto& info = params.value("targetInfo", nlohmann::json::object());
+            if (method == "Target.targetCreated" && !info.value("openerId", std::string()).empty())
+                opened.insert(info.value("targetId", std::string()));
+            if (method == "Target.targetDestroyed") closed.insert(params.value("targetId", std::string()));
+        });
+    recorder->policy = [&](const web::NavigationAction& action) {
+        return action.url.rfind(url("/second"), 0) == 0 ? web::NavigationPolicy::Cancel
+                                                        : web::NavigationPolicy::Allow;
+    };
+    for (int i = 0; i < 10; ++i) {
+        const size_t asked = recorder->actions.size();
+        driver.tapAt(links[i % 2]);
+        ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > asked; }, kWait)) << i;
+        EXPECT_EQ(recorder->actions.back().url.rfind(url("/second"), 0), 0u) << recorder->actions.back().url;
+    }
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return opened.size() == 10 &&
+                   std::includes(closed.begin(), closed.end(), opened.begin(), opened.end());
+        },
+        kWait))
+        << opened.size() << " opened, " << closed.size() << " closed";
+    EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before; }));
+    EXPECT_EQ(webView->URL(), page);
+
+    // Allowed, the address opens in the view itself.
+    recorder->policy = nullptr;
+    ASSERT_TRUE(loadAndWait([&] { driver.tapAt(links[0]); }));
+    EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
+    EXPECT_EQ(webView->title(), "第二页");
+
+    // A view that goes as its page opens one leaves neither behind.
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(page); }));
+    const size_t asked = recorder->actions.size();
+    driver.tapAt(links[1]);
+    ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > asked; }, kWait));
+    webView->removeFromSuperview();
+    webView.reset();
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return opened.size() == 12 &&
+                   std::includes(closed.begin(), closed.end(), opened.begin(), opened.end());
+        },
+        kWait))
+        << opened.size() << " opened, " << closed.size() << " closed";
+    EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before - 1; }));
+}
+
+// With scripts off, no script of the page runs: not in its frames (in processes of their own or
+// not), and not on the page a refresh moves it to.
+TEST_F(ChromiumEngineTest, ScriptsOffHoldInEveryFrameAndAfterEveryNavigation) {
+    server.Get("/refreshed", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><head><title>refreshed</title></head><body>"
+            "<script>document.write('<img src=\"/ran\">')</script>"
+            "<iframe src=\"" +
+                otherSite("/scripted") +
+                "\"></iframe>"
+                "<iframe src=\"/scripted\"></iframe></body></html>",
+            "text/html");
+    });
+    webView->setJavaScriptEnabled(false);
+    const std::string intro =
+        "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + url("/refreshed") +
+        "\"></head><body><script>document.write('<img src=\"" + url("/ran") + "\">')</script><iframe src=\"" +
+        otherSite("/scripted") + "\"></iframe></body></html>";
+    webView->loadHTMLString(intro);
+    // The load of each page waits for its frames, and for the image a script would add.
+    ASSERT_TRUE(
+        runUntil([&] { return webView->URL() == url("/refreshed") && !webView->isLoading(); }, kWait));
+    // The browser keeps a page of no address from the local network: the intro's frame may not load.
+    EXPECT_GE(served.at("/scripted").load(), 2);
+    EXPECT_EQ(served.at("/ran").load(), 0) << [&] {
+        std::lock_guard lock(ranMutex);
+        return ranIn;
+    }();
+    EXPECT_EQ(*evaluate("document.title").first->text(), "refreshed");
+    // The refresh was the page's own move, asked about as such.
+    const auto refresh =
+        std::find_if(recorder->actions.begin(), recorder->actions.end(),
+                     [&](const web::NavigationAction& a) { return a.url == url("/refreshed"); });
+    ASSERT_NE(refresh, recorder->actions.end());
+    EXPECT_EQ(refresh->type, web::NavigationType::Other);
+}
+
+// A page of the package may read nothing from disk outside it, whatever it asks for.
+TEST_F(ChromiumEngineTest, APackagePageReadsNoFileOutsideThePackage) {
+    const std::filesystem::path package = home() / "package", outside = home() / "outside";
+    std::filesystem::create_directories(package);
+    std::filesystem::create_directories(outside);
+    auto write = [](const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file) << text;
+    };
+    const std::string square = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"7\" height=\"5\"/>";
+    write(package / "inside.svg", square);
+    write(outside / "image.svg", square);
+    write(outside / "script.js", "window.outsideScript = true;");
+    write(outside / "style.css", "body { color: rgb(1, 2, 3); }");
+    write(outside / "frame.html", "<title>outside</title>");
+    const std::string out = "file://" + outside.string();
+    write(package / "page.html", "<html><head><title>package</title><link rel=\"stylesheet\" href=\"" + out +
+                                     "/style.css\">"
+                                     "<script src=\"" +
+                                     out +
+                                     "/script.js\"></script></head><body>"
+                                     "<img id=\"inside\" src=\"inside.svg\"><img id=\"outside\" src=\"" +
+                                     out +
+                                     "/image.svg\">"
+                                     "<iframe src=\"" +
+                                     out + "/frame.html\"></iframe></body></html>");
+    ScopedVariable packageFolder("TOVIKA_RESOURCES", package.string());
+    base::Bundle::setMainLocation({package, "TOVIKA_RESOURCES"});
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest("file://" + (package / "page.html").string()); }));
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"an image", "document.getElementById('outside').naturalWidth === 0"},
+        {"a script", "window.outsideScript === undefined"},
+        {"a style sheet", "getComputedStyle(document.body).color !== 'rgb(1, 2, 3)'"},
+        {"a frame",
+         "(() => { try { return frames[0].document.title !== 'outside'; } catch (e) { return true; } })()"},
+        {"a file of the package, which loads", "document.getElementById('inside').naturalWidth === 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kept = evaluate(c.script).first;
+        ASSERT_TRUE(kept && kept->boolValue());
+        EXPECT_TRUE(*kept->boolValue());
+    }
+}
+
+// A page that never says it is shown holds a tap only so long: the tap is dropped, said so, and the
+// page goes on with its pictures.
+TEST_F(ChromiumEngineTest, ATapThatCannotBeDeliveredIsDroppedInTime) {
+    server.Get("/hidden", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><head><meta name=\"viewport\" content=\"width=device-width\"></head><body>"
+            "<script>Object.defineProperty(document, 'visibilityState', {get: () => 'hidden'});"
+            "window.clicks = 0; addEventListener('click', () => ++clicks);</script></body></html>",
+            "text/html");
+    });
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/hidden")); }));
+    ASSERT_TRUE(runUntil([&] { return !webView->pagePicture().isNull(); }, kWait));
+
+    testing::internal::CaptureStderr();
+    tapMiddle(window);
+    runUntilIdle();
+    runFor(web::ChromiumEngine::kTapTimeout);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("tap was dropped"), std::string::npos) << log;
+    EXPECT_EQ(evaluate("clicks").first->intValue(), 0);
+    webView->evaluateJavaScript("document.body.style.background = '#0000ff'");
+    EXPECT_TRUE(runUntil(
+        [&] {
+            const gfx::Color pixel = webView->pagePicture().pixelAt(20, 20);
+            return pixel.b > 0.9 && pixel.r < 0.1;
+        },
+        kWait));
 }
 
 }  // namespace
