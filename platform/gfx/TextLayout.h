@@ -23,6 +23,9 @@ FontMetrics fontMetrics(const Font& font);
 // Sets up the text machinery and loads the faces of these fonts, drawn at this scale, on the global
 // queue, so that the first text laid out at start-up finds them ready instead of loading them itself.
 void prepareFonts(std::vector<Font> fonts, double scale);
+// For a program's end: a preparation still running stops at its next font and is waited for, before
+// the exit's clean-ups free the tables of Pango and HarfBuzz it reads. None starts afterwards.
+void stopPreparingFonts();
 
 // The family every text is set in, headless and on screen alike.
 inline constexpr const char* kTextFamily = "Noto Sans CJK SC";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Screenshot.h"
@@ -236,6 +238,20 @@ TEST_F(TextLayoutTest, CachedLayoutsFollowEveryChangeOfTheirInput) {
                 << "input " << i << ", capacity " << capacity;
         }
     }
+}
+
+// At the program's end a font preparation still running is stopped and waited for, so the exit's
+// clean-ups of Pango and HarfBuzz never free what it reads; the program then ends cleanly.
+TEST_F(TextLayoutTest, StoppingFontPreparationLetsTheProgramEndCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gfx::prepareFonts({Font::systemFont(13), Font::boldSystemFont(17), Font::systemFont(21)}, 2);
+            gfx::stopPreparingFonts();
+            std::fprintf(stderr, "stopped\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^stopped\n$");
 }
 
 }  // namespace
