@@ -256,6 +256,10 @@ void prepareFonts(std::vector<Font> fonts, double scale) {
         if (preparations().stopped) return;
         ++preparations().running;
     }
+    // A window's toolkit sets the locale as it opens (for its input method), beside the preparation.
+    // Pango's first context reads it, for the default language kept from then on: made here, on the
+    // caller's thread.
+    g_object_unref(pango_context_new());
     base::dispatchGlobal([fonts = std::move(fonts), scale] {
         prepare(fonts, scale);
         std::lock_guard lock(preparations().mutex);

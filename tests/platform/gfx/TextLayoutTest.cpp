@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -252,6 +253,22 @@ TEST_F(TextLayoutTest, StoppingFontPreparationLetsTheProgramEndCleanly) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "^stopped\n$");
+}
+
+// A window's toolkit sets the process's locale as it opens (for its input method), while the fonts
+// are prepared beside it; the text machinery read the locale before, on the caller's thread.
+TEST_F(TextLayoutTest, TheLocaleMayBeSetWhileFontsArePrepared) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gfx::prepareFonts({Font::systemFont(13)}, 2);
+            std::setlocale(LC_ALL, "C.UTF-8");
+            gfx::stopPreparingFonts();
+            std::setlocale(LC_ALL, "C");
+            std::fprintf(stderr, "prepared\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^prepared\n$");
 }
 
 }  // namespace
