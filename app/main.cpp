@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
         };
     }
     const int status = runHost(args, options, delegate);
-    // Nothing more comes from the network; what was handed to the store (records, cached pages) is
-    // written before the process ends, not dropped with its queue.
+    // Nothing more comes from the network or the font preparation; what was handed to the store
+    // (records, cached pages) is written before the process ends, not dropped with its queue.
     net::stopNetwork();
+    gfx::stopPreparingFonts();
     tvk::finishStoreWrites();
     return status;
 }

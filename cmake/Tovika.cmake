@@ -10,7 +10,9 @@ set(TOVIKA_TEST_ENVIRONMENT "")
 if(TOVIKA_SANITIZE STREQUAL "thread")
   target_compile_options(tovika_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(tovika_options INTERFACE -fsanitize=thread)
-  set(TOVIKA_TEST_ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  # A report ends its process at once: one made by the exit's clean-ups, after ThreadSanitizer's own
+  # end-of-run check, would otherwise leave the exit status 0.
+  set(TOVIKA_TEST_ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1")
 elseif(TOVIKA_SANITIZE)
   target_compile_options(tovika_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tovika_options INTERFACE -fsanitize=address,undefined)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,24 @@ void loadFontConfiguration() {
     FcConfig* config = FcConfigCreate();
     if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) FcConfigSetCurrent(config);
     FcConfigDestroy(config);
+}
+
+// The font preparations on the global queue, so that the program's end can stop and wait for them.
+struct Preparations {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    bool stopped = false;
+};
+
+Preparations& preparations() {
+    static auto* p = new Preparations;  // never destroyed: the exit's clean-ups run after its last use
+    return *p;
+}
+
+bool preparationStopped() {
+    std::lock_guard lock(preparations().mutex);
+    return preparations().stopped;
 }
 
 PangoFontDescription* describe(const Font& font) {
@@ -188,43 +207,73 @@ FontMetrics fontMetrics(const Font& font) {
     return out;
 }
 
+namespace {
+
+// Loads the fonts' faces and glyphs, and stops between fonts once the program ends.
+void prepare(const std::vector<Font>& fonts, double scale, const std::string& text) {
+    // Pango looks each font set's fonts up on threads of its own, started when the set is made and
+    // waited for when a font of it is first used: made all at once, they are looked up side by side.
+    std::vector<PangoFontset*> sets;
+    {
+        std::lock_guard lock(textMutex());
+        if (!contextMade) loadFontConfiguration();
+        PangoContext* context = sharedContext();
+        for (const Font& font : fonts) {
+            PangoFontDescription* fd = describe(font);
+            sets.push_back(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
+            pango_font_description_free(fd);
+        }
+    }
+    // A weight the family has no face of is set in a near one (semibold in bold), and Pango then
+    // makes a set for that face as well: made here too, before any text waits for it.
+    const gunichar first = text.empty() ? 0 : g_utf8_get_char_validated(text.c_str(), gssize(text.size()));
+    const bool hasFirst = first != 0 && first < gunichar(-2);
+    for (PangoFontset* set : sets) {
+        std::lock_guard lock(textMutex());
+        PangoContext* context = sharedContext();
+        // Nothing where no font is installed at all.
+        PangoFont* face = hasFirst && !preparationStopped() ? pango_fontset_get_font(set, first) : nullptr;
+        if (face) {
+            PangoFontDescription* fd = pango_font_describe_with_absolute_size(face);
+            g_object_unref(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
+            pango_font_description_free(fd);
+            g_object_unref(face);
+        }
+        g_object_unref(set);
+    }
+    // Each size's fonts and glyphs at the drawing scale; the text lock is taken for one font at a
+    // time, so the main thread's own text goes in between.
+    Canvas canvas({1, 1}, scale);
+    for (const Font& font : fonts) {
+        if (preparationStopped()) return;
+        TextLayout(AttributedString(text, {.font = font})).draw(canvas, {});
+    }
+}
+
+}  // namespace
+
 void prepareFonts(std::vector<Font> fonts, double scale, std::string sampleText) {
+    {
+        std::lock_guard lock(preparations().mutex);
+        if (preparations().stopped) return;
+        ++preparations().running;
+    }
+    // A window's toolkit sets the locale as it opens (for its input method), beside the preparation.
+    // Pango's first context reads it, for the default language kept from then on: made here, on the
+    // caller's thread.
+    g_object_unref(pango_context_new());
     base::dispatchGlobal([fonts = std::move(fonts), scale, text = std::move(sampleText)] {
-        // Pango looks each font set's fonts up on threads of its own, started when the set is made and
-        // waited for when a font of it is first used: made all at once, they are looked up side by side.
-        std::vector<PangoFontset*> sets;
-        {
-            std::lock_guard lock(textMutex());
-            if (!contextMade) loadFontConfiguration();
-            PangoContext* context = sharedContext();
-            for (const Font& font : fonts) {
-                PangoFontDescription* fd = describe(font);
-                sets.push_back(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
-                pango_font_description_free(fd);
-            }
-        }
-        // A weight the family has no face of is set in a near one (semibold in bold), and Pango then
-        // makes a set for that face as well: made here too, before any text waits for it.
-        const gunichar first =
-            text.empty() ? 0 : g_utf8_get_char_validated(text.c_str(), gssize(text.size()));
-        const bool hasFirst = first != 0 && first < gunichar(-2);
-        for (PangoFontset* set : sets) {
-            std::lock_guard lock(textMutex());
-            PangoContext* context = sharedContext();
-            // Nothing where no font is installed at all.
-            if (PangoFont* face = hasFirst ? pango_fontset_get_font(set, first) : nullptr) {
-                PangoFontDescription* fd = pango_font_describe_with_absolute_size(face);
-                g_object_unref(pango_context_load_fontset(context, fd, pango_context_get_language(context)));
-                pango_font_description_free(fd);
-                g_object_unref(face);
-            }
-            g_object_unref(set);
-        }
-        // Each size's fonts and glyphs at the drawing scale; the text lock is taken for one font at a
-        // time, so the main thread's own text goes in between.
-        Canvas canvas({1, 1}, scale);
-        for (const Font& font : fonts) TextLayout(AttributedString(text, {.font = font})).draw(canvas, {});
+        prepare(fonts, scale, text);
+        std::lock_guard lock(preparations().mutex);
+        --preparations().running;
+        preparations().ended.notify_all();
     });
+}
+
+void stopPreparingFonts() {
+    std::unique_lock lock(preparations().mutex);
+    preparations().stopped = true;
+    preparations().ended.wait(lock, [] { return preparations().running == 0; });
 }
 
 TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defaults, double width,

@@ -26,6 +26,9 @@ FontMetrics fontMetrics(const Font& font);
 // the caller's sample text (what its first screen shows) is laid out and drawn in each, and the face
 // its first character is set in is loaded as well.
 void prepareFonts(std::vector<Font> fonts, double scale, std::string sampleText);
+// For a program's end: a preparation still running stops at its next font and is waited for, before
+// the exit's clean-ups free the tables of Pango and HarfBuzz it reads. None starts afterwards.
+void stopPreparingFonts();
 
 // The family every text is set in, headless and on screen alike.
 inline constexpr const char* kTextFamily = "Noto Sans CJK SC";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Screenshot.h"
@@ -247,6 +250,37 @@ TEST_F(TextLayoutTest, CachedLayoutsFollowEveryChangeOfTheirInput) {
                 << "input " << i << ", capacity " << capacity;
         }
     }
+}
+
+// At the program's end a font preparation still running is stopped and waited for, so the exit's
+// clean-ups of Pango and HarfBuzz never free what it reads; the program then ends cleanly.
+TEST_F(TextLayoutTest, StoppingFontPreparationLetsTheProgramEndCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gfx::prepareFonts({Font::systemFont(13), Font::boldSystemFont(17), Font::systemFont(21)}, 2,
+                              "文字 12:34");
+            gfx::stopPreparingFonts();
+            std::fprintf(stderr, "stopped\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^stopped\n$");
+}
+
+// A window's toolkit sets the process's locale as it opens (for its input method), while the fonts
+// are prepared beside it; the text machinery read the locale before, on the caller's thread.
+TEST_F(TextLayoutTest, TheLocaleMayBeSetWhileFontsArePrepared) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gfx::prepareFonts({Font::systemFont(13)}, 2, "文字 12:34");
+            std::setlocale(LC_ALL, "C.UTF-8");
+            gfx::stopPreparingFonts();
+            std::setlocale(LC_ALL, "C");
+            std::fprintf(stderr, "prepared\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^prepared\n$");
 }
 
 }  // namespace
