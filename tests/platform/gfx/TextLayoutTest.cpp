@@ -264,7 +264,8 @@ TEST_F(TextLayoutTest, StoppingFontPreparationLetsTheProgramEndCleanly) {
             std::fprintf(stderr, "stopped\n");
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "^stopped\n$");
+        // The leak checker may list the suppressions it used after the line.
+        ::testing::ExitedWithCode(0), "^stopped\n");
 }
 
 // A window's toolkit sets the process's locale as it opens (for its input method), while the fonts
@@ -280,7 +281,7 @@ TEST_F(TextLayoutTest, TheLocaleMayBeSetWhileFontsArePrepared) {
             std::fprintf(stderr, "prepared\n");
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "^prepared\n$");
+        ::testing::ExitedWithCode(0), "^prepared\n");
 }
 
 }  // namespace
