@@ -63,6 +63,8 @@ void narrowToOwner(int fd) {
 // makes the rights of the database file, so that file is made owner-only before SQLite opens it, and
 // files an earlier run left readable by others are narrowed.
 void keepOwnerOnly(const std::string& path) {
+    // A database in memory or in a temporary file has no file of that name.
+    if (path.empty() || path == ":memory:") return;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
     narrowToOwner(fd);

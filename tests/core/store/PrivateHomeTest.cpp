@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/store/MXDatabase.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Paths.h"
 #include "platform/gfx/Image.h"
@@ -80,6 +81,20 @@ TEST_F(PrivateHomeTest, AHomeAnEarlierRunLeftOpenToOthersIsNarrowed) {
 
     useStoreAndCaches();
     EXPECT_EQ(openToOthers(home()), std::vector<std::string>{});
+}
+
+// A database in memory (the sample server's fresh world) or in a temporary file leaves no file named
+// after it in the working folder.
+TEST_F(PrivateHomeTest, ADatabaseWithoutAFileMakesNone) {
+    const fs::path before = fs::current_path();
+    fs::current_path(home());
+    for (const char* name : {":memory:", ""}) {
+        SCOPED_TRACE(name);
+        tvk::MXDatabase database(name);
+        EXPECT_TRUE(database.executeUpdate("CREATE TABLE t (x)"));
+    }
+    EXPECT_FALSE(fs::exists(home() / ":memory:"));
+    fs::current_path(before);
 }
 
 }  // namespace
