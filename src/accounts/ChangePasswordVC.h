@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "accounts/AccountForm.h"
 #include "accounts/MUser.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/FormFocus.h"
 
 namespace tvk {
 
@@ -45,7 +45,7 @@ class ChangePasswordVC : public ui::ViewController {
     std::weak_ptr<ui::Button> doneButton_;
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
-    accountform::FormFocus form_;
+    FormFocus form_;
     bool showsSpinner_ = false;
 };
 

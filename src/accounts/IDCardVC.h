@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "accounts/AccountForm.h"
 #include "accounts/IDCardView.h"
 #include "accounts/MUserInfo.h"
 #include "platform/ui/Image.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "proto/UserInfo.pb.h"
+#include "widgets/FormFocus.h"
 
 namespace tvk {
 
@@ -56,7 +56,7 @@ class IDCardVC : public ui::ViewController,
     // Counts what the photo button was asked to show, so a photo arriving late replaces nothing newer.
     uint64_t photoGeneration_ = 0;
     bool showsSpinner_ = false;
-    accountform::FormFocus form_;
+    FormFocus form_;
 };
 
 }  // namespace tvk

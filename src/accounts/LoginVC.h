@@ -3,13 +3,13 @@
 #include <memory>
 #include <optional>
 
-#include "accounts/AccountForm.h"
 #include "accounts/MUser.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/FormFocus.h"
 
 namespace tvk {
 
@@ -60,7 +60,7 @@ class LoginVC : public ui::ViewController {
     // The phone login in flight; freeing the screen cancels it.
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
-    accountform::FormFocus form_;
+    FormFocus form_;
     // Whether the overlay shows this screen's spinner, which goes when the screen goes.
     bool showsSpinner_ = false;
 };

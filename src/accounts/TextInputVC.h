@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "accounts/AccountForm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/FormFocus.h"
 
 namespace tvk {
 
@@ -64,7 +64,7 @@ class TextInputVC : public ui::ViewController, public ui::TableViewDataSource, p
     std::shared_ptr<ui::Button> doneButton_;
     std::string text_;
     DoneBlock doneBlock_;
-    accountform::FormFocus form_;
+    FormFocus form_;
 };
 
 }  // namespace tvk

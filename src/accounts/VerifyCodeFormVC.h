@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "accounts/AccountForm.h"
 #include "accounts/MUser.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/FormFocus.h"
 
 namespace tvk {
 
@@ -76,7 +76,7 @@ class VerifyCodeFormVC : public ui::ViewController {
 
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
-    accountform::FormFocus form_;
+    FormFocus form_;
     base::Observation keyboardObservation_;
     base::Observation beginEditingObservation_;
     // Where the view rests while it is not moved up for the keyboard.

@@ -95,6 +95,8 @@ void UserCashView::setCurrentTypeItem(const CashTypeItem& item) {
     if (auto image = ui::Image::imageNamed(item.logo)) header_->logoImageView()->setImage(*image);
     header_->setIsWechat(item.type == CashTypeWechat);
     elments_ = item.type == CashTypeWechat ? CashCellItem::items() : CashCellItem::alipayItems();
+    typedFields_.clear();
+    form_.setFields({}, std::weak_ptr<ui::Button>());
     tableView_->reloadData();
     applyCashParams_.set_cashtype(static_cast<int32_t>(item.type));
 }
@@ -142,6 +144,11 @@ std::shared_ptr<ui::TableViewCell> UserCashView::cellForRowAtIndexPath(ui::Table
     cell->button()->setHidden(!amount);
     // The amount is picked, never typed.
     field->setEnabled(!amount);
+    if (amount) {
+        field->shouldReturn = nullptr;
+    } else {
+        addTypedField(indexPath.row, std::static_pointer_cast<ui::TextField>(field->sharedView()));
+    }
 
     std::string text;
     if (amount) {
@@ -151,6 +158,23 @@ std::shared_ptr<ui::TableViewCell> UserCashView::cellForRowAtIndexPath(ui::Table
     }
     field->setText(text);
     return cell;
+}
+
+void UserCashView::addTypedField(int row, const std::shared_ptr<ui::TextField>& field) {
+    const auto index = static_cast<size_t>(row);
+    if (typedFields_.size() <= index) typedFields_.resize(index + 1);
+    typedFields_[index] = field;
+    std::vector<std::shared_ptr<ui::TextField>> fields;
+    for (const auto& weak : typedFields_) {
+        if (auto shown = weak.lock()) fields.push_back(std::move(shown));
+    }
+    form_.setFields(fields, std::static_pointer_cast<ui::Button>(footer_->doneButton()->sharedView()));
+}
+
+void UserCashView::focusFirstEmptyField() {
+    // The rows, and so their fields, come with the table's layout.
+    tableView_->layoutIfNeeded();
+    form_.focusFirstEmptyField();
 }
 
 void UserCashView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
@@ -205,12 +229,14 @@ void UserCashView::applyCash() {
     request_ = request;
     std::weak_ptr<UserCashView> weak = std::static_pointer_cast<UserCashView>(sharedView());
     request->applyCashWithParams(applyCashParams_, [weak](std::optional<base::Error> error) {
+        auto self = weak.lock();
         if (error) {
             HubHelper::showInfoWithError(*error);
+            if (self) self->form_.focusAgain();
         } else {
             HubHelper::showSuccessWithMessage("申请提现成功！");
         }
-        if (auto self = weak.lock()) self->request_.reset();
+        if (self) self->request_.reset();
     });
 }
 

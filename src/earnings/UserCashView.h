@@ -9,6 +9,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "widgets/FormFocus.h"
 
 namespace tvk {
 
@@ -31,6 +32,8 @@ class UserCashView : public ui::View, public ui::TableViewDataSource, public ui:
     const std::shared_ptr<UserCashFooter>& footer() const { return footer_; }
 
     void applyCash();
+    // Puts the caret in the first empty typed field, when there is one.
+    void focusFirstEmptyField();
     void popupTypeView();
     // Ends the editing of the field being edited, then the form's own.
     bool resignFirstResponder() override;
@@ -52,6 +55,7 @@ class UserCashView : public ui::View, public ui::TableViewDataSource, public ui:
     void textFieldEditingChanged(ui::Control& sender);
     void cellButtonTouched(ui::Control& sender);
     void setNotice();
+    void addTypedField(int row, const std::shared_ptr<ui::TextField>& field);
 
     PBApplyCashParams applyCashParams_;
     std::vector<CashTypeItem> typeItems_;
@@ -62,6 +66,9 @@ class UserCashView : public ui::View, public ui::TableViewDataSource, public ui:
     std::shared_ptr<UserCashHeader> header_;
     std::shared_ptr<UserCashFooter> footer_;
     std::weak_ptr<ui::TextField> tempTextField_;
+    // The typed fields shown (the Alipay account and name), in their rows' order.
+    std::vector<std::weak_ptr<ui::TextField>> typedFields_;
+    FormFocus form_;
     std::shared_ptr<MMoney> request_;
 };
 

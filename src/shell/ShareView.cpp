@@ -94,12 +94,17 @@ std::shared_ptr<ShareView> ShareView::instanceAndShowShareView() {
         if (auto card = weakCard.lock()) card->resignFirstResponder();
         MXPopover::dismissWithType(MXAnimationTypeOutToBottom);
     };
-    MXPopover::popView(card, MXAnimationTypeFromBottomToCenter);
+    // The caret goes in once the card has arrived, so the keyboard lifts it from where it rests.
+    std::weak_ptr<ShareView> weakShare = card;
+    MXPopover::popView(card, MXAnimationTypeFromBottomToCenter, [weakShare] {
+        if (auto card = weakShare.lock()) card->form_.focusFirstEmptyField();
+    });
     MXPopover::enableTouchedDismiss(false, MXAnimationTypeOutToBottom);
     return card;
 }
 
 void ShareView::awakeFromNib() {
+    if (auto field = textField_.lock()) form_.setFields({field}, doneButton_);
     keyboardObservation_ = base::NotificationCenter::defaultCenter().addObserver(
         ui::Keyboard::kWillShowNotification, nullptr,
         [this](const base::Notification& notification) { keyboardWillShowNotification(notification); });

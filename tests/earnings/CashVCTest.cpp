@@ -10,6 +10,7 @@
 #include "earnings/MMoney.h"
 #include "earnings/UserCashTypeView.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/KeyCommands.h"
 #include "platform/ui/PickerView.h"
 #include "shell/MGlobalMemCache.h"
 #include "tests/earnings/IncomeScreenFixture.h"
@@ -100,6 +101,29 @@ class CashVCTest : public IncomeScreenFixture {
 
     std::shared_ptr<CashVC> cash;
 };
+
+TEST_F(CashVCTest, ReturnWalksTheAlipayFieldsAndOnTheNameApplies) {
+    MMoney::clearAlipayAccountCache();
+    logIn(false);
+    open();
+    // Shown, the form takes what is typed first in the account field.
+    ASSERT_TRUE(driver().typeText("a@example.com"));
+    EXPECT_EQ(row(0, 0)->textField()->text(), "a@example.com");
+    EXPECT_TRUE(ui::keys::pressReturn());
+    runFor(0);
+    EXPECT_TRUE(row(0, 1)->textField()->isFirstResponder());
+    ASSERT_TRUE(driver().typeText("张三"));
+    clearHub();
+    EXPECT_TRUE(ui::keys::pressReturn());
+    runUntil(
+        [&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() != HubStyle::Spinner; });
+    EXPECT_EQ(HubHelper::visibleHub()->text(), "请输入提现金额");
+    // Refused, the caret is back in the name.
+    EXPECT_TRUE(row(0, 1)->textField()->isFirstResponder());
+    ASSERT_TRUE(driver().typeText("丰"));
+    EXPECT_EQ(form().applyCashParams().alipayname(), "张三丰");
+    EXPECT_EQ(form().applyCashParams().alipayaccount(), "a@example.com");
+}
 
 TEST_F(CashVCTest, TheChecksSpeakInTheirOrderAndTheServersAnswerIsShown) {
     struct Case {

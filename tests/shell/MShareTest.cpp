@@ -15,6 +15,7 @@
 #include "platform/sdk/FakeSocialClient.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/KeyCommands.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -286,6 +287,20 @@ TEST_F(MShareTest, WeiboCardPostsTheCommentOrElseARepostMark) {
     }
 }
 
+TEST_F(MShareTest, WeiboCardTakesTheCommentAtOnceAndReturnSendsIt) {
+    share(SharePlatformSina, kLink);
+    settle();
+    auto* card = driver().findByClass<ShareView>();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(driver().typeText("好文"));
+    EXPECT_EQ(card->textField()->text(), "好文");
+    EXPECT_TRUE(ui::keys::pressReturn());
+    ASSERT_EQ(social->posts.size(), 1u);
+    EXPECT_EQ(social->posts[0].post.text, std::string("好文//#Tovika#《标题》") + kLink);
+    settle();
+    EXPECT_FALSE(popupShowing());
+}
+
 TEST_F(MShareTest, WeiboCardRisesAboveTheKeyboardAndCancelPostsNothing) {
     auto content = ui::Label::make({20, 100, 335, 40});
     content->setText("今日热点：分享文章赚取收益");
@@ -296,7 +311,10 @@ TEST_F(MShareTest, WeiboCardRisesAboveTheKeyboardAndCancelPostsNothing) {
     settle();
     auto* card = driver().findByClass<ShareView>();
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->center(), (gfx::Point{187.5, 333.5}));
+    // Arrived, the card puts the caret in its field and the keyboard lifts it from the centre.
+    EXPECT_TRUE(card->textField()->isFirstResponder());
+    runFor(ShareView::kKeyboardLiftDuration);
+    EXPECT_EQ(card->center(), (gfx::Point{187.5, 333.5 - 120}));
     EXPECT_EQ(card->layer().cornerRadius, 5);
     EXPECT_TRUE(ui::writeScreenshot(window(), "share-weibo-card"));
 
@@ -304,10 +322,6 @@ TEST_F(MShareTest, WeiboCardRisesAboveTheKeyboardAndCancelPostsNothing) {
     driver().tapAt({10, 10});
     settle();
     EXPECT_TRUE(popupShowing());
-
-    ASSERT_TRUE(driver().tap(card->textField()));
-    runFor(ShareView::kKeyboardLiftDuration);
-    EXPECT_EQ(card->center(), (gfx::Point{187.5, 333.5 - 120}));
     ASSERT_TRUE(driver().tap(card->cancelButton()));
     settle();
     EXPECT_FALSE(popupShowing());

@@ -62,12 +62,16 @@ std::shared_ptr<AddBuyerView> AddBuyerView::showAddBuyerView() {
         if (auto self = weak.lock()) self->resignFirstResponder();
         MXPopover::dismissWithType(MXAnimationTypeOutToBottom);
     };
-    MXPopover::popView(view, MXAnimationTypeFromBottomToCenter);
+    // The caret goes in once the card has arrived, so the keyboard moves it from where it rests.
+    MXPopover::popView(view, MXAnimationTypeFromBottomToCenter, [weak] {
+        if (auto self = weak.lock()) self->form_.focusFirstEmptyField();
+    });
     MXPopover::enableTouchedDismiss(false, MXAnimationTypeOutToBottom);
     return view;
 }
 
 void AddBuyerView::awakeFromNib() {
+    form_.setFields({textField_}, doneButton_);
     mxc_setRadius(*cancelButton_, 3);
     mxc_setRadius(*doneButton_, 3);
     keyboardObservation_ = base::NotificationCenter::defaultCenter().addObserver(

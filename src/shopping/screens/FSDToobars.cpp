@@ -98,6 +98,7 @@ FSDSubmitToobar::FSDSubmitToobar(double width) : ui::View({0, 0, width, kHeight}
     mxc_setRadius(*submitButton_, 4);
     addSubview(textField_);
     addSubview(submitButton_);
+    form_.setFields({textField_}, submitButton_);
     topBorder(*this);
 }
 

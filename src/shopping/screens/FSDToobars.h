@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "widgets/FormFocus.h"
 
 namespace tvk {
 
@@ -56,6 +57,8 @@ class FSDSubmitToobar : public ui::View {
 
     ui::TextField* textField() const { return textField_.get(); }
     ui::Button* submitButton() const { return submitButton_.get(); }
+    // After a refused submission: the caret back in the field.
+    void focusAgain() const { form_.focusAgain(); }
 
     bool resignFirstResponder() override;
     void layoutSubviews() override;
@@ -63,6 +66,7 @@ class FSDSubmitToobar : public ui::View {
   private:
     std::shared_ptr<ui::TextField> textField_;
     std::shared_ptr<ui::Button> submitButton_;
+    FormFocus form_;
 };
 
 }  // namespace tvk

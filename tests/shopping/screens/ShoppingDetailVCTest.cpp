@@ -4,6 +4,7 @@
 #include "core/net/MXURLConnectionQueue.h"
 #include "platform/base/Date.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/KeyCommands.h"
 #include "platform/ui/Pasteboard.h"
 #include "shopping/ShoppingDisplayTexts.h"
 #include "shopping/screens/AddBuyerView.h"
@@ -340,6 +341,43 @@ TEST_F(ShoppingDetailVCTest, AFailedSubmissionSaysWhyAndKeepsTheForm) {
         EXPECT_FALSE(vc->submitToobar()->isHidden());
         EXPECT_EQ(vc->submitToobar()->textField()->text(), "2026121300043");
     }
+}
+
+TEST_F(ShoppingDetailVCTest, ReturnInTheOrderNumberSubmitsItAndARefusalLeavesTheCaretThere) {
+    logIn();
+    auto d = detail(10);
+    d.mutable_orderinfo()->set_orderstatus(ShoppingOrderStatusOperating);
+    auto vc = open(d);
+    ui::TextField* field = vc->submitToobar()->textField();
+    driver().tap(field);
+    driver().typeText("2026121300044");
+    server.answer(kOperaPath, testsupport::envelopeWith(-1, "单号格式不对"));
+    EXPECT_TRUE(ui::keys::pressReturn());
+    EXPECT_FALSE(field->isFirstResponder()) << "the keyboard goes on submit";
+    waitFor([&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->text() == "单号格式不对"; });
+    EXPECT_EQ(lastRequest<PBOperaShoppingItemParams>(kOperaPath).extrainfo(), "2026121300044");
+    EXPECT_TRUE(field->isFirstResponder());
+    driver().typeText("5");
+    EXPECT_EQ(field->text(), "20261213000445");
+}
+
+TEST_F(ShoppingDetailVCTest, TheAddBuyerCardTakesTypingAtOnceAndReturnAddsTheAccount) {
+    logIn();
+    auto vc = open(detail(11));
+    server.answer(kAccountsPath, accountsReply({}));
+    tapApply(*vc);
+    waitFor([&] { return driver().findByClass<BuyerSelectView>() != nullptr; });
+    runFor(1);
+    driver().tap(driver().findByText("+ 添加买家号"));
+    runFor(2);
+    auto* card = driver().findByClass<AddBuyerView>();
+    ASSERT_TRUE(card);
+    driver().typeText("tb_by_keys");
+    EXPECT_EQ(card->textField()->text(), "tb_by_keys");
+    server.answer(kAddAccountPath, testsupport::envelopeWith(1, "", ""));
+    EXPECT_TRUE(ui::keys::pressReturn());
+    waitFor([&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->text() == "添加成功"; });
+    EXPECT_EQ(lastRequest<PBAddBuyerAccountParams>(kAddAccountPath).account(), "tb_by_keys");
 }
 
 TEST(ShoppingDetailRulesTest, WaitingLastsUntilTheOpeningSecond) {
