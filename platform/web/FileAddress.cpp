@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/Bundle.h"
+#include "platform/base/PercentEncoding.h"
 
 namespace web {
 namespace {
@@ -47,28 +48,12 @@ bool hasDotSegment(std::string_view path) {
     return false;
 }
 
-bool isUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
 }  // namespace
 
 std::string fileAddress(const std::filesystem::path& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    std::string address = "file://";
-    for (const unsigned char c : (ec ? path : absolute).string()) {
-        if (isUnreserved(c) || c == '/') {
-            address += static_cast<char>(c);
-        } else {
-            address += '%';
-            address += kHex[c >> 4];
-            address += kHex[c & 0xF];
-        }
-    }
-    return address;
+    return "file://" + base::percentEncoded((ec ? path : absolute).string(), "/");
 }
 
 bool isFileAddress(std::string_view address) { return equalsIgnoringCase(address.substr(0, 5), "file:"); }

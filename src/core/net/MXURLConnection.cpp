@@ -1,10 +1,9 @@
 #include "core/net/MXURLConnection.h"
 
-#include <cctype>
 #include <cstdio>
-#include <string_view>
 
 #include "core/net/MXURLConnectionQueue.h"
+#include "platform/base/PercentEncoding.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/URLError.h"
 
@@ -114,21 +113,7 @@ std::string MXURLConnection::formatURL(const std::string& url,
         text += separator + name + "=" + value;
         separator = "&";
     }
-    static constexpr std::string_view kKept = "!$&'()*+,-./:;=?@_~%#[]";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) && c < 0x80) {
-            escaped += static_cast<char>(c);
-        } else if (kKept.find(static_cast<char>(c)) != std::string_view::npos) {
-            escaped += static_cast<char>(c);
-        } else {
-            escaped += '%';
-            escaped += kHex[c >> 4];
-            escaped += kHex[c & 0xF];
-        }
-    }
-    return escaped;
+    return base::percentEncoded(text, "!$&'()*+,/:;=?@%#[]");
 }
 
 void MXURLConnection::connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// The text with every byte escaped as %XX except ASCII letters, digits, "-._~" and the bytes in
+// `kept` (the delimiters the caller's address part may carry as they are).
+std::string percentEncoded(std::string_view text, std::string_view kept = {});
+
+}  // namespace base
