@@ -653,6 +653,16 @@ TEST_F(ChromiumEngineTest, NothingIsSavedAndTheBrowserKeepsToItsOwnFolder) {
     ASSERT_TRUE(runUntil([&] { return served.at("/script.sh") > 0; }, kWait));
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
 
+    // Nor is anything saved in the browser's own folder, its home now.
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Downloads" || name == "reader.desktop" || name == "script.sh" ||
+            name.ends_with(".crdownload"))
+            saved.push_back(entry.path().string());
+    }
+    EXPECT_TRUE(saved.empty()) << testing::PrintToString(saved);
+
     // Once the browser has ended, all it wrote is on disk.
     web::ChromiumBrowser::shared().quit();
     std::vector<std::string> written;
