@@ -356,8 +356,9 @@ void ChromiumEngine::finishNavigation() {
     });
 }
 
-void ChromiumEngine::loadURL(const std::string& url) {
-    NavigationAction action{url, NavigationType::Other};
+void ChromiumEngine::loadURL(const std::string& url) { loadAddress({url, NavigationType::Other}); }
+
+void ChromiumEngine::loadAddress(const NavigationAction& action) {
     navigate(action, [this, action] {
         uint64_t id = beginNavigation(action, std::nullopt, true);
         expect(action.url);
@@ -725,18 +726,7 @@ void ChromiumEngine::windowOpened(const Json& params) {
     const Json& gesture = member(params, "userGesture");
     const bool tapped = gesture.is_boolean() && gesture.get<bool>();
     const NavigationAction action{url, tapped ? NavigationType::LinkActivated : NavigationType::Other};
-    std::weak_ptr<bool> alive = alive_;
-    ask(action, [this, alive, action](NavigationPolicy policy) {
-        if (alive.expired() || policy != NavigationPolicy::Allow) return;
-        const uint64_t id = beginNavigation(action, std::nullopt, true);
-        expect(action.url);
-        whenReady([this, id, url = action.url] {
-            send("Page.navigate", {{"url", url}},
-                 [this, id](const Json& result, const std::optional<std::string>& error) {
-                     navigationAnswered(id, result, error);
-                 });
-        });
-    });
+    loadAddress(action);
 }
 
 void ChromiumEngine::refreshState(std::function<void()> done) {

@@ -89,6 +89,8 @@ class ChromiumEngine : public Engine {
     void ask(const NavigationAction& action, std::function<void(NavigationPolicy)> decide);
     void post(std::function<void()> task);
 
+    // Asks the policy, then takes the page to the action's address; a later load or a stop cancels it.
+    void loadAddress(const NavigationAction& action);
     // Asks the client, then starts the navigation with `start` when allowed.
     void navigate(NavigationAction action, std::function<void()> start);
     uint64_t beginNavigation(NavigationAction action, std::optional<std::string> html, bool awaitingAnswer);
