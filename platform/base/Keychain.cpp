@@ -1,7 +1,5 @@
 #include "platform/base/Keychain.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <mutex>
 
@@ -16,11 +14,7 @@ constexpr auto kOwnerOnly = std::filesystem::perms::owner_all;
 
 // The keychain folder is made owner-only before any service folder appears in it.
 std::optional<FileCache> serviceStore(const std::string& service) {
-    std::filesystem::path root = Keychain::folder();
-    ::mkdir(root.c_str(), 0700);
-    std::error_code ec;
-    std::filesystem::permissions(root, kOwnerOnly, std::filesystem::perm_options::replace, ec);
-    if (ec) return std::nullopt;
+    if (!makePrivateFolder(Keychain::folder())) return std::nullopt;
     return FileCache(Keychain::serviceFolder(service), kOwnerOnly);
 }
 
