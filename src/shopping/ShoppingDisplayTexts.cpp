@@ -23,18 +23,21 @@ gfx::TextRun run(std::string text, double size, const char* hex) {
     return gfx::TextRun::make(std::move(text), attributes);
 }
 
-// An amount without a money text reads as "0" inside the composed texts.
-std::string shown(const std::optional<std::string>& money) { return money.value_or("0"); }
-
-// In double: the sum of two large float amounts overflows float but not double.
-double backAmount(const PBShoppingItemBaseInfo& info) {
-    return static_cast<double>(info.price()) + static_cast<double>(info.commission());
+// The amount a composed text shows after its currency sign: "0" for zero, and nothing at all (neither
+// sign nor amount) for an amount that is not a finite sum of zero or more, which would tell the member
+// a wrong figure.
+std::optional<std::string> shownAmount(float amount) {
+    if (!std::isfinite(amount) || amount < 0) return std::nullopt;
+    return moneyStringFromValue(amount).value_or("0");
 }
 
-// A total that is no number (an infinite or undefined amount from the server) shows no amount at all:
-// "0" would tell the member a wrong sum.
-std::string shownBack(const PBShoppingItemBaseInfo& info) {
-    return std::isfinite(backAmount(info)) ? shown(backString(info)) : std::string();
+// As the server's amounts are floats, so is their sum.
+float backAmount(const PBShoppingItemBaseInfo& info) { return info.price() + info.commission(); }
+
+// The label, then the sign and the amount when there is one to show.
+std::string labelled(const char* label, float amount, const char* sign = "￥", const char* unit = "") {
+    const auto money = shownAmount(amount);
+    return money ? std::string(label) + sign + *money + unit : std::string(label);
 }
 
 bool isAnswerTask(const PBShoppingItemBaseInfo& info) { return info.type() == ShoppingItemTypeAnswer; }
@@ -70,20 +73,16 @@ std::optional<std::string> backString(const PBShoppingItemBaseInfo& info) {
     return moneyStringFromValue(backAmount(info));
 }
 
-std::string orderPriceString(const PBShoppingItemBaseInfo& info) {
-    return base::format("下单￥%@", shown(priceString(info)));
-}
+std::string orderPriceString(const PBShoppingItemBaseInfo& info) { return labelled("下单", info.price()); }
 
-std::string paybackString(const PBShoppingItemBaseInfo& info) {
-    return base::format("返还￥%@", shownBack(info));
-}
+std::string paybackString(const PBShoppingItemBaseInfo& info) { return labelled("返还", backAmount(info)); }
 
 std::string detailOrderPriceString(const PBShoppingItemBaseInfo& info) {
-    return base::format("￥%@\n下单金额", shown(priceString(info)));
+    return labelled("", info.price()) + "\n下单金额";
 }
 
 std::string detailPaybackString(const PBShoppingItemBaseInfo& info) {
-    return base::format("￥%@\n返还金额", shownBack(info));
+    return labelled("", backAmount(info)) + "\n返还金额";
 }
 
 std::string amountString(const PBShoppingItemBaseInfo& info) {
@@ -92,22 +91,27 @@ std::string amountString(const PBShoppingItemBaseInfo& info) {
 
 gfx::AttributedString commissionAttributeString(const PBShoppingItemBaseInfo& info) {
     gfx::AttributedString text;
-    text.append(run(base::format("%@￥", isAnswerTask(info) ? "奖励" : "佣金"), 12, "#f54200"));
-    text.append(run(shown(commissionString(info)), 18, "#f54200"));
+    const char* label = isAnswerTask(info) ? "奖励" : "佣金";
+    const auto money = shownAmount(info.commission());
+    text.append(run(money ? std::string(label) + "￥" : std::string(label), 12, "#f54200"));
+    if (money) text.append(run(*money, 18, "#f54200"));
     return text;
 }
 
 gfx::AttributedString priceAttributeString(const PBShoppingItemBaseInfo& info) {
     gfx::AttributedString text;
     text.append(run("价值", 12, "#929292"));
-    text.append(run("￥", 12, "#00a2ff"));
-    text.append(run(shown(priceString(info)), 18, "#00a2ff"));
+    if (const auto money = shownAmount(info.price())) {
+        text.append(run("￥", 12, "#00a2ff"));
+        text.append(run(*money, 18, "#00a2ff"));
+    }
     return text;
 }
 
 std::string orderListPriceString(const PBShoppingItemBaseInfo& info) {
-    if (isAnswerTask(info)) return base::format("奖励%@元", shown(commissionString(info)));
-    return base::format("下单%@元，返还%@元", shown(priceString(info)), shownBack(info));
+    // Here the yuan after the amount is the currency sign.
+    if (isAnswerTask(info)) return labelled("奖励", info.commission(), "", "元");
+    return labelled("下单", info.price(), "", "元") + "，" + labelled("返还", backAmount(info), "", "元");
 }
 
 gfx::AttributedString shopString(const PBShoppingItemMoreInfo& info) {

@@ -16,12 +16,12 @@ namespace tvk {
 // change them.
 //
 // Money texts are those of moneyStringFromValue (short, exact to the fen), and there is none for an
-// amount of zero or less; the composed texts then show the amount as "0" rather than leave a gap
-// after the currency sign.
+// amount of zero or less. The composed texts show zero as "0" rather than leave a gap after the currency
+// sign; an amount that is negative or no finite number shows its label alone, without sign or amount.
 
 std::optional<std::string> commissionString(const PBShoppingItemBaseInfo& info);
 std::optional<std::string> priceString(const PBShoppingItemBaseInfo& info);
-// What the member gets back: the price and the commission.
+// What the member gets back: the price and the commission, summed as the floats they are.
 std::optional<std::string> backString(const PBShoppingItemBaseInfo& info);
 std::string orderPriceString(const PBShoppingItemBaseInfo& info);        // "下单￥12.5"
 std::string paybackString(const PBShoppingItemBaseInfo& info);           // "返还￥15.5"

@@ -70,7 +70,6 @@ TEST_F(ShoppingDisplayTextsTest, MoneyTextsOfAnItem) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     const std::string kMaxText = "340282346638528859811704183484516925440";
-    const std::string kTwiceMaxText = "680564693277057719623408366969033850880";
     const Case cases[] = {
         {12.5f, 3, ShoppingItemTypeCommission, "下单￥12.5", "返还￥15.5", "￥12.5\n下单金额",
          "￥15.5\n返还金额", "下单12.5元，返还15.5元"},
@@ -78,23 +77,24 @@ TEST_F(ShoppingDisplayTextsTest, MoneyTextsOfAnItem) {
          "奖励3元"},
         {99, 0, ShoppingItemTypeFree, "下单￥99", "返还￥99", "￥99\n下单金额", "￥99\n返还金额",
          "下单99元，返还99元"},
-        // Amounts without a money text read as 0 rather than leave the currency sign alone.
+        // Zero reads as 0 rather than leave the currency sign alone.
         {0, 0, ShoppingItemTypeCommission, "下单￥0", "返还￥0", "￥0\n下单金额", "￥0\n返还金额",
          "下单0元，返还0元"},
-        {0, -1, ShoppingItemTypeAnswer, "下单￥0", "返还￥0", "￥0\n下单金额", "￥0\n返还金额", "奖励0元"},
-        // The total is worked out beyond float: its fen and a sum past float's largest value stay.
-        {16777216, 0.5f, ShoppingItemTypeCommission, "下单￥16777216", "返还￥16777216.5",
-         "￥16777216\n下单金额", "￥16777216.5\n返还金额", "下单16777216元，返还16777216.5元"},
-        {kMax, kMax, ShoppingItemTypeCommission, "下单￥" + kMaxText, "返还￥" + kTwiceMaxText,
-         "￥" + kMaxText + "\n下单金额", "￥" + kTwiceMaxText + "\n返还金额",
-         "下单" + kMaxText + "元，返还" + kTwiceMaxText + "元"},
-        // A total that is no number shows no amount.
-        {kInfinity, 3, ShoppingItemTypeCommission, "下单￥0", "返还￥", "￥0\n下单金额", "￥\n返还金额",
-         "下单0元，返还元"},
-        {kNaN, 3, ShoppingItemTypeCommission, "下单￥0", "返还￥", "￥0\n下单金额", "￥\n返还金额",
-         "下单0元，返还元"},
-        {12.5f, -kInfinity, ShoppingItemTypeCommission, "下单￥12.5", "返还￥", "￥12.5\n下单金额",
-         "￥\n返还金额", "下单12.5元，返还元"},
+        // The total is summed in float, as the amounts are: the half fen beyond float's reach goes.
+        {16777216, 0.5f, ShoppingItemTypeCommission, "下单￥16777216", "返还￥16777216",
+         "￥16777216\n下单金额", "￥16777216\n返还金额", "下单16777216元，返还16777216元"},
+        // An amount that is negative or no finite number shows its label without sign or amount.
+        {0, -1, ShoppingItemTypeAnswer, "下单￥0", "返还", "￥0\n下单金额", "\n返还金额", "奖励"},
+        {12.5f, -1, ShoppingItemTypeCommission, "下单￥12.5", "返还￥11.5", "￥12.5\n下单金额",
+         "￥11.5\n返还金额", "下单12.5元，返还11.5元"},
+        {-2, 1, ShoppingItemTypeCommission, "下单", "返还", "\n下单金额", "\n返还金额", "下单，返还"},
+        {kMax, kMax, ShoppingItemTypeCommission, "下单￥" + kMaxText, "返还", "￥" + kMaxText + "\n下单金额",
+         "\n返还金额", "下单" + kMaxText + "元，返还"},
+        {kInfinity, 3, ShoppingItemTypeCommission, "下单", "返还", "\n下单金额", "\n返还金额", "下单，返还"},
+        {kNaN, 3, ShoppingItemTypeCommission, "下单", "返还", "\n下单金额", "\n返还金额", "下单，返还"},
+        {12.5f, -kInfinity, ShoppingItemTypeCommission, "下单￥12.5", "返还", "￥12.5\n下单金额",
+         "\n返还金额", "下单12.5元，返还"},
+        {12.5f, kNaN, ShoppingItemTypeAnswer, "下单￥12.5", "返还", "￥12.5\n下单金额", "\n返还金额", "奖励"},
     };
     for (const auto& c : cases) {
         const auto item = makeItem(c.price, c.commission, c.type);
@@ -126,6 +126,14 @@ TEST_F(ShoppingDisplayTextsTest, CommissionAndPriceStyledTexts) {
                {{"奖励￥", 12, red}, {"3", 18, red}});
     expectRuns(commissionAttributeString(makeItem(12.5f, 0, ShoppingItemTypeFree)),
                {{"佣金￥", 12, red}, {"0", 18, red}});
+    // An amount that is negative or no finite number keeps the label alone.
+    for (float bad :
+         {-3.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        expectRuns(commissionAttributeString(makeItem(12.5f, bad, ShoppingItemTypeAnswer)),
+                   {{"奖励", 12, red}});
+        expectRuns(priceAttributeString(makeItem(bad, 3, ShoppingItemTypeFree)),
+                   {{"价值", 12, hex("#929292")}});
+    }
 
     const Color blue = hex("#00a2ff");
     expectRuns(priceAttributeString(makeItem(12.5f, 3, ShoppingItemTypeFree)),
