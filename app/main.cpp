@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     }
     prepareFirstScreenFonts();
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
+    base::narrowHomeToOwner();
     base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     offerPictures();
 

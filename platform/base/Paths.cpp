@@ -1,6 +1,8 @@
 #include "platform/base/Paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -70,8 +72,30 @@ bool makePrivateFolder(const std::filesystem::path& folder) {
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if ((info.st_mode & 077) != 0) ::chmod(folder.c_str(), info.st_mode & 07700);
-    return true;
+    return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), info.st_mode & 07700) == 0;
+}
+
+void narrowHomeToOwner() {
+    auto narrow = [](const std::filesystem::path& path) {
+        // Opened without following a link, so a link put in a file's place narrows nothing elsewhere.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) ::fchmod(fd, info.st_mode & 07700);
+        ::close(fd);
+    };
+    // The home itself is made private as it is found.
+    const std::filesystem::path home = homeDirectory();
+    std::error_code ec;
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (std::filesystem::recursive_directory_iterator it(home, options, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        // Only files and folders: opening a device or a pipe may do something of its own.
+        std::error_code gone;
+        const auto type = it->symlink_status(gone).type();
+        if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::directory)
+            narrow(it->path());
+    }
 }
 
 void setHomeLocation(HomeLocation l) {

@@ -24,7 +24,13 @@ std::filesystem::path libraryDirectory();    // home/Library
 std::filesystem::path cachesDirectory();     // home/Library/Caches
 
 // Makes the folder owner-only (0700), and any missing folder above it likewise; an existing one that
-// others may enter is narrowed. False when there is no folder there afterwards.
+// others may enter is narrowed. False when there is no folder there afterwards, or when others may
+// still enter it: nothing private is written there then.
 bool makePrivateFolder(const std::filesystem::path& folder);
+
+// Takes every right of group and others from the home and from every file and folder in it (links
+// are left alone, and not followed): files an earlier run left open stay open otherwise until the
+// part of the app that owns them next opens them, which a run may never do. For the start of a run.
+void narrowHomeToOwner();
 
 }  // namespace base

@@ -57,8 +57,7 @@ void ImageCache::storeImage(const Image& image, const std::string& key,
                    [image, data, folder = folder_, path = pathForKey(key)] {
                        const std::optional<base::Bytes> bytes = data ? data : encodePNG(image);
                        if (!bytes) return;
-                       base::makePrivateFolder(folder);
-                       base::writeFileAtomically(path, *bytes);
+                       if (base::makePrivateFolder(folder)) base::writeFileAtomically(path, *bytes);
                    });
 }
 

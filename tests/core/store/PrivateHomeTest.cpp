@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,53 @@ TEST_F(PrivateHomeTest, AHomeAnEarlierRunLeftOpenToOthersIsNarrowed) {
 
     useStoreAndCaches();
     EXPECT_EQ(openToOthers(home()), std::vector<std::string>{});
+}
+
+// A run that never opens the store (nobody logged in) left its files as an earlier run had them.
+TEST_F(PrivateHomeTest, AtStartEveryFileOfTheHomeIsNarrowedButWhatLinksPointAt) {
+    const fs::path store = home() / "Documents/MXSqlite";
+    fs::create_directories(store);
+    fs::create_directories(home() / "Library/Caches/some cache");
+    for (const fs::path& file : {store / "default.db", store / "default.db-journal",
+                                 home() / "Library/Caches/some cache/entry", home() / "Documents/loose"})
+        std::ofstream(file) << "x";
+    const fs::path outside = home().parent_path() / (home().filename().string() + " outside");
+    fs::create_directories(outside);
+    std::ofstream(outside / "theirs") << "x";
+    fs::permissions(outside / "theirs", fs::perms(0644));
+    fs::create_symlink(outside / "theirs", home() / "Documents/link to a file");
+    fs::create_directory_symlink(outside, home() / "Documents/link to a folder");
+    for (const auto& entry : fs::recursive_directory_iterator(home())) {
+        if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms(entry.is_directory() ? 0755 : 0644));
+    }
+    ASSERT_NE(openToOthers(home()), std::vector<std::string>{});
+
+    base::narrowHomeToOwner();
+    std::vector<std::string> open = openToOthers(home());
+    std::sort(open.begin(), open.end());
+    EXPECT_EQ(open, (std::vector<std::string>{(home() / "Documents/link to a file").string(),
+                                              (home() / "Documents/link to a folder").string()}))
+        << "only the links themselves, whose rights mean nothing";
+    EXPECT_EQ(fs::status(outside / "theirs").permissions(), fs::perms(0644))
+        << "what a link points at is left";
+    EXPECT_EQ(fs::status(store / "default.db").permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(store).permissions(), fs::perms(0700));
+    fs::remove_all(outside);
+}
+
+TEST_F(PrivateHomeTest, APrivateFolderIsRefusedWhenOthersMayStillEnterIt) {
+    const fs::path made = home() / "a/b";
+    EXPECT_TRUE(base::makePrivateFolder(made));
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms(0700));
+    fs::permissions(made, fs::perms(0755));
+    EXPECT_TRUE(base::makePrivateFolder(made));
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms(0700)) << "narrowed";
+
+    std::ofstream(home() / "a file") << "x";
+    EXPECT_FALSE(base::makePrivateFolder(home() / "a file"));
+    // The kernel's process folders refuse every change of rights, even to the superuser: the chmod fails.
+    ASSERT_NE(fs::status("/proc/self").permissions() & fs::perms::others_read, fs::perms::none);
+    EXPECT_FALSE(base::makePrivateFolder("/proc/self"));
 }
 
 // A database in memory (the sample server's fresh world) or in a temporary file leaves no file named
