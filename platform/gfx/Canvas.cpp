@@ -248,9 +248,17 @@ void Canvas::drawImage(const Image& image, const Rect& rect, double alpha) {
 
 void Canvas::drawImage(const Image& source, const Rect& rect, const EdgeInsets& capInsets, double alpha) {
     if (source.isNull() || rect.isEmpty() || alpha <= 0) return;
-    const Image upright = fixOrientation(source);
-    const int factorX = reductionOf(upright.pixelWidth()), factorY = reductionOf(upright.pixelHeight());
-    const Image image = factorX > 1 || factorY > 1 ? reducedBy(upright, factorX, factorY) : upright;
+    using O = ImageOrientation;
+    const O o = source.orientation();
+    const bool swapsSides = o == O::Left || o == O::Right || o == O::LeftMirrored || o == O::RightMirrored;
+    const int uprightWidth = swapsSides ? source.pixelHeight() : source.pixelWidth();
+    const int uprightHeight = swapsSides ? source.pixelWidth() : source.pixelHeight();
+    const int factorX = reductionOf(uprightWidth), factorY = reductionOf(uprightHeight);
+    // The reduction costs a pass over every pixel of a very large picture: it is made once.
+    const Image image =
+        factorX > 1 || factorY > 1
+            ? source.keptCopy([&] { return reducedBy(fixOrientation(source), factorX, factorY); })
+            : fixOrientation(source);
     const Rect to = rect.standardized();
     // A picture enlarged and painted whole on whole pixels is painted from its kept copy: the same
     // pixels as enlarging it here. Reduced or faded, it is filtered with rounding of its own.

@@ -37,6 +37,7 @@ SpareBuffers& spares() {
 }
 
 void release(Image::Pixels* pixels) {
+    pixels->kept.reset();
     if (pixels->count >= kKeptFromPixels) {
         auto& s = spares();
         std::lock_guard lock(s.mutex);
@@ -55,7 +56,8 @@ constexpr size_t kMappedFromBytes = 128 * 1024;
 uint32_t* allocatePixels(size_t count, PixelsFree* free) {
     const size_t bytes = count * sizeof(uint32_t);
     if (bytes < kMappedFromBytes) return new uint32_t[count];
-    void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* start =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (start == MAP_FAILED) throw std::bad_alloc();
     free->mappedBytes = bytes;
     return static_cast<uint32_t*>(start);
@@ -82,7 +84,19 @@ std::shared_ptr<Image::Pixels> newPixels(size_t count) {
     return std::shared_ptr<Image::Pixels>(pixels.release(), release);
 }
 
+// Guards the kept copies of all pixels: they are few, and made rarely.
+std::mutex& keptCopyMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
 }  // namespace
+
+struct Image::KeptCopy {
+    ImageOrientation orientation;
+    double scale;
+    Image copy;
+};
 
 void PixelsFree::operator()(uint32_t* data) const {
     if (mappedBytes == 0) {
@@ -155,8 +169,24 @@ uint32_t* Image::mutablePixels() {
         auto own = newPixels(pixels_->count);
         std::copy_n(pixels_->data.get(), pixels_->count, own->data.get());
         pixels_ = std::move(own);
+    } else {
+        std::lock_guard lock(keptCopyMutex());
+        pixels_->kept.reset();
     }
     return pixels_->data.get();
+}
+
+Image Image::keptCopy(const std::function<Image()>& make) const {
+    if (!pixels_) return make();
+    {
+        std::lock_guard lock(keptCopyMutex());
+        const auto& kept = pixels_->kept;
+        if (kept && kept->orientation == orientation_ && kept->scale == scale_) return kept->copy;
+    }
+    Image copy = make();
+    std::lock_guard lock(keptCopyMutex());
+    pixels_->kept = std::make_shared<const KeptCopy>(KeptCopy{orientation_, scale_, copy});
+    return copy;
 }
 
 Color Image::pixelAt(int x, int y) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,15 +52,23 @@ class Image {
     int stride() const { return width_ * 4; }
     bool sharesPixelsWith(const Image& other) const { return pixels_ && pixels_ == other.pixels_; }
 
+    // A copy worked out from this picture that a drawing needs again on every frame (a reduction the
+    // drawing library can take): made by `make` once, then kept with the pixels for every image that
+    // shares them and shows them at the same orientation and scale, until they are written or freed.
+    // One such copy is kept per pixels.
+    Image keptCopy(const std::function<Image()>& make) const;
+
     // Straight colour of a stored pixel (orientation not applied); clear outside the image.
     Color pixelAt(int x, int y) const;
     void setPixel(int x, int y, Color color);
     bool hasAlpha() const;
 
     // The storage copies share.
+    struct KeptCopy;
     struct Pixels {
         std::unique_ptr<uint32_t[], PixelsFree> data;
         size_t count = 0;
+        std::shared_ptr<const KeptCopy> kept;  // see keptCopy()
     };
 
   private:

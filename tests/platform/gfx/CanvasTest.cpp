@@ -172,6 +172,19 @@ TEST_F(CanvasTest, APictureTooLargeForCairoIsDrawnReducedAndWhatFollowsStillShow
     }
 }
 
+TEST_F(CanvasTest, APictureTooLargeForCairoIsReducedOnceForAllItsDrawings) {
+    // Reducing it went over every pixel of the picture again on every frame.
+    const Image picture = filled(70000, 3, Color::red()).withOrientation(gfx::ImageOrientation::Right);
+    for (int frame = 0; frame < 2; ++frame) {
+        Canvas canvas({10, 40});
+        canvas.drawImage(picture, {0, 0, 10, 40});
+        expectColor(at(canvas.makeImage(), 5, 20), Color::red(), "the picture");
+    }
+    const Image kept = picture.keptCopy([] { return Image(); });
+    EXPECT_EQ(kept.pixelWidth(), 3) << "upright and reduced";
+    EXPECT_EQ(kept.pixelHeight(), 70000 / 3 + 1);
+}
+
 TEST_F(CanvasTest, DrawingAfterMakeImageDoesNotReachTheImage) {
     Canvas canvas({4, 4});
     canvas.fill(Rect{0, 0, 4, 4}, Color::red());

@@ -115,6 +115,28 @@ TEST_F(ImageTest, CopiesShareUntilOneWrites) {
     EXPECT_EQ(toGrid(b), "FB");
 }
 
+TEST_F(ImageTest, AKeptCopyIsMadeOnceForThePixelsUntilTheyChange) {
+    int made = 0;
+    auto make = [&made] {
+        ++made;
+        return fromGrid("C");
+    };
+    Image picture = fromGrid("AB");
+    const Image copy = picture;
+    EXPECT_EQ(toGrid(picture.keptCopy(make)), "C");
+    EXPECT_EQ(toGrid(copy.keptCopy(make)), "C");
+    EXPECT_EQ(made, 1) << "images sharing the pixels share the copy";
+    picture.withOrientation(ImageOrientation::Right).keptCopy(make);
+    picture.withScale(2).keptCopy(make);
+    EXPECT_EQ(made, 3) << "shown otherwise, the pixels need a copy of their own";
+
+    Image alone = fromGrid("AB");
+    alone.keptCopy(make);
+    alone.setPixel(0, 0, letterColor('F'));
+    alone.keptCopy(make);
+    EXPECT_EQ(made, 5) << "written pixels drop their copy";
+}
+
 // Once a large block has been freed, the allocator serves blocks of that size from its heap, where a
 // freed picture leaves a hole that smaller blocks allocated after it pin: a session visiting screens
 // kept growing. Pictures are kept out of the heap.
