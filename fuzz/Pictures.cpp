@@ -1,6 +1,7 @@
 #include "fuzz/Pictures.h"
 
 #include <gif_lib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <vector>
@@ -64,6 +65,40 @@ base::Bytes jpegWithExif(const base::Bytes& jpeg, const base::Bytes& exif) {
     const std::string segment =
         std::string("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + exif.substr(0, length - 2);
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+namespace {
+
+void appendPng(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<base::Bytes*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+}  // namespace
+
+base::Bytes interlacedPng(int width, int height) {
+    const gfx::Image picture = quadrantPicture(width, height);
+    base::Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    std::vector<uint8_t> row(size_t(width) * 4);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const gfx::Color c = picture.pixelAt(x, y);
+                const double channels[4] = {c.r, c.g, c.b, c.a};
+                for (int i = 0; i < 4; ++i) row[size_t(x) * 4 + i] = uint8_t(channels[i] * 255 + 0.5);
+            }
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 }  // namespace fuzz

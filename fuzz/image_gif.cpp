@@ -9,6 +9,9 @@ std::vector<base::Bytes> fuzz::seeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gfx::decodeImageFrames(fuzz::bytesOf(data, size));
+    const base::Bytes bytes = fuzz::bytesOf(data, size);
+    gfx::decodeImageFrames(bytes);
+    // Small sides, so that the thumbnail's reduction while reading has work to do.
+    gfx::decodeImageThumbnail(bytes, 1 + int(size % 8));
     return 0;
 }

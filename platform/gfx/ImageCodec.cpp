@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gfx/ImageCodecReduction.h"
+
 namespace gfx {
 namespace {
 
@@ -72,17 +74,14 @@ std::optional<Image> decodePNG(const base::Bytes& data, double scale) {
     return image;
 }
 
-// A PNG read row by row into a picture 1/factor its size, each pixel the mean of a factor × factor
-// square, so that a large picture never lies in memory whole. Rows and sums live on the heap, reached
-// through one pointer set before setjmp.
+// A PNG read row by row (an interlaced one pass by pass) into a reduced picture, so that a large
+// picture never lies in memory whole. Its state lives on the heap, reached through one pointer set before
+// setjmp.
 struct PngReduction {
     const base::Bytes* data = nullptr;
     size_t offset = 0;
-    int width = 0;
-    int height = 0;
     std::vector<uint8_t> row;
-    std::vector<uint64_t> sums;
-    std::vector<uint32_t> pixels;
+    std::optional<ReducedPicture> picture;
 };
 
 void pngRead(png_structp png, png_bytep out, png_size_t length) {
@@ -95,30 +94,7 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
-// Adds one RGBA row to the column sums (premultiplied); every factor rows, or at the last, the sums
-// become a row of pixels.
-void reduceRow(PngReduction* out, unsigned factor, uint32_t y, uint32_t height) {
-    for (size_t x = 0; x < out->row.size() / 4; ++x) {
-        const uint8_t* p = &out->row[x * 4];
-        const uint32_t a = p[3];
-        uint64_t* sum = &out->sums[x / factor * 4];
-        sum[0] += (p[0] * a + 127) / 255, sum[1] += (p[1] * a + 127) / 255, sum[2] += (p[2] * a + 127) / 255;
-        sum[3] += a;
-    }
-    const uint32_t band = y % factor + 1;
-    if (band < factor && y + 1 < height) return;
-    const size_t columns = out->row.size() / 4;
-    uint32_t* dst = &out->pixels[size_t(y / factor) * out->width];
-    for (int x = 0; x < out->width; ++x) {
-        const uint64_t count = std::min<uint64_t>(factor, columns - size_t(x) * factor) * band;
-        const uint64_t* sum = &out->sums[size_t(x) * 4];
-        dst[x] = uint32_t(sum[3] / count) << 24 | uint32_t(sum[0] / count) << 16 | uint32_t(sum[1] / count) << 8 |
-                 uint32_t(sum[2] / count);
-    }
-    std::fill(out->sums.begin(), out->sums.end(), 0);
-}
-
-// False for broken data and for interlaced pictures, which arrive in passes over the whole picture.
+// False for broken data.
 bool decodePngReducedInto(const base::Bytes& data, int minSide, PngReduction* out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png) return false;
@@ -132,10 +108,11 @@ bool decodePngReducedInto(const base::Bytes& data, int minSide, PngReduction* ou
     png_read_info(png, info);
     const uint32_t width = png_get_image_width(png, info);
     const uint32_t height = png_get_image_height(png, info);
-    if (tooLarge(width, height) || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    if (tooLarge(width, height)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -145,16 +122,24 @@ bool decodePngReducedInto(const base::Bytes& data, int minSide, PngReduction* ou
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    const unsigned factor = std::max({1u, std::min(width, height) / unsigned(std::max(minSide, 1)),
-                                      std::max(width, height) / longestThumbnailSide(minSide)});
-    out->width = int((width + factor - 1) / factor);
-    out->height = int((height + factor - 1) / factor);
+    const unsigned factor = ReducedPicture::factorFor(width, height, unsigned(std::max(minSide, 1)),
+                                                      longestThumbnailSide(minSide));
+    out->picture.emplace(width, height, factor, !interlaced);
     out->row.assign(size_t(width) * 4, 0);
-    out->sums.assign(size_t(out->width) * 4, 0);
-    out->pixels.assign(size_t(out->width) * out->height, 0);
-    for (uint32_t y = 0; y < height; ++y) {
-        png_read_row(png, out->row.data(), nullptr);
-        reduceRow(out, factor, y, height);
+    // Without libpng's own interlace handling, which needs the whole picture, each pass comes as rows
+    // of its own pixels only, and passes without pixels are left out.
+    const int passes = interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const uint32_t columns = interlaced ? PNG_PASS_COLS(width, pass) : width;
+        const uint32_t rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+        if (columns == 0 || rows == 0) continue;
+        const uint32_t firstX = interlaced ? PNG_PASS_START_COL(pass) : 0;
+        const uint32_t stepX = interlaced ? 1u << PNG_PASS_COL_SHIFT(pass) : 1;
+        for (uint32_t r = 0; r < rows; ++r) {
+            png_read_row(png, out->row.data(), nullptr);
+            const uint32_t y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+            out->picture->addRGBA(y, firstX, stepX, out->row.data(), columns);
+        }
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -162,11 +147,8 @@ bool decodePngReducedInto(const base::Bytes& data, int minSide, PngReduction* ou
 
 std::optional<Image> decodePNGReduced(const base::Bytes& data, int minSide) {
     auto reduced = std::make_unique<PngReduction>();
-    if (!decodePngReducedInto(data, minSide, reduced.get()) || reduced->width <= 0 || reduced->height <= 0)
-        return decodePNG(data, 1);
-    Image image(reduced->width, reduced->height);
-    std::copy(reduced->pixels.begin(), reduced->pixels.end(), image.mutablePixels());
-    return image;
+    if (!decodePngReducedInto(data, minSide, reduced.get())) return std::nullopt;
+    return reduced->picture->finish();
 }
 
 // ---- JPEG
@@ -212,13 +194,21 @@ ImageOrientation exifOrientation(const base::Bytes& data) {
 }
 
 // Decoded pixels live on the heap, reached through one pointer set before setjmp, so a jump
-// back from the decoder's error exit leaves nothing half-destroyed.
+// back from the decoder's error exit leaves nothing half-destroyed. A thumbnail's rows go to a reduced
+// picture instead of pixels at the decoded size.
 struct JpegPixels {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    std::optional<ReducedPicture> reduced;
     std::vector<uint8_t> row;
+    std::vector<uint8_t> rgba;
 };
+
+// A progressive JPEG keeps every coefficient of the whole picture while it is read, whatever the size it
+// is decoded at: for a thumbnail, one that needs more than this is not decoded. A progressive photo of
+// twelve megapixels, its colour sampled at half size as cameras and encoders mostly do, stays within it.
+constexpr long kThumbnailDecoderBytes = 48L << 20;
 
 // The DCT scale 1/n (n of 1, 2, 4, 8) that keeps the shorter side at least minSide pixels, or smaller
 // while the longer side is still beyond a thumbnail's; 1 for 0.
@@ -243,6 +233,9 @@ bool decodeJpegInto(const base::Bytes& data, int minSide, JpegPixels* out) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    const bool thumbnail = minSide > 0;
+    // Past it the decoder stops with an error (it has no files to spill to) rather than take more.
+    if (thumbnail) cinfo.mem->max_memory_to_use = kThumbnailDecoderBytes;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
     jpeg_read_header(&cinfo, TRUE);
     if (tooLarge(cinfo.image_width, cinfo.image_height)) {
@@ -256,21 +249,37 @@ bool decodeJpegInto(const base::Bytes& data, int minSide, JpegPixels* out) {
     jpeg_start_decompress(&cinfo);
     out->width = int(cinfo.output_width);
     out->height = int(cinfo.output_height);
-    out->pixels.assign(size_t(out->width) * out->height, 0);
+    if (thumbnail) {
+        out->reduced.emplace(cinfo.output_width, cinfo.output_height,
+                             ReducedPicture::factorFor(cinfo.output_width, cinfo.output_height,
+                                                       unsigned(minSide), longestThumbnailSide(minSide)),
+                             true);
+    } else {
+        out->pixels.assign(size_t(out->width) * out->height, 0);
+    }
     out->row.assign(size_t(out->width) * cinfo.output_components, 0);
+    out->rgba.assign(size_t(out->width) * 4, 255);
     while (cinfo.output_scanline < cinfo.output_height) {
         const size_t y = cinfo.output_scanline;
         JSAMPROW rowPtr = out->row.data();
         jpeg_read_scanlines(&cinfo, &rowPtr, 1);
         for (int x = 0; x < out->width; ++x) {
             const uint8_t* p = &out->row[size_t(x) * cinfo.output_components];
-            uint8_t r = p[0], g = p[1], b = p[2];
+            uint8_t* rgba = &out->rgba[size_t(x) * 4];
+            rgba[0] = p[0], rgba[1] = p[1], rgba[2] = p[2];
             if (cmyk) {
                 // Adobe writes CMYK inverted: each stored byte is already 255 - ink.
-                r = uint8_t(p[0] * p[3] / 255), g = uint8_t(p[1] * p[3] / 255),
-                b = uint8_t(p[2] * p[3] / 255);
+                rgba[0] = uint8_t(p[0] * p[3] / 255), rgba[1] = uint8_t(p[1] * p[3] / 255),
+                rgba[2] = uint8_t(p[2] * p[3] / 255);
             }
-            out->pixels[y * out->width + x] = pack(r, g, b, 255);
+        }
+        if (out->reduced) {
+            out->reduced->addRGBA(uint32_t(y), 0, 1, out->rgba.data(), size_t(out->width));
+        } else {
+            for (int x = 0; x < out->width; ++x) {
+                const uint8_t* p = &out->rgba[size_t(x) * 4];
+                out->pixels[y * out->width + x] = pack(p[0], p[1], p[2], 255);
+            }
         }
     }
     jpeg_finish_decompress(&cinfo);
@@ -282,6 +291,7 @@ std::optional<Image> decodeJPEG(const base::Bytes& data, double scale, int minSi
     auto decoded = std::make_unique<JpegPixels>();
     if (!decodeJpegInto(data, minSide, decoded.get()) || decoded->width <= 0 || decoded->height <= 0)
         return std::nullopt;
+    if (decoded->reduced) return decoded->reduced->finish(scale, exifOrientation(data));
     Image image = Image::unfilled(decoded->width, decoded->height, scale, exifOrientation(data));
     std::copy(decoded->pixels.begin(), decoded->pixels.end(), image.mutablePixels());
     return image;
@@ -370,59 +380,79 @@ bool readExtension(GifFileType* gif, GraphicsControlBlock& gcb) {
     return true;
 }
 
-// Frames are read one row at a time and clipped to the logical screen, so a frame that claims to be
-// far larger than the screen costs no more than its rows inside it; one past the pixel bound is refused
-// before any of it is read.
+// Reads the frame just described one row at a time, clipped to the logical screen, so that a frame
+// that claims to be far larger than the screen costs no more than its rows inside it. Hands each pixel
+// it shows (premultiplied) to put, at its place on the screen; false when the rows end early.
+template <class Put>
+bool readFrame(GifFileType* gif, const GraphicsControlBlock& gcb, std::vector<GifPixelType>& line, Put put) {
+    const GifImageDesc d = gif->Image;
+    const int W = gif->SWidth, H = gif->SHeight;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    const int firstX = std::max(0, -d.Left), endX = std::min(d.Width, W - d.Left);
+    line.resize(size_t(d.Width));
+    for (int y : rowOrder(d.Height, d.Interlace)) {
+        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
+        const int cy = d.Top + y;
+        if (cy < 0 || cy >= H) continue;
+        for (int x = firstX; x < endX; ++x) {
+            const int index = line[size_t(x)];
+            if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
+            const GifColorType& c = map->Colors[index];
+            put(d.Left + x, cy, pack(c.Red, c.Green, c.Blue, 255));
+        }
+    }
+    return true;
+}
+
+using GifFile = std::unique_ptr<GifFileType, void (*)(GifFileType*)>;
+
+GifFile openGIF(GifSource& source) {
+    int error = 0;
+    return GifFile(DGifOpen(&source, gifRead, &error), [](GifFileType* g) {
+        int e = 0;
+        if (g) DGifCloseFile(g, &e);
+    });
+}
+
+const GraphicsControlBlock kNoControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+
+// Reads records up to the next frame's description, taking the graphics control block on the way; false
+// at the end or at broken data, and for a frame that is empty or past the pixel bound.
+bool nextFrame(GifFileType* gif, GraphicsControlBlock& gcb) {
+    while (true) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE) return false;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!readExtension(gif, gcb)) return false;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) == GIF_ERROR) return false;
+        const GifImageDesc& d = gif->Image;
+        return d.Width > 0 && d.Height > 0 && !tooLarge(d.Width, d.Height);
+    }
+}
+
+// One pixel bound for the screen and for the frames; a frame past it is refused before any of it is read.
 std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale, size_t maxFrames) {
     GifSource source{&data};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&source, gifRead, &error);
+    GifFile gif = openGIF(source);
     if (!gif) return {};
-    std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
-        int e = 0;
-        DGifCloseFile(g, &e);
-    });
     const int W = gif->SWidth, H = gif->SHeight;
     if (W <= 0 || H <= 0 || tooLarge(W, H)) return {};
 
-    const GraphicsControlBlock noControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-    GraphicsControlBlock gcb = noControl;
+    GraphicsControlBlock gcb = kNoControl;
     std::vector<uint32_t> canvas(size_t(W) * H, 0);
     std::vector<GifPixelType> line;
     std::vector<ImageFrame> frames;
-    while (frames.size() < maxFrames) {
-        GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE) break;
-        if (record == EXTENSION_RECORD_TYPE) {
-            if (!readExtension(gif, gcb)) break;
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) == GIF_ERROR) break;
-        const GifImageDesc d = gif->Image;
-        if (d.Width <= 0 || d.Height <= 0 || tooLarge(d.Width, d.Height)) break;
+    while (frames.size() < maxFrames && nextFrame(gif.get(), gcb)) {
         // Each frame is a whole screen of pixels, however few bytes described it.
         if (uint64_t(W) * H * (frames.size() + 1) > kMaxPixels) break;
-        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        const GifImageDesc d = gif->Image;
         const std::vector<uint32_t> before =
             gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<uint32_t>{};
-        const int firstX = std::max(0, -d.Left), endX = std::min(d.Width, W - d.Left);
-        line.resize(size_t(d.Width));
         // A truncated file still yields the frames read so far, the last one as far as it goes.
-        bool whole = true;
-        for (int y : rowOrder(d.Height, d.Interlace)) {
-            if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) {
-                whole = false;
-                break;
-            }
-            const int cy = d.Top + y;
-            if (cy < 0 || cy >= H) continue;
-            for (int x = firstX; x < endX; ++x) {
-                const int index = line[size_t(x)];
-                if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
-                const GifColorType& c = map->Colors[index];
-                canvas[size_t(cy) * W + size_t(d.Left + x)] = pack(c.Red, c.Green, c.Blue, 255);
-            }
-        }
+        const bool whole = readFrame(
+            gif.get(), gcb, line, [&](int x, int y, uint32_t pixel) { canvas[size_t(y) * W + x] = pixel; });
         Image image(W, H, scale);
         std::copy(canvas.begin(), canvas.end(), image.mutablePixels());
         // Browsers show a delay of 0 as a tenth of a second; so do we.
@@ -436,9 +466,27 @@ std::vector<ImageFrame> decodeGIF(const base::Bytes& data, double scale, size_t 
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
             canvas = before;
         }
-        gcb = noControl;
+        gcb = kNoControl;
     }
     return frames;
+}
+
+// The first frame as decodeGIF shows it, reduced while it is read: the screen never lies in memory whole.
+std::optional<Image> decodeGIFReduced(const base::Bytes& data, int minSide) {
+    GifSource source{&data};
+    GifFile gif = openGIF(source);
+    if (!gif) return std::nullopt;
+    const int W = gif->SWidth, H = gif->SHeight;
+    GraphicsControlBlock gcb = kNoControl;
+    if (W <= 0 || H <= 0 || tooLarge(W, H) || !nextFrame(gif.get(), gcb)) return std::nullopt;
+    ReducedPicture picture(uint32_t(W), uint32_t(H),
+                           ReducedPicture::factorFor(uint32_t(W), uint32_t(H), unsigned(std::max(minSide, 1)),
+                                                     longestThumbnailSide(minSide)),
+                           !gif->Image.Interlace);
+    std::vector<GifPixelType> line;
+    readFrame(gif.get(), gcb, line,
+              [&](int x, int y, uint32_t pixel) { picture.add(uint32_t(x), uint32_t(y), pixel); });
+    return picture.finish();
 }
 
 }  // namespace
@@ -488,8 +536,11 @@ std::optional<Image> decodeImageThumbnail(const base::Bytes& data, int side) {
         case ImageFormat::PNG:
             decoded = decodePNGReduced(data, side);
             break;
-        default:
-            decoded = decodeImage(data);
+        case ImageFormat::GIF:
+            decoded = decodeGIFReduced(data, side);
+            break;
+        case ImageFormat::Unknown:
+            break;
     }
     if (!decoded || decoded->isNull()) return std::nullopt;
     const Image upright = fixOrientation(*decoded);

@@ -1,0 +1,255 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/ImageCodec.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using gfx::Color;
+using gfx::Image;
+
+class ImageThumbnailTest : public testsupport::TestEnvironment {};
+
+// Test pictures are made a row at a time, so that none lies in memory whole here either: the left
+// half red, the right half blue, and a one-pixel grey grid every 7 pixels that each format's rows and
+// passes must put back in place.
+constexpr uint8_t kRed[3] = {255, 0, 0}, kBlue[3] = {0, 0, 255}, kGrey[3] = {128, 128, 128};
+
+const uint8_t* colourAt(int x, int y, int width) {
+    if (x % 7 == 3 || y % 7 == 3) return kGrey;
+    return x < width / 2 ? kRed : kBlue;
+}
+
+// The picture has two kinds of row: those of the grid's lines and the others, each made once.
+class Rows {
+  public:
+    explicit Rows(int width) {
+        for (int kind = 0; kind < 2; ++kind) {
+            rows_[kind].resize(size_t(width) * 3);
+            for (int x = 0; x < width; ++x)
+                std::copy_n(colourAt(x, kind == 0 ? 0 : 3, width), 3, &rows_[kind][size_t(x) * 3]);
+        }
+    }
+    uint8_t* operator[](int y) { return rows_[y % 7 == 3 ? 1 : 0].data(); }
+
+  private:
+    std::vector<uint8_t> rows_[2];
+};
+
+void appendPng(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<base::Bytes*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+base::Bytes makePng(int width, int height, bool interlaced) {
+    base::Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    Rows rows(width);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) png_write_row(png, rows[y]);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+base::Bytes makeJpeg(int width, int height, bool progressive) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 50, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    Rows rows(width);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rowPtr = rows[int(cinfo.next_scanline)];
+        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    base::Bytes out(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
+int appendGif(GifFileType* gif, const GifByteType* bytes, int length) {
+    static_cast<base::Bytes*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size_t(length));
+    return length;
+}
+
+// Over the palette red, blue, grey; an interlaced one's rows are written in the order of its passes.
+base::Bytes makeGif(int width, int height, bool interlaced) {
+    base::Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendGif, &error);
+    const GifColorType colours[4] = {{255, 0, 0}, {0, 0, 255}, {128, 128, 128}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifPutScreenDesc(gif, width, height, 2, 0, map);
+    EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr);
+    std::vector<GifPixelType> line(static_cast<size_t>(width));
+    auto put = [&](int y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* c = colourAt(x, y, width);
+            line[size_t(x)] = c == kRed ? 0 : c == kBlue ? 1 : 2;
+        }
+        EGifPutLine(gif, line.data(), width);
+    };
+    if (interlaced) {
+        const int offsets[] = {0, 4, 2, 1}, jumps[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int y = offsets[pass]; y < height; y += jumps[pass]) put(y);
+        }
+    } else {
+        for (int y = 0; y < height; ++y) put(y);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+void expectNear(Color actual, Color expected, double tolerance, const std::string& where) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+    EXPECT_NEAR(actual.a, expected.a, tolerance) << where;
+}
+
+// An interlaced picture arrives in passes over the whole of it: reduced as it comes, it gives the same
+// thumbnail as the picture stored row by row, pixel for pixel, whatever its size against the passes.
+TEST_F(ImageThumbnailTest, InterlacedPicturesGiveTheSameThumbnailAsPlainOnes) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 3}, {5, 9}, {9, 5}, {40, 17}, {333, 71}, {1000, 3}};
+    for (auto [width, height] : sizes) {
+        for (int side : {1, 4, 20, 100}) {
+            SCOPED_TRACE(::testing::Message() << width << " × " << height << ", side " << side);
+            const auto plainPng = gfx::decodeImageThumbnail(makePng(width, height, false), side);
+            const auto interlacedPng = gfx::decodeImageThumbnail(makePng(width, height, true), side);
+            const auto plainGif = gfx::decodeImageThumbnail(makeGif(width, height, false), side);
+            const auto interlacedGif = gfx::decodeImageThumbnail(makeGif(width, height, true), side);
+            ASSERT_TRUE(plainPng && interlacedPng && plainGif && interlacedGif);
+            for (const Image* image : {&*interlacedPng, &*plainGif, &*interlacedGif}) {
+                ASSERT_EQ(image->pixelWidth(), plainPng->pixelWidth());
+                ASSERT_EQ(image->pixelHeight(), plainPng->pixelHeight());
+                EXPECT_TRUE(std::equal(image->pixels(),
+                                       image->pixels() + size_t(image->pixelWidth()) * image->pixelHeight(),
+                                       plainPng->pixels()));
+            }
+        }
+    }
+    // At full size the thumbnail is the picture itself.
+    const auto whole = gfx::decodeImageThumbnail(makePng(9, 5, true), 100);
+    ASSERT_TRUE(whole);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            const uint8_t* c = colourAt(x, y, 9);
+            EXPECT_EQ(whole->pixelAt(x, y), Color::rgb255(c[0], c[1], c[2])) << x << ", " << y;
+        }
+    }
+}
+
+// Peak growth of resident memory while work runs, in a forked child whose high-water mark is first
+// brought down to what it holds.
+long peakGrowthInChild(const std::function<void()>& work) {
+    auto statusField = [](const char* name) {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind(name, 0) == 0) return std::stol(line.substr(std::string(name).size())) * 1024;
+        }
+        return -1L;
+    };
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = statusField("VmRSS:");
+        work();
+        const long growth = statusField("VmHWM:") - before;
+        (void)!::write(fds[1], &growth, sizeof growth);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    long growth = -1;
+    if (::read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    ::close(fds[0]);
+    EXPECT_TRUE(testsupport::waitForChild(pid).exitedCleanly());
+    return growth;
+}
+
+// A thumbnail of a large picture, of every format and layout, never holds the picture whole: the
+// interlaced PNGs and the GIFs here were decoded at full size, 50 to 100 MB each, from files of a few
+// hundred KB.
+TEST_F(ImageThumbnailTest, AThumbnailsDecodeKeepsItsMemoryNearTheThumbnail) {
+    constexpr int kSide = 180;  // the photo picker's tiles on a phone-sized window
+    constexpr long kBound = 32L << 20;
+    struct Case {
+        const char* name;
+        std::function<base::Bytes()> make;
+    };
+    const Case cases[] = {
+        {"interlaced wide PNG", [] { return makePng(160000, 80, true); }},
+        {"interlaced square PNG", [] { return makePng(3600, 3600, true); }},
+        {"wide GIF", [] { return makeGif(65535, 200, false); }},
+        {"interlaced square GIF", [] { return makeGif(3600, 3600, true); }},
+        {"wide JPEG", [] { return makeJpeg(65500, 200, false); }},
+        {"progressive JPEG", [] { return makeJpeg(2400, 1800, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const base::Bytes data = c.make();
+        const long growth = peakGrowthInChild([&] {
+            const auto thumbnail = gfx::decodeImageThumbnail(data, kSide);
+            if (!thumbnail) _exit(3);
+        });
+        ASSERT_GE(growth, 0) << "no thumbnail";
+        EXPECT_LT(growth, kBound) << growth / 1024 << " KiB";
+
+        const auto thumbnail = gfx::decodeImageThumbnail(data, kSide);
+        ASSERT_TRUE(thumbnail);
+        const int w = thumbnail->pixelWidth(), h = thumbnail->pixelHeight();
+        EXPECT_LE(std::max(w, h), 4 * kSide);
+        EXPECT_LE(std::min(w, h), kSide);
+        // The grid averages into both halves alike.
+        expectNear(thumbnail->pixelAt(w / 8, h / 2), Color::rgb255(223, 32, 32), 0.08, "left");
+        expectNear(thumbnail->pixelAt(w - 1 - w / 8, h / 2), Color::rgb255(32, 32, 223), 0.08, "right");
+    }
+}
+
+// A progressive JPEG's decoder keeps the coefficients of the whole picture, whatever size it decodes
+// at: past a bound the thumbnail is refused rather than take hundreds of MB. The picture itself still
+// decodes whole when asked for.
+TEST_F(ImageThumbnailTest, AProgressiveJpegPastTheDecodersBoundHasNoThumbnail) {
+    const base::Bytes data = makeJpeg(5000, 4000, true);
+    const long growth = peakGrowthInChild([&] {
+        if (gfx::decodeImageThumbnail(data, 180)) _exit(3);
+    });
+    ASSERT_GE(growth, 0) << "a thumbnail came back";
+    EXPECT_LT(growth, 64L << 20) << growth / 1024 << " KiB";
+}
+
+}  // namespace
