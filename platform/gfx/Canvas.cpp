@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/FilteredCopies.h"
+#include "platform/gfx/ImageCodecReduction.h"
 
 namespace gfx {
 namespace {
@@ -46,32 +47,15 @@ constexpr int kLargestSourceSide = 32767;
 // How many pixels of a side become one so that it fits Cairo.
 int reductionOf(int pixels) { return (pixels + kLargestSourceSide - 1) / kLargestSourceSide; }
 
-// Each pixel the mean of a factorX × factorY block of the picture, as stored (premultiplied).
+// Each pixel the mean of a factorX × factorY block of the picture.
 Image reducedBy(const Image& picture, int factorX, int factorY) {
-    const int w = picture.pixelWidth(), h = picture.pixelHeight();
-    const int rw = (w + factorX - 1) / factorX, rh = (h + factorY - 1) / factorY;
-    Image out = Image::unfilled(rw, rh, picture.scale());
-    uint32_t* dst = out.mutablePixels();
-    std::vector<uint64_t> sums(size_t(rw) * 4);
-    for (int ry = 0; ry < rh; ++ry) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const int y0 = ry * factorY, y1 = std::min(h, y0 + factorY);
-        for (int y = y0; y < y1; ++y) {
-            const uint32_t* row = picture.pixels() + size_t(y) * w;
-            for (int x = 0; x < w; ++x) {
-                uint64_t* sum = &sums[size_t(x / factorX) * 4];
-                for (int c = 0; c < 4; ++c) sum[c] += (row[x] >> (24 - 8 * c)) & 0xFF;
-            }
-        }
-        for (int rx = 0; rx < rw; ++rx) {
-            const uint64_t count = uint64_t(std::min(w, (rx + 1) * factorX) - rx * factorX) * (y1 - y0);
-            const uint64_t* sum = &sums[size_t(rx) * 4];
-            uint32_t pixel = 0;
-            for (int c = 0; c < 4; ++c) pixel |= uint32_t((sum[c] + count / 2) / count) << (24 - 8 * c);
-            dst[size_t(ry) * rw + rx] = pixel;
-        }
+    const uint32_t w = uint32_t(picture.pixelWidth()), h = uint32_t(picture.pixelHeight());
+    ReducedPicture reduced(w, h, unsigned(factorX), unsigned(factorY), true);
+    const uint32_t* pixels = picture.pixels();
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) reduced.add(x, y, pixels[size_t(y) * w + x]);
     }
-    return out;
+    return reduced.finish(picture.scale());
 }
 
 // Cairo only reads the pixels of a source surface, so the const view is safe.
