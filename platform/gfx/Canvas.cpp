@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/FilteredCopies.h"
-#include "platform/gfx/ImageCodecReduction.h"
+#include "platform/gfx/ImageReduction.h"
 
 namespace gfx {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/gfx/ImageCodecReduction.h"
+#include "platform/gfx/ImageReduction.h"
 
 namespace gfx {
 namespace {

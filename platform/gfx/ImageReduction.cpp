@@ -1,4 +1,4 @@
-#include "platform/gfx/ImageCodecReduction.h"
+#include "platform/gfx/ImageReduction.h"
 
 #include <algorithm>
 
