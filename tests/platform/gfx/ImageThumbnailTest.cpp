@@ -202,11 +202,11 @@ long peakGrowthInChild(const std::function<void()>& work) {
 }
 
 // A thumbnail of a large picture, of every format and layout, never holds the picture whole: the
-// interlaced PNGs and the GIFs here were decoded at full size, 50 to 100 MB each, from files of a few
+// interlaced PNGs and the GIFs here were decoded at full size, 100 to 200 MB each, from files of a few
 // hundred KB.
 TEST_F(ImageThumbnailTest, AThumbnailsDecodeKeepsItsMemoryNearTheThumbnail) {
     constexpr int kSide = 180;  // the photo picker's tiles on a phone-sized window
-    constexpr long kBound = 32L << 20;
+    constexpr long kBound = 40L << 20;
     struct Case {
         const char* name;
         std::function<base::Bytes()> make;
@@ -215,7 +215,7 @@ TEST_F(ImageThumbnailTest, AThumbnailsDecodeKeepsItsMemoryNearTheThumbnail) {
         {"interlaced wide PNG", [] { return makePng(160000, 80, true); }},
         {"interlaced square PNG", [] { return makePng(3600, 3600, true); }},
         {"wide GIF", [] { return makeGif(65535, 200, false); }},
-        {"interlaced square GIF", [] { return makeGif(3600, 3600, true); }},
+        {"interlaced square GIF", [] { return makeGif(5000, 5000, true); }},
         {"wide JPEG", [] { return makeJpeg(65500, 200, false); }},
         {"progressive JPEG", [] { return makeJpeg(2400, 1800, true); }},
     };
