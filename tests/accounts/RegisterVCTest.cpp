@@ -149,6 +149,8 @@ TEST_F(RegisterVCTest, BindingModeRegistersAtOnceAndKeepsTheAuthorisationAfterAF
     social->scriptLoginResponse(sdk::kSocialResponseSuccess, testsupport::kWechatAccount);
     server.answer("user/wechatAuthLogin", envelopeWith(-1, "请绑定手机号"));
     openFlow();
+    // The phone field takes the caret on show; the keyboard covers the button until it goes.
+    window().endEditing(true);
     tapText("微信登录");
     waitUntil([&] { return topAs<RegisterVC>() != nullptr; });
     settle();
