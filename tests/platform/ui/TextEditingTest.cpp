@@ -87,10 +87,10 @@ TEST_F(TextEditingTest, TheDelegateIsAskedAboutTheRangeAtTheCaret) {
 TEST_F(TextEditingTest, ArrowsStepOverWholeCharactersAndSecureTextShowsOneBulletEach) {
     const std::string flag = "🇨🇳";
     field->setText("a" + flag + "b");
-    field->moveCaretLeft();
-    field->moveCaretLeft();
+    field->moveCaret(ui::CaretMove::Left);
+    field->moveCaret(ui::CaretMove::Left);
     EXPECT_EQ(field->selectedRange(), (TextRange{1, 0}));
-    field->moveCaretRight();
+    field->moveCaret(ui::CaretMove::Right);
     EXPECT_EQ(field->selectedRange(), (TextRange{1 + flag.size(), 0}));
     field->selectAll();
     EXPECT_EQ(field->selectedRange(), (TextRange{0, field->text().size()}));
