@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/TextBoundaries.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/PixelProbes.h"
@@ -112,6 +113,36 @@ TEST_F(TextEditingTest, TheFocusedFieldDrawsItsCaretWhereTheCaretIs) {
     EXPECT_GT(afterFirst, 20);
     EXPECT_GT(atEnd, afterFirst + 30) << "three characters further right";
     EXPECT_TRUE(ui::writeScreenshot(*window, "text-field-caret"));
+}
+
+TEST_F(TextEditingTest, ATapInTheFocusedFieldPutsTheCaretAtTheNearestWholeCharacter) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool secure;
+        gfx::TextAlignment alignment;
+        double intoCharacter;  // where in the third character the tap lands, 0 to 1
+        size_t caret;          // characters before the caret
+    };
+    const std::string flag = "🇨🇳";
+    const std::vector<Case> cases{
+        {"early in a Chinese character", "分享文章", false, gfx::TextAlignment::Natural, 0.3, 2},
+        {"late in it", "分享文章", false, gfx::TextAlignment::Natural, 0.7, 3},
+        {"centred text", "分享文章", false, gfx::TextAlignment::Center, 0.7, 3},
+        {"a flag is one character", "ab" + flag + "cd", false, gfx::TextAlignment::Natural, 0.6, 3},
+        {"secure text by its bullets", "secret", true, gfx::TextAlignment::Natural, 0.7, 3},
+    };
+    for (const auto& c : cases) {
+        field->setSecureTextEntry(c.secure);
+        field->setTextAlignment(c.alignment);
+        field->setText(c.text);
+        window->layoutIfNeeded();
+        const auto boundaries = gfx::graphemeBoundaries(c.text);
+        const double from = field->shownWidthTo(boundaries[2]), to = field->shownWidthTo(boundaries[3]);
+        const double x = field->textOriginX() + from + (to - from) * c.intoCharacter;
+        driver->tapAt(field->convertPointToView({x, 20}, nullptr));
+        EXPECT_EQ(field->selectedRange(), (TextRange{boundaries[c.caret], 0})) << c.what;
+    }
 }
 
 }  // namespace
