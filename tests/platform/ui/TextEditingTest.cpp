@@ -4,6 +4,7 @@
 
 #include "platform/gfx/TextBoundaries.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/PixelProbes.h"
 #include "tests/platform/ui/WindowDriverTest.h"
@@ -143,6 +144,22 @@ TEST_F(TextEditingTest, ATapInTheFocusedFieldPutsTheCaretAtTheNearestWholeCharac
         driver->tapAt(field->convertPointToView({x, 20}, nullptr));
         EXPECT_EQ(field->selectedRange(), (TextRange{boundaries[c.caret], 0})) << c.what;
     }
+}
+
+TEST_F(TextEditingTest, HomeAndEndKeepToTheCaretsLineInATextView) {
+    auto view = ui::TextView::make({20, 200, 300, 100});
+    window->addSubview(view);
+    view->setText("一行\n第二行\n三");
+    const size_t second = std::string("一行\n").size(), secondEnd = std::string("一行\n第二行").size();
+    view->setSelectedRange({second + 3, 0});
+    view->moveCaret(ui::CaretMove::LineStart);
+    EXPECT_EQ(view->selectedRange(), (TextRange{second, 0}));
+    view->moveCaret(ui::CaretMove::LineEnd, true);
+    EXPECT_EQ(view->selectedRange(), (TextRange{second, secondEnd - second})) << "Shift+End: the line";
+    view->moveCaret(ui::CaretMove::LineEnd);
+    view->moveCaret(ui::CaretMove::Right);
+    view->moveCaret(ui::CaretMove::LineEnd);
+    EXPECT_EQ(view->selectedRange(), (TextRange{view->text().size(), 0})) << "the last line";
 }
 
 }  // namespace
