@@ -60,8 +60,7 @@ std::string CommandChannel::run(const std::string& line) {
     if (command == "wait-still") {
         double seconds = 10;
         in >> seconds;
-        const bool still = base::RunLoop::main().runUntil(
-            [&] { return !moving(*window); }, seconds);
+        const bool still = base::RunLoop::main().runUntil([&] { return !moving(*window); }, seconds);
         return still ? "ok" : "timeout";
     }
     if (command == "wait") {
@@ -93,7 +92,8 @@ std::string CommandChannel::run(const std::string& line) {
         if (!bar || !bar->selectedIndex()) return "none";
         return std::to_string(*bar->selectedIndex());
     }
-    if (command == "keyboard") return ui::Keyboard::isVisible() || ui::Keyboard::isSliding() ? "shown" : "hidden";
+    if (command == "keyboard")
+        return ui::Keyboard::isVisible() || ui::Keyboard::isSliding() ? "shown" : "hidden";
     if (command == "screenshot") return screenshot(*window, rest(in));
     return "error unknown command";
 }

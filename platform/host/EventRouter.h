@@ -21,7 +21,9 @@ class EventRouter {
 
     void handle(const SDL_Event& event);
     // After each turn of the app's loop: the desktop's text input follows the focused field.
-    void followFocusedField() { textEntry_.follow([this](const gfx::Rect& r) { return toWindow(r); }); }
+    void followFocusedField() {
+        textEntry_.follow([this](const gfx::Rect& r) { return toWindow(r); });
+    }
     const TextEntry& textEntry() const { return textEntry_; }
 
   private:

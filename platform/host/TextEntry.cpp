@@ -83,7 +83,8 @@ void TextEntry::follow(const std::function<gfx::Rect(const gfx::Rect&)>& toWindo
     auto* view = dynamic_cast<ui::View*>(focusedText());
     auto* window = view ? view->window() : nullptr;
     const bool wanted = window != nullptr;
-    if (wanted != (sdl().IsTextInputActive() == SDL_TRUE)) wanted ? sdl().StartTextInput() : sdl().StopTextInput();
+    if (wanted != (sdl().IsTextInputActive() == SDL_TRUE))
+        wanted ? sdl().StartTextInput() : sdl().StopTextInput();
     if (!wanted) {
         caret_.reset();
         return;

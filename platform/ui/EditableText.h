@@ -10,8 +10,8 @@ namespace ui {
 
 // Typing into a text field or a text view: the text with its selection or caret and its composing
 // part; typing replaces the selection, a backspace removes it or the whole character before the
-// caret, a forward delete the one after it. Each typed change is put to the delegate first and announced after; composing input goes
-// in unasked.
+// caret, a forward delete the one after it. Each typed change is put to the delegate first and announced
+// after; composing input goes in unasked.
 class EditableText : public TextInput {
   public:
     void insertText(const std::string& text) override;

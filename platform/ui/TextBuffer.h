@@ -20,8 +20,9 @@ class TextBuffer {
     const std::optional<TextRange>& marked() const { return marked_; }
     const TextRange& selection() const { return selection_; }
     // Where the caret stands: the selection's moving end.
-    size_t caret() const { return anchor_ == selection_.location ? selection_.location + selection_.length
-                                                                 : selection_.location; }
+    size_t caret() const {
+        return anchor_ == selection_.location ? selection_.location + selection_.length : selection_.location;
+    }
     // Moved to whole-character boundaries inside the text; its start is the fixed end.
     void select(TextRange range);
     void set(std::string text);

@@ -109,7 +109,8 @@ gfx::Rect TextField::textRect() const {
     double right = b.width() - left;
     auto shown = [this](const View* v) { return v && !v->isHidden() && v->superview() == this; };
     if (shown(leftView_.get())) left = std::max(left, leftView_->frame().maxX());
-    for (const View* v : {static_cast<const View*>(clearButton_.get()), static_cast<const View*>(rightView_.get())}) {
+    for (const View* v :
+         {static_cast<const View*>(clearButton_.get()), static_cast<const View*>(rightView_.get())}) {
         if (shown(v)) right = std::min(right, v->frame().minX());
     }
     return {b.minX() + left, b.minY(), std::max(0.0, right - left), b.height()};
@@ -148,8 +149,8 @@ void TextField::keepCaretInView() {
 
 gfx::Rect TextField::caretRect() const {
     const double lineHeight = font_.pointSize * 1.2;
-    return {textOriginX() + shownWidthTo(buffer_.caret()) - kCaretWidth / 2,
-            bounds().midY() - lineHeight / 2, kCaretWidth, lineHeight};
+    return {textOriginX() + shownWidthTo(buffer_.caret()) - kCaretWidth / 2, bounds().midY() - lineHeight / 2,
+            kCaretWidth, lineHeight};
 }
 
 size_t TextField::offsetAt(const gfx::Point& point) const {

@@ -57,7 +57,8 @@ void Window::didAddSubview(View* subview) {
 }
 
 View* Window::hitTest(const gfx::Point& point) {
-    if (isKeyWindow() && Keyboard::covers({point.x + frame().minX(), point.y + frame().minY()})) return nullptr;
+    if (isKeyWindow() && Keyboard::covers({point.x + frame().minX(), point.y + frame().minY()}))
+        return nullptr;
     return View::hitTest(point);
 }
 

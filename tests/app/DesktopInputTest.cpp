@@ -1,9 +1,8 @@
 // The desktop window's mouse, wheel and keyboard, through the host's own event path: SDL's dummy video
 // driver queues synthetic events as a window would get them, and the host's router takes them.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -172,7 +171,8 @@ class DesktopPointerTest : public testsupport::PopupWindowFixture {
 };
 
 TEST_F(DesktopPointerTest, AHeldButtonThenADragReordersAChannelTile) {
-    auto selected = std::make_shared<HomeMenuView::Names>(HomeMenuView::Names{"热门", "科技", "财经", "娱乐"});
+    auto selected =
+        std::make_shared<HomeMenuView::Names>(HomeMenuView::Names{"热门", "科技", "财经", "娱乐"});
     auto unselected = std::make_shared<HomeMenuView::Names>(HomeMenuView::Names{"体育"});
     auto menu = HomeMenuView::make({0, 20, 375, 598});
     menu->setActive(false);
@@ -220,7 +220,9 @@ class Columns : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
     int numberOfComponentsInPickerView(ui::PickerView&) override { return 3; }
     int numberOfRowsInComponent(ui::PickerView&, int) override { return 10; }
     std::string titleForRow(ui::PickerView&, int row, int) override { return std::to_string(row); }
-    void didSelectRow(ui::PickerView&, int row, int component) override { turns.emplace_back(component, row); }
+    void didSelectRow(ui::PickerView&, int row, int component) override {
+        turns.emplace_back(component, row);
+    }
     std::vector<std::pair<int, int>> turns;
 };
 
@@ -592,7 +594,9 @@ TEST_F(DesktopFormTest, AClickInTheFocusedFieldPutsTheCaretAtTheNearestBoundary)
     deliver();
     const gfx::Rect frame = shownFrame(phone);
     // x of the boundary after `count` characters, in the window.
-    auto boundary = [&](size_t count) { return frame.minX() + phone->textOriginX() + phone->shownWidthTo(count); };
+    auto boundary = [&](size_t count) {
+        return frame.minX() + phone->textOriginX() + phone->shownWidthTo(count);
+    };
     const double digit = phone->shownWidthTo(1);
     struct Case {
         double x;
@@ -642,18 +646,42 @@ TEST_F(DesktopFieldTest, ShiftSelectsHomeEndAndDeleteMoveAndTheClipboardTakesWho
          "分享" + flag + "文章",
          {0, 6},
          ""},
-        {"a third takes the whole flag", {{SDLK_RIGHT, KMOD_LSHIFT}}, "分享" + flag + "文章", {0, 6 + flag.size()}, ""},
+        {"a third takes the whole flag",
+         {{SDLK_RIGHT, KMOD_LSHIFT}},
+         "分享" + flag + "文章",
+         {0, 6 + flag.size()},
+         ""},
         {"Shift+Left gives it back", {{SDLK_LEFT, KMOD_LSHIFT}}, "分享" + flag + "文章", {0, 6}, ""},
         {"Ctrl+X cuts the selection", {{SDLK_x, KMOD_LCTRL}}, flag + "文章", {0, 0}, "分享"},
         {"Shift+End selects to the end", {{SDLK_END, KMOD_LSHIFT}}, flag + "文章", {0, flag.size() + 6}, ""},
-        {"Shift+Left shrinks it from the end", {{SDLK_LEFT, KMOD_LSHIFT}}, flag + "文章", {0, flag.size() + 3}, ""},
+        {"Shift+Left shrinks it from the end",
+         {{SDLK_LEFT, KMOD_LSHIFT}},
+         flag + "文章",
+         {0, flag.size() + 3},
+         ""},
         {"Ctrl+C copies it", {{SDLK_c, KMOD_LCTRL}}, flag + "文章", {0, flag.size() + 3}, flag + "文"},
-        {"Right ends the selection at its far end", {{SDLK_RIGHT, KMOD_NONE}}, flag + "文章", {flag.size() + 3, 0}, ""},
-        {"Shift+Home selects back to the start", {{SDLK_HOME, KMOD_LSHIFT}}, flag + "文章", {0, flag.size() + 3}, ""},
+        {"Right ends the selection at its far end",
+         {{SDLK_RIGHT, KMOD_NONE}},
+         flag + "文章",
+         {flag.size() + 3, 0},
+         ""},
+        {"Shift+Home selects back to the start",
+         {{SDLK_HOME, KMOD_LSHIFT}},
+         flag + "文章",
+         {0, flag.size() + 3},
+         ""},
         {"Left goes to its near end", {{SDLK_LEFT, KMOD_NONE}}, flag + "文章", {0, 0}, ""},
         {"Delete removes the whole flag ahead", {{SDLK_DELETE, KMOD_NONE}}, "文章", {0, 0}, ""},
-        {"End, then Ctrl+V pastes at the caret", {{SDLK_END, KMOD_NONE}, {SDLK_v, KMOD_LCTRL}}, "文章" + flag + "文", {6 + flag.size() + 3, 0}, ""},
-        {"Delete at the end does nothing", {{SDLK_DELETE, KMOD_NONE}}, "文章" + flag + "文", {6 + flag.size() + 3, 0}, ""},
+        {"End, then Ctrl+V pastes at the caret",
+         {{SDLK_END, KMOD_NONE}, {SDLK_v, KMOD_LCTRL}},
+         "文章" + flag + "文",
+         {6 + flag.size() + 3, 0},
+         ""},
+        {"Delete at the end does nothing",
+         {{SDLK_DELETE, KMOD_NONE}},
+         "文章" + flag + "文",
+         {6 + flag.size() + 3, 0},
+         ""},
     };
     for (const Step& step : steps) {
         for (auto [key, modifiers] : step.keys) events.key(key, modifiers);
@@ -672,7 +700,8 @@ TEST_F(DesktopFieldTest, ShiftSelectsHomeEndAndDeleteMoveAndTheClipboardTakesWho
 TEST_F(DesktopFieldTest, TheInputMethodComposesAtTheCaretAndTextInputIsOnOnlyWhileAFieldHasTheFocus) {
     int changes = 0;
     auto counter = base::NotificationCenter::defaultCenter().addObserver(
-        ui::TextField::kTextDidChangeNotification, field.get(), [&](const base::Notification&) { ++changes; });
+        ui::TextField::kTextDidChangeNotification, field.get(),
+        [&](const base::Notification&) { ++changes; });
     EXPECT_TRUE(SDL_IsTextInputActive());
     events.type("ab");
     events.key(SDLK_LEFT);

@@ -207,15 +207,19 @@ TEST_F(KeyboardTest, ATouchOnTheDrawnKeyboardReachesNothingBeneathIt) {
     };
     const std::vector<Step> steps{
         {"no keyboard", [] {}, 1},
-        {"sliding up", [&] {
+        {"sliding up",
+         [&] {
              first->becomeFirstResponder();
              runFor(0.2);
-         }, 1},
+         },
+         1},
         {"up", [&] { runFor(0.05); }, 1},
-        {"sliding down, still over the button", [&] {
+        {"sliding down, still over the button",
+         [&] {
              first->resignFirstResponder();
              runFor(0.05);
-         }, 1},
+         },
+         1},
         {"gone", [&] { runFor(0.2); }, 2},
     };
     for (const auto& step : steps) {
