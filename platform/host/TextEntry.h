@@ -15,8 +15,8 @@ namespace host {
 // candidate window by the caret.
 class TextEntry {
   public:
-    // Typed or composing text, or a key-down; whether it was the focused field's. Return, Tab and
-    // Escape are never taken here.
+    // Typed or composing text, or a key-down; whether it was the focused field's. Keys a field does
+    // not edit with (Return, Tab, Escape, Up and Down, the page keys) are left to the router.
     bool handle(const SDL_Event& event);
     // After each turn of the app's loop: text input on exactly while a field has the focus, told where
     // its caret is. `toWindow` takes a rectangle of the screen in points to the window's units.
