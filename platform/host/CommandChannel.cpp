@@ -13,6 +13,7 @@
 #include "platform/host/Motion.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -59,8 +60,7 @@ std::string CommandChannel::run(const std::string& line) {
     if (command == "wait-still") {
         double seconds = 10;
         in >> seconds;
-        const bool still = base::RunLoop::main().runUntil(
-            [&] { return !moving(*window); }, seconds);
+        const bool still = base::RunLoop::main().runUntil([&] { return !moving(*window); }, seconds);
         return still ? "ok" : "timeout";
     }
     if (command == "wait") {
@@ -92,6 +92,8 @@ std::string CommandChannel::run(const std::string& line) {
         if (!bar || !bar->selectedIndex()) return "none";
         return std::to_string(*bar->selectedIndex());
     }
+    if (command == "keyboard")
+        return ui::Keyboard::isVisible() || ui::Keyboard::isSliding() ? "shown" : "hidden";
     if (command == "screenshot") return screenshot(*window, rest(in));
     return "error unknown command";
 }

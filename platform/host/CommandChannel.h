@@ -15,6 +15,7 @@ namespace host {
 //   tap <x> <y>                  "ok" after a tap at that point of the key window (points)
 //   drag <x1> <y1> <x2> <y2>     "ok" after a finger's drag between the points (about 0.2 s)
 //   selected-tab                 the selected index of the shown tab bar, or "none"
+//   keyboard                     "shown" while the phone keyboard is drawn (or slides), else "hidden"
 //   screenshot <path>            "ok" after writing the key window as PNG (@2x), else "error"
 //   quit                         the app quits
 class CommandChannel {

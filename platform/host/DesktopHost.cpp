@@ -14,6 +14,7 @@
 #include "platform/host/Picture.h"
 #include "platform/host/SDL.h"
 #include "platform/host/Signals.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
@@ -58,6 +59,8 @@ class DesktopWindow {
         sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         // A click that focuses the window is a tap too, as on a phone.
         sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Composing text of any length comes whole (SDL_TEXTEDITING_EXT), not cut at 32 bytes.
+        sdl().SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
         window_ = sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      int(std::lround(points.width * scale_)),
                                      int(std::lround(points.height * scale_)), SDL_WINDOW_SHOWN);
@@ -72,7 +75,6 @@ class DesktopWindow {
                                        pixelWidth_, pixelHeight_);
         // One canvas for every frame: each frame sets all its pixels, so it is never cleared.
         canvas_.emplace(points, kDrawScale, gfx::Canvas::Start::Unfilled);
-        sdl().StartTextInput();
         return texture_ != nullptr;
     }
 
@@ -145,6 +147,8 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
 
     ui::Application::shared().setURLOpener(std::make_shared<SDLURLOpener>());
     ui::Pasteboard::general().setClipboard(std::make_shared<SDLClipboard>());
+    // The person types on the desktop's keyboard: the phone's never comes up over the forms.
+    ui::Keyboard::setHardwareKeyboardAttached(true);
     ui::Application::shared().setDelegate(delegate);
     ui::Application::shared().launch(options.launchOptions);
     if (options.commands) CommandChannel::start();
@@ -155,6 +159,7 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
     while (!quitWasRequested()) {
         loop.runUntilIdle();
         if (quitWasRequested()) break;
+        router.followFocusedField();
         auto window = ui::Application::shared().keyWindow();
         const bool inMotion = window && animating(*window);
         if (window && (dirty || inMotion)) {
@@ -181,6 +186,7 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
         dirty = true;
     }
     loop.setWakeHandler(nullptr);
+    ui::Keyboard::setHardwareKeyboardAttached(false);
     ui::Pasteboard::general().setClipboard(nullptr);
     ui::Application::shared().setURLOpener(nullptr);
     return 0;

@@ -6,24 +6,24 @@
 #include "platform/host/Host.h"
 #include "platform/host/Picture.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/EditableText.h"
 #include "platform/ui/KeyCommands.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TextInput.h"
 
 namespace host {
-namespace {
-
-ui::TextInput* focusedInput() { return dynamic_cast<ui::TextInput*>(ui::Responder::firstResponder().get()); }
-
-}  // namespace
 
 gfx::Point EventRouter::toPointsUnbounded(int x, int y) const {
     const gfx::Rect picture = pictureRect(points_, window_);
     if (picture.isEmpty()) return {double(x), double(y)};
     return {(x - picture.minX()) * points_.width / picture.width(),
             (y - picture.minY()) * points_.height / picture.height()};
+}
+
+gfx::Rect EventRouter::toWindow(const gfx::Rect& r) const {
+    const gfx::Rect picture = pictureRect(points_, window_);
+    if (points_.isEmpty()) return r;
+    const double x = picture.width() / points_.width, y = picture.height() / points_.height;
+    return {picture.minX() + r.minX() * x, picture.minY() + r.minY() * y, r.width() * x, r.height() * y};
 }
 
 std::optional<gfx::Point> EventRouter::toPoints(int x, int y) const {
@@ -42,7 +42,7 @@ void EventRouter::handle(const SDL_Event& event) {
         return;
     }
     auto window = ui::Application::shared().keyWindow();
-    if (!window) return;
+    if (!window || textEntry_.handle(event)) return;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT || touch_) break;
@@ -64,9 +64,6 @@ void EventRouter::handle(const SDL_Event& event) {
                 wheel(*window, *at, {flip * event.wheel.preciseX, flip * event.wheel.preciseY});
             break;
         }
-        case SDL_TEXTINPUT:
-            if (auto* input = focusedInput()) input->insertText(event.text.text);
-            break;
         case SDL_KEYDOWN:
             key(event.key);
             break;
@@ -99,11 +96,7 @@ void EventRouter::wheel(ui::Window& window, gfx::Point at, gfx::Point notches) {
 }
 
 void EventRouter::key(const SDL_KeyboardEvent& key) {
-    const bool command = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
     switch (key.keysym.sym) {
-        case SDLK_BACKSPACE:
-            if (auto* input = focusedInput()) input->deleteBackward();
-            return;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             ui::keys::pressReturn();
@@ -111,24 +104,8 @@ void EventRouter::key(const SDL_KeyboardEvent& key) {
         case SDLK_TAB:
             ui::keys::moveFocus((key.keysym.mod & KMOD_SHIFT) == 0);
             return;
-        case SDLK_c:
-            if (command) ui::keys::copy();
-            return;
-        case SDLK_x:
-            if (command) ui::keys::cut();
-            return;
-        case SDLK_v:
-            if (command) ui::keys::paste();
-            return;
-        case SDLK_a:
-            if (command) ui::keys::selectAll();
-            return;
         case SDLK_LEFT:
         case SDLK_RIGHT:
-            if (auto* text = dynamic_cast<ui::EditableText*>(ui::Responder::firstResponder().get())) {
-                key.keysym.sym == SDLK_LEFT ? text->moveCaretLeft() : text->moveCaretRight();
-                return;
-            }
             ui::keys::turnPage(key.keysym.sym == SDLK_LEFT ? ui::keys::PageKey::Left
                                                            : ui::keys::PageKey::Right);
             return;

@@ -5,26 +5,34 @@
 #include <optional>
 
 #include "platform/gfx/Geometry.h"
+#include "platform/host/TextEntry.h"
 #include "platform/ui/Window.h"
 
 namespace host {
 
 // Turns the desktop window's events into what a finger and the phone's keyboard do in the key window:
 // the left button is a finger (held still, a long press; moved, a drag), the wheel scrolls the scroll
-// view or turns the picker column under the pointer, typed text and the editing keys reach the
-// focused field, and the arrow and page keys turn the paging view on screen.
+// view or turns the picker column under the pointer, typed and composed text and the editing keys
+// reach the focused field (TextEntry), and the arrow and page keys turn the paging view on screen.
 class EventRouter {
   public:
     // The screen's size in points and the window's size in its own units, as its events give positions.
     EventRouter(gfx::Size points, gfx::Size window) : points_(points), window_(window) {}
 
     void handle(const SDL_Event& event);
+    // After each turn of the app's loop: the desktop's text input follows the focused field.
+    void followFocusedField() {
+        textEntry_.follow([this](const gfx::Rect& r) { return toWindow(r); });
+    }
+    const TextEntry& textEntry() const { return textEntry_; }
 
   private:
     // Where a window position falls on the screen; nothing outside the picture.
     std::optional<gfx::Point> toPoints(int x, int y) const;
     // The same, past the picture's edges too (a drag that leaves it).
     gfx::Point toPointsUnbounded(int x, int y) const;
+    // A rectangle of the screen in the window's units.
+    gfx::Rect toWindow(const gfx::Rect& points) const;
     void wheel(ui::Window& window, gfx::Point at, gfx::Point notches);
     void key(const SDL_KeyboardEvent& key);
 
@@ -34,6 +42,7 @@ class EventRouter {
     std::optional<ui::Window::TouchId> touch_;
     // Wheel movement not yet a whole picker row.
     double wheelRows_ = 0;
+    TextEntry textEntry_;
 };
 
 }  // namespace host

@@ -27,6 +27,9 @@ SDL open() {
     library.find(s.RenderCopy, "SDL_RenderCopy");
     library.find(s.RenderPresent, "SDL_RenderPresent");
     library.find(s.StartTextInput, "SDL_StartTextInput");
+    library.find(s.StopTextInput, "SDL_StopTextInput");
+    library.find(s.IsTextInputActive, "SDL_IsTextInputActive");
+    library.find(s.SetTextInputRect, "SDL_SetTextInputRect");
     library.find(s.RegisterEvents, "SDL_RegisterEvents");
     library.find(s.PushEvent, "SDL_PushEvent");
     library.find(s.PollEvent, "SDL_PollEvent");

@@ -27,6 +27,9 @@ struct SDL {
     decltype(&::SDL_RenderCopy) RenderCopy;
     decltype(&::SDL_RenderPresent) RenderPresent;
     decltype(&::SDL_StartTextInput) StartTextInput;
+    decltype(&::SDL_StopTextInput) StopTextInput;
+    decltype(&::SDL_IsTextInputActive) IsTextInputActive;
+    decltype(&::SDL_SetTextInputRect) SetTextInputRect;
     decltype(&::SDL_RegisterEvents) RegisterEvents;
     decltype(&::SDL_PushEvent) PushEvent;
     decltype(&::SDL_PollEvent) PollEvent;

@@ -25,15 +25,28 @@ void EditableText::deleteBackward() {
     textDidChange();
 }
 
-void EditableText::setSelectedRange(TextRange range) { buffer_.select(range); }
+void EditableText::deleteForward() {
+    const TextRange range = buffer_.forwardDeletionRange();
+    if (range.length == 0 || !allowsChange(range, "")) return;
+    buffer_.replace(range, "");
+    textDidChange();
+}
 
-void EditableText::selectAll() { buffer_.select({0, buffer_.text().size()}); }
+void EditableText::setSelectedRange(TextRange range) {
+    buffer_.select(range);
+    selectionDidChange();
+}
 
-void EditableText::moveCaretLeft() { buffer_.moveLeft(); }
+void EditableText::selectAll() { setSelectedRange({0, buffer_.text().size()}); }
 
-void EditableText::moveCaretRight() { buffer_.moveRight(); }
+void EditableText::moveCaret(CaretMove to, bool extending) {
+    buffer_.move(to, extending);
+    selectionDidChange();
+}
 
 void EditableText::setMarkedText(const std::string& text) {
+    // An input method says so when its composing ends, after it typed the result or took it back.
+    if (text.empty() && !buffer_.marked()) return;
     buffer_.mark(buffer_.insertionRange(), text);
     textDidChange();
 }

@@ -10,8 +10,8 @@ namespace ui {
 
 // Typing into a text field or a text view: the text with its selection or caret and its composing
 // part; typing replaces the selection, a backspace removes it or the whole character before the
-// caret. Each typed change is put to the delegate first and announced after; composing input goes
-// in unasked.
+// caret, a forward delete the one after it. Each typed change is put to the delegate first and announced
+// after; composing input goes in unasked.
 class EditableText : public TextInput {
   public:
     void insertText(const std::string& text) override;
@@ -29,15 +29,18 @@ class EditableText : public TextInput {
         const TextRange r = buffer_.selection();
         return buffer_.text().substr(r.location, r.length);
     }
-    // The arrow keys.
-    void moveCaretLeft();
-    void moveCaretRight();
+    // The arrow and line keys; with Shift they grow or shrink the selection.
+    void moveCaret(CaretMove to, bool extending = false);
+    // The Delete key.
+    void deleteForward();
 
   protected:
     // The delegate's say on a typed change of `range` to `replacement`.
     virtual bool allowsChange(TextRange range, const std::string& replacement) = 0;
     // After every typed change, composing included.
     virtual void textDidChange() = 0;
+    // After the caret or the selection moved without a change of the text.
+    virtual void selectionDidChange() {}
 
     TextBuffer buffer_;
 };

@@ -103,6 +103,8 @@ bool paste() {
     auto* text = focusedText();
     const auto pasted = Pasteboard::general().string();
     if (!text || !pasted) return false;
+    // Over the selection, after any composing text, which stays as composed.
+    text->unmarkText();
     text->insertText(*pasted);
     return true;
 }

@@ -12,6 +12,7 @@ namespace {
 
 struct KeyboardState {
     bool visible = false;
+    bool hardwareAttached = false;
     base::RunLoop::TaskId pendingDid = 0;
     // The text input that brought it up or last took the focus while it was up.
     std::weak_ptr<Responder> input;
@@ -43,6 +44,13 @@ gfx::Rect hiddenFrame() {
 
 bool Keyboard::isVisible() { return state().visible; }
 
+void Keyboard::setHardwareKeyboardAttached(bool attached) {
+    state().hardwareAttached = attached;
+    firstResponderChanged();
+}
+
+bool Keyboard::isHardwareKeyboardAttached() { return state().hardwareAttached; }
+
 gfx::Rect Keyboard::frame() { return state().visible ? shownFrame() : hiddenFrame(); }
 
 bool Keyboard::isSliding() {
@@ -59,6 +67,10 @@ gfx::Rect Keyboard::presentedFrame() {
     gfx::Rect at = end;
     at.origin.y = s.slideFrom.origin.y + (end.origin.y - s.slideFrom.origin.y) * p;
     return at;
+}
+
+bool Keyboard::covers(const gfx::Point& point) {
+    return (state().visible || isSliding()) && presentedFrame().contains(point);
 }
 
 base::Value Keyboard::rectValue(const gfx::Rect& r) {
@@ -114,8 +126,8 @@ void post(bool show, const gfx::Rect& begin, const gfx::Rect& end) {
 
 void Keyboard::firstResponderChanged() {
     auto first = Responder::firstResponder();
-    bool wanted = dynamic_cast<TextInput*>(first.get()) != nullptr;
     auto& s = state();
+    const bool wanted = !s.hardwareAttached && dynamic_cast<TextInput*>(first.get()) != nullptr;
     if (wanted && s.visible) {
         // Another input took the focus: the keyboard stays where it is and says so again.
         if (s.input.lock() == first) return;

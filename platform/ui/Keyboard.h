@@ -12,6 +12,8 @@ namespace ui {
 // end frames in screen coordinates (dictionaries with x, y, width, height), the duration and the curve.
 // Focus moving to another text input while it is up posts will-show and did-show again with the same
 // frame, so forms that keep their fields above it hear of the new field.
+// With a hardware keyboard attached (the desktop window's) the person types on that one: this keyboard
+// never shows and posts nothing, as a phone's does not while one is attached.
 class Keyboard {
   public:
     static constexpr const char* kWillShowNotification = "UIKeyboardWillShowNotification";
@@ -29,11 +31,16 @@ class Keyboard {
     static constexpr base::TimeInterval kAnimationDuration = 0.25;
 
     static bool isVisible();
+    // Attaching one while this keyboard is up sends it away as a resigning input would.
+    static void setHardwareKeyboardAttached(bool attached);
+    static bool isHardwareKeyboardAttached();
     // Where the keyboard is (below the screen while hidden).
     static gfx::Rect frame();
     // Where it is drawn now: on its way between the two frames while it slides (run loop clock).
     static gfx::Rect presentedFrame();
     static bool isSliding();
+    // Whether the keyboard as drawn now covers a point of the screen: a touch there is the keyboard's.
+    static bool covers(const gfx::Point& point);
 
     // Readers of the user info.
     static gfx::Rect endFrame(const base::Notification& notification);

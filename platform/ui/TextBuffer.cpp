@@ -9,7 +9,12 @@ namespace ui {
 void TextBuffer::set(std::string text) {
     text_ = std::move(text);
     marked_.reset();
-    selection_ = {text_.size(), 0};
+    setCaret(text_.size());
+}
+
+void TextBuffer::setCaret(size_t at) {
+    selection_ = {at, 0};
+    anchor_ = at;
 }
 
 void TextBuffer::select(TextRange range) {
@@ -20,6 +25,7 @@ void TextBuffer::select(TextRange range) {
         end = snapped == end ? end : gfx::nextGraphemeBoundary(text_, snapped);
     }
     selection_ = {start, std::max(start, end) - start};
+    anchor_ = start;
 }
 
 TextRange TextBuffer::insertionRange() const { return marked_ ? *marked_ : selection_; }
@@ -36,12 +42,19 @@ TextRange TextBuffer::deletionRange() const {
     return {start, selection_.location - start};
 }
 
+TextRange TextBuffer::forwardDeletionRange() const {
+    if (marked_) return {selection_.location, 0};
+    if (selection_.length > 0) return selection_;
+    const size_t end = gfx::nextGraphemeBoundary(text_, selection_.location);
+    return {selection_.location, end - selection_.location};
+}
+
 void TextBuffer::replace(TextRange range, const std::string& replacement) {
     const size_t location = std::min(range.location, text_.size());
     const size_t length = std::min(range.length, text_.size() - location);
     text_.replace(location, length, replacement);
     marked_.reset();
-    selection_ = {location + replacement.size(), 0};
+    setCaret(location + replacement.size());
 }
 
 void TextBuffer::mark(TextRange range, const std::string& composing) {
@@ -49,20 +62,36 @@ void TextBuffer::mark(TextRange range, const std::string& composing) {
     if (!composing.empty()) marked_ = TextRange{std::min(range.location, text_.size()), composing.size()};
 }
 
-void TextBuffer::moveLeft() {
-    if (selection_.length > 0) {
-        selection_.length = 0;
-        return;
+size_t TextBuffer::target(CaretMove to, size_t from) const {
+    switch (to) {
+        case CaretMove::Left:
+            return gfx::previousGraphemeBoundary(text_, from);
+        case CaretMove::Right:
+            return gfx::nextGraphemeBoundary(text_, from);
+        case CaretMove::LineStart: {
+            const size_t feed = from == 0 ? std::string::npos : text_.rfind('\n', from - 1);
+            return feed == std::string::npos ? 0 : feed + 1;
+        }
+        case CaretMove::LineEnd:
+            return std::min(text_.find('\n', from), text_.size());
     }
-    selection_ = {gfx::previousGraphemeBoundary(text_, selection_.location), 0};
+    return from;
 }
 
-void TextBuffer::moveRight() {
-    if (selection_.length > 0) {
-        selection_ = {selection_.location + selection_.length, 0};
+void TextBuffer::move(CaretMove to, bool extending) {
+    marked_.reset();
+    const size_t start = selection_.location, end = start + selection_.length;
+    const size_t moving = caret();
+    if (extending) {
+        const size_t at = target(to, moving);
+        selection_ = {std::min(anchor_, at), std::max(anchor_, at) - std::min(anchor_, at)};
         return;
     }
-    selection_ = {gfx::nextGraphemeBoundary(text_, selection_.location), 0};
+    if (selection_.length > 0 && (to == CaretMove::Left || to == CaretMove::Right)) {
+        setCaret(to == CaretMove::Left ? start : end);
+        return;
+    }
+    setCaret(target(to, moving));
 }
 
 std::string bulletsFor(const std::string& text) {

@@ -27,8 +27,10 @@ enum class KeyboardType {
 };
 enum class ReturnKeyType { Default, Go, Next, Done, Send, Search };
 
-// One line of editable text. A tap makes it first responder (the keyboard shows); typing changes
-// the text and sends EditingChanged and the text-did-change notification; setText does neither.
+// One line of editable text. A tap makes it first responder (the keyboard shows), a tap while it is
+// puts the caret at the nearest character boundary; typing changes the text and sends EditingChanged
+// and the text-did-change notification; setText does neither. Text wider than the field scrolls
+// inside it while editing, so the caret stays in view.
 class TextField : public Control, public EditableText {
   public:
     static constexpr const char* kTextDidBeginEditingNotification =
@@ -53,7 +55,10 @@ class TextField : public Control, public EditableText {
     std::string shownText() const;
 
     const gfx::Font& font() const { return font_; }
-    void setFont(const gfx::Font& font) { font_ = font; }
+    void setFont(const gfx::Font& font) {
+        font_ = font;
+        setNeedsLayout();
+    }
     const gfx::Color& textColor() const { return textColor_; }
     void setTextColor(const gfx::Color& color) { textColor_ = color; }
     gfx::TextAlignment textAlignment() const { return alignment_; }
@@ -106,16 +111,31 @@ class TextField : public Control, public EditableText {
     }
 
     void layoutSubviews() override;
+
+    // The text's geometry, in bounds, as laid out last. Where the text goes: inside the border,
+    // between the left view and the clear button or right view.
+    gfx::Rect textRect() const;
+    // Where the shown text starts: by its alignment, or, wider than textRect, at the text's start
+    // moved left by the scroll that keeps the caret in view.
+    double textOriginX() const;
+    // The shown text's width up to a byte offset of the text (bullets when secure).
+    double shownWidthTo(size_t offset) const;
+    // The caret's bar where typed text goes.
+    gfx::Rect caretRect() const;
+    // The character boundary nearest a point.
+    size_t offsetAt(const gfx::Point& point) const;
     // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
     gfx::TextLayoutCache& drawnTextLayout() const { return drawnTextLayout_; }
 
   protected:
     bool allowsChange(TextRange range, const std::string& replacement) override;
     void textDidChange() override;
+    void selectionDidChange() override;
 
   private:
     bool shows(TextFieldViewMode mode) const;
     void clearTapped();
+    void keepCaretInView();
 
     std::string placeholder_;
     std::optional<gfx::AttributedString> attributedPlaceholder_;
@@ -134,6 +154,8 @@ class TextField : public Control, public EditableText {
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     std::shared_ptr<Button> clearButton_;
     mutable gfx::TextLayoutCache drawnTextLayout_;
+    // How far text wider than the field is moved left while editing.
+    double scroll_ = 0;
 };
 
 }  // namespace ui

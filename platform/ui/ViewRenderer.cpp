@@ -102,32 +102,23 @@ void drawLabel(gfx::Canvas& canvas, const Label& label) {
     drawCentredText(canvas, label.textLayouts(), text, label.layoutDefaults(), inner, label.numberOfLines());
 }
 
-// The selection's tint behind nothing (it is drawn over the text, light) and the caret as a thin bar.
-void drawCaretAndSelection(gfx::Canvas& canvas, const TextField& field, const gfx::Rect& rect) {
-    const std::string& text = field.text();
+// The selection's tint over the text (light), the caret as a thin bar, and a line under composing text.
+void drawCaretAndSelection(gfx::Canvas& canvas, const TextField& field) {
     const TextRange selection = field.selectedRange();
-    // Secure text shows one bullet per character: measure what is shown up to the same character.
-    auto shownPrefix = [&](size_t bytes) {
-        const std::string prefix = text.substr(0, std::min(bytes, text.size()));
-        return field.isSecureTextEntry() ? bulletsFor(prefix) : prefix;
-    };
-    const double full = render::textLineSize(field.shownText(), field.font()).width;
-    double start = rect.minX();
-    if (!text.empty()) {
-        if (field.textAlignment() == gfx::TextAlignment::Center) start += (rect.width() - full) / 2;
-        if (field.textAlignment() == gfx::TextAlignment::Right) start += rect.width() - full;
-    }
-    const double from = start + render::textLineSize(shownPrefix(selection.location), field.font()).width;
-    const double lineHeight = field.font().pointSize * 1.2;
-    const double top = rect.midY() - lineHeight / 2;
+    const gfx::Rect caret = field.caretRect();
+    const double origin = field.textOriginX();
     const gfx::Color tint = render::effectiveTint(field);
+    if (auto marked = field.markedTextRange()) {
+        const double from = origin + field.shownWidthTo(marked->location);
+        const double to = origin + field.shownWidthTo(marked->location + marked->length);
+        canvas.fill(gfx::Rect{from, caret.maxY() - 1, to - from, 1}, field.textColor());
+    }
     if (selection.length > 0) {
-        const double to =
-            start +
-            render::textLineSize(shownPrefix(selection.location + selection.length), field.font()).width;
-        canvas.fill(gfx::Rect{from, top, to - from, lineHeight}, tint.withAlpha(0.25));
+        const double from = origin + field.shownWidthTo(selection.location);
+        const double to = origin + field.shownWidthTo(selection.location + selection.length);
+        canvas.fill(gfx::Rect{from, caret.minY(), to - from, caret.height()}, tint.withAlpha(0.25));
     } else {
-        canvas.fill(gfx::Rect{from - 0.75, top, 1.5, lineHeight}, tint);
+        canvas.fill(caret, tint);
     }
 }
 
@@ -140,32 +131,27 @@ void drawTextField(gfx::Canvas& canvas, const TextField& field) {
     } else if (field.borderStyle() == TextBorderStyle::Line) {
         canvas.stroke(gfx::Path::rect(b.insetBy(0.5, 0.5)), gfx::Color::black(), 1);
     }
-    // Between the left view and the clear button or right view, when they show.
-    double left = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
-    double right = b.width() - left;
-    if (const auto& v = field.leftView(); v && !v->isHidden() && v->superview() == &field) {
-        left = std::max(left, v->frame().maxX());
-    }
-    const View* trailing[] = {field.clearButton().get(), field.rightView().get()};
-    for (const View* v : trailing) {
-        if (v && !v->isHidden() && v->superview() == &field) right = std::min(right, v->frame().minX());
-    }
-    const gfx::Rect rect{b.minX() + left, b.minY(), right - left, b.height()};
+    const gfx::Rect rect = field.textRect();
     gfx::ParagraphStyle style;
-    style.alignment = field.textAlignment();
     style.lineBreakMode = gfx::LineBreakMode::Clip;
     if (field.text().empty()) {
+        style.alignment = field.textAlignment();
         gfx::AttributedString placeholder =
             field.attributedPlaceholder()
                 ? *field.attributedPlaceholder()
                 : gfx::AttributedString(field.placeholder(), {std::nullopt, kPlaceholderColor});
         drawCentredText(canvas, field.drawnTextLayout(), placeholder,
                         {field.font(), kPlaceholderColor, style}, rect, 1);
-    } else {
-        drawCentredText(canvas, field.drawnTextLayout(), gfx::AttributedString(field.shownText()),
-                        {field.font(), field.textColor(), style}, rect, 1);
+    } else if (rect.width() > 0) {
+        // Laid out whole on one line, placed by the field: wider than the field it scrolls in it.
+        const gfx::TextLayout& layout = field.drawnTextLayout().layout(
+            gfx::AttributedString(field.shownText()), {field.font(), field.textColor(), style}, 0, 1);
+        canvas.save();
+        canvas.clip(rect);
+        layout.draw(canvas, {field.textOriginX(), rect.minY() + (rect.height() - layout.size().height) / 2});
+        canvas.restore();
     }
-    if (field.isFirstResponder()) drawCaretAndSelection(canvas, field, rect);
+    if (field.isFirstResponder()) drawCaretAndSelection(canvas, field);
 }
 
 // What the view kind draws of itself, under its subviews, in bounds coordinates; then the

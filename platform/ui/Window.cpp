@@ -5,6 +5,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/DialogView.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -53,6 +54,12 @@ void Window::didAddSubview(View* subview) {
     for (auto& child : children) {
         if (dynamic_cast<DialogView*>(child.get())) bringSubviewToFront(child.get());
     }
+}
+
+View* Window::hitTest(const gfx::Point& point) {
+    if (isKeyWindow() && Keyboard::covers({point.x + frame().minX(), point.y + frame().minY()}))
+        return nullptr;
+    return View::hitTest(point);
 }
 
 Window::TouchId Window::beginTouch(const gfx::Point& location) {

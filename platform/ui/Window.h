@@ -33,6 +33,9 @@ class Window : public View {
     void cancelTouch(TouchId touch);
     size_t activeTouchCount() const { return touches_.size(); }
 
+    // Nothing under the keyboard while it lies over this window: a touch there is the keyboard's.
+    View* hitTest(const gfx::Point& point) override;
+
     // Shown system dialogs stay in front of views added after them.
     void didAddSubview(View* subview) override;
 

@@ -155,6 +155,9 @@ TEST_F(LoginVCTest, OnlyTheServersMinusOneAfterWechatOpensThePhoneBinding) {
         server.answer("user/wechatAuthLogin", c.reply.held());
         auto flow = openFlow();
         const size_t before = server.requestCount("user/wechatAuthLogin");
+        // The phone field takes the caret on show; the keyboard covers the button until it goes.
+        window().endEditing(true);
+        settle();
         tapText("微信登录");
         waitForRequests("user/wechatAuthLogin", before + 1);
         EXPECT_EQ(hubText(), "登录中Zzz..");
@@ -184,6 +187,9 @@ TEST_F(LoginVCTest, OnlyTheServersMinusOneAfterWechatOpensThePhoneBinding) {
 TEST_F(LoginVCTest, AFailedWechatAuthorisationSaysSoAndSendsNothing) {
     social->scriptLoginResponse(sdk::kSocialResponseCancelled);
     openFlow();
+    // The phone field takes the caret on show; the keyboard covers the button until it goes.
+    window().endEditing(true);
+    settle();
     tapText("微信登录");
     waitUntil([&] { return hubShows(HubStyle::Info); });
     EXPECT_EQ(hubText(), "授权失败，请稍后再试");

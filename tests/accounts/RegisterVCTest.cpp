@@ -26,6 +26,9 @@ class RegisterVCTest : public testsupport::LoginFlowFixture {
   protected:
     std::shared_ptr<RegisterVC> openRegistration() {
         openFlow();
+        // The phone field takes the caret on show; on a small screen the keyboard covers the link.
+        window().endEditing(true);
+        settle();
         tapText("注册账号");
         settle();
         return topAs<RegisterVC>();
@@ -149,6 +152,9 @@ TEST_F(RegisterVCTest, BindingModeRegistersAtOnceAndKeepsTheAuthorisationAfterAF
     social->scriptLoginResponse(sdk::kSocialResponseSuccess, testsupport::kWechatAccount);
     server.answer("user/wechatAuthLogin", envelopeWith(-1, "请绑定手机号"));
     openFlow();
+    // The phone field takes the caret on show; the keyboard covers the button until it goes.
+    window().endEditing(true);
+    settle();
     tapText("微信登录");
     waitUntil([&] { return topAs<RegisterVC>() != nullptr; });
     settle();
@@ -225,7 +231,8 @@ TEST_F(RegisterVCTest, OnASmallScreenTheFormMovesUpWhileTheCodeIsTyped) {
         fill(screen->phoneField(), "13800138000");
         settle();
         EXPECT_EQ(screen->view()->frame().origin.y, restingY);
-        tap(screen->codeField());
+        // On the small screen the keyboard covers the code field: it takes the focus as Tab gives it.
+        screen->codeField()->becomeFirstResponder();
         settle();
         const double keyboardTop = ui::Keyboard::frame().minY();
         const double buttonBottom =
@@ -241,7 +248,7 @@ TEST_F(RegisterVCTest, OnASmallScreenTheFormMovesUpWhileTheCodeIsTyped) {
         tap(screen->passwordField());
         settle();
         EXPECT_EQ(screen->view()->frame().origin.y, restingY) << "only the code field moves the form";
-        tap(screen->codeField());
+        screen->codeField()->becomeFirstResponder();
         settle();
         driver().tapAt({5, keyboardTop - 20});
         settle();

@@ -1,9 +1,8 @@
 // The desktop window's mouse, wheel and keyboard, through the host's own event path: SDL's dummy video
 // driver queues synthetic events as a window would get them, and the host's router takes them.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,17 +15,22 @@
 #include "accounts/RegisterVC.h"
 #include "articles/screens/BYListBar.h"
 #include "articles/screens/HomeMenuView.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/host/DesktopServices.h"
 #include "platform/host/EventRouter.h"
 #include "platform/ui/BarItemView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewRenderer.h"
 #include "proto/User.pb.h"
 #include "shell/WelcomeVC.h"
 #include "tests/accounts/LoginFlowFixture.h"
+#include "tests/platform/ui/PixelProbes.h"
 #include "tests/widgets/PopupWindowFixture.h"
 
 namespace {
@@ -106,11 +110,23 @@ class DesktopEvents {
         push(e);
     }
 
+    // Composing text of the input method, as it changes before it is typed.
+    void compose(const std::string& text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        SDL_strlcpy(e.edit.text, text.c_str(), sizeof(e.edit.text));
+        e.edit.start = static_cast<Sint32>(text.size());
+        push(e);
+    }
+
     // Hands every queued event to the router, as the host does between frames.
     void deliver() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) router_.handle(e);
     }
+    // What the host does after each turn of the app's loop.
+    void followFocusedField() { router_.followFocusedField(); }
+    const host::EventRouter& router() const { return router_; }
 
   private:
     static gfx::Size startSize() {
@@ -155,7 +171,8 @@ class DesktopPointerTest : public testsupport::PopupWindowFixture {
 };
 
 TEST_F(DesktopPointerTest, AHeldButtonThenADragReordersAChannelTile) {
-    auto selected = std::make_shared<HomeMenuView::Names>(HomeMenuView::Names{"热门", "科技", "财经", "娱乐"});
+    auto selected =
+        std::make_shared<HomeMenuView::Names>(HomeMenuView::Names{"热门", "科技", "财经", "娱乐"});
     auto unselected = std::make_shared<HomeMenuView::Names>(HomeMenuView::Names{"体育"});
     auto menu = HomeMenuView::make({0, 20, 375, 598});
     menu->setActive(false);
@@ -203,7 +220,9 @@ class Columns : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
     int numberOfComponentsInPickerView(ui::PickerView&) override { return 3; }
     int numberOfRowsInComponent(ui::PickerView&, int) override { return 10; }
     std::string titleForRow(ui::PickerView&, int row, int) override { return std::to_string(row); }
-    void didSelectRow(ui::PickerView&, int row, int component) override { turns.emplace_back(component, row); }
+    void didSelectRow(ui::PickerView&, int row, int component) override {
+        turns.emplace_back(component, row);
+    }
     std::vector<std::pair<int, int>> turns;
 };
 
@@ -370,6 +389,8 @@ class DesktopFormTest : public testsupport::LoginFlowFixture {
     void SetUp() override {
         LoginFlowFixture::SetUp();
         ASSERT_TRUE(events.ready()) << SDL_GetError();
+        // The desktop's keyboard types, as the desktop host has it.
+        ui::Keyboard::setHardwareKeyboardAttached(true);
     }
     std::shared_ptr<tvk::LoginVC> login() const { return topAs<tvk::LoginVC>(); }
     void deliver() {
@@ -466,6 +487,266 @@ TEST_F(DesktopFormTest, AClickRightOfTheBackArrowStillGoesBack) {
     deliver();
     settle();
     EXPECT_TRUE(login()) << "back on the login screen";
+}
+
+// --- Typing at the desktop: no phone keyboard, fields that edit as a desktop's do
+
+// The platform blue of the caret.
+bool isCaretBlue(gfx::Color c) { return c.a > 0.9 && c.b > 0.8 && c.r < 0.3 && c.g < 0.6 && c.g > 0.3; }
+
+// Where the window shows a view, in points.
+gfx::Rect shownFrame(const ui::View* view) { return view->convertRectToView(view->bounds(), nullptr); }
+
+TEST_F(DesktopFormTest, AClickOnTheDrawnPhoneKeyboardReachesNothingBeneathIt) {
+    // Headless, as on a phone: the keyboard comes up over the login screen's WeChat button.
+    ui::Keyboard::setHardwareKeyboardAttached(false);
+    social->scriptLoginResponse(sdk::kSocialResponseCancelled);
+    openFlow();
+    auto* phone = login()->phoneField();
+    events.click(driver().centerOf(phone));
+    deliver();
+    runFor(ui::Keyboard::kAnimationDuration);
+    ASSERT_TRUE(ui::Keyboard::isVisible());
+    const gfx::Point wechat = driver().centerOf(driver().findByText("微信登录"));
+    ASSERT_TRUE(ui::Keyboard::frame().contains(wechat)) << "the keyboard covers the button";
+
+    events.click(wechat);
+    deliver();
+    settle();
+    EXPECT_TRUE(social->logins.empty()) << "the click was the keyboard's, not the hidden button's";
+    EXPECT_TRUE(phone->isFirstResponder());
+}
+
+TEST_F(DesktopFormTest, NoPhoneKeyboardComesUpAndAClickWhereItWasReachesWhatIsShownThere) {
+    std::vector<std::string> heard;
+    std::vector<base::Observation> observations;
+    for (const char* name : {ui::Keyboard::kWillChangeFrameNotification, ui::Keyboard::kWillShowNotification,
+                             ui::Keyboard::kDidShowNotification, ui::Keyboard::kWillHideNotification}) {
+        observations.push_back(base::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [&](const base::Notification& note) { heard.push_back(note.name); }));
+    }
+    social->scriptLoginResponse(sdk::kSocialResponseCancelled);
+    openFlow();
+    auto* phone = login()->phoneField();
+    events.click(driver().centerOf(phone));
+    deliver();
+    events.type("13800138000");
+    events.key(SDLK_TAB);
+    deliver();
+    runFor(1);
+    ASSERT_TRUE(login()->passwordField()->isFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    EXPECT_EQ(heard, std::vector<std::string>{}) << "forms keep their place";
+
+    // Where the keyboard used to lie, the button shown there takes the click.
+    const gfx::Point wechat = driver().centerOf(driver().findByText("微信登录"));
+    ASSERT_GT(wechat.y, ui::Screen::main().bounds().maxY() - ui::Keyboard::kHeight);
+    events.click(wechat);
+    deliver();
+    waitUntil([&] { return !social->logins.empty(); });
+    EXPECT_EQ(social->logins.size(), 1u);
+}
+
+TEST_F(DesktopFormTest, TextLongerThanItsFieldScrollsSoTheCaretStaysInView) {
+    openFlow();
+    auto* phone = login()->phoneField();
+    auto* password = login()->passwordField();
+    // The caret's ink inside the field as the window draws it.
+    auto caretShown = [&](const ui::TextField* field) {
+        window().layoutIfNeeded();
+        const gfx::Image picture = ui::ViewRenderer::snapshot(window(), 2);
+        return testsupport::inkBounds(picture, isCaretBlue, shownFrame(field)).has_value();
+    };
+    struct Case {
+        ui::TextField* field;
+        std::string typed;
+    };
+    for (const Case& c : {Case{phone, "138001380001380013800138001380"},
+                          Case{password, "a-password-longer-than-its-field-by-far"}}) {
+        SCOPED_TRACE(c.typed);
+        events.click(driver().centerOf(c.field));
+        deliver();
+        events.key(SDLK_a, KMOD_LCTRL);
+        events.key(SDLK_BACKSPACE);
+        for (char ch : c.typed) events.type(std::string(1, ch));
+        deliver();
+        ASSERT_EQ(c.field->text(), c.typed);
+        EXPECT_TRUE(caretShown(c.field)) << "at the end";
+        EXPECT_LT(c.field->textOriginX(), c.field->textRect().minX()) << "the start scrolled out";
+        events.key(SDLK_HOME);
+        deliver();
+        EXPECT_TRUE(caretShown(c.field)) << "Home";
+        EXPECT_EQ(c.field->textOriginX(), c.field->textRect().minX()) << "back to the start";
+        events.key(SDLK_END);
+        deliver();
+        EXPECT_TRUE(caretShown(c.field)) << "End";
+    }
+    EXPECT_TRUE(ui::writeScreenshot(window(), "desktop-long-password"));
+}
+
+TEST_F(DesktopFormTest, AClickInTheFocusedFieldPutsTheCaretAtTheNearestBoundary) {
+    openFlow();
+    auto* phone = login()->phoneField();
+    events.click(driver().centerOf(phone));
+    deliver();
+    events.key(SDLK_a, KMOD_LCTRL);
+    events.type("13800138000");
+    deliver();
+    const gfx::Rect frame = shownFrame(phone);
+    // x of the boundary after `count` characters, in the window.
+    auto boundary = [&](size_t count) {
+        return frame.minX() + phone->textOriginX() + phone->shownWidthTo(count);
+    };
+    const double digit = phone->shownWidthTo(1);
+    struct Case {
+        double x;
+        size_t caret;
+    };
+    for (const Case& c : {Case{boundary(3) + digit * 0.3, 3}, Case{boundary(4) - digit * 0.3, 4},
+                          Case{boundary(0) + digit * 0.3, 0}, Case{boundary(11) + digit, 11}}) {
+        events.click({c.x, frame.midY()});
+        deliver();
+        EXPECT_EQ(phone->selectedRange(), (ui::TextRange{c.caret, 0})) << c.x;
+    }
+    EXPECT_TRUE(phone->isFirstResponder());
+}
+
+// A plain field in a window, typed into at the desktop.
+class DesktopFieldTest : public DesktopPointerTest {
+  protected:
+    void SetUp() override {
+        DesktopPointerTest::SetUp();
+        ui::Keyboard::setHardwareKeyboardAttached(true);
+        window().addSubview(field);
+        pause(0);
+        events.click(driver().centerOf(field.get()));
+        pause(0);
+        events.followFocusedField();
+        ASSERT_TRUE(field->isFirstResponder());
+    }
+    std::shared_ptr<ui::TextField> field = ui::TextField::make({20, 100, 300, 40});
+};
+
+TEST_F(DesktopFieldTest, ShiftSelectsHomeEndAndDeleteMoveAndTheClipboardTakesWholeCharacters) {
+    ui::Pasteboard::general().setClipboard(std::make_shared<host::SDLClipboard>());
+    const std::string flag = "🇨🇳";
+    struct Step {
+        const char* what;
+        std::vector<std::pair<SDL_Keycode, Uint16>> keys;
+        std::string text;
+        ui::TextRange selection;
+        std::string clipboard;  // empty: unchanged
+    };
+    events.type("分享" + flag + "文章");
+    pause(0);
+    const std::vector<Step> steps{
+        {"Home", {{SDLK_HOME, KMOD_NONE}}, "分享" + flag + "文章", {0, 0}, ""},
+        {"Shift+Right twice selects two characters",
+         {{SDLK_RIGHT, KMOD_LSHIFT}, {SDLK_RIGHT, KMOD_LSHIFT}},
+         "分享" + flag + "文章",
+         {0, 6},
+         ""},
+        {"a third takes the whole flag",
+         {{SDLK_RIGHT, KMOD_LSHIFT}},
+         "分享" + flag + "文章",
+         {0, 6 + flag.size()},
+         ""},
+        {"Shift+Left gives it back", {{SDLK_LEFT, KMOD_LSHIFT}}, "分享" + flag + "文章", {0, 6}, ""},
+        {"Ctrl+X cuts the selection", {{SDLK_x, KMOD_LCTRL}}, flag + "文章", {0, 0}, "分享"},
+        {"Shift+End selects to the end", {{SDLK_END, KMOD_LSHIFT}}, flag + "文章", {0, flag.size() + 6}, ""},
+        {"Shift+Left shrinks it from the end",
+         {{SDLK_LEFT, KMOD_LSHIFT}},
+         flag + "文章",
+         {0, flag.size() + 3},
+         ""},
+        {"Ctrl+C copies it", {{SDLK_c, KMOD_LCTRL}}, flag + "文章", {0, flag.size() + 3}, flag + "文"},
+        {"Right ends the selection at its far end",
+         {{SDLK_RIGHT, KMOD_NONE}},
+         flag + "文章",
+         {flag.size() + 3, 0},
+         ""},
+        {"Shift+Home selects back to the start",
+         {{SDLK_HOME, KMOD_LSHIFT}},
+         flag + "文章",
+         {0, flag.size() + 3},
+         ""},
+        {"Left goes to its near end", {{SDLK_LEFT, KMOD_NONE}}, flag + "文章", {0, 0}, ""},
+        {"Delete removes the whole flag ahead", {{SDLK_DELETE, KMOD_NONE}}, "文章", {0, 0}, ""},
+        {"End, then Ctrl+V pastes at the caret",
+         {{SDLK_END, KMOD_NONE}, {SDLK_v, KMOD_LCTRL}},
+         "文章" + flag + "文",
+         {6 + flag.size() + 3, 0},
+         ""},
+        {"Delete at the end does nothing",
+         {{SDLK_DELETE, KMOD_NONE}},
+         "文章" + flag + "文",
+         {6 + flag.size() + 3, 0},
+         ""},
+    };
+    for (const Step& step : steps) {
+        for (auto [key, modifiers] : step.keys) events.key(key, modifiers);
+        pause(0);
+        EXPECT_EQ(field->text(), step.text) << step.what;
+        EXPECT_EQ(field->selectedRange(), step.selection) << step.what;
+        if (!step.clipboard.empty()) {
+            char* held = SDL_GetClipboardText();
+            EXPECT_STREQ(held, step.clipboard.c_str()) << step.what;
+            SDL_free(held);
+        }
+    }
+    ui::Pasteboard::general().setClipboard(nullptr);
+}
+
+TEST_F(DesktopFieldTest, TheInputMethodComposesAtTheCaretAndTextInputIsOnOnlyWhileAFieldHasTheFocus) {
+    int changes = 0;
+    auto counter = base::NotificationCenter::defaultCenter().addObserver(
+        ui::TextField::kTextDidChangeNotification, field.get(),
+        [&](const base::Notification&) { ++changes; });
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    events.type("ab");
+    events.key(SDLK_LEFT);
+    pause(0);
+
+    events.compose("zhong");
+    pause(0);
+    EXPECT_EQ(field->text(), "azhongb") << "shown at the caret";
+    EXPECT_EQ(field->markedTextRange(), (ui::TextRange{1, 5}));
+    events.compose("中");
+    pause(0);
+    EXPECT_EQ(field->text(), "a中b");
+    events.type("中");
+    events.compose("");
+    pause(0);
+    EXPECT_EQ(field->text(), "a中b") << "committed once";
+    EXPECT_EQ(field->markedTextRange(), std::nullopt);
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{4, 0}));
+    EXPECT_EQ(changes, 4) << "typed, two compositions, the commit; the end of composing changes nothing";
+
+    // The candidate window goes by the caret: inside the field as the window shows it (1.5 pixels per
+    // point), at the caret's height.
+    events.followFocusedField();
+    const auto& caret = events.router().textEntry().caretInWindow();
+    ASSERT_TRUE(caret.has_value());
+    const gfx::Rect fieldInWindow = shownFrame(field.get());
+    const double scale = DesktopEvents::kScale;
+    EXPECT_GT(caret->x, fieldInWindow.minX() * scale);
+    EXPECT_LT(caret->x, fieldInWindow.maxX() * scale);
+    EXPECT_GE(caret->y, fieldInWindow.minY() * scale);
+    EXPECT_LE(caret->y + caret->h, fieldInWindow.maxY() * scale);
+    const int before = caret->x;
+    events.type("文章");
+    pause(0);
+    events.followFocusedField();
+    EXPECT_GT(events.router().textEntry().caretInWindow()->x, before) << "it follows the caret";
+
+    field->resignFirstResponder();
+    events.followFocusedField();
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "off with no field focused";
+    EXPECT_EQ(events.router().textEntry().caretInWindow(), std::nullopt);
+    events.click(driver().centerOf(field.get()));
+    pause(0);
+    events.followFocusedField();
+    EXPECT_TRUE(SDL_IsTextInputActive()) << "on again with the focus";
 }
 
 }  // namespace

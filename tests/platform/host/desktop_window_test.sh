@@ -2,22 +2,28 @@
 # The app in a real SDL window on a private Xvfb display: on a first run the wheel and the arrow keys
 # turn the welcome pages to their button, which a click closes; on a later run an xdotool click on the
 # "文章" tab selects it and a screenshot of the window (ImageMagick's import) shows it; once the window
-# is resized, as a tiling window manager does, a click still lands on the tab it shows.
-#   desktop_window_test.sh <tovika> <screenshot folder>
+# is resized, as a tiling window manager does, a click still lands on the tab it shows. Against the
+# sample server, a member logs in by the desktop's keyboard with no phone keyboard drawn over the form,
+# typing a phone number and a password longer than their fields, and a click where the phone keyboard
+# used to lie reaches what the window shows there.
+#   desktop_window_test.sh <tovika> <screenshot folder> <sample server> <sample content folder>
 set -euo pipefail
 app=$1
 out=$2
-if [ "${3:-}" != --inside ]; then
+server=$3
+content=$4
+if [ "${5:-}" != --inside ]; then
   for tool in xvfb-run xdotool /usr/bin/import; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/bootstrap installs it)"; exit 1; }
   done
-  exec xvfb-run -a -s "-screen 0 1024x1500x24" "$0" "$app" "$out" --inside
+  exec xvfb-run -a -s "-screen 0 1024x1500x24" "$0" "$app" "$out" "$server" "$content" --inside
 fi
 
 home=$(mktemp -d)
 running=""
+serving=""
 # A failed check leaves no program behind: its output would hold the test open until its time limit.
-trap '[ -z "$running" ] || kill "$running" 2>/dev/null; rm -rf "$home"' EXIT
+trap '[ -z "$running" ] || kill "$running" 2>/dev/null; [ -z "$serving" ] || kill "$serving" 2>/dev/null; rm -rf "$home"' EXIT
 export TOVIKA_HOME=$home
 # Nothing listens on port 9: the launch work's calls fail at once and stay on this machine.
 export TOVIKA_API_BASE_URL=http://127.0.0.1:9/
@@ -120,4 +126,78 @@ ask 'wait-still 20' >/dev/null
 /usr/bin/import -window "$window" "$out/desktop-window-resized.png"
 quit "$second"
 running=""
-echo "desktop window: $out/desktop-window-articles-tab.png, $out/desktop-window-resized.png"
+
+# The sample server, its member's password made longer than the password field.
+password=a-password-longer-than-its-field-by-far
+mkdir -p "$home/content"
+cp "$content"/*.json "$home/content/"
+sed -i "s/\"password\": \"tovika123\"/\"password\": \"$password\"/" "$home/content/members.json"
+grep -q "$password" "$home/content/members.json" || { echo "the sample member's password was not changed"; exit 1; }
+coproc SERVER { exec "$server" --port 0 --content "$home/content" --data "$home/sample-world"; }
+serving=$SERVER_PID
+read -r -t 20 listening <&"${SERVER[0]}" || { echo "the sample server did not start"; exit 1; }
+base=${listening#listening on }
+export TOVIKA_API_BASE_URL=$base
+
+coproc APP { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$app" --commands --scale 1; }
+third=$APP_PID
+running=$third
+[ "$(ask 'wait-text 20 登录 / 注册')" = ok ] || { echo "the Home tab did not offer the login"; exit 1; }
+window=$(window_of)
+[ "$(ask 'tap-text 登录 / 注册')" = ok ] || { echo "no login button"; exit 1; }
+[ "$(ask 'wait-text 20 微信登录')" = ok ] || { echo "the login screen did not show"; exit 1; }
+ask 'wait-still 20' >/dev/null
+
+# The phone field's row (y 110 at one pixel per point), clicked: the caret is in it, no phone keyboard
+# comes up and none is drawn (its grey panel would fill the bottom 216 points).
+no_phone_keyboard() {
+  [ "$(ask keyboard)" = hidden ] || { echo "$1: the phone keyboard is up"; exit 1; }
+  /usr/bin/import -window "$window" "$home/shot.png"
+  local pixel
+  pixel=$(/usr/bin/convert "$home/shot.png" -format '%[hex:p{1,660}]' info:)
+  case $pixel in D1D4D9*) echo "$1: the phone keyboard is drawn"; exit 1 ;; esac
+}
+xdotool mousemove --window "$window" 200 110 click 1
+ask 'wait-still 20' >/dev/null
+no_phone_keyboard "the phone field clicked"
+xdotool key --window "$window" ctrl+a BackSpace
+long_phone=138001380001380013800138001380013800
+xdotool type --window "$window" --delay 5 "$long_phone"
+[ "$(ask "wait-text 5 $long_phone")" = ok ] || { echo "the long phone number was not typed"; exit 1; }
+/usr/bin/import -window "$window" "$out/desktop-window-long-phone.png"
+xdotool key --window "$window" ctrl+a BackSpace
+xdotool type --window "$window" --delay 5 13800138000
+[ "$(ask 'wait-text 5 13800138000')" = ok ] || { echo "the phone number was not typed"; exit 1; }
+
+# Where the phone keyboard's "v" key used to lie (187, 586) the window shows the WeChat button: the
+# click is the button's ("授权失败，请稍后再试": no WeChat here). Where its "q" key lay (20, 480) the
+# form's background shows: the click there starts nothing.
+xdotool mousemove --window "$window" 20 480 click 1
+[ "$(ask 'wait-text 2 授权失败，请稍后再试')" = timeout ] || { echo "a click on the background started the WeChat login"; exit 1; }
+xdotool mousemove --window "$window" 187 586 click 1
+[ "$(ask 'wait-text 10 授权失败，请稍后再试')" = ok ] || { echo "the click did not reach the WeChat button"; exit 1; }
+ask 'wait-still 20' >/dev/null
+
+# The password, by keyboard from the phone field: Tab, then Return logs in.
+xdotool mousemove --window "$window" 200 110 click 1
+ask 'wait-still 20' >/dev/null
+xdotool key --window "$window" End Tab
+xdotool type --window "$window" --delay 5 "$password"
+[ "$(ask "wait-text 5 $password")" = ok ] || { echo "the long password was not typed"; exit 1; }
+no_phone_keyboard "the password typed"
+/usr/bin/import -window "$window" "$out/desktop-window-long-password.png"
+xdotool key --window "$window" Return
+# Logged in, the flow closes and the Home tab no longer offers the login.
+closed=no
+for _ in $(seq 100); do
+  if [ "$(ask 'wait-text 0 微信登录')" = timeout ]; then closed=yes; break; fi
+  ask 'wait 0.2' >/dev/null
+done
+[ "$closed" = yes ] || { echo "Return did not log in"; exit 1; }
+ask 'wait-still 20' >/dev/null
+[ "$(ask 'wait-text 0 登录 / 注册')" = timeout ] || { echo "the Home tab still offers the login"; exit 1; }
+/usr/bin/import -window "$window" "$out/desktop-window-logged-in.png"
+quit "$third"
+running=""
+echo "desktop window: $out/desktop-window-articles-tab.png, $out/desktop-window-resized.png," \
+  "$out/desktop-window-long-phone.png, $out/desktop-window-long-password.png, $out/desktop-window-logged-in.png"

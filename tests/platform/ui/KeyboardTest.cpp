@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -187,6 +188,68 @@ TEST_F(KeyboardTest, TheKeyWindowShowsItSlidingUpAndDownOnTheRunLoopClock) {
     EXPECT_TRUE(testsupport::inkBounds(shot, testsupport::isDark, gfx::Rect{0, 451, 375, 216}));
     EXPECT_FALSE(testsupport::inkBounds(shot, testsupport::isDark, gfx::Rect{0, 300, 375, 151}));
     ui::writeScreenshot(*window, "keyboard-up");
+}
+
+TEST_F(KeyboardTest, ATouchOnTheDrawnKeyboardReachesNothingBeneathIt) {
+    window->makeKeyAndVisible();
+    int taps = 0;
+    struct Counter {
+        int* n;
+        void tapped() { ++*n; }
+    } counter{&taps};
+    auto under = ui::Button::make({0, 560, 375, 60});
+    under->addTarget(&counter, &Counter::tapped, ui::ControlEventTouchUpInside);
+    window->addSubview(under);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int taps;
+    };
+    const std::vector<Step> steps{
+        {"no keyboard", [] {}, 1},
+        {"sliding up",
+         [&] {
+             first->becomeFirstResponder();
+             runFor(0.2);
+         },
+         1},
+        {"up", [&] { runFor(0.05); }, 1},
+        {"sliding down, still over the button",
+         [&] {
+             first->resignFirstResponder();
+             runFor(0.05);
+         },
+         1},
+        {"gone", [&] { runFor(0.2); }, 2},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        driver->tap(under.get());
+        EXPECT_EQ(taps, step.taps) << step.what;
+    }
+}
+
+TEST_F(KeyboardTest, WithAHardwareKeyboardAttachedThePhoneKeyboardGoesAndStaysAway) {
+    driver->tap(first.get());
+    runFor(0.25);
+    heard.clear();
+    Keyboard::setHardwareKeyboardAttached(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification",
+                                                 "UIKeyboardWillHideNotification"}))
+        << "attached while up: it goes as for a resigning field";
+    runFor(0.25);
+    heard.clear();
+    driver->tap(second.get());
+    first->becomeFirstResponder();
+    first->resignFirstResponder();
+    runFor(0.25);
+    EXPECT_EQ(names(), std::vector<std::string>{}) << "nothing comes up or says so";
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_EQ(Keyboard::frame(), (gfx::Rect{0, 667, 375, 216}));
+
+    second->becomeFirstResponder();
+    Keyboard::setHardwareKeyboardAttached(false);
+    EXPECT_TRUE(Keyboard::isVisible()) << "detached while a field has the focus";
 }
 
 class TextFieldTest : public KeyboardTest {};

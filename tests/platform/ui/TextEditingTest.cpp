@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/TextBoundaries.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/PixelProbes.h"
 #include "tests/platform/ui/WindowDriverTest.h"
@@ -87,10 +89,10 @@ TEST_F(TextEditingTest, TheDelegateIsAskedAboutTheRangeAtTheCaret) {
 TEST_F(TextEditingTest, ArrowsStepOverWholeCharactersAndSecureTextShowsOneBulletEach) {
     const std::string flag = "🇨🇳";
     field->setText("a" + flag + "b");
-    field->moveCaretLeft();
-    field->moveCaretLeft();
+    field->moveCaret(ui::CaretMove::Left);
+    field->moveCaret(ui::CaretMove::Left);
     EXPECT_EQ(field->selectedRange(), (TextRange{1, 0}));
-    field->moveCaretRight();
+    field->moveCaret(ui::CaretMove::Right);
     EXPECT_EQ(field->selectedRange(), (TextRange{1 + flag.size(), 0}));
     field->selectAll();
     EXPECT_EQ(field->selectedRange(), (TextRange{0, field->text().size()}));
@@ -112,6 +114,52 @@ TEST_F(TextEditingTest, TheFocusedFieldDrawsItsCaretWhereTheCaretIs) {
     EXPECT_GT(afterFirst, 20);
     EXPECT_GT(atEnd, afterFirst + 30) << "three characters further right";
     EXPECT_TRUE(ui::writeScreenshot(*window, "text-field-caret"));
+}
+
+TEST_F(TextEditingTest, ATapInTheFocusedFieldPutsTheCaretAtTheNearestWholeCharacter) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool secure;
+        gfx::TextAlignment alignment;
+        double intoCharacter;  // where in the third character the tap lands, 0 to 1
+        size_t caret;          // characters before the caret
+    };
+    const std::string flag = "🇨🇳";
+    const std::vector<Case> cases{
+        {"early in a Chinese character", "分享文章", false, gfx::TextAlignment::Natural, 0.3, 2},
+        {"late in it", "分享文章", false, gfx::TextAlignment::Natural, 0.7, 3},
+        {"centred text", "分享文章", false, gfx::TextAlignment::Center, 0.7, 3},
+        {"a flag is one character", "ab" + flag + "cd", false, gfx::TextAlignment::Natural, 0.6, 3},
+        {"secure text by its bullets", "secret", true, gfx::TextAlignment::Natural, 0.7, 3},
+    };
+    for (const auto& c : cases) {
+        field->setSecureTextEntry(c.secure);
+        field->setTextAlignment(c.alignment);
+        field->setText(c.text);
+        window->layoutIfNeeded();
+        const auto boundaries = gfx::graphemeBoundaries(c.text);
+        const double from = field->shownWidthTo(boundaries[2]), to = field->shownWidthTo(boundaries[3]);
+        const double x = field->textOriginX() + from + (to - from) * c.intoCharacter;
+        driver->tapAt(field->convertPointToView({x, 20}, nullptr));
+        EXPECT_EQ(field->selectedRange(), (TextRange{boundaries[c.caret], 0})) << c.what;
+    }
+}
+
+TEST_F(TextEditingTest, HomeAndEndKeepToTheCaretsLineInATextView) {
+    auto view = ui::TextView::make({20, 200, 300, 100});
+    window->addSubview(view);
+    view->setText("一行\n第二行\n三");
+    const size_t second = std::string("一行\n").size(), secondEnd = std::string("一行\n第二行").size();
+    view->setSelectedRange({second + 3, 0});
+    view->moveCaret(ui::CaretMove::LineStart);
+    EXPECT_EQ(view->selectedRange(), (TextRange{second, 0}));
+    view->moveCaret(ui::CaretMove::LineEnd, true);
+    EXPECT_EQ(view->selectedRange(), (TextRange{second, secondEnd - second})) << "Shift+End: the line";
+    view->moveCaret(ui::CaretMove::LineEnd);
+    view->moveCaret(ui::CaretMove::Right);
+    view->moveCaret(ui::CaretMove::LineEnd);
+    EXPECT_EQ(view->selectedRange(), (TextRange{view->text().size(), 0})) << "the last line";
 }
 
 }  // namespace
