@@ -75,10 +75,10 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
         // to the cache, which keeps them.
         base::DispatchQueue::global()->async([loader = loader, url = url, data = std::move(data)]() mutable {
             std::optional<Image> image = decodeImage(data);
-            base::dispatchMain([loader, url, data = std::optional(std::move(data)), image] {
+            base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
                 auto owner = loader.lock();
                 if (!owner) return;
-                if (image) ImageCache::shared()->storeImage(*image, url, data);
+                if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
                 owner->finishDownload(url, image);
             });
         });
