@@ -15,9 +15,9 @@ namespace loopback {
 // worker, and so another client, from being served. Waiting connections are closed when their time is
 // up, and the oldest of them when more than `mostConnections` are open; a head beyond the bounds is
 // answered 431, a body beyond the payload bound 413 (a declared length at once, before the body), a body
-// whose framing cannot be read 400. The bytes read and not yet answered stay within `mostHeldBytes` (or
-// the payload bound, when larger): bodies wait to be read until there is room. Each connection carries
-// one request.
+// whose framing cannot be read 400. Bodies are read only while the bytes read and not yet answered are
+// fewer than `mostHeldBytes` (or the payload bound, when larger); until then they wait, their time
+// running. Each connection carries one request.
 class GuardedServer : public httplib::Server {
   public:
     explicit GuardedServer(size_t workers = 16, size_t mostConnections = 256,
