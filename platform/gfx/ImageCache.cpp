@@ -49,13 +49,13 @@ void ImageCache::storeInMemory(const Image& image, const std::string& key) {
     }
 }
 
-void ImageCache::storeImage(const Image& image, const std::string& key,
-                            const std::optional<base::Bytes>& data) {
+void ImageCache::storeImage(const Image& image, const std::string& key, std::optional<base::Bytes> data) {
     if (image.isNull()) return;
     storeInMemory(image, key);
     pending_.write(*writes_, key, std::make_shared<const Image>(image),
-                   [image, data, folder = folder_, path = pathForKey(key)] {
-                       const std::optional<base::Bytes> bytes = data ? data : encodePNG(image);
+                   [image, data = std::move(data), folder = folder_, path = pathForKey(key)] {
+                       const std::optional<base::Bytes> png = data ? std::nullopt : encodePNG(image);
+                       const auto& bytes = data ? data : png;
                        if (!bytes) return;
                        if (base::makePrivateFolder(folder)) base::writeFileAtomically(path, *bytes);
                    });

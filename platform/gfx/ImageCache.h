@@ -29,7 +29,7 @@ class ImageCache {
 
     // Memory at once, the disk later; the disk keeps the original bytes when given, else a PNG.
     void storeImage(const Image& image, const std::string& key,
-                    const std::optional<base::Bytes>& data = std::nullopt);
+                    std::optional<base::Bytes> data = std::nullopt);
     std::optional<Image> imageFromMemory(const std::string& key);
     // Reads and decodes the file; a hit also fills memory.
     std::optional<Image> imageFromDisk(const std::string& key);

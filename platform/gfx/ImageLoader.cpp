@@ -55,7 +55,9 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
         status = response.statusCode;
         if (auto it = response.headers.find("location"); it != response.headers.end()) location = it->second;
     }
-    void connectionDidReceiveData(net::URLConnection&, const base::Bytes& bytes) override { data += bytes; }
+    void connectionDidReceiveData(net::URLConnection&, base::Bytes bytes) override {
+        data = std::move(bytes);
+    }
     void connectionDidFinishLoading(net::URLConnection&) override {
         if (isRedirect(status)) {
             std::optional<std::string> next;
@@ -69,13 +71,14 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
             if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
             return;
         }
-        // Downloaded bytes may take long to decode: never on the main thread.
-        base::DispatchQueue::global()->async([loader = loader, url = url, data = std::move(data)] {
+        // Downloaded bytes may take long to decode: never on the main thread. They travel on, not copied,
+        // to the cache, which keeps them.
+        base::DispatchQueue::global()->async([loader = loader, url = url, data = std::move(data)]() mutable {
             std::optional<Image> image = decodeImage(data);
-            base::dispatchMain([loader, url, data, image] {
+            base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
                 auto owner = loader.lock();
                 if (!owner) return;
-                if (image) ImageCache::shared()->storeImage(*image, url, data);
+                if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
                 owner->finishDownload(url, image);
             });
         });
@@ -151,6 +154,7 @@ void ImageLoader::fetch(const std::string& url, const std::string& address, int 
     delegate->redirects = redirects;
     net::URLRequest request;
     request.url = address;
+    request.maxBodyBytes = kMaxImageBytes;
     downloads_[url] = net::URLConnection::start(std::move(request), delegate);
 }
 

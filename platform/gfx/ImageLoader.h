@@ -18,12 +18,14 @@ namespace gfx {
 
 // Images by address through the shared cache: memory first, then disk, then a download through
 // the URL connection (one download per address however many wait for it; at most five redirects
-// followed, each to an http or https address). Completions run later on the main thread, never
-// inside the call; a cancelled request never completes. Main thread only.
+// followed, each to an http or https address; no body beyond kMaxImageBytes). Completions run later on the
+// main thread, never inside the call; a cancelled request never completes. Main thread only.
 class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
   public:
     using Completion = std::function<void(std::optional<Image>)>;
     using RequestId = uint64_t;
+    // The largest body taken for a picture, each redirect's included: no more than a photo file may be.
+    static constexpr size_t kMaxImageBytes = 64u << 20;
 
     static ImageLoader& shared();
     ~ImageLoader();

@@ -56,6 +56,9 @@ struct URLConnection::Transfer {
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onData(char* data, size_t size, size_t count, void* self);
+    // Adds a piece of the body, its buffer never larger than the bound; false, and tooLarge set, when
+    // the piece would take the body past it.
+    bool keep(const char* data, size_t length);
     static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                           curl_off_t ulNow);
 
@@ -64,6 +67,7 @@ struct URLConnection::Transfer {
     const std::string method;
     const std::vector<std::pair<std::string, std::string>> requestHeaders;
     const bool hasBody;
+    const size_t maxBodyBytes;
     std::function<std::any(base::Bytes)> bodyParser;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -75,6 +79,7 @@ struct URLConnection::Transfer {
     // Network thread only.
     HTTPHeaderReader header{url};
     base::Bytes received;
+    bool tooLarge = false;
     curl_off_t downloaded = 0;
     curl_off_t uploaded = 0;
 };
@@ -267,7 +272,8 @@ class NetworkThread {
     static URLConnection::Event finished(URLConnection::Transfer& transfer, CURLcode result) {
         URLConnection::Event event;
         event.response = transfer.header.takeResponse();
-        event.data = std::move(transfer.received);
+        // A body cut off at the bound is nobody's: it goes with the transfer.
+        if (!transfer.tooLarge) event.data = std::move(transfer.received);
         if (result == CURLE_OK) {
             event.kind = URLConnection::Event::Kind::Finished;
             // Here, in the order exchanges finish: their events reach the main thread in that order.
@@ -278,7 +284,11 @@ class NetworkThread {
             const std::string text =
                 transfer.errorText[0] ? transfer.errorText : curl().easy_strerror(result);
             event.kind = URLConnection::Event::Kind::Failed;
-            event.error = makeURLError(urlErrorCodeForTransfer(result, osErrno), transfer.url, text);
+            event.error =
+                transfer.tooLarge
+                    ? makeURLError(kURLErrorDataLengthExceedsMaximum, transfer.url,
+                                   "Body larger than " + std::to_string(transfer.maxBodyBytes) + " bytes")
+                    : makeURLError(urlErrorCodeForTransfer(result, osErrno), transfer.url, text);
         }
         return event;
     }
@@ -335,6 +345,7 @@ URLConnection::Transfer::Transfer(URLRequest& request, std::weak_ptr<URLConnecti
       method(request.method),
       requestHeaders(request.headers),
       hasBody(request.body.has_value()),
+      maxBodyBytes(request.maxBodyBytes),
       bodyParser(std::move(request.bodyParser)) {
     if (request.body) body = std::move(*request.body);
     touch();
@@ -378,6 +389,7 @@ void URLConnection::Transfer::release() {
     if (headers) curl().slist_free_all(headers);
     headers = nullptr;
     base::Bytes().swap(body);
+    base::Bytes().swap(received);
     bodyParser = nullptr;
     header = HTTPHeaderReader({});
 }
@@ -389,6 +401,13 @@ size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, 
     const size_t length = size * count;
     t.touch();
     t.header.readLine(std::string_view(data, length));
+    // Refused on its word, before any of the body is read.
+    if (const auto& response = t.header.response();
+        response && response->expectedContentLength > 0 &&
+        uint64_t(response->expectedContentLength) > t.maxBodyBytes) {
+        t.tooLarge = true;
+        return 0;
+    }
     return t.cancelled.load() ? 0 : length;
 }
 
@@ -397,8 +416,24 @@ size_t URLConnection::Transfer::onData(char* data, size_t size, size_t count, vo
     const size_t length = size * count;
     if (t.cancelled.load()) return 0;
     t.touch();
-    t.received.append(data, length);
-    return length;
+    return t.keep(data, length) ? length : 0;
+}
+
+bool URLConnection::Transfer::keep(const char* data, size_t length) {
+    if (length > maxBodyBytes - received.size()) {
+        tooLarge = true;
+        return false;
+    }
+    const size_t size = received.size() + length;
+    if (size > received.capacity()) {
+        // Room for the declared length at once, else growth by doubling, neither past the bound.
+        size_t capacity = std::max(size, 2 * received.capacity());
+        if (const auto& response = header.response(); response && response->expectedContentLength > 0)
+            capacity = std::max(capacity, size_t(response->expectedContentLength));
+        received.reserve(std::min(capacity, maxBodyBytes));
+    }
+    received.append(data, length);
+    return true;
 }
 
 int URLConnection::Transfer::onProgress(void* self, curl_off_t, curl_off_t dlNow, curl_off_t,
@@ -475,7 +510,7 @@ void URLConnection::handle(Event event) {
         if (auto delegate = delegate_) delegate->connectionDidParseBody(*this, std::move(*event.parsedBody));
         if (state_ != State::Running) return;
     } else if (!event.data.empty()) {
-        if (auto delegate = delegate_) delegate->connectionDidReceiveData(*this, event.data);
+        if (auto delegate = delegate_) delegate->connectionDidReceiveData(*this, std::move(event.data));
         if (state_ != State::Running) return;
     }
     end();

@@ -25,13 +25,14 @@ void releaseNetworkStart();
 // none starts afterwards. Returns once the thread has stopped, or after two seconds at most.
 void stopNetwork();
 
-// Events of one exchange, on the main thread, in order: responses and data (or the parsed body), then
-// either the finish or the failure.
+// Events of one exchange, on the main thread, in order: the response, the body (or what the body parser
+// made of it), then either the finish or the failure.
 class URLConnectionDelegate {
   public:
     virtual ~URLConnectionDelegate() = default;
     virtual void connectionDidReceiveResponse(URLConnection& connection, const URLResponse& response) {}
-    virtual void connectionDidReceiveData(URLConnection& connection, const base::Bytes& data) {}
+    // The whole body, once, handed over rather than copied; none when it was empty.
+    virtual void connectionDidReceiveData(URLConnection& connection, base::Bytes data) {}
     // Instead of the data, for a request with a body parser: what the parser made of the body.
     virtual void connectionDidParseBody(URLConnection& connection, std::any parsed) {}
     virtual void connectionDidFinishLoading(URLConnection& connection) {}

@@ -37,6 +37,8 @@ std::string urlErrorReason(int64_t code) {
             return "服务器证书不可信";
         case kURLErrorNoPermissionsToReadFile:
             return "没有读取文件的权限";
+        case kURLErrorDataLengthExceedsMaximum:
+            return "服务器的回应过大";
         default:
             return "网络出错，请稍后再试";
     }

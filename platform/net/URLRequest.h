@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 
 namespace net {
 
+// Bodies are held whole in memory. Far above any answer of the app's API and the largest photo it
+// fetches back: what an exchange takes unless its request says otherwise.
+inline constexpr size_t kDefaultMaxBodyBytes = 16u << 20;
+
 struct URLRequest {
     std::string url;
     std::string method = "GET";
@@ -19,6 +24,9 @@ struct URLRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     // Idle time-out on the main loop's clock: the exchange fails when nothing moves for this long.
     base::TimeInterval timeoutInterval = 60;
+    // The largest answer body taken: a declared length over it fails the exchange before any of the
+    // body is read, and a body that grows past it is cut off there (kURLErrorDataLengthExceedsMaximum).
+    size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // Parses the body of a finished exchange on the network thread, so the main thread gets it ready:
     // the delegate is then told connectionDidParseBody with what it returned, not handed the bytes. It
     // must not throw nor touch main-thread state.

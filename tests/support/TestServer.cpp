@@ -65,6 +65,21 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
             serverenvelope::isFramedIn64CharacterLines(body), serverenvelope::decodeRequestBody(body)});
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+        if (reply.chunked) {
+            response.set_chunked_content_provider(
+                "text/plain", [body = reply.body, filler = reply.filler](size_t, httplib::DataSink& sink) {
+                    if (!body.empty() && !sink.write(body.data(), body.size())) return false;
+                    const std::string piece(64 * 1024, 'x');
+                    for (size_t left = filler; left > 0;) {
+                        const size_t size = std::min(left, piece.size());
+                        if (!sink.write(piece.data(), size)) return false;
+                        left -= size;
+                    }
+                    sink.done();
+                    return true;
+                });
+            return;
+        }
         if (!reply.drop) {
             response.set_content(reply.body, "text/plain");
             return;

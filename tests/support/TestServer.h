@@ -30,13 +30,23 @@ struct Reply {
     // Keep the request waiting until the test calls TestServer::release().
     bool hold = false;
     std::vector<std::pair<std::string, std::string>> headers;
+    // Send the body in chunks, with no length declared, followed by this many bytes of filler made as
+    // they go: large answers without holding them.
+    bool chunked = false;
+    size_t filler = 0;
 
     static Reply raw(base::Bytes body, int status = 200) {
-        return Reply{status, std::move(body), false, false, {}};
+        return Reply{status, std::move(body), false, false, {}, false, 0};
     }
-    static Reply dropped() { return Reply{200, "partial answer", true, false, {}}; }
+    static Reply dropped() { return Reply{200, "partial answer", true, false, {}, false, 0}; }
     static Reply redirect(const std::string& location, int status = 301) {
-        return Reply{status, "", false, false, {{"Location", location}}};
+        return Reply{status, "", false, false, {{"Location", location}}, false, 0};
+    }
+    static Reply chunks(base::Bytes body, size_t filler = 0) {
+        Reply r = raw(std::move(body));
+        r.chunked = true;
+        r.filler = filler;
+        return r;
     }
     Reply held() const {
         Reply r = *this;

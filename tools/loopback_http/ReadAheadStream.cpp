@@ -12,8 +12,6 @@
 namespace loopback {
 namespace {
 
-constexpr size_t kReadChunk = 16 * 1024;
-
 bool waitFor(socket_t sock, short events, std::chrono::milliseconds timeout) {
     pollfd fd{sock, events, 0};
     int ready = 0;
@@ -39,28 +37,14 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 }  // namespace
 
-ReadAheadStream::ReadAheadStream(socket_t sock, std::string readAhead, std::chrono::milliseconds readTimeout,
-                                 std::chrono::milliseconds writeTimeout)
-    : sock_(sock), buffer_(std::move(readAhead)), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+ReadAheadStream::ReadAheadStream(socket_t sock, std::string request, std::chrono::milliseconds writeTimeout)
+    : sock_(sock), buffer_(std::move(request)), writeTimeout_(writeTimeout) {}
 
-bool ReadAheadStream::is_readable() const {
-    return offset_ < buffer_.size() || waitFor(sock_, POLLIN, readTimeout_);
-}
+bool ReadAheadStream::is_readable() const { return offset_ < buffer_.size(); }
 
 bool ReadAheadStream::is_writable() const { return waitFor(sock_, POLLOUT, writeTimeout_); }
 
 ssize_t ReadAheadStream::read(char* ptr, size_t size) {
-    if (offset_ == buffer_.size()) {
-        if (!waitFor(sock_, POLLIN, readTimeout_)) return -1;
-        buffer_.resize(kReadChunk);
-        ssize_t received = 0;
-        do {
-            received = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
-        } while (received < 0 && errno == EINTR);
-        buffer_.resize(std::max<ssize_t>(received, 0));
-        offset_ = 0;
-        if (received <= 0) return received;
-    }
     const size_t count = std::min(size, buffer_.size() - offset_);
     std::memcpy(ptr, buffer_.data() + offset_, count);
     offset_ += count;

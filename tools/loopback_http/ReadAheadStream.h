@@ -7,12 +7,11 @@
 
 namespace loopback {
 
-// A connection as the HTTP library reads and writes it, handing back first the bytes read from it
-// ahead (the request's head), then the rest as it comes. Each read and write waits its timeout at most.
+// A connection as the HTTP library reads and writes it, its request read whole ahead: reads hand back
+// those bytes and then end, never waiting on the connection. Each write waits its timeout at most.
 class ReadAheadStream : public httplib::Stream {
   public:
-    ReadAheadStream(socket_t sock, std::string readAhead, std::chrono::milliseconds readTimeout,
-                    std::chrono::milliseconds writeTimeout);
+    ReadAheadStream(socket_t sock, std::string request, std::chrono::milliseconds writeTimeout);
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -26,7 +25,6 @@ class ReadAheadStream : public httplib::Stream {
     socket_t sock_;
     std::string buffer_;
     size_t offset_ = 0;
-    std::chrono::milliseconds readTimeout_;
     std::chrono::milliseconds writeTimeout_;
 };
 

@@ -14,6 +14,7 @@ RequestHead::State RequestHead::add(const char* data, size_t length) {
         if (requestLine_) {
             requestLine_ = false;
         } else if (empty) {
+            length_ = end + 1;
             return state_ = State::Complete;
         } else if (++fields_ > kMostFields) {
             return state_ = State::TooLarge;

@@ -20,11 +20,15 @@ class RequestHead {
     State state() const { return state_; }
     // What was read so far, the head first.
     const std::string& bytes() const { return bytes_; }
+    std::string takeBytes() { return std::move(bytes_); }
+    // Once Complete: how many of those bytes are the head, its ending empty line included.
+    size_t length() const { return length_; }
 
   private:
     std::string bytes_;
     size_t lineStart_ = 0;  // where the line not yet ended starts
     size_t fields_ = 0;
+    size_t length_ = 0;
     bool requestLine_ = true;
     State state_ = State::Incomplete;
 };

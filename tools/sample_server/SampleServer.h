@@ -22,7 +22,7 @@ class SampleWorld;
 // sample content, and the article pages, pictures and web pages that content points at.
 class SampleServer {
   public:
-    // How long a request may take to arrive, and each later read and write of its connection.
+    // How long a request's head may take to arrive, then its body, and each write of the answer.
     static constexpr std::chrono::milliseconds kRequestTimeout{5000};
 
     // Binds 127.0.0.1 on the port (0: a free one), reads the content and opens the world's database

@@ -120,9 +120,12 @@ void MXURLConnection::connectionDidReceiveResponse(net::URLConnection&, const ne
     response_ = response;
 }
 
-void MXURLConnection::connectionDidReceiveData(net::URLConnection&, const base::Bytes& data) {
-    if (!resData_) resData_.emplace();
-    resData_->append(data);
+void MXURLConnection::connectionDidReceiveData(net::URLConnection&, base::Bytes data) {
+    if (resData_) {
+        resData_->append(data);
+    } else {
+        resData_ = std::move(data);
+    }
     if (response_ && response_->expectedContentLength >= 1 && downloadingBlock_) {
         downloadingBlock_(*this, static_cast<int64_t>(resData_->size()), response_->expectedContentLength,
                           std::nullopt);

@@ -87,7 +87,7 @@ class MXURLConnection : public std::enable_shared_from_this<MXURLConnection>,
     void endWithAnswerOf(const MXURLConnection& leader, const std::optional<base::Error>& error);
 
     void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override;
-    void connectionDidReceiveData(net::URLConnection&, const base::Bytes& data) override;
+    void connectionDidReceiveData(net::URLConnection&, base::Bytes data) override;
     void connectionDidParseBody(net::URLConnection&, std::any parsed) override {
         parsedBody_ = std::move(parsed);
     }

@@ -221,3 +221,19 @@ TEST_F(ImageLoaderTest, RedirectsToHttpAddressesAreFollowedAFewTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture host's body is held to the picture bound, a redirect's too: past it the download fails and
+// goes no further.
+TEST_F(ImageLoaderTest, ARedirectWithABodyPastTheBoundShowsNothing) {
+    Reply hop = Reply::chunks("", ImageLoader::kMaxImageBytes + 1).withStatus(302);
+    hop.headers.emplace_back("Location", server_->url("pic/a.png"));
+    server_->answer("to/heavy", hop);
+
+    EXPECT_FALSE(load(server_->url("to/heavy")));
+    EXPECT_EQ(server_->requestCount("pic/a.png"), 0u);
+    EXPECT_FALSE(ImageCache::shared()->imageFromDisk(server_->url("to/heavy")));
+}
+
+}  // namespace

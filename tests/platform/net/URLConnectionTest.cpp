@@ -37,7 +37,7 @@ struct Recorder : net::URLConnectionDelegate {
         response = r;
         if (afterResponse) afterResponse(c);
     }
-    void connectionDidReceiveData(URLConnection&, const base::Bytes& d) override {
+    void connectionDidReceiveData(URLConnection&, base::Bytes d) override {
         if (events.empty() || events.back() != "data") events.push_back("data");
         data += d;
     }
@@ -164,6 +164,47 @@ TEST_F(URLConnectionTest, TransportFailuresCarryThePlatformCodesAndAReadableReas
     }
 }
 
+// A body is held whole: one past its request's bound fails the exchange with a clear error, whether its
+// declared length says so (refused before the body, which here never comes whole) or it grows past the
+// bound in chunks; a body of the bound itself is taken.
+TEST_F(URLConnectionTest, ABodyPastTheBoundFailsTheExchange) {
+    constexpr size_t kBound = 64 * 1024;
+    server.answer("declared", Reply::dropped());
+    server.answer("growing", Reply::chunks("", 64 * kBound));
+    server.answer("at-bound", Reply::raw(base::Bytes(kBound, 'x')));
+    server.answer("chunks-at-bound", Reply::chunks("ab", kBound - 2));
+    struct Case {
+        std::string path;
+        size_t bound;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"declared", 100, false},
+        {"growing", kBound, false},
+        {"at-bound", kBound, true},
+        {"chunks-at-bound", kBound, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto recorder = std::make_shared<Recorder>();
+        net::URLRequest request;
+        request.url = server.url(c.path);
+        request.maxBodyBytes = c.bound;
+        auto connection = URLConnection::start(request, recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
+        if (c.taken) {
+            EXPECT_EQ(recorder->events.back(), "finish");
+            EXPECT_EQ(recorder->data.size(), c.bound);
+            continue;
+        }
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "fail"})) << "no part of the body";
+        ASSERT_TRUE(recorder->error);
+        EXPECT_EQ(recorder->error->domain, net::kURLErrorDomain);
+        EXPECT_EQ(recorder->error->code, net::kURLErrorDataLengthExceedsMaximum);
+        EXPECT_EQ(recorder->error->failureReason, "服务器的回应过大");
+    }
+}
+
 TEST_F(URLConnectionTest, AStalledExchangeTimesOutOnTheLoopClock) {
     testsupport::SilentServer silent;
     auto recorder = std::make_shared<Recorder>();
@@ -221,6 +262,7 @@ TEST(URLErrorTest, EveryCodeHasAChineseSentenceAsItsReason) {
         net::kURLErrorNotConnectedToInternet,
         net::kURLErrorBadServerResponse,
         net::kURLErrorNoPermissionsToReadFile,
+        net::kURLErrorDataLengthExceedsMaximum,
         net::kURLErrorSecureConnectionFailed,
         net::kURLErrorServerCertificateUntrusted,
         -9999,
