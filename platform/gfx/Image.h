@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,9 @@
 #include "platform/gfx/Geometry.h"
 
 namespace gfx {
+
+// The largest picture file the app reads, from the photo folder or the network: a photo is never larger.
+inline constexpr size_t kMaxPictureBytes = 64u << 20;
 
 // How the stored pixels must be turned to show upright, as EXIF orientations 1..8 say.
 enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };

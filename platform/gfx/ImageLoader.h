@@ -25,7 +25,7 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     using Completion = std::function<void(std::optional<Image>)>;
     using RequestId = uint64_t;
     // The largest body taken for a picture, each redirect's included: no more than a photo file may be.
-    static constexpr size_t kMaxImageBytes = 64u << 20;
+    static constexpr size_t kMaxImageBytes = kMaxPictureBytes;
 
     static ImageLoader& shared();
     ~ImageLoader();

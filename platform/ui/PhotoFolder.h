@@ -14,7 +14,7 @@ namespace ui {
 // the folder itself, never through a link, and no file larger than a photo can be.
 namespace photofolder {
 
-inline constexpr uintmax_t kMaxPhotoBytes = 64 * 1024 * 1024;
+inline constexpr uintmax_t kMaxPhotoBytes = gfx::kMaxPictureBytes;
 // A folder of thousands of files shows its first ones only.
 inline constexpr size_t kMaxPhotos = 200;
 
