@@ -1,7 +1,9 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -670,6 +672,60 @@ TEST_F(ChromiumEngineTest, NothingIsSavedAndTheBrowserKeepsToItsOwnFolder) {
         written.push_back(entry.path().string());
     EXPECT_TRUE(written.empty()) << testing::PrintToString(written);
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+}
+
+// What pages keep is bounded: a page that stores more than its share gets the quota error, and what
+// it stores and what the browser caches of its loads stay within a few MiB each.
+TEST_F(ChromiumEngineTest, WhatAPageStoresAndCachesIsBounded) {
+    server.Get(R"(/big/\d+)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "max-age=100000");
+        res.set_content(std::string(1 << 20, 'x'), "application/octet-stream");
+    });
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    webView->evaluateJavaScript(
+        "window.stored = null; (async () => { const cache = await caches.open('a'); let n = 0;"
+        "try { for (; n < 40; ++n) await cache.put('/entry' + n, new Response(new Uint8Array(1 << 20)));"
+        "  stored = 'ok ' + n; } catch (e) { stored = e.name + ' ' + n; }"
+        "for (let i = 0; i < 40; ++i) await (await fetch('/big/' + i)).arrayBuffer(); fetched = true })()");
+    std::string stored;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto value = evaluate("window.fetched && stored").first;
+            if (value && value->text()) stored = *value->text();
+            return !stored.empty();
+        },
+        60));
+    EXPECT_EQ(stored.rfind("QuotaExceededError ", 0), 0u) << stored;
+    EXPECT_LE(std::stoi(stored.substr(stored.find(' ') + 1)), 8) << stored;
+    uintmax_t bytes = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(web::ChromiumBrowser::shared().folder())) {
+        std::error_code ec;
+        if (entry.is_regular_file(ec)) bytes += entry.file_size(ec);
+    }
+    EXPECT_LT(bytes, 32u << 20);
+}
+
+// A browser folder a killed app left behind goes when the next browser starts; one another running
+// app holds stays.
+TEST_F(ChromiumEngineTest, BrowserFoldersNoRunningAppHoldsAreRemovedAtStart) {
+    web::ChromiumBrowser::shared().quit();
+    const std::filesystem::path caches = base::cachesDirectory();
+    for (const char* name : {"web-engine-killed", "web-engine-unlocked", "web-engine-beside"}) {
+        std::filesystem::create_directories(caches / name / "Default");
+        std::ofstream(caches / name / "Default" / "Cookies") << "kept";
+    }
+    std::ofstream(caches / "web-engine-unlocked" / ".lock");
+    const int beside =
+        ::open((caches / "web-engine-beside" / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(beside, LOCK_EX), 0);
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    EXPECT_FALSE(std::filesystem::exists(caches / "web-engine-killed"));
+    EXPECT_FALSE(std::filesystem::exists(caches / "web-engine-unlocked"));
+    EXPECT_TRUE(std::filesystem::exists(caches / "web-engine-beside" / "Default" / "Cookies"));
+    EXPECT_TRUE(std::filesystem::exists(web::ChromiumBrowser::shared().folder()));
+    ::close(beside);
 }
 
 // The policy decides where a page goes even when nothing is requested; a refused address is undone.
