@@ -1,5 +1,7 @@
 #include "platform/web/ChromiumEngine.h"
 
+#include <strings.h>
+
 #include <utility>
 
 #include "platform/net/URLError.h"
@@ -19,6 +21,11 @@ std::string shownURL(const std::string& url) { return url.rfind("data:", 0) == 0
 bool isHTTP(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+// What a quietly restored document is answered with besides its own headers: a sandbox without
+// scripts, where the browser follows no refresh either.
+const nlohmann::json kQuietHeader = {{"name", "Content-Security-Policy"},
+                                     {"value", "sandbox allow-same-origin allow-forms allow-popups"}};
 
 }  // namespace
 
@@ -65,7 +72,12 @@ void ChromiumEngine::sendTo(const std::string& session, const std::string& metho
     target_.sendTo(session, method, params);
 }
 
-void ChromiumEngine::setScriptsEnabled(bool enabled) { target_.setScriptsEnabled(enabled); }
+void ChromiumEngine::setScriptsEnabled(bool enabled) {
+    scriptsEnabled_ = enabled;
+    applyScripts();
+}
+
+void ChromiumEngine::applyScripts() { target_.setScriptsEnabled(scriptsEnabled_ && !scriptsHeldOff_); }
 
 // --- Navigation
 
@@ -76,6 +88,7 @@ void ChromiumEngine::navigate(NavigationAction action, std::function<void()> sta
         auto decide = [this, alive, serial, start](NavigationPolicy policy) {
             // A later load or a stop makes an outstanding answer moot.
             if (alive.expired() || serial != policySerial_ || policy != NavigationPolicy::Allow) return;
+            restores_ = 0;
             start();
         };
         ask(action, decide);
@@ -152,6 +165,7 @@ void ChromiumEngine::endNavigation() {
     if (!pending_) return;
     if (pending_->timeout) base::RunLoop::main().cancel(pending_->timeout);
     pending_.reset();
+    if (std::exchange(scriptsHeldOff_, false)) applyScripts();
 }
 
 void ChromiumEngine::finishNavigation() {
@@ -314,7 +328,7 @@ void ChromiumEngine::handleEvent(const std::string& session, const std::string& 
 void ChromiumEngine::mainFrameNavigated(const std::string& session, const Json& frame) {
     const std::string url = textOf(member(frame, "url")) + textOf(member(frame, "urlFragment"));
     turns_.documentChanged();
-    documentLoaded_ = false;
+    const bool previousLoaded = std::exchange(documentLoaded_, false);
     showingErrorPage_ = url.rfind("chrome-error://", 0) == 0;
     bool expected = std::exchange(expectingErrorPage_, false);
     if (showingErrorPage_) {
@@ -327,7 +341,11 @@ void ChromiumEngine::mainFrameNavigated(const std::string& session, const Json& 
         }
         return;
     }
-    if (!frames_.committed(session, textOf(member(frame, "id")), url)) return;
+    if (!frames_.committed(session, textOf(member(frame, "id")), url)) {
+        movedWhileLoading_ = !previousLoaded;
+        return;
+    }
+    committedHTML_ = pending_ && isOwnLoad(url) ? pending_->html : std::nullopt;
     committedURL_ = url;
     url_ = shownURL(url);
     if (pending_) pending_->committed = true;
@@ -358,6 +376,43 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
     const bool mainFrame = isMainFrame(frameId);
     const bool document = textOf(member(params, "resourceType")) == "Document";
 
+    // The answer of a quiet restore's request, the only one paused once answered: it is given again
+    // with the sandbox (a header changed on its way is not heeded; one the document is answered with is).
+    if (member(params, "responseStatusCode").is_number() ||
+        member(params, "responseErrorReason").is_string()) {
+        const Json& status = member(params, "responseStatusCode");
+        auto goOn = [this, session, requestId] {
+            target_.sendTo(session, "Fetch.continueResponse", {{"requestId", requestId}});
+        };
+        if (!status.is_number()) return goOn();
+        // The body comes decoded, whole.
+        Json headers = Json::array();
+        for (const Json& header : member(params, "responseHeaders").is_array()
+                                      ? member(params, "responseHeaders")
+                                      : Json::array()) {
+            const std::string name = textOf(member(header, "name"));
+            if (::strcasecmp(name.c_str(), "Content-Encoding") != 0 &&
+                ::strcasecmp(name.c_str(), "Content-Length") != 0)
+                headers.push_back(header);
+        }
+        headers.push_back(kQuietHeader);
+        target_.sendTo(
+            session, "Fetch.getResponseBody", {{"requestId", requestId}},
+            [this, session, requestId, status, headers, goOn](const Json& result,
+                                                              const std::optional<std::string>& error) {
+                if (error) return goOn();
+                const std::string body = textOf(member(result, "body"));
+                const Json& encoded = member(result, "base64Encoded");
+                target_.sendTo(
+                    session, "Fetch.fulfillRequest",
+                    {{"requestId", requestId},
+                     {"responseCode", status},
+                     {"responseHeaders", headers},
+                     {"body", encoded.is_boolean() && encoded.get<bool>() ? body : encodeBase64(body)}});
+            });
+        return;
+    }
+
     // The address as the browser resolved it decides what is read from disk, in every frame, for
     // every kind of request and after every redirect: whatever the address looked like when allowed.
     if (isFileAddress(url) && !isPackageFileAddress(url)) {
@@ -384,12 +439,18 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
     if (pending_ && !pending_->claimed) {
         // The request of a navigation asked for here, already allowed.
         pending_->claimed = true;
-        if (!pending_->html) return proceed();
+        if (!pending_->html) {
+            if (!pending_->quiet) return proceed();
+            target_.sendTo(session, "Fetch.continueRequest",
+                           {{"requestId", requestId}, {"interceptResponse", true}});
+            return;
+        }
+        Json headers = Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}});
+        if (pending_->quiet) headers.push_back(kQuietHeader);
         target_.sendTo(session, "Fetch.fulfillRequest",
                        {{"requestId", requestId},
                         {"responseCode", 200},
-                        {"responseHeaders",
-                         Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
+                        {"responseHeaders", headers},
                         {"body", encodeBase64(*pending_->html)}});
         return;
     }
@@ -398,10 +459,21 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
     // navigation has shown its page, a request is a new navigation (a refresh), not its redirect.
     bool pageStarted = !pending_ || pending_->committed;
     NavigationAction action{url, pageStarted ? type : NavigationType::Other};
-    auto decide = [this, alive, action, pageStarted, proceed, refuse](NavigationPolicy policy) {
+    const uint64_t redirected = pageStarted ? 0 : pending_->id;
+    auto decide = [this, alive, action, redirected, proceed, refuse](NavigationPolicy policy) {
         if (alive.expired()) return;
-        if (policy != NavigationPolicy::Allow) return refuse("Aborted");
-        if (pageStarted) {
+        if (policy != NavigationPolicy::Allow) {
+            refuse("Aborted");
+            // The load this redirect was part of fails; the page on show stays.
+            if (redirected && pending_ && pending_->id == redirected) {
+                failNavigation(redirected,
+                               base::Error::make(kWebErrorDomain, kWebErrorNavigationRefused,
+                                                 "The redirect to " + action.url + " was refused"));
+            }
+            return;
+        }
+        if (!redirected) {
+            restores_ = 0;
             beginNavigation(action, std::nullopt, false);
             pending_->claimed = true;
         }
@@ -410,33 +482,81 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
     ask(action, decide);
 }
 
+void ChromiumEngine::pageMoveRefused() {
+    // Stopped before it shows, a move never replaces the page; a page still loading is not stopped, as
+    // that would cut its own load short: its move is undone instead.
+    if (documentLoaded_ && (!pending_ || pending_->committed))
+        target_.send("Page.stopLoading", Json::object());
+}
+
 void ChromiumEngine::undoPage() {
-    // The page goes back to the entry it showed before, blank when there is none.
-    const std::optional<PageHistory::Entry> shown = history_.shown();
-    const NavigationAction action{shown ? shown->url : "about:blank", NavigationType::BackForward};
-    const uint64_t id = beginNavigation(action, std::nullopt, false);
-    expect(action.url);
-    auto blank = [this, id] {
-        if (!pending_ || pending_->id != id) return;
-        expect("about:blank");
-        pending_->awaitingAnswer = true;
-        target_.send("Page.navigate", {{"url", "about:blank"}},
-                     [this, id](const Json& result, const std::optional<std::string>& error) {
-                         navigationAnswered(id, result, error);
-                     });
-    };
-    auto back = [this, blank, entryId = shown ? shown->id : 0] {
-        if (!entryId) return blank();
-        target_.send("Page.navigateToHistoryEntry", {{"entryId", entryId}},
-                     [blank](const Json&, const std::optional<std::string>& error) {
-                         if (error) blank();
-                     });
-    };
-    if (documentLoaded_) return back();
-    pending_->startWhenLoaded = back;
+    if (++restores_ > kMaxRestores) {
+        // A page that moves again each time it is put back stays where it went; the view hears why.
+        endNavigation();
+        if (client()) {
+            client()->engineDidFailNavigation(
+                base::Error::make(kWebErrorDomain, kWebErrorNavigationRefused,
+                                  "The page keeps moving to addresses that are refused"));
+        }
+        return;
+    }
+    // The page goes back to the document it showed, blank when there is none.
+    const std::string address = committedURL_.empty() ? "about:blank" : committedURL_;
+    const uint64_t id =
+        beginNavigation({shownURL(address), NavigationType::BackForward}, committedHTML_, false);
+    expect(address);
+    // Put back once already, or moved away as it loaded, a page moves again as it loads: it comes back
+    // quietly.
+    pending_->quiet = movedWhileLoading_ || restores_ > 1;
+    auto start = [this, id, address, quiet = pending_->quiet] { restore(id, address, quiet); };
+    // The browser takes a navigation only once the document on show has loaded.
+    if (documentLoaded_) return start();
+    pending_->startWhenLoaded = start;
+}
+
+void ChromiumEngine::restore(uint64_t id, const std::string& address, bool quiet) {
+    target_.send(
+        "Page.getNavigationHistory", Json::object(),
+        [this, id, address, quiet](const Json& result, const std::optional<std::string>&) {
+            if (!pending_ || pending_->id != id) return;
+            static const Json none;
+            const Json& entries = member(result, "entries");
+            const int current = intOf(member(result, "currentIndex"), -1);
+            auto entryAt = [&](int index) -> const Json& {
+                return entries.is_array() && index >= 0 && static_cast<size_t>(index) < entries.size()
+                           ? entries[static_cast<size_t>(index)]
+                           : none;
+            };
+            // Its scripts held off (a document of no request has no sandbox), a quiet page does not move
+            // again as it loads.
+            scriptsHeldOff_ = quiet;
+            applyScripts();
+            auto load = [this, id, address] {
+                if (!pending_ || pending_->id != id) return;
+                pending_->awaitingAnswer = true;
+                target_.send("Page.navigate", {{"url", address}},
+                             [this, id](const Json& result, const std::optional<std::string>& error) {
+                                 navigationAnswered(id, result, error);
+                             });
+            };
+            // A move that added an entry goes back to the one before it; one that took the entry's place
+            // loads the document again in an entry of its own, the refused entry left out of the history.
+            const Json& before = entryAt(current - 1);
+            if (const int beforeId = intOf(member(before, "id"));
+                beforeId && withoutFragment(textOf(member(before, "url"))) == withoutFragment(address)) {
+                target_.send("Page.navigateToHistoryEntry", {{"entryId", beforeId}},
+                             [load](const Json&, const std::optional<std::string>& error) {
+                                 if (error) load();
+                             });
+                return;
+            }
+            if (const int refusedId = intOf(member(entryAt(current), "id"))) history_.leaveOut(refusedId);
+            load();
+        });
 }
 
 void ChromiumEngine::pageAllowed(const std::string& url) {
+    committedHTML_.reset();
     committedURL_ = url;
     url_ = shownURL(url);
 }

@@ -24,6 +24,8 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
   public:
     static constexpr base::TimeInterval kNavigationTimeout = 30;
     static constexpr base::TimeInterval kTapTimeout = PageTurns::kTapTimeout;
+    // How many times in a row a page that keeps moving to refused addresses is put back.
+    static constexpr int kMaxRestores = 3;
 
     ChromiumEngine();
     ~ChromiumEngine() override;
@@ -57,6 +59,9 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
         std::optional<std::string> html;
         // A paused request has been matched to this navigation.
         bool claimed = false;
+        // A restore of a page that moves itself: its document comes without its scripts and its
+        // refresh.
+        bool quiet = false;
         // The navigation command is still waiting for its answer.
         bool awaitingAnswer = false;
         // The browser committed its own error page; the reason follows in the command's answer.
@@ -97,8 +102,13 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
     bool isOwnLoad(const std::string& url) const override;
     void ask(const NavigationAction& action, std::function<void(NavigationPolicy)> decide) override;
     void sendTo(const std::string& session, const std::string& method, const Json& params) override;
+    void pageMoveRefused() override;
     void undoPage() override;
     void pageAllowed(const std::string& url) override;
+    // Loads the page's last allowed document again, in place of the refused one `id` started for.
+    void restore(uint64_t id, const std::string& address, bool quiet);
+    // Scripts as the client wants them, unless a restore holds them off.
+    void applyScripts();
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     PageTarget target_;
@@ -115,9 +125,17 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
     bool expectingErrorPage_ = false;
     std::string title_;
     std::string url_;
-    // The main frame's document address as the browser has it (loaded HTML's is its data: address).
+    // The main frame's allowed document: its address as the browser has it (loaded HTML's is its data:
+    // address), and the markup it was answered with when loaded under a base.
     std::string committedURL_;
+    std::optional<std::string> committedHTML_;
     bool documentLoaded_ = true;
+    // The page moved away while its document was loading: put back, it loads quietly.
+    bool movedWhileLoading_ = false;
+    // Restores since the client or the page last took the page somewhere allowed.
+    int restores_ = 0;
+    bool scriptsEnabled_ = true;
+    bool scriptsHeldOff_ = false;
 };
 
 }  // namespace web

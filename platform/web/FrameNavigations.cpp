@@ -87,6 +87,7 @@ void FrameNavigations::decide(const std::string& session, const std::string& fra
         if (!it->second.committed) {
             // Applied when the frame shows it.
             it->second.policy = policy;
+            if (policy != NavigationPolicy::Allow && host_.isMainFrame(frameId)) host_.pageMoveRefused();
             return;
         }
         const std::string session = it->second.session;

@@ -28,6 +28,8 @@ class FrameNavigations {
         virtual void ask(const NavigationAction& action, std::function<void(NavigationPolicy)> decide) = 0;
         virtual void sendTo(const std::string& session, const std::string& method,
                             const nlohmann::json& params) = 0;
+        // The page's move to a refused address is known before it shows: the host may stop it.
+        virtual void pageMoveRefused() = 0;
         // The page shows a refused address: the host puts it back as it was.
         virtual void undoPage() = 0;
         // The page shows an address that was allowed after it showed.

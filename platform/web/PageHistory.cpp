@@ -17,15 +17,15 @@ void PageHistory::update(const nlohmann::json& history) {
         const int entryId = intOf(member(entry, "id"));
         if (index == shownIndex) {
             // Shown now, it has loaded, whatever an earlier load of it did.
-            failedEntries_.erase(entryId);
+            leftOut_.erase(entryId);
             currentIndex_ = static_cast<int>(entries_.size());
         } else if (errorPageCommitted_ && !seenEntries_.count(entryId)) {
             // Committed since the last look and never shown loaded: an error page's.
-            failedEntries_.insert(entryId);
+            leftOut_.insert(entryId);
         }
         seenEntries_.insert(entryId);
         ++index;
-        if (failedEntries_.count(entryId)) continue;
+        if (leftOut_.count(entryId)) continue;
         entries_.push_back({entryId, textOf(member(entry, "url"))});
     }
     errorPageCommitted_ = false;

@@ -23,6 +23,8 @@ class PageHistory {
     void update(const nlohmann::json& history);
     // The browser committed its error page: the entry it took, seen at the next update, is a failure's.
     void errorPageCommitted() { errorPageCommitted_ = true; }
+    // An entry the view never showed (a refused page's): no step of the history.
+    void leaveOut(int entryId) { leftOut_.insert(entryId); }
     void clear() { *this = PageHistory(); }
 
     // The entry on show, and the one a step back; nothing when there is none.
@@ -35,7 +37,8 @@ class PageHistory {
     std::optional<Entry> at(int index) const;
 
     std::vector<Entry> entries_;
-    std::set<int> failedEntries_;
+    // Entries of failed loads and of refused pages.
+    std::set<int> leftOut_;
     // Entries the history showed so far, and whether an error page took an entry since it was last read.
     std::set<int> seenEntries_;
     bool errorPageCommitted_ = false;

@@ -805,6 +805,114 @@ TEST_F(ChromiumEngineTest, NavigationsWithoutARequestAreDecided) {
     EXPECT_EQ(webView->URL(), url("/first"));
 }
 
+// A page that moves itself without a request, to an address the policy refuses, stays as it was:
+// at its address, answering as itself, and no step further in the history, whether the move replaces
+// its entry or adds one, and also while it is still loading.
+TEST_F(ChromiumEngineTest, ARefusedMoveWithoutARequestLeavesThePageAsItWas) {
+    server.Get("/move", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string to =
+            req.get_param_value("to") == "blob"
+                ? "URL.createObjectURL(new Blob(['<title>blob</title>'], {type: 'text/html'}))"
+                : "'" + req.get_param_value("to") + "'";
+        const std::string how = req.get_param_value("how");
+        std::string head = "<title>原页</title>";
+        if (how == "refresh")
+            head += "<meta http-equiv=\"refresh\" content=\"0;url=" + req.get_param_value("to") + "\">";
+        if (how == "replace") head += "<script>location.replace(" + to + ")</script>";
+        if (how == "assign") head += "<script>location = " + to + "</script>";
+        res.set_content("<html><head>" + head + "</head><body>原文</body></html>",
+                        "text/html; charset=utf-8");
+    });
+    const struct {
+        const char* name;
+        std::string path;
+        // Run once the page has loaded, when the page does not move by itself.
+        const char* script;
+        const char* refused;
+    } cases[] = {
+        {"a refresh to blank", "/move?how=refresh&to=about:blank", nullptr, "about:blank"},
+        {"a replace to blank while loading", "/move?how=replace&to=about:blank", nullptr, "about:blank"},
+        {"a replace to a blob while loading", "/move?how=replace&to=blob", nullptr, "blob:"},
+        {"a move to blank while loading", "/move?how=assign&to=about:blank", nullptr, "about:blank"},
+        {"a replace to blank", "/move", "location.replace('about:blank')", "about:blank"},
+        {"a replace to a blob", "/move",
+         "location.replace(URL.createObjectURL(new Blob(['<title>blob</title>'], {type: 'text/html'})))",
+         "blob:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        webView = web::WebView::make({{0, 0}, {320, 480}});
+        recorder = std::make_shared<Recorder>();
+        recorder->policy = [](const web::NavigationAction& action) {
+            return action.url.rfind("http://", 0) == 0 ? web::NavigationPolicy::Allow
+                                                       : web::NavigationPolicy::Cancel;
+        };
+        webView->setNavigationDelegate(recorder);
+        webView->layoutIfNeeded();
+        const std::string page = url(c.path);
+        webView->loadRequest(page);
+        if (c.script) {
+            ASSERT_TRUE(runUntil([&] { return recorder->finished > 0; }, kWait));
+            webView->evaluateJavaScript(c.script);
+        }
+        ASSERT_TRUE(runUntil([&] { return recorder->asked(c.refused); }, kWait));
+        EXPECT_TRUE(runUntil(
+            [&] {
+                auto shown = evaluate("location.href + ' ' + document.title").first;
+                return !webView->isLoading() && shown && shown->text() && *shown->text() == page + " 原页" &&
+                       webView->URL() == page && webView->title() == "原页";
+            },
+            kWait))
+            << webView->URL() << (webView->isLoading() ? " loading" : "");
+        EXPECT_FALSE(webView->canGoBack());
+        EXPECT_TRUE(recorder->errors.empty());
+        EXPECT_GE(recorder->finished, 1);
+    }
+}
+
+// A redirect the policy or the browser refuses is the view's load failure, as any failed load is,
+// whether the view or the page started the load.
+TEST_F(ChromiumEngineTest, ARefusedRedirectFailsTheLoad) {
+    server.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", req.get_param_value("to"));
+    });
+    recorder->policy = [&](const web::NavigationAction& action) {
+        return action.url.rfind("http://", 0) == 0 && action.url != url("/second")
+                   ? web::NavigationPolicy::Allow
+                   : web::NavigationPolicy::Cancel;
+    };
+    const struct {
+        const char* name;
+        std::string to;
+    } cases[] = {
+        {"to a data address", "data:text/html,<title>data</title>"},
+        {"to blank", "about:blank"},
+        {"to a blob", "blob:http://127.0.0.1/00000000-0000-0000-0000-000000000000"},
+        {"to a page the policy refuses", url("/second")},
+    };
+    for (const auto& c : cases) {
+        for (const char* how : {"the view", "a script", "a link"}) {
+            SCOPED_TRACE(std::string(c.name) + ", started by " + how);
+            ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+            const size_t failures = recorder->errors.size();
+            const int finished = recorder->finished;
+            const std::string redirect = url("/redirect?to=" + httplib::detail::encode_query_param(c.to));
+            if (how == std::string("the view")) {
+                webView->loadRequest(redirect);
+            } else if (how == std::string("a script")) {
+                webView->evaluateJavaScript("location = '" + redirect + "'");
+            } else {
+                webView->evaluateJavaScript("const a = document.createElement('a'); a.href = '" + redirect +
+                                            "'; document.body.append(a); a.click()");
+            }
+            EXPECT_TRUE(runUntil([&] { return recorder->errors.size() > failures; }, kWait));
+            EXPECT_TRUE(runUntil([&] { return !webView->isLoading(); }, kWait));
+            EXPECT_EQ(recorder->finished, finished);
+        }
+    }
+}
+
 // Every window a page opens is decided as a link and closed: nothing is left behind, not even when
 // the view goes while it opens.
 TEST_F(ChromiumEngineTest, WindowsAPageOpensAreDecidedAndClosed) {

@@ -29,26 +29,30 @@ TEST_F(EnginePiecesTest, TheHistoryLeavesOutTheEntriesOfFailedLoads) {
     EXPECT_FALSE(history.shown());
 
     // The target's first blank entry is no step back.
-    history.update(Json::parse(R"({"currentIndex":1,"entries":[{"id":1,"url":"about:blank"},{"id":2,"url":"http://a/"}]})"));
+    history.update(Json::parse(
+        R"({"currentIndex":1,"entries":[{"id":1,"url":"about:blank"},{"id":2,"url":"http://a/"}]})"));
     EXPECT_EQ(history.shown()->url, "http://a/");
     EXPECT_FALSE(history.canGoBack());
 
     // An error page's entry, committed since the last look, is left out for good.
     history.errorPageCommitted();
-    history.update(Json::parse(R"({"currentIndex":3,"entries":[{"id":1,"url":"about:blank"},{"id":2,"url":"http://a/"},
+    history.update(
+        Json::parse(R"({"currentIndex":3,"entries":[{"id":1,"url":"about:blank"},{"id":2,"url":"http://a/"},
         {"id":3,"url":"http://b/"},{"id":4,"url":"http://c/"}]})"));
     EXPECT_EQ(history.shown()->url, "http://c/");
     ASSERT_TRUE(history.previous());
     EXPECT_EQ(history.previous()->id, 2);
 
     // Shown loaded later, the entry counts again.
-    history.update(Json::parse(R"({"currentIndex":2,"entries":[{"id":1,"url":"about:blank"},{"id":2,"url":"http://a/"},
+    history.update(
+        Json::parse(R"({"currentIndex":2,"entries":[{"id":1,"url":"about:blank"},{"id":2,"url":"http://a/"},
         {"id":3,"url":"http://b/"}]})"));
     EXPECT_EQ(history.shown()->id, 3);
     EXPECT_EQ(history.previous()->id, 2);
 
     // An answer of another shape changes nothing.
-    for (const char* odd : {R"({"entries":7})", R"([])", R"({"currentIndex":"x"})"}) history.update(Json::parse(odd));
+    for (const char* odd : {R"({"entries":7})", R"([])", R"({"currentIndex":"x"})"})
+        history.update(Json::parse(odd));
     EXPECT_EQ(history.shown()->id, 3);
 }
 
@@ -102,22 +106,26 @@ struct FakeHost : web::FrameNavigations::Host {
     std::vector<std::function<void(web::NavigationPolicy)>> answers;
     std::vector<std::pair<std::string, Json>> sent;
     int pageUndone = 0;
+    int pageMovesStopped = 0;
     std::vector<std::string> pageAllowedAt;
 
     bool isMainFrame(const std::string& frameId) const override { return frameId == mainFrame; }
     bool isOwnLoad(const std::string& url) const override { return url == ownLoad; }
-    void ask(const web::NavigationAction& action, std::function<void(web::NavigationPolicy)> decide) override {
+    void ask(const web::NavigationAction& action,
+             std::function<void(web::NavigationPolicy)> decide) override {
         asked.push_back(action);
         answers.push_back(std::move(decide));
     }
     void sendTo(const std::string& session, const std::string& method, const Json& params) override {
         sent.push_back({session + " " + method, params});
     }
+    void pageMoveRefused() override { ++pageMovesStopped; }
     void undoPage() override { ++pageUndone; }
     void pageAllowed(const std::string& url) override { pageAllowedAt.push_back(url); }
 };
 
-Json requested(const std::string& frameId, const std::string& url, const std::string& reason = "scriptInitiated") {
+Json requested(const std::string& frameId, const std::string& url,
+               const std::string& reason = "scriptInitiated") {
     return {{"frameId", frameId}, {"url", url}, {"reason", reason}, {"disposition", "currentTab"}};
 }
 
@@ -136,6 +144,7 @@ TEST_F(EnginePiecesTest, NavigationsWithoutARequestAreAskedAndARefusedOneIsUndon
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_TRUE(host.asked[0].mainFrame);
     host.answers[0](web::NavigationPolicy::Cancel);
+    EXPECT_EQ(host.pageMovesStopped, 1);
     EXPECT_EQ(host.pageUndone, 0);
     EXPECT_FALSE(frames.committed("s", "main", "about:blank"));
     EXPECT_EQ(host.pageUndone, 1);
@@ -173,6 +182,7 @@ TEST_F(EnginePiecesTest, NavigationsWithoutARequestAreAskedAndARefusedOneIsUndon
     host.answers.back()(web::NavigationPolicy::Cancel);
     EXPECT_EQ(host.sent.size(), 1u);
     EXPECT_EQ(host.pageUndone, 1);
+    EXPECT_EQ(host.pageMovesStopped, 1) << "only the page's moves are stopped";
 }
 
 // The page takes one turn at a time: a tap asked while a picture is being taken waits for it.
