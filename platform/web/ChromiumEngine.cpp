@@ -22,10 +22,10 @@ bool isHTTP(const std::string& url) { return url.rfind("http://", 0) == 0 || url
 
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
-// What a quietly restored document is answered with besides its own headers: a sandbox without
+// What a sandboxed restore's document is answered with besides its own headers: a sandbox without
 // scripts, where the browser follows no refresh either.
-const nlohmann::json kQuietHeader = {{"name", "Content-Security-Policy"},
-                                     {"value", "sandbox allow-same-origin allow-forms allow-popups"}};
+const nlohmann::json kSandboxHeader = {{"name", "Content-Security-Policy"},
+                                       {"value", "sandbox allow-same-origin allow-forms allow-popups"}};
 
 }  // namespace
 
@@ -376,7 +376,7 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
     const bool mainFrame = isMainFrame(frameId);
     const bool document = textOf(member(params, "resourceType")) == "Document";
 
-    // The answer of a quiet restore's request, the only one paused once answered: it is given again
+    // The answer of a sandboxed restore's request, the only one paused once answered: it is given again
     // with the sandbox (a header changed on its way is not heeded; one the document is answered with is).
     if (member(params, "responseStatusCode").is_number() ||
         member(params, "responseErrorReason").is_string()) {
@@ -395,7 +395,7 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
                 ::strcasecmp(name.c_str(), "Content-Length") != 0)
                 headers.push_back(header);
         }
-        headers.push_back(kQuietHeader);
+        headers.push_back(kSandboxHeader);
         target_.sendTo(
             session, "Fetch.getResponseBody", {{"requestId", requestId}},
             [this, session, requestId, status, headers, goOn](const Json& result,
@@ -440,13 +440,13 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
         // The request of a navigation asked for here, already allowed.
         pending_->claimed = true;
         if (!pending_->html) {
-            if (!pending_->quiet) return proceed();
+            if (!pending_->sandboxed) return proceed();
             target_.sendTo(session, "Fetch.continueRequest",
                            {{"requestId", requestId}, {"interceptResponse", true}});
             return;
         }
         Json headers = Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}});
-        if (pending_->quiet) headers.push_back(kQuietHeader);
+        if (pending_->sandboxed) headers.push_back(kSandboxHeader);
         target_.sendTo(session, "Fetch.fulfillRequest",
                        {{"requestId", requestId},
                         {"responseCode", 200},
@@ -508,6 +508,7 @@ void ChromiumEngine::undoPage() {
     // Put back once already, or moved away as it loaded, a page moves again as it loads: it comes back
     // quietly.
     pending_->quiet = movedWhileLoading_ || restores_ > 1;
+    pending_->sandboxed = restores_ > 1;
     auto start = [this, id, address, quiet = pending_->quiet] { restore(id, address, quiet); };
     // The browser takes a navigation only once the document on show has loaded.
     if (documentLoaded_) return start();
@@ -577,18 +578,23 @@ void ChromiumEngine::refreshState(std::function<void()> done) {
                          history_.update(result);
                          if (const auto shown = history_.shown()) url_ = shownURL(shown->url);
                      }
-                     target_.send(
-                         "Runtime.evaluate", {{"expression", "document.title"}, {"returnByValue", true}},
-                         [this, done](const Json& result, const std::optional<std::string>& error) {
-                             const std::string title =
-                                 error ? std::string() : textOf(member(member(result, "result"), "value"));
-                             std::weak_ptr<bool> alive = alive_;
-                             if (title != title_) {
-                                 title_ = title;
-                                 if (client()) client()->engineTitleDidChange(title_);
-                             }
-                             if (done && !alive.expired()) done();
-                         });
+                     // A page that runs no script at all (a quiet one, sandboxed) has the title the
+                     // browser keeps for its entry.
+                     const auto shown = history_.shown();
+                     target_.send("Runtime.evaluate",
+                                  {{"expression", "document.title"}, {"returnByValue", true}},
+                                  [this, done, entryTitle = shown ? shown->title : std::string()](
+                                      const Json& result, const std::optional<std::string>& error) {
+                                      const Json& value = member(member(result, "result"), "value");
+                                      const std::string title =
+                                          !error && value.is_string() ? value.get<std::string>() : entryTitle;
+                                      std::weak_ptr<bool> alive = alive_;
+                                      if (title != title_) {
+                                          title_ = title;
+                                          if (client()) client()->engineTitleDidChange(title_);
+                                      }
+                                      if (done && !alive.expired()) done();
+                                  });
                  });
 }
 

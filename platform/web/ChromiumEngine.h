@@ -59,9 +59,10 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
         std::optional<std::string> html;
         // A paused request has been matched to this navigation.
         bool claimed = false;
-        // A restore of a page that moves itself: its document comes without its scripts and its
-        // refresh.
+        // A restore of a page that moves itself: its document comes without its own scripts, and once
+        // it has moved again, sandboxed, without its refresh either (and answers no script then).
         bool quiet = false;
+        bool sandboxed = false;
         // The navigation command is still waiting for its answer.
         bool awaitingAnswer = false;
         // The browser committed its own error page; the reason follows in the command's answer.

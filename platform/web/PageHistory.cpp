@@ -26,7 +26,7 @@ void PageHistory::update(const nlohmann::json& history) {
         seenEntries_.insert(entryId);
         ++index;
         if (leftOut_.count(entryId)) continue;
-        entries_.push_back({entryId, textOf(member(entry, "url"))});
+        entries_.push_back({entryId, textOf(member(entry, "url")), textOf(member(entry, "title"))});
     }
     errorPageCommitted_ = false;
     firstIndex_ = currentIndex_;

@@ -16,6 +16,7 @@ class PageHistory {
     struct Entry {
         int id = 0;
         std::string url;
+        std::string title;
     };
 
     // The browser's history (Page.getNavigationHistory's result); an answer of another shape changes

@@ -856,17 +856,43 @@ TEST_F(ChromiumEngineTest, ARefusedMoveWithoutARequestLeavesThePageAsItWas) {
             webView->evaluateJavaScript(c.script);
         }
         ASSERT_TRUE(runUntil([&] { return recorder->asked(c.refused); }, kWait));
+        // (A page put back quietly runs no script, so the browser's title is what tells it.)
         EXPECT_TRUE(runUntil(
-            [&] {
-                auto shown = evaluate("location.href + ' ' + document.title").first;
-                return !webView->isLoading() && shown && shown->text() && *shown->text() == page + " 原页" &&
-                       webView->URL() == page && webView->title() == "原页";
-            },
+            [&] { return !webView->isLoading() && webView->URL() == page && webView->title() == "原页"; },
             kWait))
             << webView->URL() << (webView->isLoading() ? " loading" : "");
         EXPECT_FALSE(webView->canGoBack());
         EXPECT_TRUE(recorder->errors.empty());
         EXPECT_GE(recorder->finished, 1);
+    }
+
+    // Markup the view loads under a base stays too. Without one it is a document of no request, which
+    // comes back with its refresh, each time: the load fails after a few, instead of for ever.
+    const std::string markup =
+        "<html><head><title>原页</title><meta http-equiv=\"refresh\" "
+        "content=\"0;url=about:blank\"></head></html>";
+    for (const std::optional<std::string>& base :
+         {std::optional(url("/base/")), std::optional<std::string>()}) {
+        SCOPED_TRACE(base ? "markup under a base" : "markup");
+        bool ownLoad = true;
+        recorder->policy = [&](const web::NavigationAction&) {
+            return std::exchange(ownLoad, false) ? web::NavigationPolicy::Allow
+                                                 : web::NavigationPolicy::Cancel;
+        };
+        recorder->actions.clear();
+        recorder->errors.clear();
+        webView->loadHTMLString(markup, base);
+        ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > 1; }, kWait));
+        if (!base) {
+            ASSERT_TRUE(runUntil([&] { return !recorder->errors.empty() && !webView->isLoading(); }, kWait));
+            EXPECT_EQ(recorder->errors[0].code, web::kWebErrorNavigationRefused);
+            EXPECT_EQ(recorder->actions.size(), 1u + web::ChromiumEngine::kMaxRestores + 1);
+            continue;
+        }
+        EXPECT_TRUE(runUntil([&] { return !webView->isLoading() && webView->title() == "原页"; }, kWait))
+            << webView->URL() << (webView->isLoading() ? " loading" : "");
+        EXPECT_EQ(webView->URL(), *base);
+        EXPECT_TRUE(recorder->errors.empty());
     }
 }
 

@@ -50,6 +50,14 @@ TEST_F(EnginePiecesTest, TheHistoryLeavesOutTheEntriesOfFailedLoads) {
     EXPECT_EQ(history.shown()->id, 3);
     EXPECT_EQ(history.previous()->id, 2);
 
+    // A refused page's entry is left out as well.
+    history.leaveOut(2);
+    history.update(
+        Json::parse(R"({"currentIndex":2,"entries":[{"id":1,"url":"about:blank"},{"id":2,"url":"http://a/"},
+        {"id":3,"url":"http://b/","title":"乙"}]})"));
+    EXPECT_EQ(history.shown()->title, "乙");
+    EXPECT_FALSE(history.canGoBack());
+
     // An answer of another shape changes nothing.
     for (const char* odd : {R"({"entries":7})", R"([])", R"({"currentIndex":"x"})"})
         history.update(Json::parse(odd));
