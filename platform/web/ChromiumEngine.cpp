@@ -107,7 +107,7 @@ uint64_t ChromiumEngine::beginNavigation(NavigationAction action, std::optional<
         if (alive.expired() || !pending_ || pending_->id != id) return;
         pending_->timeout = 0;
         std::string url = pending_->action.url;
-        if (!!target_.attached()) target_.send("Page.stopLoading", Json::object());
+        if (target_.attached()) target_.send("Page.stopLoading", Json::object());
         failNavigation(id, net::makeURLError(net::kURLErrorTimedOut, url, "The page did not answer in time"));
     });
     pending_ = std::move(navigation);
@@ -268,7 +268,7 @@ void ChromiumEngine::stopLoading() {
     ++policySerial_;
     if (!pending_) return;
     endNavigation();
-    if (!!target_.attached()) target_.send("Page.stopLoading", Json::object());
+    if (target_.attached()) target_.send("Page.stopLoading", Json::object());
 }
 
 // --- Events
