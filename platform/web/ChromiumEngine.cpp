@@ -610,6 +610,8 @@ void ChromiumEngine::scrollTo(const gfx::Point& offset) {
 }
 
 void ChromiumEngine::tapAt(const gfx::Point& point) {
+    // What the page does after a touch is the member's doing, not a page that keeps moving by itself.
+    restores_ = 0;
     target_.whenReady([this, point] {
         // The page a finger touches is brought in front at once: a tab that another page (or the
         // browser's own first tab, opening late) came in front of is hidden, drops taps, and takes no

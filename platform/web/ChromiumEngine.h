@@ -133,7 +133,8 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
     bool documentLoaded_ = true;
     // The page moved away while its document was loading: put back, it loads quietly.
     bool movedWhileLoading_ = false;
-    // Restores since the client or the page last took the page somewhere allowed.
+    // Restores since the client or the page last took the page somewhere allowed, or the member
+    // touched it.
     int restores_ = 0;
     bool scriptsEnabled_ = true;
     bool scriptsHeldOff_ = false;
