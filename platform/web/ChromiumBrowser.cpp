@@ -73,19 +73,19 @@ bool ChromiumBrowser::start() {
     if (reader_.joinable()) reader_.join();
 
     // Everything the browser writes goes into a folder of the app's own caches, removed when it ends.
-    std::error_code noFolder;
-    const std::filesystem::path caches = base::cachesDirectory();
-    std::filesystem::create_directories(caches, noFolder);
-    std::string dirTemplate = (caches / "web-engine-XXXXXX").string();
-    if (!::mkdtemp(dirTemplate.data())) return false;
-    profileDir_ = dirTemplate;
+    folder_ = BrowserFolder::make(base::cachesDirectory());
+    if (!folder_) return false;
 
     int commandPipe[2];
     int answerPipe[2];
-    if (::pipe2(commandPipe, O_CLOEXEC) != 0) return false;
+    if (::pipe2(commandPipe, O_CLOEXEC) != 0) {
+        folder_.reset();
+        return false;
+    }
     if (::pipe2(answerPipe, O_CLOEXEC) != 0) {
         ::close(commandPipe[0]);
         ::close(commandPipe[1]);
+        folder_.reset();
         return false;
     }
     for (int* fd : {&commandPipe[0], &commandPipe[1], &answerPipe[0], &answerPipe[1]}) *fd = moveHigh(*fd);
@@ -101,25 +101,21 @@ bool ChromiumBrowser::start() {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
-    std::string profileArg = "--user-data-dir=" + profileDir_.string();
-    std::vector<std::string> args = {kExecutablePath,
-                                     "--headless",
-                                     "--no-sandbox",
-                                     "--disable-gpu",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--disable-dev-shm-usage",
-                                     "--disable-features=BackForwardCache",
-                                     "--hide-scrollbars",
-                                     "--remote-debugging-pipe",
-                                     profileArg,
-                                     "about:blank"};
+    std::string profileArg = "--user-data-dir=" + folder_->path().string();
+    std::vector<std::string> args = {
+        kExecutablePath, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+        "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        "--disable-dev-shm-usage", "--disable-features=BackForwardCache",
+        // What pages may keep: every origin's storage (Cache Storage,
+        // IndexedDB...) is a share of this pool, about 5 MiB, past which
+        // a write gets the quota error; and the HTTP cache's own bound.
+        "--enable-features=StorageQuotaSettings:PoolSizeBytes/" + std::to_string(kStoragePoolBytes),
+        "--disk-cache-size=" + std::to_string(kDiskCacheBytes), "--hide-scrollbars",
+        "--remote-debugging-pipe", profileArg, "about:blank"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = browserEnvironment(profileDir_);
+    std::vector<std::string> environment = browserEnvironment(folder_->path());
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -132,8 +128,7 @@ bool ChromiumBrowser::start() {
     if (rc != 0) {
         ::close(commandPipe[1]);
         ::close(answerPipe[0]);
-        std::error_code ec;
-        std::filesystem::remove_all(profileDir_, ec);
+        folder_.reset();
         return false;
     }
     pid_ = pid;
@@ -275,11 +270,7 @@ void ChromiumBrowser::stop() {
         pid_ = -1;
     }
     if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) reader_.join();
-    if (!profileDir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(profileDir_, ec);
-        profileDir_.clear();
-    }
+    folder_.reset();
 }
 
 }  // namespace web

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/web/BrowserFolder.h"
+
 namespace web {
 
 // The one headless Chromium of this process, driven over the DevTools pipe: commands go out on the
@@ -24,6 +26,9 @@ class ChromiumBrowser {
     using EventHandler = std::function<void(const std::string& method, const Json& params)>;
 
     static constexpr const char* kExecutablePath = "/usr/lib/chromium/chromium";
+    // The storage pool every origin's quota is a share of, and the HTTP cache's size.
+    static constexpr long kStoragePoolBytes = 8L << 20;
+    static constexpr long kDiskCacheBytes = 8L << 20;
 
     static ChromiumBrowser& shared();
     static bool isInstalled();
@@ -35,7 +40,7 @@ class ChromiumBrowser {
     void quit();
     // The folder that holds all the running browser writes: its profile, caches, and the home and XDG
     // folders of its environment. Empty while no browser runs.
-    const std::filesystem::path& folder() const { return profileDir_; }
+    std::filesystem::path folder() const { return folder_ ? folder_->path() : std::filesystem::path(); }
 
     // An empty session id addresses the browser itself. Without a running browser the reply gets an
     // error, later, on the main loop.
@@ -58,7 +63,7 @@ class ChromiumBrowser {
     pid_t pid_ = -1;
     int commandFd_ = -1;
     std::thread reader_;
-    std::filesystem::path profileDir_;
+    std::unique_ptr<BrowserFolder> folder_;
     int nextId_ = 1;
     std::map<int, Reply> replies_;
     std::map<std::string, EventHandler> handlers_;

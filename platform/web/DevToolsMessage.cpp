@@ -1,5 +1,9 @@
 #include "platform/web/DevToolsMessage.h"
 
+#include <glib.h>
+
+#include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace web {
@@ -24,6 +28,30 @@ int intOf(const nlohmann::json& value, int fallback) {
         if (v <= uint64_t(std::numeric_limits<int>::max())) return int(v);
     }
     return fallback;
+}
+
+// GLib's Base64, already loaded for the text code: the process does not load OpenSSL's library for it.
+std::string encodeBase64(std::string_view data) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(data.data()), data.size());
+    std::string out(encoded);
+    g_free(encoded);
+    return out;
+}
+
+std::optional<std::string> decodeBase64(std::string_view text) {
+    // GLib passes over characters outside the alphabet; a text holding any is refused here instead.
+    const bool wellFormed =
+        text.size() % 4 == 0 && std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=';
+        });
+    if (!wellFormed) return std::nullopt;
+    if (text.empty()) return std::string();
+    const std::string terminated(text);
+    gsize size = 0;
+    guchar* decoded = g_base64_decode(terminated.c_str(), &size);
+    std::string out(reinterpret_cast<const char*>(decoded), size);
+    g_free(decoded);
+    return out;
 }
 
 }  // namespace web

@@ -19,6 +19,8 @@ enum WebErrorCode : int64_t {
     kWebErrorEngineUnavailable = 2,
     kWebErrorScriptException = 4,
     kWebErrorScriptResultUnsupported = 5,
+    // A redirect the policy refused, or a page that kept moving to addresses the policy refuses.
+    kWebErrorNavigationRefused = 6,
 };
 
 enum class NavigationType { LinkActivated, BackForward, Reload, Other };

@@ -14,29 +14,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        if (i + 2 >= s.size()) return std::nullopt;
-        const int high = hexValue(s[i + 1]), low = hexValue(s[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
-
 bool hasDotSegment(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
@@ -75,7 +52,7 @@ std::optional<std::filesystem::path> fileInsideFolder(std::string_view address,
     if (!host.empty() && !equalsIgnoringCase(host, "localhost")) return std::nullopt;
     const std::string_view written = rest.substr(slash, rest.find_first_of("?#") - slash);
     if (hasDotSegment(written)) return std::nullopt;
-    const auto path = percentDecoded(written);
+    const auto path = base::percentDecoded(written);
     if (!path || path->find('\0') != std::string::npos || path->find('\\') != std::string::npos ||
         hasDotSegment(*path)) {
         return std::nullopt;

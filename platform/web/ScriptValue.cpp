@@ -1,5 +1,8 @@
 #include "platform/web/ScriptValue.h"
 
+#include "platform/web/DevToolsMessage.h"
+#include "platform/web/Engine.h"
+
 namespace web {
 
 namespace {
@@ -38,5 +41,20 @@ base::Value valueAt(const nlohmann::json& json, int depth) {
 }  // namespace
 
 base::Value valueFromJson(const nlohmann::json& json) { return valueAt(json, 0); }
+
+std::pair<std::optional<base::Value>, std::optional<base::Error>> scriptResult(const nlohmann::json& result) {
+    if (const nlohmann::json& details = member(result, "exceptionDetails"); !details.is_null()) {
+        std::string text = textOf(member(member(details, "exception"), "description"));
+        if (text.empty()) text = textOf(member(details, "text"), "A script error occurred");
+        return {std::nullopt, base::Error::make(kWebErrorDomain, kWebErrorScriptException, text)};
+    }
+    const nlohmann::json& remote = member(result, "result");
+    if (textOf(member(remote, "type")) == "undefined") return {base::Value(), std::nullopt};
+    if (!remote.contains("value")) {
+        return {std::nullopt, base::Error::make(kWebErrorDomain, kWebErrorScriptResultUnsupported,
+                                                "The script's result cannot be passed back")};
+    }
+    return {valueFromJson(member(remote, "value")), std::nullopt};
+}
 
 }  // namespace web

@@ -1,7 +1,9 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -672,6 +674,60 @@ TEST_F(ChromiumEngineTest, NothingIsSavedAndTheBrowserKeepsToItsOwnFolder) {
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
+// What pages keep is bounded: a page that stores more than its share gets the quota error, and what
+// it stores and what the browser caches of its loads stay within a few MiB each.
+TEST_F(ChromiumEngineTest, WhatAPageStoresAndCachesIsBounded) {
+    server.Get(R"(/big/\d+)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "max-age=100000");
+        res.set_content(std::string(1 << 20, 'x'), "application/octet-stream");
+    });
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    webView->evaluateJavaScript(
+        "window.stored = null; (async () => { const cache = await caches.open('a'); let n = 0;"
+        "try { for (; n < 40; ++n) await cache.put('/entry' + n, new Response(new Uint8Array(1 << 20)));"
+        "  stored = 'ok ' + n; } catch (e) { stored = e.name + ' ' + n; }"
+        "for (let i = 0; i < 40; ++i) await (await fetch('/big/' + i)).arrayBuffer(); fetched = true })()");
+    std::string stored;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto value = evaluate("window.fetched && stored").first;
+            if (value && value->text()) stored = *value->text();
+            return !stored.empty();
+        },
+        60));
+    EXPECT_EQ(stored.rfind("QuotaExceededError ", 0), 0u) << stored;
+    EXPECT_LE(std::stoi(stored.substr(stored.find(' ') + 1)), 8) << stored;
+    uintmax_t bytes = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(web::ChromiumBrowser::shared().folder())) {
+        std::error_code ec;
+        if (entry.is_regular_file(ec)) bytes += entry.file_size(ec);
+    }
+    EXPECT_LT(bytes, 32u << 20);
+}
+
+// A browser folder a killed app left behind goes when the next browser starts; one another running
+// app holds stays.
+TEST_F(ChromiumEngineTest, BrowserFoldersNoRunningAppHoldsAreRemovedAtStart) {
+    web::ChromiumBrowser::shared().quit();
+    const std::filesystem::path caches = base::cachesDirectory();
+    for (const char* name : {"web-engine-killed", "web-engine-unlocked", "web-engine-beside"}) {
+        std::filesystem::create_directories(caches / name / "Default");
+        std::ofstream(caches / name / "Default" / "Cookies") << "kept";
+    }
+    std::ofstream(caches / "web-engine-unlocked" / ".lock");
+    const int beside =
+        ::open((caches / "web-engine-beside" / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(beside, LOCK_EX), 0);
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    EXPECT_FALSE(std::filesystem::exists(caches / "web-engine-killed"));
+    EXPECT_FALSE(std::filesystem::exists(caches / "web-engine-unlocked"));
+    EXPECT_TRUE(std::filesystem::exists(caches / "web-engine-beside" / "Default" / "Cookies"));
+    EXPECT_TRUE(std::filesystem::exists(web::ChromiumBrowser::shared().folder()));
+    ::close(beside);
+}
+
 // The policy decides where a page goes even when nothing is requested; a refused address is undone.
 TEST_F(ChromiumEngineTest, NavigationsWithoutARequestAreDecided) {
     const struct {
@@ -747,6 +803,133 @@ TEST_F(ChromiumEngineTest, NavigationsWithoutARequestAreDecided) {
         },
         kWait));
     EXPECT_EQ(webView->URL(), url("/first"));
+}
+
+// A page that moves itself without a request, to an address the policy refuses, stays as it was:
+// at its address, answering as itself, and no step further in the history, whether the move replaces
+// its entry or adds one, and also while it is still loading.
+TEST_F(ChromiumEngineTest, ARefusedMoveWithoutARequestLeavesThePageAsItWas) {
+    server.Get("/move", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string to =
+            req.get_param_value("to") == "blob"
+                ? "URL.createObjectURL(new Blob(['<title>blob</title>'], {type: 'text/html'}))"
+                : "'" + req.get_param_value("to") + "'";
+        const std::string how = req.get_param_value("how");
+        std::string head = "<title>原页</title>";
+        if (how == "refresh")
+            head += "<meta http-equiv=\"refresh\" content=\"0;url=" + req.get_param_value("to") + "\">";
+        if (how == "replace") head += "<script>location.replace(" + to + ")</script>";
+        if (how == "assign") head += "<script>location = " + to + "</script>";
+        res.set_content("<html><head>" + head + "</head><body>原文</body></html>",
+                        "text/html; charset=utf-8");
+    });
+    const struct {
+        const char* name;
+        std::string path;
+        // Run once the page has loaded, when the page does not move by itself.
+        const char* script;
+        const char* refused;
+    } cases[] = {
+        {"a refresh to blank", "/move?how=refresh&to=about:blank", nullptr, "about:blank"},
+        {"a replace to blank while loading", "/move?how=replace&to=about:blank", nullptr, "about:blank"},
+        {"a replace to a blob while loading", "/move?how=replace&to=blob", nullptr, "blob:"},
+        {"a move to blank while loading", "/move?how=assign&to=about:blank", nullptr, "about:blank"},
+        {"a replace to blank", "/move", "location.replace('about:blank')", "about:blank"},
+        {"a replace to a blob", "/move",
+         "location.replace(URL.createObjectURL(new Blob(['<title>blob</title>'], {type: 'text/html'})))",
+         "blob:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        webView = web::WebView::make({{0, 0}, {320, 480}});
+        recorder = std::make_shared<Recorder>();
+        recorder->policy = [](const web::NavigationAction& action) {
+            return action.url.rfind("http://", 0) == 0 ? web::NavigationPolicy::Allow
+                                                       : web::NavigationPolicy::Cancel;
+        };
+        webView->setNavigationDelegate(recorder);
+        webView->layoutIfNeeded();
+        const std::string page = url(c.path);
+        webView->loadRequest(page);
+        if (c.script) {
+            ASSERT_TRUE(runUntil([&] { return recorder->finished > 0; }, kWait));
+            webView->evaluateJavaScript(c.script);
+        }
+        ASSERT_TRUE(runUntil([&] { return recorder->asked(c.refused); }, kWait));
+        // (A page put back quietly runs no script, so the browser's title is what tells it.)
+        EXPECT_TRUE(runUntil(
+            [&] { return !webView->isLoading() && webView->URL() == page && webView->title() == "原页"; },
+            kWait))
+            << webView->URL() << (webView->isLoading() ? " loading" : "");
+        EXPECT_FALSE(webView->canGoBack());
+        EXPECT_TRUE(recorder->errors.empty());
+        EXPECT_GE(recorder->finished, 1);
+    }
+
+    // Markup the view loads under a base stays too. (Without one it is a document of no request: put
+    // back, it comes with its refresh again, and the load fails after a few times unless a stop wins.)
+    const std::string markup =
+        "<html><head><title>原页</title><meta http-equiv=\"refresh\" "
+        "content=\"0;url=about:blank\"></head></html>";
+    {
+        const std::string base = url("/base/");
+        bool ownLoad = true;
+        recorder->policy = [&](const web::NavigationAction&) {
+            return std::exchange(ownLoad, false) ? web::NavigationPolicy::Allow
+                                                 : web::NavigationPolicy::Cancel;
+        };
+        recorder->actions.clear();
+        recorder->errors.clear();
+        webView->loadHTMLString(markup, base);
+        ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > 1; }, kWait));
+        EXPECT_TRUE(runUntil([&] { return !webView->isLoading() && webView->title() == "原页"; }, kWait))
+            << webView->URL() << (webView->isLoading() ? " loading" : "");
+        EXPECT_EQ(webView->URL(), base);
+        EXPECT_TRUE(recorder->errors.empty());
+    }
+}
+
+// A redirect the policy or the browser refuses is the view's load failure, as any failed load is,
+// whether the view or the page started the load.
+TEST_F(ChromiumEngineTest, ARefusedRedirectFailsTheLoad) {
+    server.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", req.get_param_value("to"));
+    });
+    recorder->policy = [&](const web::NavigationAction& action) {
+        return action.url.rfind("http://", 0) == 0 && action.url != url("/second")
+                   ? web::NavigationPolicy::Allow
+                   : web::NavigationPolicy::Cancel;
+    };
+    const struct {
+        const char* name;
+        std::string to;
+    } cases[] = {
+        {"to a data address", "data:text/html,<title>data</title>"},
+        {"to blank", "about:blank"},
+        {"to a blob", "blob:http://127.0.0.1/00000000-0000-0000-0000-000000000000"},
+        {"to a page the policy refuses", url("/second")},
+    };
+    for (const auto& c : cases) {
+        for (const char* how : {"the view", "a script", "a link"}) {
+            SCOPED_TRACE(std::string(c.name) + ", started by " + how);
+            ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+            const size_t failures = recorder->errors.size();
+            const int finished = recorder->finished;
+            const std::string redirect = url("/redirect?to=" + httplib::detail::encode_query_param(c.to));
+            if (how == std::string("the view")) {
+                webView->loadRequest(redirect);
+            } else if (how == std::string("a script")) {
+                webView->evaluateJavaScript("location = '" + redirect + "'");
+            } else {
+                webView->evaluateJavaScript("const a = document.createElement('a'); a.href = '" + redirect +
+                                            "'; document.body.append(a); a.click()");
+            }
+            EXPECT_TRUE(runUntil([&] { return recorder->errors.size() > failures; }, kWait));
+            EXPECT_TRUE(runUntil([&] { return !webView->isLoading(); }, kWait));
+            EXPECT_EQ(recorder->finished, finished);
+        }
+    }
 }
 
 // Every window a page opens is decided as a link and closed: nothing is left behind, not even when
