@@ -21,6 +21,7 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/web/BrowserFolder.h"
 #include "shell/AppDelegate.h"
 #include "shell/Tour.h"
 
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     prepareFirstScreenFonts();
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
     base::narrowHomeToOwner();
+    web::BrowserFolder::removeUnheld(base::cachesDirectory());
     base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     offerPictures();
 

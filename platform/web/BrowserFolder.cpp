@@ -52,6 +52,15 @@ void removeStaleFolders(const std::filesystem::path& parent) {
 
 }  // namespace
 
+void BrowserFolder::removeUnheld(const std::filesystem::path& parent) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parent, ec)) return;
+    const int parentLock = lockFile(parent / kParentLockName, LOCK_EX);
+    if (parentLock < 0) return;
+    removeStaleFolders(parent);
+    ::close(parentLock);
+}
+
 std::unique_ptr<BrowserFolder> BrowserFolder::make(const std::filesystem::path& parent) {
     if (!base::makePrivateFolder(parent)) return nullptr;
     const int parentLock = lockFile(parent / kParentLockName, LOCK_EX);

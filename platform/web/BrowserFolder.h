@@ -16,6 +16,9 @@ class BrowserFolder {
     // A new folder in `parent`, after removing the folders there that no running app holds; nothing
     // when it cannot be made and locked.
     static std::unique_ptr<BrowserFolder> make(const std::filesystem::path& parent);
+    // Removes the folders in `parent` that no running app holds: at the app's start, so that a killed
+    // app's folder goes even in a run that opens no page.
+    static void removeUnheld(const std::filesystem::path& parent);
     ~BrowserFolder();
     BrowserFolder(const BrowserFolder&) = delete;
     BrowserFolder& operator=(const BrowserFolder&) = delete;

@@ -49,4 +49,20 @@ TEST_F(BrowserFolderTest, HeldFoldersStayAndTheOthersGo) {
     EXPECT_TRUE(fs::exists(second->path()));
 }
 
+// At the app's start the folders no running app holds go, with no browser made.
+TEST_F(BrowserFolderTest, UnheldFoldersGoWithoutANewOne) {
+    const fs::path parent = home() / "Caches";
+    fs::create_directories(parent / "web-engine-killed");
+    std::ofstream(parent / "web-engine-killed" / ".lock");
+    auto running = web::BrowserFolder::make(parent);
+    ASSERT_TRUE(running);
+
+    web::BrowserFolder::removeUnheld(parent);
+    EXPECT_FALSE(fs::exists(parent / "web-engine-killed"));
+    EXPECT_TRUE(fs::exists(running->path()));
+    // A home with no caches yet gets none made.
+    web::BrowserFolder::removeUnheld(home() / "Nothing");
+    EXPECT_FALSE(fs::exists(home() / "Nothing"));
+}
+
 }  // namespace
