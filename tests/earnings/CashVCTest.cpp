@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/MUser.h"
 #include "core/net/ScrambledCache.h"
 #include "earnings/CashRecordCell.h"
 #include "earnings/CashVC.h"
@@ -99,11 +100,17 @@ class CashVCTest : public IncomeScreenFixture {
             [&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() != HubStyle::Spinner; });
     }
 
+    // A form that starts empty: no account kept from an earlier withdrawal.
+    static void forgetAlipayAccount() {
+        for (const auto& key : {MMoney::alipayAccountCacheKey(), MMoney::alipayNameCacheKey()})
+            setScrambledData(std::nullopt, key, TVKCacheTypeFile);
+    }
+
     std::shared_ptr<CashVC> cash;
 };
 
 TEST_F(CashVCTest, ReturnWalksTheAlipayFieldsAndOnTheNameApplies) {
-    MMoney::clearAlipayAccountCache();
+    forgetAlipayAccount();
     logIn(false);
     open();
     // Shown, the form takes what is typed first in the account field.
@@ -155,7 +162,7 @@ TEST_F(CashVCTest, TheChecksSpeakInTheirOrderAndTheServersAnswerIsShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MMoney::clearAlipayAccountCache();
+        forgetAlipayAccount();
         logIn(c.followsWechat);
         if (c.answer) server.answer(kApplyCashPath, *c.answer);
         const size_t before = server.requestCount(kApplyCashPath);
@@ -176,6 +183,28 @@ TEST_F(CashVCTest, TheChecksSpeakInTheirOrderAndTheServersAnswerIsShown) {
         }
         clearHub();
     }
+}
+
+// The account and holder name of the last Alipay withdrawal are the member's own: they are on the form
+// again after a logout and a new login.
+TEST_F(CashVCTest, TheLastAlipayAccountIsOnTheFormAgainAfterLoggingOutAndIn) {
+    PBUserBalance balance;
+    balance.set_balance(56.5f);
+    server.answer(kApplyCashPath, envelopeWith(1, "", balance.SerializeAsString()));
+    forgetAlipayAccount();
+    logIn();
+    open();
+    typeInto(0, 0, "a@example.com");
+    typeInto(0, 1, "张三");
+    pickAmount(0);
+    submit();
+    ASSERT_EQ(hubText(), "申请提现成功！");
+    clearHub();
+
+    MUser::logout();
+    logIn();
+    open();
+    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"a@example.com", "张三", ""}));
 }
 
 TEST_F(CashVCTest, SwitchingTypesKeepsEachTypesFieldsAndTheAmountCannotBeTyped) {
