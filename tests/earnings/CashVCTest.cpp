@@ -10,6 +10,7 @@
 #include "earnings/CashVC.h"
 #include "earnings/MMoney.h"
 #include "earnings/UserCashTypeView.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/KeyCommands.h"
 #include "platform/ui/PickerView.h"
@@ -205,6 +206,19 @@ TEST_F(CashVCTest, TheLastAlipayAccountIsOnTheFormAgainAfterLoggingOutAndIn) {
     logIn();
     open();
     EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"a@example.com", "张三", ""}));
+}
+
+// With no network found before sending, the withdrawal says so in the sentence every screen uses for it.
+TEST_F(CashVCTest, WithoutANetworkTheWithdrawalSaysSo) {
+    logIn();
+    open();
+    typeInto(0, 0, "a@example.com");
+    typeInto(0, 1, "张三");
+    pickAmount(0);
+    net::ScopedReachabilityOverride offline(false);
+    submit();
+    EXPECT_EQ(hubText(), "无网络连接，请检查网络设置");
+    EXPECT_EQ(server.requestCount(kApplyCashPath), 0u);
 }
 
 TEST_F(CashVCTest, SwitchingTypesKeepsEachTypesFieldsAndTheAmountCannotBeTyped) {
