@@ -72,7 +72,7 @@ std::string FileCache::fileNameForKey(const std::string& key) {
         }
     }
     // '#' is always escaped above, so digest names never meet escaped ones.
-    if (name.size() > kMaxNameLength) return "#" + sha256Hex(key);
+    if (name.size() > kMaxNameLength) return std::string("#").append(sha256Hex(key));
     return name;
 }
 

@@ -1,7 +1,5 @@
 #include "accounts/AccountForm.h"
 
-#include "core/net/TVKConnection.h"
-#include "core/util/StringUtils.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "widgets/AppColor.h"
@@ -116,13 +114,6 @@ std::shared_ptr<ui::BarButtonItem> makeBackItem(std::function<void()> action) {
     // A finger-sized target whatever the arrow's size.
     item->setWidth(44);
     return item;
-}
-
-std::string errorText(const base::Error& error) {
-    if (!isEmptyString(error.failureReason)) return *error.failureReason;
-    // A domain or a code tells the member nothing: an error without a sentence (no network found before
-    // sending) gets the general one.
-    return kApiErrorDefaultReason;
 }
 
 }  // namespace tvk::accountform

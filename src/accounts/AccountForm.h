@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Error.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -56,8 +55,5 @@ void setCodeButtonEnabled(ui::Button& button, bool enabled);
 
 // The black back arrow of the forms inside the login flow.
 std::shared_ptr<ui::BarButtonItem> makeBackItem(std::function<void()> action);
-
-// What an error shows the member: its reason, else the general "网络异常，请稍后再试"; never a domain or code.
-std::string errorText(const base::Error& error);
 
 }  // namespace tvk::accountform

@@ -170,7 +170,7 @@ void AreaPickView::doneButtonTouched() {
         base::ValueDict area;
         if (const base::ValueDict* found = areaWithComponent(component, row).dict()) area = *found;
         area.erase("subArea");
-        areas.push_back(base::Value(std::move(area)));
+        areas.emplace_back(std::move(area));
     }
     if (doneBlock_) doneBlock_(*this, rows, areas);
     show(false);

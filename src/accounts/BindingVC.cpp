@@ -100,7 +100,7 @@ void BindingVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPat
         if (!self) return;
         self->showsSpinner_ = false;
         if (error) {
-            HubHelper::showErrorWithMessage(accountform::errorText(*error));
+            HubHelper::showErrorWithError(*error);
         } else {
             HubHelper::showSuccessWithMessage("绑定成功");
         }

@@ -103,7 +103,7 @@ void ChangePasswordVC::changePassword() {
                                              base::dispatchMain([held = std::move(user_)] {});
                                              showsSpinner_ = false;
                                              if (error) {
-                                                 HubHelper::showErrorWithMessage(errorText(*error));
+                                                 HubHelper::showErrorWithError(*error);
                                                  form_.focusAgain();
                                                  return;
                                              }

@@ -229,7 +229,7 @@ void LoginVC::handleLoginResult(const std::optional<base::Error>& error,
         pushRegisterVCWithWechatAuthInfo(authInfo);
         return;
     }
-    HubHelper::showInfoWithMessage(errorText(*error));
+    HubHelper::showInfoWithError(*error);
     form_.focusAgain();
 }
 

@@ -38,7 +38,7 @@ void VerifyCodeFormVC::showSpinner() {
 
 void VerifyCodeFormVC::showErrorMessage(const base::Error& error) {
     showsSpinner_ = false;
-    HubHelper::showErrorWithMessage(accountform::errorText(error));
+    HubHelper::showErrorWithError(error);
     form_.focusAgain();
 }
 

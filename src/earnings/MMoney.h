@@ -88,13 +88,12 @@ class MMoney : public MXObject {
     static std::string userMissionIncomeRecordsCacheKey();
     static std::string userInviteIncomeRecordsCacheKey();
 
-    // The member's last Alipay account and holder name; nothing when none is stored or it is not text.
+    // The member's last Alipay account and holder name, kept across logouts; nothing when none is stored
+    // or it is not text.
     static std::optional<std::string> alipayAccountCache();
     static std::optional<std::string> alipayNameCache();
     // Stores both only when neither is blank; otherwise stores neither and keeps the old pair.
     static void cacheAlipayAccount(const std::string& account, const std::string& name);
-    // Removes the current member's pair; the logout calls it while the member is still logged in.
-    static void clearAlipayAccountCache();
 
     // The cached lists; empty when nothing is stored or it does not read back.
     static CashRecords userCashRecordsCache();

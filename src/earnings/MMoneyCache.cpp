@@ -60,11 +60,6 @@ void MMoney::cacheAlipayAccount(const std::string& account, const std::string& n
     setScrambledText(name, alipayNameCacheKey());
 }
 
-void MMoney::clearAlipayAccountCache() {
-    setScrambledData(std::nullopt, alipayAccountCacheKey(), TVKCacheTypeFile);
-    setScrambledData(std::nullopt, alipayNameCacheKey(), TVKCacheTypeFile);
-}
-
 MMoney::CashRecords MMoney::userCashRecordsCache() {
     return cachedRecords<PBCashRecordList>(userCashRecordsCacheKey());
 }

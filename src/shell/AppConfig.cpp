@@ -6,7 +6,6 @@
 #include "articles/MArticle.h"
 #include "core/net/TVKConnection.h"
 #include "earnings/MHongBao.h"
-#include "earnings/MMoney.h"
 #include "shell/MGlobal.h"
 #include "shell/MPush.h"
 #include "shell/UMAnalytisHook.h"
@@ -38,7 +37,6 @@ void AppConfig::prepareForUserDidLogin(const std::function<void()>& block) {
 void AppConfig::prepareForUserLogout(const std::function<void()>& block) {
     MArticle::clearUserArticleMemCaches();
     MShopping::clearUserShoppingMemCache();
-    MMoney::clearAlipayAccountCache();
     TVKConnection::clearUserContentionQueue();
     // The cancelled requests never complete, so a spinner waiting for one of them would stay up,
     // taking every touch.

@@ -13,8 +13,9 @@ class AppConfig {
     // After the new login is stored: drops the per-member article lists, binds the member's push alias,
     // then calls the block.
     static void prepareForUserDidLogin(const std::function<void()>& block = {});
-    // While the member is still logged in: drops the per-member caches, cancels the user queue and removes
-    // the member's push alias, then calls the block (which clears the stored login).
+    // While the member is still logged in: drops the per-member memory caches, cancels the user queue and
+    // removes the member's push alias, then calls the block (which clears the stored login). What is
+    // stored under the member's keys stays for their next login.
     static void prepareForUserLogout(const std::function<void()>& block = {});
 };
 

@@ -7,7 +7,6 @@
 #include "platform/base/Testing.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/TextBoundaries.h"
-#include "platform/net/URLError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -138,11 +137,8 @@ void HubHelper::showErrorWithError(const base::Error& error) { showErrorWithMess
 std::string HubHelper::messageForError(const base::Error& error) {
     const bool blank =
         !error.failureReason || error.failureReason->find_first_not_of(" \t\r\n") == std::string::npos;
-    if (!blank) return *error.failureReason;
-    // The connection names the failures a member can act on (no network, connection lost) by their
-    // domain; any other transport failure and an error without a name get the general text.
-    if (error.domain.empty() || error.domain == net::kURLErrorDomain) return kApiErrorDefaultReason;
-    return error.domain;
+    // A domain or a code tells the member nothing.
+    return blank ? kApiErrorDefaultReason : *error.failureReason;
 }
 
 void HubHelper::dismiss() { helper()->hide(); }

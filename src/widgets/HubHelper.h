@@ -54,10 +54,11 @@ class HubHelper {
     static void showInfoWithMessage(const std::string& message);
     static void showSuccessWithMessage(const std::string& message);
     static void showErrorWithMessage(const std::string& message);
-    // The same marks for an error: its failure reason, or the transport's message when it has none, so
-    // an overlay for an error is never empty.
+    // The same marks for an error, with the text of messageForError.
     static void showInfoWithError(const base::Error& error);
     static void showErrorWithError(const base::Error& error);
+    // What every screen shows for an error: its failure reason, or, for an error without one, the
+    // general "网络异常，请稍后再试"; never a domain or a code.
     static std::string messageForError(const base::Error& error);
     static void dismiss();
     // Hides a spinner, leaving a mark up: for when the work it waits for will never report back.

@@ -6,6 +6,7 @@
 #include "core/net/MXURLConnectionQueue.h"
 #include "core/net/TVKConnection.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/accounts/LoginFlowFixture.h"
@@ -244,6 +245,21 @@ TEST_F(IDCardVCTest, AFailedSubmitKeepsTheNameAndThePickedPhoto) {
     EXPECT_EQ(shownPhotoSize(*screen), picked.size());
     EXPECT_EQ(screen->cardView()->status(), 0);
     EXPECT_FALSE(screen->cardView()->doneButton()->isHidden());
+}
+
+// With no network found before sending, the screen says so in the sentence every screen uses for it.
+TEST_F(IDCardVCTest, WithoutANetworkTheSubmitSaysSo) {
+    server.answer(kCardPath, cardReply(card(0, "")));
+    auto screen = open();
+    waitUntil([&] { return screen->cardInfo() != nullptr; });
+    fill(screen->cardView()->nameField(), "张三");
+    pick(*screen, photo(300, 190));
+
+    net::ScopedReachabilityOverride offline(false);
+    tap(screen->cardView()->doneButton());
+    waitUntil([&] { return hubShows(tvk::HubStyle::Info); });
+    EXPECT_EQ(hubText(), "无网络连接，请检查网络设置");
+    EXPECT_EQ(server.requestCount(kChangeCardPath), 0u);
 }
 
 TEST_F(IDCardVCTest, AFailedLoadOnlyStopsTheRefresh) {

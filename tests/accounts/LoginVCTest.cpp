@@ -5,6 +5,7 @@
 #include "accounts/RegisterVC.h"
 #include "accounts/ResetPasswordVC.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/accounts/LoginFlowFixture.h"
@@ -133,6 +134,18 @@ TEST_F(LoginVCTest, AnUnreachableServerIsToldInASentence) {
     EXPECT_TRUE(login()) << "the flow stays open";
     EXPECT_EQ(login()->passwordField()->text(), "secret");
     EXPECT_EQ(logins, 0);
+}
+
+// With no network found before sending, the login says so in the sentence every screen uses for it.
+TEST_F(LoginVCTest, WithoutANetworkTheLoginSaysSo) {
+    openFlow();
+    fill(login()->phoneField(), "13800138000");
+    fill(login()->passwordField(), "secret");
+    net::ScopedReachabilityOverride offline(false);
+    tap(login()->loginButton());
+    waitUntil([&] { return hubShows(HubStyle::Info); });
+    EXPECT_EQ(hubText(), "无网络连接，请检查网络设置");
+    EXPECT_EQ(server.requestCount("user/login"), 0u);
 }
 
 TEST_F(LoginVCTest, OnlyTheServersMinusOneAfterWechatOpensThePhoneBinding) {

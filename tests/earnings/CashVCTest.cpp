@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "accounts/MUser.h"
 #include "core/net/ScrambledCache.h"
 #include "earnings/CashRecordCell.h"
 #include "earnings/CashVC.h"
 #include "earnings/MMoney.h"
 #include "earnings/UserCashTypeView.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/KeyCommands.h"
 #include "platform/ui/PickerView.h"
@@ -99,11 +101,17 @@ class CashVCTest : public IncomeScreenFixture {
             [&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() != HubStyle::Spinner; });
     }
 
+    // A form that starts empty: no account kept from an earlier withdrawal.
+    static void forgetAlipayAccount() {
+        for (const auto& key : {MMoney::alipayAccountCacheKey(), MMoney::alipayNameCacheKey()})
+            setScrambledData(std::nullopt, key, TVKCacheTypeFile);
+    }
+
     std::shared_ptr<CashVC> cash;
 };
 
 TEST_F(CashVCTest, ReturnWalksTheAlipayFieldsAndOnTheNameApplies) {
-    MMoney::clearAlipayAccountCache();
+    forgetAlipayAccount();
     logIn(false);
     open();
     // Shown, the form takes what is typed first in the account field.
@@ -155,7 +163,7 @@ TEST_F(CashVCTest, TheChecksSpeakInTheirOrderAndTheServersAnswerIsShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MMoney::clearAlipayAccountCache();
+        forgetAlipayAccount();
         logIn(c.followsWechat);
         if (c.answer) server.answer(kApplyCashPath, *c.answer);
         const size_t before = server.requestCount(kApplyCashPath);
@@ -176,6 +184,41 @@ TEST_F(CashVCTest, TheChecksSpeakInTheirOrderAndTheServersAnswerIsShown) {
         }
         clearHub();
     }
+}
+
+// The account and holder name of the last Alipay withdrawal are the member's own: they are on the form
+// again after a logout and a new login.
+TEST_F(CashVCTest, TheLastAlipayAccountIsOnTheFormAgainAfterLoggingOutAndIn) {
+    PBUserBalance balance;
+    balance.set_balance(56.5f);
+    server.answer(kApplyCashPath, envelopeWith(1, "", balance.SerializeAsString()));
+    forgetAlipayAccount();
+    logIn();
+    open();
+    typeInto(0, 0, "a@example.com");
+    typeInto(0, 1, "张三");
+    pickAmount(0);
+    submit();
+    ASSERT_EQ(hubText(), "申请提现成功！");
+    clearHub();
+
+    MUser::logout();
+    logIn();
+    open();
+    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"a@example.com", "张三", ""}));
+}
+
+// With no network found before sending, the withdrawal says so in the sentence every screen uses for it.
+TEST_F(CashVCTest, WithoutANetworkTheWithdrawalSaysSo) {
+    logIn();
+    open();
+    typeInto(0, 0, "a@example.com");
+    typeInto(0, 1, "张三");
+    pickAmount(0);
+    net::ScopedReachabilityOverride offline(false);
+    submit();
+    EXPECT_EQ(hubText(), "无网络连接，请检查网络设置");
+    EXPECT_EQ(server.requestCount(kApplyCashPath), 0u);
 }
 
 TEST_F(CashVCTest, SwitchingTypesKeepsEachTypesFieldsAndTheAmountCannotBeTyped) {

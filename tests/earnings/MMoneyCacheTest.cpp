@@ -88,7 +88,7 @@ TEST_F(MMoneyCacheTest, AlipayPairIsStoredWholeOrNotAtAll) {
     EXPECT_EQ(MMoney::alipayNameCache(), std::nullopt) << "a stored value that is not text";
 }
 
-TEST_F(MMoneyCacheTest, AlipayPairIsKeptScrambledAndTheLogoutDropsIt) {
+TEST_F(MMoneyCacheTest, AlipayPairIsKeptScrambledAndOutlivesTheLogout) {
     logIn(42);
     MMoney::cacheAlipayAccount("a@example.com", "张三");
     for (const auto& key : {MMoney::alipayAccountCacheKey(), MMoney::alipayNameCacheKey()}) {
@@ -102,11 +102,12 @@ TEST_F(MMoneyCacheTest, AlipayPairIsKeptScrambledAndTheLogoutDropsIt) {
     TVKCache::setObject(base::Value("plain@example.com"), MMoney::alipayAccountCacheKey(), TVKCacheTypeFile);
     EXPECT_EQ(MMoney::alipayAccountCache(), std::nullopt);
 
+    // The member who logs in again finds the last account on the withdrawal form.
     MMoney::cacheAlipayAccount("a@example.com", "张三");
     MUser::logout();
     logIn(42);
-    EXPECT_EQ(MMoney::alipayAccountCache(), std::nullopt);
-    EXPECT_EQ(MMoney::alipayNameCache(), std::nullopt);
+    EXPECT_EQ(MMoney::alipayAccountCache(), "a@example.com");
+    EXPECT_EQ(MMoney::alipayNameCache(), "张三");
 }
 
 TEST_F(MMoneyCacheTest, RecordListsAreKeptScrambledPerMember) {

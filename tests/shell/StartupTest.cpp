@@ -179,8 +179,8 @@ TEST_F(StartupTest, TokenErrorsShowTheMessageLogOutAndReturnToTheFrame) {
     const Case cases[] = {
         {-4001, "登录已失效，请重新登录", "登录已失效，请重新登录"},
         {-4002, "登录已失效，请重新登录", "登录已失效，请重新登录"},
-        // The overlay never comes up empty.
-        {-4001, std::nullopt, "接口错误"},
+        // The overlay never comes up empty: the general sentence, as a blank server message gives.
+        {-4001, std::nullopt, "网络异常，请稍后再试"},
         {-1, "登录已失效，请重新登录", ""},
         {0, "登录已失效，请重新登录", ""},
     };

@@ -264,6 +264,7 @@ class WorldRun {
     }
 
     bool listening() const { return port_ > 0; }
+    int port() const { return port_; }
 
     // The answer to a call, or code -9999 when there was none.
     PBBaseResponse call(const std::string& path, const google::protobuf::MessageLite& message) {
@@ -389,6 +390,42 @@ TEST_F(SampleWorldProgramTest, KeepsTheWorldAcrossRestarts) {
         if (last) break;
         withdraw(run);
         EXPECT_EQ(run.program().stop(SIGKILL), -1);
+    }
+}
+
+// Started again on its world, the server comes back on the port of the last run, so the addresses a
+// client cached from that run (article pages, pictures) still load; while another program listens there,
+// it takes a free port, and the next run comes back on that one.
+TEST_F(SampleWorldProgramTest, ComesBackOnTheLastRunsPortWhileItIsFree) {
+    const std::string data = folder("world");
+    int last = 0;
+    {
+        WorldRun run({"--data", data});
+        ASSERT_TRUE(run.listening());
+        last = run.port();
+        ASSERT_EQ(run.program().stop(SIGTERM), 0);
+    }
+    {
+        WorldRun again({"--data", data});
+        EXPECT_EQ(again.port(), last);
+        const auto page = again.get("http://127.0.0.1:" + std::to_string(last) + "/article/101.html");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        ASSERT_EQ(again.program().stop(SIGKILL), -1);
+    }
+    {
+        WorldRun holder({"--port", std::to_string(last)});
+        ASSERT_EQ(holder.port(), last);
+        WorldRun beside({"--data", data});
+        ASSERT_TRUE(beside.listening());
+        EXPECT_NE(beside.port(), last) << "the port is another program's";
+        last = beside.port();
+        ASSERT_EQ(beside.program().stop(SIGTERM), 0);
+    }
+    {
+        WorldRun next({"--data", data});
+        EXPECT_EQ(next.port(), last);
+        ASSERT_EQ(next.program().stop(SIGTERM), 0);
     }
 }
 

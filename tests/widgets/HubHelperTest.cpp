@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/net/MXURLConnection.h"
+#include "core/net/NetDataParser.h"
+#include "platform/net/URLError.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/HubHelper.h"
@@ -116,20 +119,33 @@ TEST_F(HubHelperTest, DrawsAMarkWithItsTextOverADimmedScreen) {
 namespace tvk {
 namespace {
 
-struct ErrorMessageCase {
-    const char* what;
-    base::Error error;
-    const char* shown;
-};
-
-TEST_F(HubHelperTest, AnErrorOverlayNamesTheFailureReasonOrTheTransportsMessageAndIsNeverEmpty) {
-    const ErrorMessageCase cases[] = {
+// Every screen shows an error through messageForError: its failure reason, else one general sentence,
+// the same everywhere; never a domain or a code.
+TEST_F(HubHelperTest, AnErrorReadsAsItsReasonOrOneGeneralSentenceNeverAsADomainOrACode) {
+    struct Case {
+        const char* what;
+        base::Error error;
+        std::string shown;
+    };
+    const std::string general = "网络异常，请稍后再试";
+    const std::string url = "http://127.0.0.1:1/user/login";
+    base::Error notConnected = net::makeURLError(net::kURLErrorNotConnectedToInternet, url, "no route");
+    notConnected.domain = kNoNetworkErrorDomain;
+    const Case cases[] = {
         {"server refusal", base::Error::make("接口错误", -3, "文章不存在"), "文章不存在"},
-        {"no network", base::Error::make("无网络连接", -1999), "无网络连接"},
-        {"connection lost", base::Error::make("网络异常", -1005), "网络异常"},
-        {"blank reason", base::Error::make("网络异常", -1005, "  "), "网络异常"},
-        {"raw transport failure", base::Error::make("URLErrorDomain", -1004), "网络异常，请稍后再试"},
-        {"nothing at all", base::Error::make("", 0), "网络异常，请稍后再试"},
+        {"unreadable answer", NetDataParser::parseDataError(), "服务器异常，请稍后再试"},
+        {"client check", base::Error::make("", 0, "请填写姓名"), "请填写姓名"},
+        {"not connected", notConnected, "无网络连接，请检查网络设置"},
+        {"server unreachable", net::makeURLError(net::kURLErrorCannotConnectToHost, url, "refused"),
+         "无法连接服务器，请稍后再试"},
+        {"timed out", net::makeURLError(net::kURLErrorTimedOut, url, "timed out"),
+         "网络连接超时，请稍后再试"},
+        {"no network, without a reason", base::Error::make(kNoNetworkErrorDomain, kNoNetworkErrorCode),
+         general},
+        {"connection lost, without a reason", base::Error::make(kConnectionLostErrorDomain, -1005), general},
+        {"blank reason", base::Error::make(kConnectionLostErrorDomain, -1005, " \t"), general},
+        {"raw transport failure", base::Error::make(net::kURLErrorDomain, -1004), general},
+        {"nothing at all", base::Error::make("", 0), general},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,7 +19,9 @@ int listen(httplib::Server& server, int port) {
     server.set_keep_alive_max_count(1);
     int listening = -1;
     server.set_socket_options([&listening](int socket) {
-        httplib::default_socket_options(socket);
+        // Not the library's SO_REUSEPORT, with which a second server shares a port another one listens on.
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         const int seconds = kUnusedConnectionSeconds;
         ::setsockopt(socket, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
         listening = socket;

@@ -42,7 +42,7 @@ SampleServer::SampleServer(const std::filesystem::path& contentDir, int port,
     http_->set_read_timeout(requestTimeout);
     http_->set_write_timeout(requestTimeout);
     port_ = loopback::listen(*http_, port);
-    if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    if (port_ <= 0) throw PortUnavailable("cannot listen on 127.0.0.1:" + std::to_string(port));
     world_ =
         std::make_unique<SampleWorld>(contentDir, baseUrl(), currentTime(), SampleWorld::Clock{}, database);
     route();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,11 @@ namespace sample {
 
 class SampleWorld;
 
+// Thrown when the server cannot listen on the port it was given.
+struct PortUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The sample API server on 127.0.0.1: every API operation of the app answered in envelopes from the
 // sample content, and the article pages, pictures and web pages that content points at.
 class SampleServer {
@@ -26,7 +32,7 @@ class SampleServer {
     static constexpr std::chrono::milliseconds kRequestTimeout{5000};
 
     // Binds 127.0.0.1 on the port (0: a free one), reads the content and opens the world's database
-    // (none: a world in memory); throws when any of them fails.
+    // (none: a world in memory); throws when any of them fails (PortUnavailable for the port).
     explicit SampleServer(const std::filesystem::path& contentDir, int port = 0,
                           const std::filesystem::path& database = {},
                           std::chrono::milliseconds requestTimeout = kRequestTimeout);

@@ -24,7 +24,10 @@ void MXURLConnection::start() {
     if (didStart_) return;
     didStart_ = true;
     if (!didConnectedToNetwork()) {
-        performResponseBlockWithError(base::Error::make(kNoNetworkErrorDomain, kNoNetworkErrorCode));
+        // Told in the same sentence as the platform's own "not connected".
+        performResponseBlockWithError(
+            base::Error::make(kNoNetworkErrorDomain, kNoNetworkErrorCode,
+                              net::urlErrorReason(net::kURLErrorNotConnectedToInternet)));
         return;
     }
     connection_ = net::URLConnection::start(request_, shared_from_this());

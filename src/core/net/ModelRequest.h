@@ -82,14 +82,13 @@ void finishModelAnswer(const std::optional<base::Error>& error, const Completion
         }
         completion(NetDataParser::parseDataSafety(read));
     } else {
-        if (error) {
-            completion(Value{}, error);
-            return;
-        }
         Value value{};
-        auto parseError = NetDataParser::parseDataSafety([&] { value = read(); });
-        if (parseError) value = Value{};
-        completion(std::move(value), std::move(parseError));
+        std::optional<base::Error> outcome = error;
+        if (!outcome) {
+            outcome = NetDataParser::parseDataSafety([&] { value = read(); });
+            if (outcome) value = Value{};
+        }
+        completion(std::move(value), std::move(outcome));
     }
 }
 

@@ -288,9 +288,10 @@ std::optional<MXSqlite::Rows> MXSqlite::query(const MXTable& table, const std::v
                                               MXDatabase& db, const std::string& condition) {
     std::string columns;
     for (const auto& name : include) {
-        columns += (columns.empty() ? "" : ",") + base::format("\"%@\"", name);
+        if (!columns.empty()) columns += ',';
+        columns += base::format("\"%@\"", name);
     }
-    if (columns.empty()) columns = "*";
+    if (columns.empty()) columns.push_back('*');
     Rows rows;
     quietly(db, [&] {
         db.executeQuery(base::format("SELECT %@ FROM %@%@", columns, table.name, condition), {},

@@ -11,6 +11,7 @@
 #include "tests/support/Session.h"
 #include "widgets/HubHelper.h"
 #include "widgets/MXPopover.h"
+#include "widgets/NavigationHooks.h"
 
 namespace tvk {
 namespace {
@@ -187,7 +188,8 @@ TEST_F(ArticleDetailVCTest, AFailedLoadShowsTheRetryWhichLoadsThePlainAddress) {
     EXPECT_FALSE(placeholderShown());
 }
 
-TEST_F(ArticleDetailVCTest, AfterARetriedFailureOneBackLeavesTheArticle) {
+// Whatever failed, the retry loads the article's plain address, and one back press then leaves it.
+TEST_F(ArticleDetailVCTest, TheRetryLoadsThePlainAddressAndOneBackLeavesTheArticle) {
     const PBArticle a = article(1);
     const PBArticle other = article(2);
     web::ScriptedPage broken;
@@ -196,6 +198,8 @@ TEST_F(ArticleDetailVCTest, AfterARetriedFailureOneBackLeavesTheArticle) {
         const char* name;
         bool firstLoadFails;  // else a link to another article in the page fails
     };
+    // The pushed page's back item.
+    installNavigationHooks();
     for (const Case c : {Case{"the article's own load", true}, Case{"a link in the page", false}}) {
         SCOPED_TRACE(c.name);
         addPage(a, base::Value("1"));
@@ -213,8 +217,11 @@ TEST_F(ArticleDetailVCTest, AfterARetriedFailureOneBackLeavesTheArticle) {
         ASSERT_TRUE(driver().tap(page->loadingView().get()));
         runFor(1);
         ASSERT_FALSE(placeholderShown());
+        EXPECT_EQ(engine().currentURL(), a.url()) << "without the marker";
+        EXPECT_EQ(page->navigationItem().leftBarButtonItems().size(), 1u) << "no history to walk: no close";
 
-        page->leftItemTouched();
+        ASSERT_TRUE(page->navigationItem().leftBarButtonItem());
+        page->navigationItem().leftBarButtonItem()->tap();
         runFor(1);
         EXPECT_NE(navigation->topViewController(), page) << "one back press leaves the article";
     }
@@ -244,7 +251,8 @@ TEST_F(ArticleDetailVCTest, SharingToMomentsShowsTheShareSheetWhoseCancelGivesTh
     tall.title = a.title();
     tall.contentSize = {375, 3000};
     tall.scripts[kArticleIdScript] = web::ScriptResult::of(base::Value("1"));
-    for (const char* size : {"ff12", "ff14", "ff16"}) tall.scripts[changeFontSizeScript(size)] = web::ScriptResult::of(base::Value());
+    for (const char* size : {"ff12", "ff14", "ff16"})
+        tall.scripts[changeFontSizeScript(size)] = web::ScriptResult::of(base::Value());
     site->addPage(MArticle::articleAppShowURLWithURL(a.url()), tall);
     open(a);
     runFor(1);

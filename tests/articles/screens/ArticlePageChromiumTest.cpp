@@ -12,8 +12,10 @@
 #include "platform/web/ChromiumEngine.h"
 #include "shell/MGlobal.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/TestServer.h"
 #include "tests/widgets/PopupWindowFixture.h"
 #include "tools/sample_server/SampleServer.h"
+#include "widgets/NavigationHooks.h"
 
 namespace tvk {
 namespace {
@@ -104,6 +106,66 @@ TEST_F(ArticlePageChromiumTest, AppliesTheStoredSizeAndFollowsALinkToAnotherArti
     EXPECT_TRUE(MArticle::didReadArticle(other));
     EXPECT_EQ(text("document.body.className"), "ff16") << "the size follows to the next page";
     EXPECT_EQ(page->article().id_p(), kFirst);
+}
+
+// In the real engine, whatever failed, the retry loads the article's plain address and one back press
+// then leaves the article: a failed load leaves no step of its own in the page's history.
+TEST_F(ArticlePageChromiumTest, TheRetryLoadsThePlainAddressAndOneBackLeavesTheArticle) {
+    struct Case {
+        const char* name;
+        bool firstLoadFails;  // else a link out of the loaded article fails
+    };
+    // The pushed page's back item.
+    installNavigationHooks();
+    for (const Case c : {Case{"the article's own load", true}, Case{"a link in the page", false}}) {
+        SCOPED_TRACE(c.name);
+        // The article's own server, answering only once the retry is due when its first load is to fail.
+        auto closed = std::make_unique<testsupport::ClosedPort>();
+        const int port = closed->port();
+        std::unique_ptr<sample::SampleServer> own;
+        if (!c.firstLoadFails) {
+            closed.reset();
+            own = std::make_unique<sample::SampleServer>(TOVIKA_SAMPLE_CONTENT_DIR, port);
+            own->start();
+        }
+        PBArticle a;
+        a.set_id_p(kFirst);
+        a.set_title("文章");
+        a.set_url("http://127.0.0.1:" + std::to_string(port) + "/article/" + std::to_string(kFirst) +
+                  ".html");
+        auto navigation = ui::NavigationController::make(std::make_shared<ui::ViewController>());
+        window().setRootViewController(navigation);
+        page = std::make_shared<ArticleDetailVC>(a);
+        navigation->pushViewController(page, false);
+        window().layoutIfNeeded();
+        const auto failed = [&] {
+            return page->loadingView()->superview() && !page->loadingView()->tipsLabel()->isHidden();
+        };
+        if (c.firstLoadFails) {
+            ASSERT_TRUE(runUntil(failed, kWait)) << "nothing listens yet";
+            closed.reset();
+            own = std::make_unique<sample::SampleServer>(TOVIKA_SAMPLE_CONTENT_DIR, port);
+            own->start();
+        } else {
+            ASSERT_TRUE(runUntil([&] { return !page->loadingView()->superview(); }, kWait))
+                << "the page loads";
+            testsupport::ClosedPort nowhere;
+            evaluate("location.href = '" + nowhere.baseUrl() + "gone.html'; true");
+            ASSERT_TRUE(runUntil(failed, kWait)) << "the link fails";
+        }
+
+        ASSERT_TRUE(page->loadingView()->touchedBlock);
+        page->loadingView()->touchedBlock();
+        ASSERT_TRUE(runUntil([&] { return !page->loadingView()->superview(); }, kWait)) << "the retry loads";
+        EXPECT_EQ(page->webView()->URL(), a.url()) << "without the marker";
+
+        ASSERT_TRUE(page->navigationItem().leftBarButtonItem());
+        page->navigationItem().leftBarButtonItem()->tap();
+        runFor(1);
+        EXPECT_NE(navigation->topViewController(), page) << "one back press leaves the article";
+        page.reset();
+        window().setRootViewController(nullptr);
+    }
 }
 
 }  // namespace

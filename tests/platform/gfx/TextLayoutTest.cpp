@@ -4,10 +4,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
+#include "tests/platform/gfx/OffThreadTextCalls.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -162,15 +165,52 @@ TEST_F(TextLayoutTest, StyledRunsTakeTheirOwnFontAndColour) {
     EXPECT_TRUE(blue);
 }
 
-TEST_F(TextLayoutTest, FontsWarmUpWithTheCallersTextWhateverItIs) {
+// Prepares the fonts with each of a few texts, lays the sample out on this thread meanwhile, waits for
+// the preparations and ends the program: with 0 when each text (made valid UTF-8; an empty one has
+// nothing to lay out) was laid out in each font off this thread and the sample kept its size.
+[[noreturn]] void warmUpWithTextsAndExit() {
     const AttributedString sample("阅读 08:26");
     const gfx::Size before = TextLayout(sample, attributes(15)).size();
     const std::vector<Font> fonts = {Font::systemFont(15), Font::boldSystemFont(15),
                                      Font::systemFont(15, gfx::FontWeight::Semibold)};
-    for (const char* text : {"阅读 08:26", "08:26", "", "\xff\xfe not UTF-8"})
-        gfx::prepareFonts(fonts, 2, text);
-    // Laid out on the main thread while they warm up, as at start-up: the same as before.
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(TextLayout(sample, attributes(15)).size(), before);
+    struct Case {
+        const char* text;
+        const char* laidOut;  // nothing: nothing to lay out
+    };
+    const Case cases[] = {{"阅读 08:26", "阅读 08:26"},
+                          {"08:26", "08:26"},
+                          {"", nullptr},
+                          {"\xff\xfe not UTF-8", "\uFFFD\uFFFD not UTF-8"}};
+    testsupport::OffThreadTextCalls calls;
+    for (const Case& c : cases) gfx::prepareFonts(fonts, 2, c.text);
+    // Laid out on this thread while they warm up, as at start-up: the same as before.
+    bool same = true;
+    for (int i = 0; i < 20; ++i) same = same && TextLayout(sample, attributes(15)).size() == before;
+    for (const Case& c : cases) {
+        if (c.laidOut) calls.waitForText(c.laidOut, fonts.size());
+    }
+    gfx::stopPreparingFonts();
+    bool each = true;
+    for (const Case& c : cases) {
+        if (c.laidOut) each = each && calls.laidOutCount(c.laidOut) == fonts.size();
+    }
+    each = each && calls.laidOutCount("") == 0;
+    if (!each || !same) {
+        std::fprintf(stderr, "sizes %s; laid out:", same ? "kept" : "changed");
+        for (const auto& text : calls.laidOutTexts()) std::fprintf(stderr, " [%s]", text.c_str());
+        std::fprintf(stderr, "\n");
+        std::exit(1);
+    }
+    std::fprintf(stderr, "warmed up\n");
+    std::exit(0);
+}
+
+// The fonts warm up with the caller's text, whatever it is, off the caller's thread, while the caller's
+// own layouts come out as before. In a program of its own, which waits for the preparations at its end,
+// so that none outlives the test.
+TEST_F(TextLayoutTest, FontsWarmUpWithTheCallersTextWhateverItIs) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(warmUpWithTextsAndExit(), ::testing::ExitedWithCode(0), "^warmed up\n");
 }
 
 TEST_F(TextLayoutTest, EmptyTextHasNoSize) {
@@ -268,20 +308,23 @@ TEST_F(TextLayoutTest, StoppingFontPreparationLetsTheProgramEndCleanly) {
         ::testing::ExitedWithCode(0), "^stopped\n");
 }
 
-// A window's toolkit sets the process's locale as it opens (for its input method), while the fonts
-// are prepared beside it; the text machinery read the locale before, on the caller's thread.
+// A window's toolkit sets the process's locale as it opens (for its input method), while the fonts are
+// prepared beside it. Setting it races with any read on another thread, so the text machinery reads it
+// on the caller's thread, before the preparation starts: the preparation itself never reads it.
 TEST_F(TextLayoutTest, TheLocaleMayBeSetWhileFontsArePrepared) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            testsupport::OffThreadTextCalls calls;
             gfx::prepareFonts({Font::systemFont(13)}, 2, "文字 12:34");
             std::setlocale(LC_ALL, "C.UTF-8");
+            const bool prepared = calls.waitForText("文字 12:34", 1);
             gfx::stopPreparingFonts();
             std::setlocale(LC_ALL, "C");
-            std::fprintf(stderr, "prepared\n");
+            std::fprintf(stderr, "prepared %d, locale reads beside it: %zu\n", prepared, calls.localeReads());
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "^prepared\n");
+        ::testing::ExitedWithCode(0), "^prepared 1, locale reads beside it: 0\n");
 }
 
 }  // namespace
