@@ -247,7 +247,7 @@ TEST_F(IDCardVCTest, AFailedSubmitKeepsTheNameAndThePickedPhoto) {
     EXPECT_FALSE(screen->cardView()->doneButton()->isHidden());
 }
 
-// With no network found before sending, the screen says so in the sentence every screen uses for it.
+// With no network found before sending, the screen shows the one sentence every screen gives an error without a reason.
 TEST_F(IDCardVCTest, WithoutANetworkTheSubmitSaysSo) {
     server.answer(kCardPath, cardReply(card(0, "")));
     auto screen = open();
@@ -258,7 +258,7 @@ TEST_F(IDCardVCTest, WithoutANetworkTheSubmitSaysSo) {
     net::ScopedReachabilityOverride offline(false);
     tap(screen->cardView()->doneButton());
     waitUntil([&] { return hubShows(tvk::HubStyle::Info); });
-    EXPECT_EQ(hubText(), "无网络连接，请检查网络设置");
+    EXPECT_EQ(hubText(), "网络异常，请稍后再试");
     EXPECT_EQ(server.requestCount(kChangeCardPath), 0u);
 }
 

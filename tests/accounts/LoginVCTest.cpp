@@ -136,7 +136,7 @@ TEST_F(LoginVCTest, AnUnreachableServerIsToldInASentence) {
     EXPECT_EQ(logins, 0);
 }
 
-// With no network found before sending, the login says so in the sentence every screen uses for it.
+// With no network found before sending, the login shows the one sentence every screen gives an error without a reason.
 TEST_F(LoginVCTest, WithoutANetworkTheLoginSaysSo) {
     openFlow();
     fill(login()->phoneField(), "13800138000");
@@ -144,7 +144,7 @@ TEST_F(LoginVCTest, WithoutANetworkTheLoginSaysSo) {
     net::ScopedReachabilityOverride offline(false);
     tap(login()->loginButton());
     waitUntil([&] { return hubShows(HubStyle::Info); });
-    EXPECT_EQ(hubText(), "无网络连接，请检查网络设置");
+    EXPECT_EQ(hubText(), "网络异常，请稍后再试");
     EXPECT_EQ(server.requestCount("user/login"), 0u);
 }
 

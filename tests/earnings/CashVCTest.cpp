@@ -208,7 +208,7 @@ TEST_F(CashVCTest, TheLastAlipayAccountIsOnTheFormAgainAfterLoggingOutAndIn) {
     EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"a@example.com", "张三", ""}));
 }
 
-// With no network found before sending, the withdrawal says so in the sentence every screen uses for it.
+// With no network found before sending, the withdrawal shows the one sentence every screen gives an error without a reason.
 TEST_F(CashVCTest, WithoutANetworkTheWithdrawalSaysSo) {
     logIn();
     open();
@@ -217,7 +217,7 @@ TEST_F(CashVCTest, WithoutANetworkTheWithdrawalSaysSo) {
     pickAmount(0);
     net::ScopedReachabilityOverride offline(false);
     submit();
-    EXPECT_EQ(hubText(), "无网络连接，请检查网络设置");
+    EXPECT_EQ(hubText(), "网络异常，请稍后再试");
     EXPECT_EQ(server.requestCount(kApplyCashPath), 0u);
 }
 

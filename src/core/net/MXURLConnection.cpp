@@ -24,10 +24,7 @@ void MXURLConnection::start() {
     if (didStart_) return;
     didStart_ = true;
     if (!didConnectedToNetwork()) {
-        // Told in the same sentence as the platform's own "not connected".
-        performResponseBlockWithError(
-            base::Error::make(kNoNetworkErrorDomain, kNoNetworkErrorCode,
-                              net::urlErrorReason(net::kURLErrorNotConnectedToInternet)));
+        performResponseBlockWithError(base::Error::make(kNoNetworkErrorDomain, kNoNetworkErrorCode));
         return;
     }
     connection_ = net::URLConnection::start(request_, shared_from_this());

@@ -241,8 +241,7 @@ TEST_F(MXURLConnectionQueueTest, WithoutANetworkTheBlockRunsOnceInsideTheStartAn
     c->startInGlobalQueue();
 
     ASSERT_EQ(errors.size(), 1u);
-    // In the sentence the platform has for "not connected", as every transport failure has one.
-    EXPECT_EQ(errors[0], base::Error::make("无网络连接", -1999, "无网络连接，请检查网络设置"));
+    EXPECT_EQ(errors[0], base::Error::make("无网络连接", -1999));
     EXPECT_EQ(c->connection(), nullptr);
     EXPECT_FALSE(MXURLConnectionQueue::globalQueue()->hasConnection());
     runUntilIdle();

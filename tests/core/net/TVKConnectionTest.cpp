@@ -406,8 +406,7 @@ TEST_F(TVKConnectionTest, WithoutANetworkTheCompletionRunsAtOnceAndNothingIsSent
     auto started = start("global/getConfig", std::nullopt);
     ASSERT_EQ(started.outcome->calls, 1);
     EXPECT_FALSE(started.outcome->result);
-    // In the sentence the platform has for "not connected", as every transport failure has one.
-    EXPECT_EQ(started.outcome->error, base::Error::make("无网络连接", -1999, "无网络连接，请检查网络设置"));
+    EXPECT_EQ(started.outcome->error, base::Error::make("无网络连接", -1999));
     runUntilIdle();
     EXPECT_EQ(server.totalRequestCount(), 0u);
 }
