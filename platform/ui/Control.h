@@ -22,6 +22,8 @@ inline constexpr ControlEvents ControlEventTouchUpInside = 1 << 6;
 inline constexpr ControlEvents ControlEventTouchUpOutside = 1 << 7;
 inline constexpr ControlEvents ControlEventTouchCancel = 1 << 8;
 inline constexpr ControlEvents ControlEventValueChanged = 1 << 12;
+// The control's main action: a text field's return key, once its delegate lets it through.
+inline constexpr ControlEvents ControlEventPrimaryActionTriggered = 1 << 13;
 inline constexpr ControlEvents ControlEventEditingDidBegin = 1 << 16;
 inline constexpr ControlEvents ControlEventEditingChanged = 1 << 17;
 inline constexpr ControlEvents ControlEventEditingDidEnd = 1 << 18;

@@ -94,11 +94,7 @@ std::shared_ptr<ShareView> ShareView::instanceAndShowShareView() {
         if (auto card = weakCard.lock()) card->resignFirstResponder();
         MXPopover::dismissWithType(MXAnimationTypeOutToBottom);
     };
-    // The caret goes in once the card has arrived, so the keyboard lifts it from where it rests.
-    std::weak_ptr<ShareView> weakShare = card;
-    MXPopover::popView(card, MXAnimationTypeFromBottomToCenter, [weakShare] {
-        if (auto card = weakShare.lock()) card->form_.focusFirstEmptyField();
-    });
+    MXPopover::popView(card, MXAnimationTypeFromBottomToCenter);
     MXPopover::enableTouchedDismiss(false, MXAnimationTypeOutToBottom);
     return card;
 }

@@ -62,10 +62,7 @@ std::shared_ptr<AddBuyerView> AddBuyerView::showAddBuyerView() {
         if (auto self = weak.lock()) self->resignFirstResponder();
         MXPopover::dismissWithType(MXAnimationTypeOutToBottom);
     };
-    // The caret goes in once the card has arrived, so the keyboard moves it from where it rests.
-    MXPopover::popView(view, MXAnimationTypeFromBottomToCenter, [weak] {
-        if (auto self = weak.lock()) self->form_.focusFirstEmptyField();
-    });
+    MXPopover::popView(view, MXAnimationTypeFromBottomToCenter);
     MXPopover::enableTouchedDismiss(false, MXAnimationTypeOutToBottom);
     return view;
 }
