@@ -12,7 +12,7 @@ namespace host {
 // Turns the desktop window's events into what a finger and the phone's keyboard do in the key window:
 // the left button is a finger (held still, a long press; moved, a drag), the wheel scrolls the scroll
 // view or turns the picker column under the pointer, typed text and the editing keys reach the
-// focused field, and the arrow and page keys turn the paging view on screen.
+// focused field, and the keys that act on the screen go there (ScreenKeyEvents.h).
 class EventRouter {
   public:
     // The screen's size in points and the window's size in its own units, as its events give positions.
@@ -32,6 +32,8 @@ class EventRouter {
     // Follows the window's size events: a window manager may resize the window at any time.
     gfx::Size window_;
     std::optional<ui::Window::TouchId> touch_;
+    // Where the pointer is on the screen; none while it is off the picture.
+    std::optional<gfx::Point> pointer_;
     // Wheel movement not yet a whole picker row.
     double wheelRows_ = 0;
 };

@@ -74,6 +74,10 @@ class Control : public View {
     ControlState state() const;
     bool isTracking() const { return tracking_; }
     bool isTouchInside() const { return touchInside_; }
+    // A control that cancels what it sits on (an alert's cancel button, a popup's close button): the
+    // desktop's Escape taps it while a tap could reach it.
+    virtual bool isCancelControl() const { return cancelControl_; }
+    void setCancelControl(bool cancel) { cancelControl_ = cancel; }
 
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;
@@ -108,6 +112,7 @@ class Control : public View {
     bool highlighted_ = false;
     bool tracking_ = false;
     bool touchInside_ = false;
+    bool cancelControl_ = false;
 };
 
 }  // namespace ui

@@ -68,6 +68,7 @@ struct ShareViewNib {
                                  gfx::Color::rgb255(187, 187, 187));
         auto done = makeButton({2 * kInset + buttonWidth, buttonY, buttonWidth, kButtonHeight}, "发送",
                                colorWithHexString("#FF8000"));
+        cancel->setCancelControl(true);
         cancel->addTarget(card.get(), &ShareView::cancelButtonTouched, ui::ControlEventTouchUpInside);
         done->addTarget(card.get(), &ShareView::doneButtonTouched, ui::ControlEventTouchUpInside);
 

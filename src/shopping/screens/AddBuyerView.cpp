@@ -27,6 +27,7 @@ struct AddBuyerViewNib {
         card->cancelButton_->setTitle("取消", ui::ControlStateNormal);
         card->cancelButton_->setTitleColor(lessBlackColor(), ui::ControlStateNormal);
         card->cancelButton_->setBackgroundColor(colorWithHexString("#eeeeee"));
+        card->cancelButton_->setCancelControl(true);
         card->doneButton_ = ui::Button::make();
         card->doneButton_->setTitle("添加", ui::ControlStateNormal);
         card->doneButton_->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
