@@ -16,17 +16,15 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/PhotoFolderViewController.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/Responder.h"
 #include "shell/Tour.h"
 #include "widgets/HLumaro.h"
 
 namespace tvk {
 namespace {
 
-// A stop before may have left a field editing or a region picker up (it lies on the window, where the
-// walker does not look); each stop starts without them.
+// A stop before may have left a region picker up (it lies on the window, where the walker does not
+// look); each stop starts without one.
 void putKeyboardAway() {
-    if (auto first = ui::Responder::firstResponder()) first->resignFirstResponder();
     if (auto window = AreaPickView::keyWindow()) {
         for (const auto& view : std::vector<std::shared_ptr<ui::View>>(window->subviews())) {
             if (std::dynamic_pointer_cast<AreaPickView>(view)) view->removeFromSuperview();
