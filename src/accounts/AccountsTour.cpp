@@ -232,7 +232,6 @@ void addAccountsTourStops(Tour& tour) {
     tour.add("accounts-register", [](TourContext& context) {
         openLoginFlow(context);
         tapText(context, "注册账号");
-        removeRegionPicker();
     });
     tour.add("accounts-phone-binding", [](TourContext& context) {
         auto flow = openLoginFlow(context);
