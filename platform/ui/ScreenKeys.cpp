@@ -61,7 +61,8 @@ bool pagesSideways(ScrollView& view) {
 }
 
 // The nearest scroll view of the kind at or around the view under the pointer.
-ScrollView* underPointer(Window& window, std::optional<gfx::Point> pointer, const Wanted<ScrollView>& wanted) {
+ScrollView* underPointer(Window& window, std::optional<gfx::Point> pointer,
+                         const Wanted<ScrollView>& wanted) {
     if (!pointer) return nullptr;
     for (View* view = window.hitTest(*pointer); view; view = view->superview()) {
         if (auto* scroll = dynamic_cast<ScrollView*>(view); scroll && wanted(*scroll)) return scroll;
@@ -92,8 +93,8 @@ bool moveUpAndDown(ScrollView& view, int direction, bool page) {
     const double line = ScrollView::kWheelStep;
     const double step = page ? std::max(view.bounds().height() - line, line) : line;
     gfx::Point offset = view.contentOffset();
-    const double to = std::clamp(offset.y + direction * step, view.minimumContentOffset().y,
-                                 view.maximumContentOffset().y);
+    const double to =
+        std::clamp(offset.y + direction * step, view.minimumContentOffset().y, view.maximumContentOffset().y);
     if (std::abs(to - offset.y) < 0.5) return false;
     offset.y = to;
     view.setContentOffset(offset);

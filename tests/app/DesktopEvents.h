@@ -3,9 +3,8 @@
 // Synthetic events of the desktop window, through the host's own event path: SDL's dummy video driver
 // queues them as a window would get them, and the host's router takes them.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,8 @@
 // The desktop window's mouse, wheel and keyboard, through the host's own event path: SDL's dummy video
 // driver queues synthetic events as a window would get them, and the host's router takes them.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -30,9 +29,9 @@
 
 namespace {
 
+using testsupport::DesktopEvents;
 using tvk::HomeMenuView;
 using tvk::MXMenuItem;
-using testsupport::DesktopEvents;
 
 // --- The channel editor and picker columns
 

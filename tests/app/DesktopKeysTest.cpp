@@ -1,9 +1,8 @@
 // The desktop's keys and clicks on what screens show, through the host's event path: the caret goes
 // where the person puts it, Escape closes what a cancel closes, and the page and arrow keys scroll.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -104,7 +103,8 @@ TEST_F(DesktopKeysTest, AFailedWithdrawalLeavesTheCaretWhereItWas) {
     UserCashView& form = *cash->userCashView();
     form.tableView()->layoutIfNeeded();
     auto field = [&](int row) {
-        auto cell = std::dynamic_pointer_cast<UserCashCell>(form.tableView()->cellForRowAtIndexPath({0, row}));
+        auto cell =
+            std::dynamic_pointer_cast<UserCashCell>(form.tableView()->cellForRowAtIndexPath({0, row}));
         return cell ? cell->textField() : nullptr;
     };
     EXPECT_EQ(focused(), nullptr) << "the form shows no caret";
@@ -234,7 +234,8 @@ TEST_F(DesktopKeysTest, EscapeCancelsTheSheetsAndPickersThatHaveACancel) {
 
     // The amount picker has no cancel: Escape leaves it up.
     int picked = 0;
-    auto amounts = ActionSheetPicker::show(view, "提现金额", {"30", "50"}, 0, [&](int, const std::string&) { ++picked; });
+    auto amounts = ActionSheetPicker::show(view, "提现金额", {"30", "50"}, 0,
+                                           [&](int, const std::string&) { ++picked; });
     settle();
     escape();
     EXPECT_EQ(ui::ActionSheet::topSheet(), amounts);
@@ -243,7 +244,8 @@ TEST_F(DesktopKeysTest, EscapeCancelsTheSheetsAndPickersThatHaveACancel) {
     settle();
 
     int regions = 0;
-    auto picker = AreaPickView::showWithTitle("所在地", 2, {}, [&](AreaPickView&, auto&, auto&) { ++regions; });
+    auto picker =
+        AreaPickView::showWithTitle("所在地", 2, {}, [&](AreaPickView&, auto&, auto&) { ++regions; });
     settle();
     escape();
     EXPECT_EQ(picker->superview(), nullptr) << "the region picker's 取消";

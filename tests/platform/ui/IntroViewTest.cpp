@@ -127,7 +127,8 @@ TEST_F(IntroViewTest, TheArrowAndPageKeysTurnThePagesUnlessAFieldHasTheFocus) {
                                Press{ScrollKey::Right, false, 2}, Press{ScrollKey::LineDown, false, 2},
                                Press{ScrollKey::Left, true, 1}, Press{ScrollKey::PageUp, true, 0},
                                Press{ScrollKey::Left, false, 0}, Press{ScrollKey::PageDown, true, 1}}) {
-        EXPECT_EQ(ui::keys::scroll(press.key, std::nullopt), press.turns) << int(press.key) << " to " << press.page;
+        EXPECT_EQ(ui::keys::scroll(press.key, std::nullopt), press.turns)
+            << int(press.key) << " to " << press.page;
         driver->pump(0.5);
         EXPECT_EQ(intro->currentPageIndex(), press.page);
         EXPECT_EQ(intro->scrollView().contentOffset().x, 375.0 * double(press.page)) << "on a page";
