@@ -15,8 +15,10 @@
 #include "articles/screens/ArticlePageScripts.h"
 #include "articles/screens/BYHomeVC.h"
 #include "earnings/CashVC.h"
+#include "earnings/HongBaoPlugin.h"
 #include "earnings/MMoney.h"
 #include "earnings/UserCashParts.h"
+#include "earnings/UserCashTypeView.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ScrollView.h"
@@ -283,6 +285,24 @@ TEST_F(DesktopKeysTest, EscapeClosesThePopupsAsATapOnTheirCancelDoes) {
     escape();
     EXPECT_FALSE(popupShowing()) << "the buyer account list";
     EXPECT_EQ(sent, 0);
+
+    // The withdrawal type popup and the check-in card close by their close buttons.
+    bool typeChosen = true;
+    auto types = std::make_shared<UserCashTypeView>(window().bounds());
+    types->setTypeItems(CashTypeItem::items());
+    types->buttonTouchedBlock = [&](UserCashTypeView&, std::optional<CashTypeItem>, bool isType) {
+        typeChosen = isType;
+        MXPopover::dismissWithType(MXAnimationTypeOutToBottom);
+    };
+    MXPopover::popView(types, MXAnimationTypeFromBottomToBottom);
+    settle();
+    escape();
+    EXPECT_FALSE(popupShowing()) << "the withdrawal type popup";
+    EXPECT_FALSE(typeChosen);
+    HongBaoPlugin::showCheckInOutcome(std::nullopt, 1.5f);
+    settle();
+    escape();
+    EXPECT_FALSE(popupShowing()) << "the check-in card";
 }
 
 // --- Keys that scroll
