@@ -5,6 +5,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/Picture.h"
+#include "platform/host/ScreenKeyEvents.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyCommands.h"
 #include "platform/ui/PickerView.h"
@@ -41,6 +42,8 @@ void EventRouter::handle(const SDL_Event& event) {
         window_ = {double(event.window.data1), double(event.window.data2)};
         return;
     }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.reset();
+    if (event.type == SDL_MOUSEMOTION) pointer_ = toPoints(event.motion.x, event.motion.y);
     auto window = ui::Application::shared().keyWindow();
     if (!window || textEntry_.handle(event)) return;
     switch (event.type) {
@@ -65,7 +68,7 @@ void EventRouter::handle(const SDL_Event& event) {
             break;
         }
         case SDL_KEYDOWN:
-            key(event.key);
+            if (!screenKeyPressed(event.key, pointer_)) key(event.key);
             break;
         default:
             break;
@@ -103,23 +106,6 @@ void EventRouter::key(const SDL_KeyboardEvent& key) {
             return;
         case SDLK_TAB:
             ui::keys::moveFocus((key.keysym.mod & KMOD_SHIFT) == 0);
-            return;
-        case SDLK_LEFT:
-        case SDLK_RIGHT:
-            ui::keys::turnPage(key.keysym.sym == SDLK_LEFT ? ui::keys::PageKey::Left
-                                                           : ui::keys::PageKey::Right);
-            return;
-        case SDLK_UP:
-            ui::keys::turnPage(ui::keys::PageKey::Up);
-            return;
-        case SDLK_DOWN:
-            ui::keys::turnPage(ui::keys::PageKey::Down);
-            return;
-        case SDLK_PAGEUP:
-            ui::keys::turnPage(ui::keys::PageKey::PageUp);
-            return;
-        case SDLK_PAGEDOWN:
-            ui::keys::turnPage(ui::keys::PageKey::PageDown);
             return;
         default:
             return;

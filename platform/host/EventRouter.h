@@ -13,7 +13,7 @@ namespace host {
 // Turns the desktop window's events into what a finger and the phone's keyboard do in the key window:
 // the left button is a finger (held still, a long press; moved, a drag), the wheel scrolls the scroll
 // view or turns the picker column under the pointer, typed and composed text and the editing keys
-// reach the focused field (TextEntry), and the arrow and page keys turn the paging view on screen.
+// reach the focused field (TextEntry.h), and the keys that act on the screen go there (ScreenKeyEvents.h).
 class EventRouter {
   public:
     // The screen's size in points and the window's size in its own units, as its events give positions.
@@ -40,6 +40,8 @@ class EventRouter {
     // Follows the window's size events: a window manager may resize the window at any time.
     gfx::Size window_;
     std::optional<ui::Window::TouchId> touch_;
+    // Where the pointer is on the screen; none while it is off the picture.
+    std::optional<gfx::Point> pointer_;
     // Wheel movement not yet a whole picker row.
     double wheelRows_ = 0;
     TextEntry textEntry_;

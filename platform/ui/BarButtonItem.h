@@ -64,6 +64,9 @@ class BarButtonItem : public BarItem {
 
     const Action& action() const { return action_; }
     void setAction(Action action) { action_ = std::move(action); }
+    // An item that cancels what its bar sits on: shown, it is a cancel control (Control::isCancelControl).
+    bool cancels() const { return cancels_; }
+    void setCancels(bool cancels) { cancels_ = cancels; }
 
     // The member's tap: runs the action of an enabled item. A custom view handles its own touches.
     void tap();
@@ -78,6 +81,7 @@ class BarButtonItem : public BarItem {
     std::optional<BarButtonSystemItem> systemItem_;
     std::shared_ptr<View> customView_;
     double width_ = 0;
+    bool cancels_ = false;
     std::optional<gfx::Color> tintColor_;
     Action action_;
 };

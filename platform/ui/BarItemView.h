@@ -47,6 +47,9 @@ class BarItemView : public Control {
     // kMinimumTouchWidth wide, grown towards the middle of its bar.
     static constexpr double kMinimumTouchWidth = 44;
     bool pointInside(const gfx::Point& point) const override;
+    bool isCancelControl() const override {
+        return Control::isCancelControl() || (item_ && item_->cancels());
+    }
 
   private:
     void tapped() {

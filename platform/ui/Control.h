@@ -22,6 +22,8 @@ inline constexpr ControlEvents ControlEventTouchUpInside = 1 << 6;
 inline constexpr ControlEvents ControlEventTouchUpOutside = 1 << 7;
 inline constexpr ControlEvents ControlEventTouchCancel = 1 << 8;
 inline constexpr ControlEvents ControlEventValueChanged = 1 << 12;
+// The control's main action: a text field's return key, once its delegate lets it through.
+inline constexpr ControlEvents ControlEventPrimaryActionTriggered = 1 << 13;
 inline constexpr ControlEvents ControlEventEditingDidBegin = 1 << 16;
 inline constexpr ControlEvents ControlEventEditingChanged = 1 << 17;
 inline constexpr ControlEvents ControlEventEditingDidEnd = 1 << 18;
@@ -72,6 +74,10 @@ class Control : public View {
     ControlState state() const;
     bool isTracking() const { return tracking_; }
     bool isTouchInside() const { return touchInside_; }
+    // A control that cancels what it sits on (an alert's cancel button, a popup's close button): the
+    // desktop's Escape taps it while a tap could reach it.
+    virtual bool isCancelControl() const { return cancelControl_; }
+    void setCancelControl(bool cancel) { cancelControl_ = cancel; }
 
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;
@@ -106,6 +112,7 @@ class Control : public View {
     bool highlighted_ = false;
     bool tracking_ = false;
     bool touchInside_ = false;
+    bool cancelControl_ = false;
 };
 
 }  // namespace ui

@@ -70,6 +70,7 @@ DialogView::DialogView(ButtonDialog& dialog, const gfx::Rect& frame)
         button->titleLabel()->setFont(cancel ? gfx::Font::systemFont(size, gfx::FontWeight::Semibold)
                                              : gfx::Font::systemFont(size));
         button->setContentEdgeInsets({0, 8, 0, 8});
+        button->setCancelControl(cancel);
         button->addTarget(this, &DialogView::buttonTapped, ControlEventTouchUpInside);
         (sheet_ && cancel ? cancelBox_ : box_)->addSubview(button);
         buttons_.push_back(button);

@@ -1,16 +1,12 @@
 #include "platform/ui/KeyCommands.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
-#include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 
 namespace ui::keys {
 namespace {
@@ -31,26 +27,6 @@ void collectFields(View& view, std::vector<View*>& fields) {
     if (view.isHidden() || !view.isUserInteractionEnabled()) return;
     if (view.canBecomeFirstResponder() && dynamic_cast<EditableText*>(&view)) fields.push_back(&view);
     for (const auto& child : view.subviews()) collectFields(*child, fields);
-}
-
-// Paging views under `view` that page along the axis asked (either when none is), in drawing order.
-void collectPagers(View& view, std::optional<bool> horizontal, std::vector<ScrollView*>& pagers) {
-    if (view.isHidden() || !view.isUserInteractionEnabled()) return;
-    if (auto* scroll = dynamic_cast<ScrollView*>(&view);
-        scroll && scroll->isPagingEnabled() && scroll->isScrollEnabled()) {
-        const bool sideways = scroll->scrollsHorizontally(), upAndDown = scroll->scrollsVertically();
-        if (horizontal ? (*horizontal ? sideways : upAndDown) : (sideways || upAndDown))
-            pagers.push_back(scroll);
-    }
-    for (const auto& child : view.subviews()) collectPagers(*child, horizontal, pagers);
-}
-
-// Whether the person sees the view: the middle of its part inside the window reaches it or a view in it.
-bool uncovered(Window& window, ScrollView& view) {
-    const gfx::Rect shown = view.convertRectToView(view.bounds(), &window).intersection(window.bounds());
-    if (shown.isEmpty()) return false;
-    View* hit = window.hitTest(shown.center());
-    return hit && (hit == &view || hit->isDescendantOfView(&view));
 }
 
 }  // namespace
@@ -114,26 +90,6 @@ bool selectAll() {
     if (!text) return false;
     text->selectAll();
     return true;
-}
-
-bool turnPage(PageKey key) {
-    if (focusedText()) return false;
-    auto window = Application::shared().keyWindow();
-    if (!window) return false;
-    const bool forward = key == PageKey::Right || key == PageKey::Down || key == PageKey::PageDown;
-    std::optional<bool> horizontal;
-    if (key == PageKey::Left || key == PageKey::Right) horizontal = true;
-    if (key == PageKey::Up || key == PageKey::Down) horizontal = false;
-    std::vector<ScrollView*> pagers;
-    collectPagers(*window, horizontal, pagers);
-    for (auto at = pagers.rbegin(); at != pagers.rend(); ++at) {
-        ScrollView& pager = **at;
-        if (!uncovered(*window, pager)) continue;
-        // A page key turns the way the view pages; sideways when it pages both ways.
-        const bool sideways = horizontal.value_or(pager.scrollsHorizontally());
-        return pager.turnPage(forward ? 1 : -1, sideways);
-    }
-    return false;
 }
 
 }  // namespace ui::keys

@@ -18,10 +18,5 @@ bool cut();
 bool paste();
 bool selectAll();
 
-enum class PageKey { Left, Right, Up, Down, PageUp, PageDown };
-// Unless a text field has the focus, the arrow keys turn the front paging view the person sees that
-// pages that way, and the page keys it whichever way it pages: one page, as a swipe would.
-bool turnPage(PageKey key);
-
 }  // namespace keys
 }  // namespace ui

@@ -222,7 +222,9 @@ bool TextField::allowsChange(TextRange range, const std::string& replacement) {
 }
 
 void TextField::insertReturn() {
+    auto keep = weak_from_this().lock();  // an action may close the field's screen
     if (shouldReturn && !shouldReturn(*this)) return;
+    sendActionsForControlEvents(ControlEventPrimaryActionTriggered);
     bool endsEditing = actionCount(ControlEventEditingDidEndOnExit) > 0;
     sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
     if (endsEditing) resignFirstResponder();

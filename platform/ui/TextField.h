@@ -105,9 +105,11 @@ class TextField : public Control, public EditableText {
     void touchesEnded(const Touches& touches) override;
 
     void insertReturn() override;
-    // Whether the return key does something of the field's own (its delegate or an end-on-exit action).
+    // Whether the return key does something of the field's own (its delegate, a primary or an
+    // end-on-exit action).
     bool answersReturn() const {
-        return static_cast<bool>(shouldReturn) || actionCount(ControlEventEditingDidEndOnExit) > 0;
+        return static_cast<bool>(shouldReturn) ||
+               actionCount(ControlEventPrimaryActionTriggered | ControlEventEditingDidEndOnExit) > 0;
     }
 
     void layoutSubviews() override;

@@ -16,17 +16,15 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/PhotoFolderViewController.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/Responder.h"
 #include "shell/Tour.h"
 #include "widgets/HLumaro.h"
 
 namespace tvk {
 namespace {
 
-// A stop before may have left a field editing or a region picker up (it lies on the window, where the
-// walker does not look); each stop starts without them.
-void putKeyboardAway() {
-    if (auto first = ui::Responder::firstResponder()) first->resignFirstResponder();
+// A stop before may have left a region picker up (it lies on the window, where the walker does not
+// look); each stop starts without one.
+void removeRegionPicker() {
     if (auto window = AreaPickView::keyWindow()) {
         for (const auto& view : std::vector<std::shared_ptr<ui::View>>(window->subviews())) {
             if (std::dynamic_pointer_cast<AreaPickView>(view)) view->removeFromSuperview();
@@ -37,7 +35,7 @@ void putKeyboardAway() {
 // The stops that need a member come first; the first that needs none logs out again.
 void startLoggedOut() {
     if (MUser::currentUser()) MUser::logout();
-    putKeyboardAway();
+    removeRegionPicker();
 }
 
 // The login flow presented over the frame, as every caller presents it.
@@ -66,7 +64,7 @@ constexpr size_t kHomeTab = 0;
 // bar. The stack it lands on, if any.
 std::shared_ptr<ui::NavigationController> pushOnMain(TourContext& context,
                                                      const std::shared_ptr<ui::ViewController>& screen) {
-    putKeyboardAway();
+    removeRegionPicker();
     auto home = context.selectTab(kHomeTab);
     if (!home) return nullptr;
     screen->setHidesBottomBarWhenPushed(true);
@@ -218,7 +216,7 @@ void addAccountsTourStops(Tour& tour) {
         pushOnMain(context, std::make_shared<SettingVC>());
     });
     tour.add("accounts-about", [](TourContext& context) {
-        putKeyboardAway();
+        removeRegionPicker();
         pushFromSettings(context, std::make_shared<AboutVC>());
     });
     tour.add("accounts-login", [](TourContext& context) { openLoginFlow(context); });
@@ -234,7 +232,6 @@ void addAccountsTourStops(Tour& tour) {
     tour.add("accounts-register", [](TourContext& context) {
         openLoginFlow(context);
         tapText(context, "注册账号");
-        putKeyboardAway();
     });
     tour.add("accounts-phone-binding", [](TourContext& context) {
         auto flow = openLoginFlow(context);

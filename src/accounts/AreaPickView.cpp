@@ -67,6 +67,7 @@ void AreaPickView::build() {
             if (auto self = std::static_pointer_cast<AreaPickView>(weak.lock())) self->returnButtonTouched();
         });
     cancel->setWidth(60);
+    cancel->setCancels(true);
     // Not tappable: it has no action, and it keeps the dark colour of a title.
     titleItem_ = ui::BarButtonItem::withTitle(title_, ui::BarButtonItemStyle::Plain, nullptr);
     titleItem_->setWidth(width - 140);

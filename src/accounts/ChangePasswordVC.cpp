@@ -64,11 +64,6 @@ void ChangePasswordVC::viewDidLoad() {
         form_.setFields({o, n, rn}, doneButton_);
 }
 
-void ChangePasswordVC::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
-    form_.focusFirstEmptyField();
-}
-
 void ChangePasswordVC::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
@@ -90,7 +85,6 @@ void ChangePasswordVC::changePassword() {
     if (!oField() || !nField() || !rnField()) return;
     if (nField()->text() != rnField()->text()) {
         HubHelper::showErrorWithMessage("两次输入的新密码不一样");
-        form_.focusAgain();
         return;
     }
     showsSpinner_ = true;
@@ -104,7 +98,6 @@ void ChangePasswordVC::changePassword() {
                                              showsSpinner_ = false;
                                              if (error) {
                                                  HubHelper::showErrorWithError(*error);
-                                                 form_.focusAgain();
                                                  return;
                                              }
                                              HubHelper::showSuccessWithMessage("修改密码成功");

@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -27,7 +27,6 @@ class ChangePasswordVC : public ui::ViewController {
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
     void touchesEnded(const ui::Touches& touches) override;
 
     void doneButtonTouched();
@@ -45,7 +44,7 @@ class ChangePasswordVC : public ui::ViewController {
     std::weak_ptr<ui::Button> doneButton_;
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
-    FormFocus form_;
+    FormReturn form_;
     bool showsSpinner_ = false;
 };
 

@@ -155,7 +155,6 @@ void IDCardVC::changeUserIdCardInfo() {
             // The name and the picked photo stay for another try.
             if (error) {
                 HubHelper::showInfoWithError(*error);
-                screen->form_.focusAgain();
                 return;
             }
             HubHelper::showSuccessWithMessage("提交成功");

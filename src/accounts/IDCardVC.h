@@ -11,7 +11,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "proto/UserInfo.pb.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -56,7 +56,7 @@ class IDCardVC : public ui::ViewController,
     // Counts what the photo button was asked to show, so a photo arriving late replaces nothing newer.
     uint64_t photoGeneration_ = 0;
     bool showsSpinner_ = false;
-    FormFocus form_;
+    FormReturn form_;
 };
 
 }  // namespace tvk

@@ -153,11 +153,6 @@ void LoginVC::viewDidLoad() {
         form_.setFields({phone, password}, loginButton_);
 }
 
-void LoginVC::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
-    form_.focusFirstEmptyField();
-}
-
 void LoginVC::touchesEnded(const ui::Touches& touches) { endEditing(); }
 
 void LoginVC::enableLoginButtonOrNot() {
@@ -230,7 +225,6 @@ void LoginVC::handleLoginResult(const std::optional<base::Error>& error,
         return;
     }
     HubHelper::showInfoWithError(*error);
-    form_.focusAgain();
 }
 
 void LoginVC::pushRegisterVCWithWechatAuthInfo(const std::optional<PBUserWechatAuthInfo>& authInfo) {

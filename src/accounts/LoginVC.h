@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -32,7 +32,6 @@ class LoginVC : public ui::ViewController {
 
     void loadView() override;
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     void touchesEnded(const ui::Touches& touches) override;
 
     void loginButtonTouched();
@@ -60,7 +59,7 @@ class LoginVC : public ui::ViewController {
     // The phone login in flight; freeing the screen cancels it.
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
-    FormFocus form_;
+    FormReturn form_;
     // Whether the overlay shows this screen's spinner, which goes when the screen goes.
     bool showsSpinner_ = false;
 };

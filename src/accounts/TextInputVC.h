@@ -9,7 +9,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -64,7 +64,7 @@ class TextInputVC : public ui::ViewController, public ui::TableViewDataSource, p
     std::shared_ptr<ui::Button> doneButton_;
     std::string text_;
     DoneBlock doneBlock_;
-    FormFocus form_;
+    FormReturn form_;
 };
 
 }  // namespace tvk

@@ -39,7 +39,6 @@ void VerifyCodeFormVC::showSpinner() {
 void VerifyCodeFormVC::showErrorMessage(const base::Error& error) {
     showsSpinner_ = false;
     HubHelper::showErrorWithError(error);
-    form_.focusAgain();
 }
 
 void VerifyCodeFormVC::showSuccessMessage(const std::string& message) {
@@ -82,11 +81,6 @@ void VerifyCodeFormVC::viewDidLoad() {
                              ui::ControlStateNormal);
         }
     });
-}
-
-void VerifyCodeFormVC::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
-    form_.focusFirstEmptyField();
 }
 
 void VerifyCodeFormVC::touchesEnded(const ui::Touches& touches) { endEditing(); }

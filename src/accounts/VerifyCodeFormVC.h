@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -26,7 +26,6 @@ class VerifyCodeFormVC : public ui::ViewController {
     ui::Button* doneButton() const { return doneButton_.lock().get(); }
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     void touchesEnded(const ui::Touches& touches) override;
 
     void codeButtonTouched();
@@ -76,7 +75,7 @@ class VerifyCodeFormVC : public ui::ViewController {
 
     std::shared_ptr<MUser> user_;
     base::Observation textObservation_;
-    FormFocus form_;
+    FormReturn form_;
     base::Observation keyboardObservation_;
     base::Observation beginEditingObservation_;
     // Where the view rests while it is not moved up for the keyboard.

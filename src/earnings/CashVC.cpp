@@ -44,11 +44,6 @@ void CashVC::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
 }
 
-void CashVC::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
-    if (currentPage_ == 0 && userCashView_) userCashView_->focusFirstEmptyField();
-}
-
 void CashVC::setCurrentPage(long page) {
     if (page == currentPage_) return;
     currentPage_ = page;

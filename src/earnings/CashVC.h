@@ -30,7 +30,6 @@ class CashVC : public ui::ViewController, public ui::ScrollViewDelegate {
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
     ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
 
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;

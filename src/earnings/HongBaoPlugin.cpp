@@ -77,6 +77,7 @@ HongBaoPlugin::HongBaoPlugin() : ui::View(gfx::Rect{0, 0, kWidth, kHeight}) {
     closeButton_->setTitle("✕", ui::ControlStateNormal);
     closeButton_->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
     closeButton_->titleLabel()->setFont(gfx::Font::systemFont(20));
+    closeButton_->setCancelControl(true);
     closeButton_->addTarget(this, &HongBaoPlugin::closeButtonTouched, ui::ControlEventTouchUpInside);
     containView_->addSubview(closeButton_);
 }

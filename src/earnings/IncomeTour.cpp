@@ -6,7 +6,6 @@
 #include "earnings/IncomeRecordVC.h"
 #include "earnings/IncomeVC.h"
 #include "earnings/UserCashParts.h"
-#include "platform/ui/Responder.h"
 
 namespace tvk {
 namespace {
@@ -41,12 +40,7 @@ void addIncomeTourStops(Tour& tour) {
         context.logIn();
         context.selectTab(kInviteTab);
     });
-    // The form as a whole: the caret its first field takes on show is put away (the next stop shows it).
-    tour.add("earnings-withdrawal", [](TourContext& context) {
-        showCash(context, 0);
-        if (auto first = ui::Responder::firstResponder()) first->resignFirstResponder();
-        context.settle(0.5);
-    });
+    tour.add("earnings-withdrawal", [](TourContext& context) { showCash(context, 0); });
     tour.add("earnings-withdrawal-type", [](TourContext& context) {
         if (auto cash = showCash(context, 0)) cash->userCashView()->popupTypeView();
     });

@@ -24,6 +24,7 @@ UserCashTypeView::UserCashTypeView(const gfx::Rect& frame) : ui::View(frame) {
 
     auto close = ui::Button::make({w - kTitleHeight, 0, kTitleHeight, kTitleHeight});
     close->setTag(kCloseTag);
+    close->setCancelControl(true);
     if (auto image = ui::Image::imageNamed("withdraw02_icon_delete")) close->setImage(*image, ui::ControlStateNormal);
     close->addTarget(this, &UserCashTypeView::buttonsTouched, ui::ControlEventTouchUpInside);
     addSubview(close);

@@ -144,11 +144,7 @@ std::shared_ptr<ui::TableViewCell> UserCashView::cellForRowAtIndexPath(ui::Table
     cell->button()->setHidden(!amount);
     // The amount is picked, never typed.
     field->setEnabled(!amount);
-    if (amount) {
-        field->shouldReturn = nullptr;
-    } else {
-        addTypedField(indexPath.row, std::static_pointer_cast<ui::TextField>(field->sharedView()));
-    }
+    setTypedField(amount ? -1 : indexPath.row, std::static_pointer_cast<ui::TextField>(field->sharedView()));
 
     std::string text;
     if (amount) {
@@ -160,21 +156,21 @@ std::shared_ptr<ui::TableViewCell> UserCashView::cellForRowAtIndexPath(ui::Table
     return cell;
 }
 
-void UserCashView::addTypedField(int row, const std::shared_ptr<ui::TextField>& field) {
-    const auto index = static_cast<size_t>(row);
-    if (typedFields_.size() <= index) typedFields_.resize(index + 1);
-    typedFields_[index] = field;
+void UserCashView::setTypedField(int row, const std::shared_ptr<ui::TextField>& field) {
+    // A reused cell's field leaves the row it typed for.
+    for (auto& typed : typedFields_) {
+        if (typed.lock() == field) typed.reset();
+    }
+    if (row >= 0) {
+        const auto index = static_cast<size_t>(row);
+        if (typedFields_.size() <= index) typedFields_.resize(index + 1);
+        typedFields_[index] = field;
+    }
     std::vector<std::shared_ptr<ui::TextField>> fields;
     for (const auto& weak : typedFields_) {
         if (auto shown = weak.lock()) fields.push_back(std::move(shown));
     }
     form_.setFields(fields, std::static_pointer_cast<ui::Button>(footer_->doneButton()->sharedView()));
-}
-
-void UserCashView::focusFirstEmptyField() {
-    // The rows, and so their fields, come with the table's layout.
-    tableView_->layoutIfNeeded();
-    form_.focusFirstEmptyField();
 }
 
 void UserCashView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
@@ -229,14 +225,12 @@ void UserCashView::applyCash() {
     request_ = request;
     std::weak_ptr<UserCashView> weak = std::static_pointer_cast<UserCashView>(sharedView());
     request->applyCashWithParams(applyCashParams_, [weak](std::optional<base::Error> error) {
-        auto self = weak.lock();
         if (error) {
             HubHelper::showInfoWithError(*error);
-            if (self) self->form_.focusAgain();
         } else {
             HubHelper::showSuccessWithMessage("申请提现成功！");
         }
-        if (self) self->request_.reset();
+        if (auto self = weak.lock()) self->request_.reset();
     });
 }
 

@@ -9,7 +9,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -32,8 +32,6 @@ class UserCashView : public ui::View, public ui::TableViewDataSource, public ui:
     const std::shared_ptr<UserCashFooter>& footer() const { return footer_; }
 
     void applyCash();
-    // Puts the caret in the first empty typed field, when there is one.
-    void focusFirstEmptyField();
     void popupTypeView();
     // Ends the editing of the field being edited, then the form's own.
     bool resignFirstResponder() override;
@@ -55,7 +53,8 @@ class UserCashView : public ui::View, public ui::TableViewDataSource, public ui:
     void textFieldEditingChanged(ui::Control& sender);
     void cellButtonTouched(ui::Control& sender);
     void setNotice();
-    void addTypedField(int row, const std::shared_ptr<ui::TextField>& field);
+    // The field shown in a typed row (the Alipay account or name), or in none (-1), for Return.
+    void setTypedField(int row, const std::shared_ptr<ui::TextField>& field);
 
     PBApplyCashParams applyCashParams_;
     std::vector<CashTypeItem> typeItems_;
@@ -68,7 +67,7 @@ class UserCashView : public ui::View, public ui::TableViewDataSource, public ui:
     std::weak_ptr<ui::TextField> tempTextField_;
     // The typed fields shown (the Alipay account and name), in their rows' order.
     std::vector<std::weak_ptr<ui::TextField>> typedFields_;
-    FormFocus form_;
+    FormReturn form_;
     std::shared_ptr<MMoney> request_;
 };
 

@@ -65,6 +65,7 @@ struct ShareToobarNib {
         cancel->setTitle("取消", ui::ControlStateNormal);
         cancel->setTitleColor(colorWithHexString("#333333"), ui::ControlStateNormal);
         cancel->titleLabel()->setFont(gfx::Font::systemFont(16));
+        cancel->setCancelControl(true);
         sheet->addSubview(cancel);
         sheet->cancelButton_ = cancel;
         return {sheet};

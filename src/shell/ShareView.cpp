@@ -68,6 +68,7 @@ struct ShareViewNib {
                                  gfx::Color::rgb255(187, 187, 187));
         auto done = makeButton({2 * kInset + buttonWidth, buttonY, buttonWidth, kButtonHeight}, "发送",
                                colorWithHexString("#FF8000"));
+        cancel->setCancelControl(true);
         cancel->addTarget(card.get(), &ShareView::cancelButtonTouched, ui::ControlEventTouchUpInside);
         done->addTarget(card.get(), &ShareView::doneButtonTouched, ui::ControlEventTouchUpInside);
 
@@ -94,11 +95,7 @@ std::shared_ptr<ShareView> ShareView::instanceAndShowShareView() {
         if (auto card = weakCard.lock()) card->resignFirstResponder();
         MXPopover::dismissWithType(MXAnimationTypeOutToBottom);
     };
-    // The caret goes in once the card has arrived, so the keyboard lifts it from where it rests.
-    std::weak_ptr<ShareView> weakShare = card;
-    MXPopover::popView(card, MXAnimationTypeFromBottomToCenter, [weakShare] {
-        if (auto card = weakShare.lock()) card->form_.focusFirstEmptyField();
-    });
+    MXPopover::popView(card, MXAnimationTypeFromBottomToCenter);
     MXPopover::enableTouchedDismiss(false, MXAnimationTypeOutToBottom);
     return card;
 }

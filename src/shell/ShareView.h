@@ -9,7 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -59,7 +59,7 @@ class ShareView : public ui::View {
     std::weak_ptr<ui::Button> doneButton_;
     // Goes with the card.
     base::Observation keyboardObservation_;
-    FormFocus form_;
+    FormReturn form_;
 };
 
 }  // namespace tvk

@@ -43,6 +43,7 @@ struct MXAlertViewNib {
             {kMessageInset, kMessageTop, 300 - 2 * kMessageInset, MXAlertView::kMessageMinHeight});
         message->setNumberOfLines(0);
         auto cancel = makeButton("取消", gfx::Color::rgb255(187, 187, 187));
+        cancel->setCancelControl(true);
         auto done = makeButton("确定", tabBarTintColor());
 
         card->addSubview(title);

@@ -136,27 +136,21 @@ TEST_F(FormKeysTest, ReturnGoesToTheNextFieldAndOnTheLastDoesTheMainButtonOnceIt
     }
 }
 
-TEST_F(FormKeysTest, AFormShownTakesWhatIsTypedFirstInItsFirstEmptyField) {
+TEST_F(FormKeysTest, AFormShownLeavesTheCaretToTheMemberButTheTextEditorTakesIt) {
     MUserStatic::instance()->cacheUserLoginAccount("13800138000");
     for (const Form& form : forms()) {
-        if (form.name == "identity card") continue;  // its review state decides later whether it takes input
         SCOPED_TRACE(form.name);
         const ShownForm shown = form.open(*this);
-        ui::TextField* firstEmpty = nullptr;
-        for (auto* field : shown.fields) {
-            if (field->text().empty()) {
-                firstEmpty = field;
-                break;
-            }
+        if (form.name == "nickname") {
+            EXPECT_TRUE(shown.fields[0]->isFirstResponder()) << "the one-field editor opens the keyboard";
+        } else {
+            EXPECT_EQ(ui::Responder::firstResponder(), nullptr);
         }
-        ASSERT_NE(firstEmpty, nullptr);
-        EXPECT_TRUE(driver().typeText("7"));
-        EXPECT_EQ(firstEmpty->text(), "7");
         closeForm();
     }
 }
 
-TEST_F(FormKeysTest, AfterAFailedAnswerWhatIsTypedLandsInTheFieldTypedInLast) {
+TEST_F(FormKeysTest, AFailedAnswerLeavesTheCaretWhereTheSubmitLeftIt) {
     struct Case {
         std::string form;
         const char* path;
@@ -182,9 +176,13 @@ TEST_F(FormKeysTest, AfterAFailedAnswerWhatIsTypedLandsInTheFieldTypedInLast) {
             EXPECT_FALSE(last->isFirstResponder()) << "the keyboard goes on submit";
         }
         waitUntil([&] { return hubText() == "不对"; });
-        EXPECT_TRUE(last->isFirstResponder());
-        EXPECT_TRUE(driver().typeText("x"));
-        EXPECT_EQ(last->text(), form.values.back() + "x");
+        if (c.hidesKeyboardOnSubmit) {
+            EXPECT_EQ(ui::Responder::firstResponder(), nullptr);
+        } else {
+            EXPECT_TRUE(last->isFirstResponder());
+            EXPECT_TRUE(driver().typeText("x"));
+            EXPECT_EQ(last->text(), form.values.back() + "x");
+        }
         waitForMessageToGo();
         closeForm();
     }

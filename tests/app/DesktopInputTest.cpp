@@ -4,8 +4,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,128 +28,15 @@
 #include "proto/User.pb.h"
 #include "shell/WelcomeVC.h"
 #include "tests/accounts/LoginFlowFixture.h"
+#include "tests/app/DesktopEvents.h"
 #include "tests/platform/ui/PixelProbes.h"
 #include "tests/widgets/PopupWindowFixture.h"
 
 namespace {
 
+using testsupport::DesktopEvents;
 using tvk::HomeMenuView;
 using tvk::MXMenuItem;
-
-// Synthetic events of a window, delivered as the host's loop does. The window starts at 1.5 pixels per
-// point; a resize tells where its manager's new size puts the picture.
-class DesktopEvents {
-  public:
-    static constexpr double kScale = 1.5;
-
-    DesktopEvents() {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        initialised_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-    }
-    ~DesktopEvents() {
-        if (initialised_) SDL_Quit();
-    }
-    bool ready() const { return initialised_; }
-
-    // The window manager gave the window this size; the picture is now `scale` pixels per point, its
-    // corner at `origin`.
-    void resize(int width, int height, double scale, gfx::Point origin) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-        e.window.data1 = width;
-        e.window.data2 = height;
-        push(e);
-        scale_ = scale;
-        origin_ = origin;
-    }
-    void press(gfx::Point at) { button(SDL_MOUSEBUTTONDOWN, at); }
-    void release(gfx::Point at) { button(SDL_MOUSEBUTTONUP, at); }
-    void moveTo(gfx::Point at) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = pixelX(at.x);
-        e.motion.y = pixelY(at.y);
-        push(e);
-    }
-    void click(gfx::Point at) {
-        press(at);
-        release(at);
-    }
-    // Positive: away from the person, or to the right.
-    void wheel(gfx::Point at, float notches, float sideways = 0) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.y = static_cast<Sint32>(notches);
-        e.wheel.preciseY = notches;
-        e.wheel.x = static_cast<Sint32>(sideways);
-        e.wheel.preciseX = sideways;
-        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        e.wheel.mouseX = pixelX(at.x);
-        e.wheel.mouseY = pixelY(at.y);
-        push(e);
-    }
-    void key(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = key;
-        e.key.keysym.mod = modifiers;
-        push(e);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        push(e);
-    }
-    void type(const std::string& text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        SDL_strlcpy(e.text.text, text.c_str(), sizeof(e.text.text));
-        push(e);
-    }
-
-    // Composing text of the input method, as it changes before it is typed.
-    void compose(const std::string& text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTEDITING;
-        SDL_strlcpy(e.edit.text, text.c_str(), sizeof(e.edit.text));
-        e.edit.start = static_cast<Sint32>(text.size());
-        push(e);
-    }
-
-    // Hands every queued event to the router, as the host does between frames.
-    void deliver() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) router_.handle(e);
-    }
-    // What the host does after each turn of the app's loop.
-    void followFocusedField() { router_.followFocusedField(); }
-    const host::EventRouter& router() const { return router_; }
-
-  private:
-    static gfx::Size startSize() {
-        const gfx::Size points = ui::Screen::main().bounds().size;
-        return {std::round(points.width * kScale), std::round(points.height * kScale)};
-    }
-    int pixelX(double points) const { return static_cast<int>(std::lround(origin_.x + points * scale_)); }
-    int pixelY(double points) const { return static_cast<int>(std::lround(origin_.y + points * scale_)); }
-    void button(Uint32 type, gfx::Point at) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = pixelX(at.x);
-        e.button.y = pixelY(at.y);
-        push(e);
-    }
-    static void push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-    bool initialised_ = false;
-    double scale_ = kScale;
-    gfx::Point origin_;
-    host::EventRouter router_{ui::Screen::main().bounds().size, startSize()};
-};
 
 // --- The channel editor and picker columns
 

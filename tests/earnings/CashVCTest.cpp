@@ -114,7 +114,9 @@ TEST_F(CashVCTest, ReturnWalksTheAlipayFieldsAndOnTheNameApplies) {
     forgetAlipayAccount();
     logIn(false);
     open();
-    // Shown, the form takes what is typed first in the account field.
+    // Shown, the form leaves the caret to the member.
+    EXPECT_EQ(ui::Responder::firstResponder(), nullptr);
+    ASSERT_TRUE(driver().tap(row(0, 0)->textField()));
     ASSERT_TRUE(driver().typeText("a@example.com"));
     EXPECT_EQ(row(0, 0)->textField()->text(), "a@example.com");
     EXPECT_TRUE(ui::keys::pressReturn());
@@ -126,7 +128,7 @@ TEST_F(CashVCTest, ReturnWalksTheAlipayFieldsAndOnTheNameApplies) {
     runUntil(
         [&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->style() != HubStyle::Spinner; });
     EXPECT_EQ(HubHelper::visibleHub()->text(), "请输入提现金额");
-    // Refused, the caret is back in the name.
+    // Refused, the caret is still in the name.
     EXPECT_TRUE(row(0, 1)->textField()->isFirstResponder());
     ASSERT_TRUE(driver().typeText("丰"));
     EXPECT_EQ(form().applyCashParams().alipayname(), "张三丰");

@@ -287,11 +287,13 @@ TEST_F(MShareTest, WeiboCardPostsTheCommentOrElseARepostMark) {
     }
 }
 
-TEST_F(MShareTest, WeiboCardTakesTheCommentAtOnceAndReturnSendsIt) {
+TEST_F(MShareTest, WeiboCardTakesTheCommentOnceTheFieldIsTappedAndReturnSendsIt) {
     share(SharePlatformSina, kLink);
     settle();
     auto* card = driver().findByClass<ShareView>();
     ASSERT_TRUE(card);
+    EXPECT_FALSE(driver().typeText("好文")) << "the card does not give its field the keyboard by itself";
+    ASSERT_TRUE(driver().tap(card->textField()));
     ASSERT_TRUE(driver().typeText("好文"));
     EXPECT_EQ(card->textField()->text(), "好文");
     EXPECT_TRUE(ui::keys::pressReturn());
@@ -311,10 +313,8 @@ TEST_F(MShareTest, WeiboCardRisesAboveTheKeyboardAndCancelPostsNothing) {
     settle();
     auto* card = driver().findByClass<ShareView>();
     ASSERT_TRUE(card);
-    // Arrived, the card puts the caret in its field and the keyboard lifts it from the centre.
-    EXPECT_TRUE(card->textField()->isFirstResponder());
-    runFor(ShareView::kKeyboardLiftDuration);
-    EXPECT_EQ(card->center(), (gfx::Point{187.5, 333.5 - 120}));
+    EXPECT_EQ(card->center(), (gfx::Point{187.5, 333.5}));
+    EXPECT_FALSE(card->textField()->isFirstResponder());
     EXPECT_EQ(card->layer().cornerRadius, 5);
     EXPECT_TRUE(ui::writeScreenshot(window(), "share-weibo-card"));
 
@@ -322,6 +322,11 @@ TEST_F(MShareTest, WeiboCardRisesAboveTheKeyboardAndCancelPostsNothing) {
     driver().tapAt({10, 10});
     settle();
     EXPECT_TRUE(popupShowing());
+
+    // A tap on the field: the keyboard lifts the card from the centre.
+    ASSERT_TRUE(driver().tap(card->textField()));
+    runFor(ShareView::kKeyboardLiftDuration);
+    EXPECT_EQ(card->center(), (gfx::Point{187.5, 333.5 - 120}));
     ASSERT_TRUE(driver().tap(card->cancelButton()));
     settle();
     EXPECT_FALSE(popupShowing());

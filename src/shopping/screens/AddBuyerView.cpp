@@ -27,6 +27,7 @@ struct AddBuyerViewNib {
         card->cancelButton_->setTitle("取消", ui::ControlStateNormal);
         card->cancelButton_->setTitleColor(lessBlackColor(), ui::ControlStateNormal);
         card->cancelButton_->setBackgroundColor(colorWithHexString("#eeeeee"));
+        card->cancelButton_->setCancelControl(true);
         card->doneButton_ = ui::Button::make();
         card->doneButton_->setTitle("添加", ui::ControlStateNormal);
         card->doneButton_->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
@@ -62,10 +63,7 @@ std::shared_ptr<AddBuyerView> AddBuyerView::showAddBuyerView() {
         if (auto self = weak.lock()) self->resignFirstResponder();
         MXPopover::dismissWithType(MXAnimationTypeOutToBottom);
     };
-    // The caret goes in once the card has arrived, so the keyboard moves it from where it rests.
-    MXPopover::popView(view, MXAnimationTypeFromBottomToCenter, [weak] {
-        if (auto self = weak.lock()) self->form_.focusFirstEmptyField();
-    });
+    MXPopover::popView(view, MXAnimationTypeFromBottomToCenter);
     MXPopover::enableTouchedDismiss(false, MXAnimationTypeOutToBottom);
     return view;
 }

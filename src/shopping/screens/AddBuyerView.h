@@ -9,7 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -27,7 +27,7 @@ class AddBuyerView : public ui::View {
     static std::optional<double> cardYForKeyboard(double screenHeight, const gfx::Rect& keyboard,
                                                   const gfx::Rect& card);
 
-    // Shows the card with the caret in its field; a tap beside it does nothing.
+    // Shows the card; a tap beside it does nothing.
     static std::shared_ptr<AddBuyerView> showAddBuyerView();
 
     using ui::View::View;
@@ -58,7 +58,7 @@ class AddBuyerView : public ui::View {
     std::shared_ptr<ui::Button> cancelButton_;
     std::shared_ptr<ui::Button> doneButton_;
     base::Observation keyboardObservation_;
-    FormFocus form_;
+    FormReturn form_;
 };
 
 }  // namespace tvk

@@ -22,6 +22,7 @@ struct BuyerSelectNib {
         view->cancelButton_ = ui::Button::make();
         view->cancelButton_->setTitle("取消", ui::ControlStateNormal);
         view->cancelButton_->setTitleColor(colorWithHexString("#666666"), ui::ControlStateNormal);
+        view->cancelButton_->setCancelControl(true);
         view->addButton_ = ui::Button::make();
         view->addButton_->setTitle("+ 添加买家号", ui::ControlStateNormal);
         view->addButton_->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);

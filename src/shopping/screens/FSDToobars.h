@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "widgets/FormFocus.h"
+#include "widgets/FormReturn.h"
 
 namespace tvk {
 
@@ -57,8 +57,6 @@ class FSDSubmitToobar : public ui::View {
 
     ui::TextField* textField() const { return textField_.get(); }
     ui::Button* submitButton() const { return submitButton_.get(); }
-    // After a refused submission: the caret back in the field.
-    void focusAgain() const { form_.focusAgain(); }
 
     bool resignFirstResponder() override;
     void layoutSubviews() override;
@@ -66,7 +64,7 @@ class FSDSubmitToobar : public ui::View {
   private:
     std::shared_ptr<ui::TextField> textField_;
     std::shared_ptr<ui::Button> submitButton_;
-    FormFocus form_;
+    FormReturn form_;
 };
 
 }  // namespace tvk

@@ -376,7 +376,6 @@ void ShoppingDetailVC::submitButtonTouched() {
             if (!self) return;
             if (error || !response) {
                 showFailure(error);
-                self->submitToobar_->focusAgain();
             } else {
                 HubHelper::showSuccessWithMessage("提交成功");
                 auto* order = self->detailItem_.mutable_orderinfo();

@@ -176,6 +176,11 @@ xdotool mousemove --window "$window" 20 480 click 1
 [ "$(ask 'wait-text 2 授权失败，请稍后再试')" = timeout ] || { echo "a click on the background started the WeChat login"; exit 1; }
 xdotool mousemove --window "$window" 187 586 click 1
 [ "$(ask 'wait-text 10 授权失败，请稍后再试')" = ok ] || { echo "the click did not reach the WeChat button"; exit 1; }
+# The overlay takes the clicks while it shows: wait until it has gone.
+for _ in $(seq 100); do
+  [ "$(ask 'wait-text 0 授权失败，请稍后再试')" = timeout ] && break
+  ask 'wait 0.1' >/dev/null
+done
 ask 'wait-still 20' >/dev/null
 
 # The password, by keyboard from the phone field: Tab, then Return logs in.

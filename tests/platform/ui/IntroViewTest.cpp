@@ -4,7 +4,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IntroView.h"
-#include "platform/ui/KeyCommands.h"
+#include "platform/ui/ScreenKeys.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/PixelProbes.h"
@@ -114,25 +114,27 @@ TEST_F(IntroViewTest, TheDotsTurnThePagesToo) {
 
 // On a desktop the keys turn the pages as well: the arrows that way, the page keys too.
 TEST_F(IntroViewTest, TheArrowAndPageKeysTurnThePagesUnlessAFieldHasTheFocus) {
-    using ui::keys::PageKey;
+    using ui::keys::ScrollKey;
     intro->showInView(*window, 0);
     window->layoutIfNeeded();
     struct Press {
-        PageKey key;
+        ScrollKey key;
         bool turns;
         size_t page;
     };
-    for (const Press& press :
-         {Press{PageKey::Right, true, 1}, Press{PageKey::PageDown, true, 2}, Press{PageKey::Right, false, 2},
-          Press{PageKey::Down, false, 2}, Press{PageKey::Left, true, 1}, Press{PageKey::PageUp, true, 0},
-          Press{PageKey::Left, false, 0}, Press{PageKey::PageDown, true, 1}}) {
-        EXPECT_EQ(ui::keys::turnPage(press.key), press.turns) << int(press.key) << " to " << press.page;
+    // The pages move only sideways: the page keys turn them, the up and down arrows do nothing.
+    for (const Press& press : {Press{ScrollKey::Right, true, 1}, Press{ScrollKey::PageDown, true, 2},
+                               Press{ScrollKey::Right, false, 2}, Press{ScrollKey::LineDown, false, 2},
+                               Press{ScrollKey::Left, true, 1}, Press{ScrollKey::PageUp, true, 0},
+                               Press{ScrollKey::Left, false, 0}, Press{ScrollKey::PageDown, true, 1}}) {
+        EXPECT_EQ(ui::keys::scroll(press.key, std::nullopt), press.turns)
+            << int(press.key) << " to " << press.page;
         driver->pump(0.5);
         EXPECT_EQ(intro->currentPageIndex(), press.page);
         EXPECT_EQ(intro->scrollView().contentOffset().x, 375.0 * double(press.page)) << "on a page";
     }
     EXPECT_EQ(log->pages, (std::vector<size_t>{1, 2, 1, 0, 1}));
-    ui::keys::turnPage(PageKey::Right);
+    ui::keys::scroll(ScrollKey::Right, std::nullopt);
     driver->pump(0.5);
     EXPECT_TRUE(driver->findByText("开始使用")) << "the last page shows its button";
 
@@ -140,16 +142,16 @@ TEST_F(IntroViewTest, TheArrowAndPageKeysTurnThePagesUnlessAFieldHasTheFocus) {
     auto field = ui::TextField::make({20, 20, 200, 30});
     window->addSubview(field);
     ASSERT_TRUE(field->becomeFirstResponder());
-    EXPECT_FALSE(ui::keys::turnPage(PageKey::Left));
+    EXPECT_FALSE(ui::keys::scroll(ScrollKey::Left, std::nullopt));
     field->resignFirstResponder();
     field->removeFromSuperview();
 
     // Pages under a sheet that covers them are not the person's to turn.
     auto sheet = ui::View::make(window->bounds());
     window->addSubview(sheet);
-    EXPECT_FALSE(ui::keys::turnPage(PageKey::Left));
+    EXPECT_FALSE(ui::keys::scroll(ScrollKey::Left, std::nullopt));
     sheet->removeFromSuperview();
-    EXPECT_TRUE(ui::keys::turnPage(PageKey::Left));
+    EXPECT_TRUE(ui::keys::scroll(ScrollKey::Left, std::nullopt));
 }
 
 }  // namespace

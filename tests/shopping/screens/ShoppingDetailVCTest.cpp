@@ -343,7 +343,7 @@ TEST_F(ShoppingDetailVCTest, AFailedSubmissionSaysWhyAndKeepsTheForm) {
     }
 }
 
-TEST_F(ShoppingDetailVCTest, ReturnInTheOrderNumberSubmitsItAndARefusalLeavesTheCaretThere) {
+TEST_F(ShoppingDetailVCTest, ReturnInTheOrderNumberSubmitsItAndARefusalLeavesTheKeyboardAway) {
     logIn();
     auto d = detail(10);
     d.mutable_orderinfo()->set_orderstatus(ShoppingOrderStatusOperating);
@@ -356,12 +356,11 @@ TEST_F(ShoppingDetailVCTest, ReturnInTheOrderNumberSubmitsItAndARefusalLeavesThe
     EXPECT_FALSE(field->isFirstResponder()) << "the keyboard goes on submit";
     waitFor([&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->text() == "单号格式不对"; });
     EXPECT_EQ(lastRequest<PBOperaShoppingItemParams>(kOperaPath).extrainfo(), "2026121300044");
-    EXPECT_TRUE(field->isFirstResponder());
-    driver().typeText("5");
-    EXPECT_EQ(field->text(), "20261213000445");
+    EXPECT_FALSE(field->isFirstResponder()) << "a refusal leaves the caret where the submit left it";
+    EXPECT_EQ(field->text(), "2026121300044");
 }
 
-TEST_F(ShoppingDetailVCTest, TheAddBuyerCardTakesTypingAtOnceAndReturnAddsTheAccount) {
+TEST_F(ShoppingDetailVCTest, TheAddBuyerCardTakesTypingOnceTheFieldIsTappedAndReturnAddsTheAccount) {
     logIn();
     auto vc = open(detail(11));
     server.answer(kAccountsPath, accountsReply({}));
@@ -372,6 +371,8 @@ TEST_F(ShoppingDetailVCTest, TheAddBuyerCardTakesTypingAtOnceAndReturnAddsTheAcc
     runFor(2);
     auto* card = driver().findByClass<AddBuyerView>();
     ASSERT_TRUE(card);
+    EXPECT_FALSE(driver().typeText("tb_by_keys")) << "shown with no completion: nothing has the keyboard";
+    ASSERT_TRUE(driver().tap(card->textField()));
     driver().typeText("tb_by_keys");
     EXPECT_EQ(card->textField()->text(), "tb_by_keys");
     server.answer(kAddAccountPath, testsupport::envelopeWith(1, "", ""));

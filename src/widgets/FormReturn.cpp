@@ -1,0 +1,36 @@
+#include "widgets/FormReturn.h"
+
+namespace tvk {
+
+FormReturn::~FormReturn() { forgetFields(); }
+
+void FormReturn::setFields(const std::vector<std::shared_ptr<ui::TextField>>& fields,
+                           std::weak_ptr<ui::Button> mainButton) {
+    forgetFields();
+    fields_.assign(fields.begin(), fields.end());
+    mainButton_ = std::move(mainButton);
+    for (const auto& field : fields)
+        field->addTarget(this, &FormReturn::returnPressed, ui::ControlEventPrimaryActionTriggered);
+}
+
+void FormReturn::forgetFields() {
+    for (const auto& weak : fields_) {
+        if (auto field = weak.lock()) field->removeTarget(this, ui::ControlEventPrimaryActionTriggered);
+    }
+    fields_.clear();
+}
+
+void FormReturn::returnPressed(ui::Control& field) {
+    size_t index = 0;
+    while (index < fields_.size() && fields_[index].lock().get() != &field) ++index;
+    if (index == fields_.size()) return;
+    if (index + 1 < fields_.size()) {
+        if (auto next = fields_[index + 1].lock()) next->becomeFirstResponder();
+        return;
+    }
+    auto button = mainButton_.lock();
+    if (!button || !button->isEnabled() || button->isHidden() || !button->window()) return;
+    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+}
+
+}  // namespace tvk

@@ -1,0 +1,419 @@
+// The desktop's keys and clicks on what screens show, through the host's event path: the caret goes
+// where the person puts it, Escape closes what a cancel closes, and the page and arrow keys scroll.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accounts/AreaPickView.h"
+#include "accounts/LoginVC.h"
+#include "accounts/MUserStatic.h"
+#include "articles/screens/ArticleDetailVC.h"
+#include "articles/screens/ArticlePageScripts.h"
+#include "articles/screens/BYHomeVC.h"
+#include "earnings/CashVC.h"
+#include "earnings/HongBaoPlugin.h"
+#include "earnings/MMoney.h"
+#include "earnings/UserCashParts.h"
+#include "earnings/UserCashTypeView.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "shell/MShare.h"
+#include "shell/ShareView.h"
+#include "shopping/screens/AddBuyerView.h"
+#include "shopping/screens/BuyerSelectView.h"
+#include "tests/accounts/LoginFlowFixture.h"
+#include "tests/app/DesktopEvents.h"
+#include "tests/articles/screens/ArticleScreenFixture.h"
+#include "widgets/ActionSheetPicker.h"
+#include "widgets/BlockAlerts.h"
+#include "widgets/FormReturn.h"
+#include "widgets/MXAlertView.h"
+#include "widgets/MXPopover.h"
+
+namespace tvk {
+namespace {
+
+using testsupport::DesktopEvents;
+using testsupport::envelopeWith;
+
+bool popupShowing() { return MXPopover::instance()->containView()->superview() != nullptr; }
+
+// A window with a root screen over the test server, and a person at the desktop's mouse and keyboard.
+class DesktopKeysTest : public testsupport::LoginFlowFixture {
+  protected:
+    void SetUp() override {
+        LoginFlowFixture::SetUp();
+        ASSERT_TRUE(events.ready()) << SDL_GetError();
+    }
+    void deliver(double seconds = 0) {
+        events.deliver();
+        runFor(seconds);
+    }
+    void clickOn(const ui::View* view) {
+        ASSERT_NE(view, nullptr);
+        events.click(driver().centerOf(view));
+        deliver();
+    }
+    void escape(double seconds = 1) {
+        events.key(SDLK_ESCAPE);
+        deliver(seconds);
+    }
+    static ui::Responder* focused() { return ui::Responder::firstResponder().get(); }
+
+    DesktopEvents events;
+};
+
+// --- The caret goes where the person puts it
+
+TEST_F(DesktopKeysTest, TheLoginScreenShowsNoCaretAndAWrongPasswordIsRetypedAtOnce) {
+    MUserStatic::instance()->cacheUserLoginAccount("13800138000");
+    server.answer("user/login", envelopeWith(-3, "密码错误"));
+    openFlow();
+    auto login = topAs<LoginVC>();
+    ASSERT_TRUE(login);
+    ui::TextField* password = login->passwordField();
+    events.type("x");
+    deliver();
+    EXPECT_EQ(focused(), nullptr) << "no field takes the caret by itself";
+    EXPECT_EQ(password->text(), "");
+    EXPECT_EQ(login->phoneField()->text(), "13800138000");
+
+    clickOn(password);
+    events.type("wrong");
+    deliver();
+    clickOn(login->loginButton());
+    waitUntil([] { return hubText() == "密码错误"; });
+    EXPECT_EQ(focused(), password) << "a click on a button leaves the caret in its field, as a tap does";
+    events.key(SDLK_BACKSPACE);
+    events.type("ng!");
+    deliver();
+    EXPECT_EQ(password->text(), "wronng!");
+}
+
+TEST_F(DesktopKeysTest, AFailedWithdrawalLeavesTheCaretWhereItWas) {
+    testsupport::logIn(42, "token-42");
+    server.answer("income/getCashRecords", envelopeWith(1, "", ""));
+    auto cash = presentInStack(std::make_shared<CashVC>());
+    runFor(1);
+    UserCashView& form = *cash->userCashView();
+    form.tableView()->layoutIfNeeded();
+    auto field = [&](int row) {
+        auto cell =
+            std::dynamic_pointer_cast<UserCashCell>(form.tableView()->cellForRowAtIndexPath({0, row}));
+        return cell ? cell->textField() : nullptr;
+    };
+    EXPECT_EQ(focused(), nullptr) << "the form shows no caret";
+
+    clickOn(form.footer()->doneButton());
+    waitUntil([] { return hubText() == "请输入提现金额"; });
+    EXPECT_EQ(focused(), nullptr) << "refused with no field focused: no caret either";
+    waitForMessageToGo();
+
+    clickOn(field(1));
+    events.type("张三");
+    deliver();
+    clickOn(form.footer()->doneButton());
+    waitUntil([] { return hubText() == "请输入提现金额"; });
+    EXPECT_EQ(focused(), field(1)) << "the click on the button left the caret in the name";
+    events.type("丰");
+    deliver();
+    EXPECT_EQ(form.applyCashParams().alipayname(), "张三丰");
+}
+
+TEST_F(DesktopKeysTest, TheWeiboAndAddBuyerCardsTakeTypingOnceTheirFieldIsClicked) {
+    int sent = 0;
+    struct Card {
+        const char* name;
+        std::function<ui::TextField*()> show;
+    };
+    const Card cards[] = {
+        {"Weibo",
+         [&] {
+             auto card = ShareView::instanceAndShowShareView();
+             card->doneblock = [&](ShareView&) { ++sent; };
+             return card->textField();
+         }},
+        {"add buyer",
+         [&] {
+             auto card = AddBuyerView::showAddBuyerView();
+             card->doneblock = [&](AddBuyerView&) { ++sent; };
+             return card->textField();
+         }},
+    };
+    for (const Card& card : cards) {
+        SCOPED_TRACE(card.name);
+        sent = 0;
+        ui::TextField* text = card.show();
+        settle();
+        events.type("好文");
+        deliver();
+        EXPECT_EQ(focused(), nullptr) << "shown, the card leaves its field to the member";
+        EXPECT_EQ(text->text(), "");
+        clickOn(text);
+        events.type("好文");
+        events.key(SDLK_RETURN);
+        deliver();
+        EXPECT_EQ(text->text(), "好文");
+        EXPECT_EQ(sent, 1) << "Return on the field is the card's main button";
+        MXPopover::dismiss();
+        settle();
+    }
+}
+
+// A screen that sets its fields' own delegate callbacks keeps them beside Return.
+TEST_F(DesktopKeysTest, ReturnOnAFormLeavesTheFieldsOwnCallbacksInPlace) {
+    auto first = ui::TextField::make({20, 120, 300, 40});
+    auto second = ui::TextField::make({20, 180, 300, 40});
+    auto button = ui::Button::make({20, 240, 300, 44});
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{first, second, button})
+        window().addSubview(view);
+    int began = 0, asked = 0, pressed = 0;
+    struct Press {
+        int* count;
+        void tapped() { ++*count; }
+    } press{&pressed};
+    button->addTarget(&press, &Press::tapped, ui::ControlEventTouchUpInside);
+    first->didBeginEditing = [&](ui::TextField&) { ++began; };
+    first->shouldReturn = [&](ui::TextField&) { return ++asked > 0; };
+    second->shouldReturn = [](ui::TextField&) { return false; };
+    FormReturn form;
+    form.setFields({first, second}, button);
+
+    clickOn(first.get());
+    EXPECT_EQ(began, 1);
+    events.key(SDLK_RETURN);
+    deliver();
+    EXPECT_EQ(asked, 1) << "the field's delegate is asked first";
+    EXPECT_TRUE(second->isFirstResponder()) << "then Return goes on";
+    events.key(SDLK_RETURN);
+    deliver();
+    EXPECT_EQ(pressed, 0) << "a delegate that refuses Return keeps the button unpressed";
+    second->shouldReturn = nullptr;
+    events.key(SDLK_RETURN);
+    deliver();
+    EXPECT_EQ(pressed, 1);
+}
+
+// --- Escape closes what a cancel would
+
+TEST_F(DesktopKeysTest, EscapeTapsTheCancelOfTheTopmostAlertThenOfTheCardUnderIt) {
+    int confirmed = 0;
+    std::vector<int> answers;
+    MXAlertView::popupWithTitle("版本更新提示", "发现新版本", "立即更新", [&] { ++confirmed; });
+    settle();
+    showAlertViewWithBlock(*home_->view(), [&](int index) { answers.push_back(index); }, "提示",
+                           "是否清除缓存?", "否", {"是"});
+    settle();
+
+    escape();
+    EXPECT_EQ(answers, std::vector<int>{0}) << "the alert in front answers as its cancel button";
+    EXPECT_EQ(ui::AlertView::topAlert(), nullptr);
+    EXPECT_TRUE(popupShowing()) << "the card under it stays";
+    escape();
+    EXPECT_FALSE(popupShowing());
+    EXPECT_EQ(confirmed, 0) << "the card's cancel runs no confirm action";
+
+    escape();
+    EXPECT_EQ(answers.size(), 1u) << "with nothing to cancel, Escape does nothing";
+}
+
+TEST_F(DesktopKeysTest, EscapeCancelsTheSheetsAndPickersThatHaveACancel) {
+    ui::View& view = *home_->view();
+    std::vector<int> answers;
+    showActionSheetWithBlock(view, [&](int index) { answers.push_back(index); }, "确定要退出当前账号", "取消",
+                             "确定退出", {});
+    settle();
+    escape();
+    EXPECT_EQ(answers, std::vector<int>{1}) << "the cancel button, last";
+    EXPECT_EQ(ui::ActionSheet::topSheet(), nullptr);
+
+    // The amount picker has no cancel: Escape leaves it up.
+    int picked = 0;
+    auto amounts = ActionSheetPicker::show(view, "提现金额", {"30", "50"}, 0,
+                                           [&](int, const std::string&) { ++picked; });
+    settle();
+    escape();
+    EXPECT_EQ(ui::ActionSheet::topSheet(), amounts);
+    EXPECT_EQ(picked, 0);
+    amounts->tapButton("完成");
+    settle();
+
+    int regions = 0;
+    auto picker =
+        AreaPickView::showWithTitle("所在地", 2, {}, [&](AreaPickView&, auto&, auto&) { ++regions; });
+    settle();
+    escape();
+    EXPECT_EQ(picker->superview(), nullptr) << "the region picker's 取消";
+    EXPECT_EQ(regions, 0);
+}
+
+TEST_F(DesktopKeysTest, EscapeClosesThePopupsAsATapOnTheirCancelDoes) {
+    int chosen = 0;
+    MShare::openShareToobarWithTitle("分享到", [&](SharePlatform) { ++chosen; });
+    settle();
+    escape();
+    EXPECT_FALSE(popupShowing()) << "the share picker";
+    EXPECT_EQ(chosen, 0);
+
+    // The Weibo card, with the member typing in it.
+    int sent = 0;
+    auto weibo = ShareView::instanceAndShowShareView();
+    weibo->doneblock = [&](ShareView&) { ++sent; };
+    settle();
+    clickOn(weibo->textField());
+    events.type("好文");
+    escape();
+    EXPECT_FALSE(popupShowing()) << "the Weibo card";
+    EXPECT_EQ(focused(), nullptr) << "its cancel put the keyboard away";
+
+    auto buyer = AddBuyerView::showAddBuyerView();
+    buyer->doneblock = [&](AddBuyerView&) { ++sent; };
+    settle();
+    escape();
+    EXPECT_FALSE(popupShowing()) << "the add-buyer card";
+
+    auto accounts = BuyerSelectView::showBuyerSelectViewWithElements({});
+    accounts->doneblock = [&](BuyerSelectView&, const PBBuyerAccount&) { ++sent; };
+    settle();
+    escape();
+    EXPECT_FALSE(popupShowing()) << "the buyer account list";
+    EXPECT_EQ(sent, 0);
+
+    // The withdrawal type popup and the check-in card close by their close buttons.
+    bool typeChosen = true;
+    auto types = std::make_shared<UserCashTypeView>(window().bounds());
+    types->setTypeItems(CashTypeItem::items());
+    types->buttonTouchedBlock = [&](UserCashTypeView&, std::optional<CashTypeItem>, bool isType) {
+        typeChosen = isType;
+        MXPopover::dismissWithType(MXAnimationTypeOutToBottom);
+    };
+    MXPopover::popView(types, MXAnimationTypeFromBottomToBottom);
+    settle();
+    escape();
+    EXPECT_FALSE(popupShowing()) << "the withdrawal type popup";
+    EXPECT_FALSE(typeChosen);
+    HongBaoPlugin::showCheckInOutcome(std::nullopt, 1.5f);
+    settle();
+    escape();
+    EXPECT_FALSE(popupShowing()) << "the check-in card";
+}
+
+// --- Keys that scroll
+
+class DesktopScrollKeysTest : public articletest::ArticleScreenFixture {
+  protected:
+    void SetUp() override {
+        ArticleScreenFixture::SetUp();
+        ASSERT_TRUE(events.ready()) << SDL_GetError();
+    }
+    void press(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+        events.key(key, modifiers);
+        events.deliver();
+        runFor(1);
+        window().layoutIfNeeded();
+    }
+    DesktopEvents events;
+};
+
+TEST_F(DesktopScrollKeysTest, ThePageAndArrowKeysScrollTheArticleListAndSidewaysArrowsTurnTheChannel) {
+    const auto many = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    cachePage(1, many);
+    cachePage(2, many);
+    server.answer(articletest::kListPath, listReply(many));
+    setChannels({"热门", "科技"});
+    auto tab = std::make_shared<BYHomeVC>();
+    show(tab);
+    runFor(1);
+    ui::TableView& list = *tab->listViews().at(0)->tableView();
+    window().layoutIfNeeded();
+    ASSERT_GT(list.maximumContentOffset().y, 2 * list.bounds().height()) << "a list longer than two pages";
+    const double top = list.contentOffset().y;
+    const double page = list.bounds().height() - ui::ScrollView::kWheelStep;
+    events.hover(driver().centerOf(&list));
+
+    struct Key {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        double moved;
+    };
+    for (const Key& key : {Key{SDLK_PAGEDOWN, KMOD_NONE, page}, Key{SDLK_SPACE, KMOD_NONE, 2 * page},
+                           Key{SDLK_SPACE, KMOD_LSHIFT, page}, Key{SDLK_DOWN, KMOD_NONE, page + 40},
+                           Key{SDLK_UP, KMOD_NONE, page}, Key{SDLK_PAGEUP, KMOD_NONE, 0}}) {
+        press(key.key, key.modifiers);
+        EXPECT_EQ(list.contentOffset().y, top + key.moved) << SDL_GetKeyName(key.key);
+        EXPECT_EQ(tab->currentPage(), 0) << "the channel stays";
+    }
+
+    // With the pointer away, the screen's list still scrolls.
+    events.leave();
+    press(SDLK_PAGEDOWN);
+    EXPECT_EQ(list.contentOffset().y, top + page);
+    press(SDLK_RIGHT);
+    EXPECT_EQ(tab->currentPage(), 1) << "the right arrow turns the channel";
+}
+
+TEST_F(DesktopScrollKeysTest, ThePageKeysScrollTheArticlePage) {
+    PBArticle a = article(1);
+    web::ScriptedPage tall;
+    tall.title = a.title();
+    tall.contentSize = {375, 3000};
+    tall.scripts[kArticleIdScript] = web::ScriptResult::of(base::Value("1"));
+    for (const char* size : {"ff12", "ff14", "ff16"})
+        tall.scripts[changeFontSizeScript(size)] = web::ScriptResult::of(base::Value());
+    site->addPage(MArticle::articleAppShowURLWithURL(a.url()), tall);
+    auto page = std::make_shared<ArticleDetailVC>(a);
+    show(page);
+    runFor(2);
+    ui::ScrollView& scroll = page->webView()->scrollView();
+    const double top = scroll.contentOffset().y;
+    events.hover(window().bounds().center());
+    press(SDLK_PAGEDOWN);
+    EXPECT_GT(scroll.contentOffset().y, top + 300) << "a page down the article";
+    press(SDLK_SPACE, KMOD_LSHIFT);
+    EXPECT_EQ(scroll.contentOffset().y, top);
+}
+
+// Two lists side by side and a field: the pointer picks the list; a focused field keeps its keys.
+TEST_F(DesktopScrollKeysTest, TheKeysScrollTheListUnderThePointerUnlessAFieldHasTheFocus) {
+    auto list = [&](gfx::Rect frame) {
+        auto view = ui::ScrollView::make(frame);
+        view->setContentSize({frame.width(), 3000});
+        window().addSubview(view);
+        return view;
+    };
+    auto left = list({0, 100, 150, 500});
+    auto right = list({160, 100, 215, 500});
+    auto field = ui::TextField::make({20, 20, 300, 40});
+    window().addSubview(field);
+    runFor(0);
+
+    events.hover({80, 300});
+    press(SDLK_DOWN);
+    EXPECT_EQ(left->contentOffset().y, ui::ScrollView::kWheelStep);
+    EXPECT_EQ(right->contentOffset().y, 0);
+    events.hover({300, 300});
+    press(SDLK_PAGEDOWN);
+    EXPECT_EQ(right->contentOffset().y, 500 - ui::ScrollView::kWheelStep);
+    events.hover({300, 40});
+    press(SDLK_UP);
+    EXPECT_EQ(right->contentOffset().y, 500 - 2 * ui::ScrollView::kWheelStep)
+        << "nothing scrolls under the pointer: the larger list on screen";
+
+    ASSERT_TRUE(driver().tap(field.get()));
+    events.hover({80, 300});
+    press(SDLK_PAGEDOWN);
+    events.key(SDLK_SPACE);
+    events.type(" ");
+    events.deliver();
+    EXPECT_EQ(left->contentOffset().y, ui::ScrollView::kWheelStep) << "the field has the keys";
+    EXPECT_EQ(field->text(), " ");
+}
+
+}  // namespace
+}  // namespace tvk
