@@ -142,8 +142,9 @@ int main(int argc, char** argv) {
     }
     prepareFirstScreenFonts();
     base::setHomeLocation({"tovika", "TOVIKA_HOME"});
-    base::narrowHomeToOwner();
+    // A killed app's browser folder goes first: its many files need no narrowing.
     web::BrowserFolder::removeUnheld(base::cachesDirectory());
+    base::narrowHomeToOwner();
     base::Bundle::setMainLocation({config::kResourcesDir, "TOVIKA_RESOURCES"});
     offerPictures();
 
