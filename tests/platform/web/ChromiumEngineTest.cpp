@@ -873,13 +873,15 @@ TEST_F(ChromiumEngineTest, ARefusedMoveWithoutARequestLeavesThePageAsItWas) {
         "content=\"0;url=about:blank\"></head></html>";
     {
         const std::string base = url("/base/");
-        bool ownLoad = true;
-        recorder->policy = [&](const web::NavigationAction&) {
-            return std::exchange(ownLoad, false) ? web::NavigationPolicy::Allow
-                                                 : web::NavigationPolicy::Cancel;
+        // A view of its own: the last case's page may still be put back, and its load asked of the
+        // policy, after it showed.
+        webView = web::WebView::make({{0, 0}, {320, 480}});
+        recorder = std::make_shared<Recorder>();
+        recorder->policy = [base](const web::NavigationAction& action) {
+            return action.url == base ? web::NavigationPolicy::Allow : web::NavigationPolicy::Cancel;
         };
-        recorder->actions.clear();
-        recorder->errors.clear();
+        webView->setNavigationDelegate(recorder);
+        webView->layoutIfNeeded();
         webView->loadHTMLString(markup, base);
         ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > 1; }, kWait));
         EXPECT_TRUE(runUntil([&] { return !webView->isLoading() && webView->title() == "原页"; }, kWait))
