@@ -50,6 +50,8 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
     int status = 0;
     std::optional<std::string> location;
     base::Bytes data;
+    // Its part of the loader's budget: held while the body is, up to its decoding.
+    std::shared_ptr<ByteBudget::Share> share;
 
     void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override {
         status = response.statusCode;
@@ -73,15 +75,17 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
         }
         // Downloaded bytes may take long to decode: never on the main thread. They travel on, not copied,
         // to the cache, which keeps them.
-        base::DispatchQueue::global()->async([loader = loader, url = url, data = std::move(data)]() mutable {
-            std::optional<Image> image = decodeImage(data);
-            base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
-                auto owner = loader.lock();
-                if (!owner) return;
-                if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
-                owner->finishDownload(url, image);
+        base::DispatchQueue::global()->async(
+            [loader = loader, url = url, data = std::move(data), share = std::move(share)]() mutable {
+                std::optional<Image> image = decodeImage(data);
+                base::dispatchMain(
+                    [loader, url, data = std::move(data), image, share = std::move(share)]() mutable {
+                        auto owner = loader.lock();
+                        if (!owner) return;
+                        if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
+                        owner->finishDownload(url, image);
+                    });
             });
-        });
     }
     void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
         if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
@@ -152,9 +156,16 @@ void ImageLoader::fetch(const std::string& url, const std::string& address, int 
     delegate->url = url;
     delegate->address = address;
     delegate->redirects = redirects;
+    delegate->share = budget_->share();
     net::URLRequest request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
+    // A refused body is let go at once: what it held goes back with it, for the other downloads.
+    request.reserveBodyBytes = [share = delegate->share](size_t bytes) {
+        if (share->take(bytes)) return true;
+        share->giveBack();
+        return false;
+    };
     downloads_[url] = net::URLConnection::start(std::move(request), delegate);
 }
 

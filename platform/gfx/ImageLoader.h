@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/ByteBudget.h"
 #include "platform/gfx/Image.h"
 
 namespace net {
@@ -18,14 +19,20 @@ namespace gfx {
 
 // Images by address through the shared cache: memory first, then disk, then a download through
 // the URL connection (one download per address however many wait for it; at most five redirects
-// followed, each to an http or https address; no body beyond kMaxImageBytes). Completions run later on the
-// main thread, never inside the call; a cancelled request never completes. Main thread only.
+// followed, each to an http or https address; no body beyond kMaxImageBytes, and no more than
+// kDownloadBudgetBytes of bodies for all downloads together). Completions run later on the main thread,
+// never inside the call; a cancelled request never completes. Main thread only.
 class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
   public:
     using Completion = std::function<void(std::optional<Image>)>;
     using RequestId = uint64_t;
     // The largest body taken for a picture, each redirect's included: no more than a photo file may be.
     static constexpr size_t kMaxImageBytes = kMaxPictureBytes;
+    // The bodies all downloads hold at once, from their first byte until decoded. A download whose body
+    // would take them past it fails there, as one past kMaxImageBytes does, rather than wait for room:
+    // waiting halfway could hold every download at once, each with part of the budget and none able to
+    // end. Its pictures show nothing; a later request downloads again.
+    static constexpr size_t kDownloadBudgetBytes = 2 * kMaxImageBytes;
 
     static ImageLoader& shared();
     ~ImageLoader();
@@ -37,6 +44,7 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     void cancelRequestsOf(const void* owner);
 
     size_t pendingCount() const { return requests_.size(); }
+    const ByteBudget& downloadBudget() const { return *budget_; }
 
   private:
     struct Request {
@@ -57,6 +65,7 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     std::map<RequestId, Request> requests_;
     std::map<const void*, RequestId> owners_;
     std::map<std::string, std::shared_ptr<net::URLConnection>> downloads_;
+    std::shared_ptr<ByteBudget> budget_ = std::make_shared<ByteBudget>(kDownloadBudgetBytes);
 };
 
 }  // namespace gfx

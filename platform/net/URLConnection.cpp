@@ -35,7 +35,7 @@ struct URLConnection::Event {
 // alone, so the main thread never waits for libcurl, nor for opening it; the flags below are what the
 // main thread shares with it.
 struct URLConnection::Transfer {
-    // Takes the request's body and body parser: only this side uses them.
+    // Takes the request's body, body parser and body reservation: only this side uses them.
     Transfer(URLRequest& request, std::weak_ptr<URLConnection> owner);
     // On the network thread, before the multi handle takes the exchange: the easy handle and its options.
     void prepare();
@@ -69,6 +69,7 @@ struct URLConnection::Transfer {
     const bool hasBody;
     const size_t maxBodyBytes;
     std::function<std::any(base::Bytes)> bodyParser;
+    std::function<bool(size_t)> reserveBodyBytes;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     base::Bytes body;
@@ -346,7 +347,8 @@ URLConnection::Transfer::Transfer(URLRequest& request, std::weak_ptr<URLConnecti
       requestHeaders(request.headers),
       hasBody(request.body.has_value()),
       maxBodyBytes(request.maxBodyBytes),
-      bodyParser(std::move(request.bodyParser)) {
+      bodyParser(std::move(request.bodyParser)),
+      reserveBodyBytes(std::move(request.reserveBodyBytes)) {
     if (request.body) body = std::move(*request.body);
     touch();
 }
@@ -391,6 +393,7 @@ void URLConnection::Transfer::release() {
     base::Bytes().swap(body);
     base::Bytes().swap(received);
     bodyParser = nullptr;
+    reserveBodyBytes = nullptr;
     header = HTTPHeaderReader({});
 }
 
@@ -430,7 +433,14 @@ bool URLConnection::Transfer::keep(const char* data, size_t length) {
         size_t capacity = std::max(size, 2 * received.capacity());
         if (const auto& response = header.response(); response && response->expectedContentLength > 0)
             capacity = std::max(capacity, size_t(response->expectedContentLength));
-        received.reserve(std::min(capacity, maxBodyBytes));
+        capacity = std::min(capacity, maxBodyBytes);
+        if (reserveBodyBytes && !reserveBodyBytes(capacity - received.capacity())) {
+            // Cut off, the body is nobody's: its bytes go at once, for the exchanges sharing the bound.
+            base::Bytes().swap(received);
+            tooLarge = true;
+            return false;
+        }
+        received.reserve(capacity);
     }
     received.append(data, length);
     return true;

@@ -237,3 +237,47 @@ TEST_F(ImageLoaderTest, ARedirectWithABodyPastTheBoundShowsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 64×64 picture padded to 60 MiB, sent with no length declared, as a host may.
+Reply paddedPicture() {
+    const base::Bytes png = *gfx::encodePNG(Image(64, 64));
+    return Reply::chunks(png, (60u << 20) - png.size());
+}
+
+// Sixteen such bodies at once would hold close to a gigabyte: the downloads share one budget, those
+// past it fail, and whatever ends a download (finishing, failing, a cancel) gives its part back.
+TEST_F(ImageLoaderTest, LargeBodiesTogetherStayWithinTheBudgetAndGiveItAllBack) {
+    auto& loader = ImageLoader::shared();
+    const auto& budget = loader.downloadBudget();
+    int done = 0, shown = 0;
+    for (int i = 0; i < 16; ++i) {
+        const std::string path = "pic/large" + std::to_string(i);
+        server_->answer(path, paddedPicture());
+        loader.loadImage(server_->url(path), [&](std::optional<Image> image) {
+            ++done;
+            shown += image.has_value();
+        });
+    }
+    ASSERT_TRUE(runUntil([&] { return done == 16; }, 120));
+    EXPECT_GT(budget.peak(), 0u);
+    EXPECT_LE(budget.peak(), ImageLoader::kDownloadBudgetBytes);
+    EXPECT_GE(shown, 1) << "the first to come still show";
+    EXPECT_LT(shown, 16);
+    EXPECT_TRUE(runUntil([&] { return budget.inUse() == 0; }));
+
+    std::vector<ImageLoader::RequestId> cancelled;
+    for (int i = 0; i < 4; ++i) {
+        const std::string path = "pic/cancelled" + std::to_string(i);
+        server_->answer(path, paddedPicture());
+        cancelled.push_back(loader.loadImage(server_->url(path), [&](auto) { ++done; }));
+    }
+    ASSERT_TRUE(runUntil([&] { return budget.inUse() > 0; }));
+    for (auto id : cancelled) loader.cancel(id);
+    EXPECT_TRUE(runUntil([&] { return budget.inUse() == 0; }));
+    EXPECT_LE(budget.peak(), ImageLoader::kDownloadBudgetBytes);
+    EXPECT_EQ(done, 16) << "a cancelled request never completes";
+}
+
+}  // namespace
