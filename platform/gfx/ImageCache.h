@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/PendingWrites.h"
 #include "platform/base/Types.h"
 #include "platform/gfx/Image.h"
@@ -18,16 +19,30 @@ namespace gfx {
 // Images by key (an address text) in memory and on disk. Disk files are named by a digest of
 // the key, never by the key, under the caches folder. Main thread only; the files are written on a
 // queue of the cache's own, in order, so a picture arriving never waits for the disk.
+//
+// The disk is pruned on that queue too, so never while an entry is being written: entries stored more
+// than kMaxDiskAge ago go, then, when the rest take more than kDiskLimit, the oldest until no more than
+// half of it is left. That happens when the cache is made, when the app goes to the background, and
+// when a write takes the disk past the total.
 class ImageCache {
   public:
     // Held by whoever uses it, on any thread: a test's reset frees it only once the last user lets go.
     static std::shared_ptr<ImageCache> shared();
     // Memory holds up to this many bytes of pixels; the least recently used go first.
     static constexpr size_t kMemoryLimit = 64u << 20;
+    static constexpr uint64_t kDiskLimit = 100u << 20;
+    static constexpr base::TimeInterval kMaxDiskAge = 7 * 24 * 60 * 60;
+    // No entry larger is kept on disk: a picture the app shows needs far less.
+    static constexpr size_t kMaxDiskEntryBytes = 16u << 20;
 
     ImageCache();
+    // A cache in folder whose files are written on the given queue (tests hold it to watch what waits
+    // for it); it does not follow the app to the background.
+    ImageCache(std::filesystem::path folder, std::unique_ptr<base::SerialQueue> writes);
 
-    // Memory at once, the disk later; the disk keeps the original bytes when given, else a PNG.
+    // Memory at once, the disk later, stamped with the clock's time now. The disk keeps the original
+    // bytes when given and no more than about what the picture needs, else a PNG of it; neither past
+    // kMaxDiskEntryBytes.
     void storeImage(const Image& image, const std::string& key,
                     std::optional<base::Bytes> data = std::nullopt);
     std::optional<Image> imageFromMemory(const std::string& key);
@@ -39,6 +54,8 @@ class ImageCache {
     uint64_t diskSize() const;
     void clearMemory();
     void clearDisk();
+    // On the writing queue, after what was handed to it so far; returns at once.
+    void pruneDisk();
     // Waits for the files handed to the writing queue so far. The disk readers above wait themselves.
     void finishWrites();
 
@@ -52,6 +69,10 @@ class ImageCache {
         Image image;
         std::list<std::string>::iterator use;
     };
+    // On the writing queue alone, as is diskBytes_.
+    void writeEntry(const std::filesystem::path& path, const base::Bytes& bytes, base::TimeInterval stored);
+    void prune(base::TimeInterval now);
+
     std::filesystem::path folder_;
     // Pictures handed to the writing queue and not yet on disk, so that memory, even cleared, still
     // finds them.
@@ -59,8 +80,10 @@ class ImageCache {
     std::map<std::string, Entry> memory_;
     std::list<std::string> uses_;  // most recent first
     size_t memoryBytes_ = 0;
-    // Last, so it is the first to go: it finishes the writes while what they touch is still here.
+    uint64_t diskBytes_ = 0;  // what the entries take, as of the last prune and the writes since
+    // Last but the observation, so it goes before what the writes touch: it finishes them first.
     std::unique_ptr<base::SerialQueue> writes_;
+    base::Observation background_;
 };
 
 }  // namespace gfx

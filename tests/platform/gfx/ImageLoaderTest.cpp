@@ -280,4 +280,16 @@ TEST_F(ImageLoaderTest, LargeBodiesTogetherStayWithinTheBudgetAndGiveItAllBack) 
     EXPECT_EQ(done, 16) << "a cancelled request never completes";
 }
 
+TEST_F(ImageLoaderTest, PaddedPicturesTakeOnDiskWhatTheirPixelsNeed) {
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = "pic/padded" + std::to_string(i);
+        server_->answer(path, paddedPicture());
+        ASSERT_TRUE(load(server_->url(path)));
+    }
+    EXPECT_LT(ImageCache::shared()->diskSize(), 6u * 64 * 64 * 4);
+    ImageCache::shared()->clearMemory();
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(load(server_->url("pic/padded" + std::to_string(i))));
+    EXPECT_EQ(server_->totalRequestCount(), 6u) << "shown again from the disk";
+}
+
 }  // namespace
