@@ -50,8 +50,6 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
     int status = 0;
     std::optional<std::string> location;
     base::Bytes data;
-    // Its part of the loader's budget: held while the body is, up to its decoding.
-    std::shared_ptr<ByteBudget::Share> share;
 
     void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override {
         status = response.statusCode;
@@ -75,17 +73,15 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
         }
         // Downloaded bytes may take long to decode: never on the main thread. They travel on, not copied,
         // to the cache, which keeps them.
-        base::DispatchQueue::global()->async(
-            [loader = loader, url = url, data = std::move(data), share = std::move(share)]() mutable {
-                std::optional<Image> image = decodeImage(data);
-                base::dispatchMain(
-                    [loader, url, data = std::move(data), image, share = std::move(share)]() mutable {
-                        auto owner = loader.lock();
-                        if (!owner) return;
-                        if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
-                        owner->finishDownload(url, image);
-                    });
+        base::DispatchQueue::global()->async([loader = loader, url = url, data = std::move(data)]() mutable {
+            std::optional<Image> image = decodeImage(data);
+            base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
+                auto owner = loader.lock();
+                if (!owner) return;
+                if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
+                owner->finishDownload(url, image);
             });
+        });
     }
     void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
         if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
@@ -95,7 +91,7 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
 ImageLoader& ImageLoader::shared() { return *base::sharedInstance<ImageLoader>(); }
 
 ImageLoader::~ImageLoader() {
-    for (auto& [url, connection] : downloads_) connection->cancel();
+    for (auto& [url, download] : downloads_) download.connection->cancel();
 }
 
 ImageLoader::RequestId ImageLoader::loadImage(const std::string& url, Completion completion) {
@@ -148,7 +144,7 @@ void ImageLoader::download(const std::string& url) {
 void ImageLoader::fetch(const std::string& url, const std::string& address, int redirects) {
     // A redirect comes from the earlier hop's own event: let that connection go once it has returned.
     if (auto d = downloads_.find(url); d != downloads_.end()) {
-        base::dispatchMain([connection = std::move(d->second)] {});
+        base::dispatchMain([connection = std::move(d->second.connection)] {});
         downloads_.erase(d);
     }
     auto delegate = std::make_shared<Download>();
@@ -156,17 +152,17 @@ void ImageLoader::fetch(const std::string& url, const std::string& address, int 
     delegate->url = url;
     delegate->address = address;
     delegate->redirects = redirects;
-    delegate->share = budget_->share();
+    auto share = budget_->share();
     net::URLRequest request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
     // A refused body is let go at once: what it held goes back with it, for the other downloads.
-    request.reserveBodyBytes = [share = delegate->share](size_t bytes) {
+    request.reserveBodyBytes = [share](size_t bytes) {
         if (share->take(bytes)) return true;
         share->giveBack();
         return false;
     };
-    downloads_[url] = net::URLConnection::start(std::move(request), delegate);
+    downloads_[url] = {net::URLConnection::start(std::move(request), delegate), std::move(share)};
 }
 
 void ImageLoader::finish(RequestId id, std::optional<Image> image) {
@@ -181,7 +177,7 @@ void ImageLoader::finish(RequestId id, std::optional<Image> image) {
 void ImageLoader::finishDownload(const std::string& url, std::optional<Image> image) {
     // Called from the connection's own event: let it go once that has returned.
     if (auto d = downloads_.find(url); d != downloads_.end()) {
-        base::dispatchMain([connection = std::move(d->second)] {});
+        base::dispatchMain([connection = std::move(d->second.connection)] {});
         downloads_.erase(d);
     }
     std::vector<RequestId> waiting;
@@ -202,7 +198,7 @@ void ImageLoader::cancel(RequestId id) {
         if (request.url == url) return;
     }
     if (auto d = downloads_.find(url); d != downloads_.end()) {
-        d->second->cancel();
+        d->second.connection->cancel();
         downloads_.erase(d);
     }
 }

@@ -53,6 +53,11 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
         Completion completion;
     };
     struct Download;
+    struct InFlight {
+        std::shared_ptr<net::URLConnection> connection;
+        // Its part of the budget: held from the first byte until the picture is decoded and stored.
+        std::shared_ptr<ByteBudget::Share> share;
+    };
 
     void lookUpDisk(RequestId id, const std::string& url);
     void download(const std::string& url);
@@ -64,7 +69,7 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     RequestId nextId_ = 1;
     std::map<RequestId, Request> requests_;
     std::map<const void*, RequestId> owners_;
-    std::map<std::string, std::shared_ptr<net::URLConnection>> downloads_;
+    std::map<std::string, InFlight> downloads_;
     std::shared_ptr<ByteBudget> budget_ = std::make_shared<ByteBudget>(kDownloadBudgetBytes);
 };
 
