@@ -85,7 +85,7 @@ TEST_F(PrivateHomeTest, AHomeAnEarlierRunLeftOpenToOthersIsNarrowed) {
 }
 
 // A run that never opens the store (nobody logged in) left its files as an earlier run had them.
-TEST_F(PrivateHomeTest, AtStartEveryFileOfTheHomeIsNarrowedButWhatLinksPointAt) {
+TEST_F(PrivateHomeTest, AtStartEveryFileOfTheHomeIsNarrowedButWhatIsAlsoElsewhere) {
     const fs::path store = home() / "Documents/MXSqlite";
     fs::create_directories(store);
     fs::create_directories(home() / "Library/Caches/some cache");
@@ -95,25 +95,62 @@ TEST_F(PrivateHomeTest, AtStartEveryFileOfTheHomeIsNarrowedButWhatLinksPointAt) 
     const fs::path outside = home().parent_path() / (home().filename().string() + " outside");
     fs::create_directories(outside);
     std::ofstream(outside / "theirs") << "x";
-    fs::permissions(outside / "theirs", fs::perms(0644));
+    std::ofstream(outside / "linked") << "x";
     fs::create_symlink(outside / "theirs", home() / "Documents/link to a file");
     fs::create_directory_symlink(outside, home() / "Documents/link to a folder");
+    fs::create_hard_link(outside / "linked", home() / "Documents/hard link");
+    // Opening a pipe for reading waits for a writer unless told not to.
+    ASSERT_EQ(::mkfifo((home() / "Documents/pipe").c_str(), 0644), 0);
     for (const auto& entry : fs::recursive_directory_iterator(home())) {
         if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms(entry.is_directory() ? 0755 : 0644));
     }
+    fs::permissions(outside / "theirs", fs::perms(0644));
     ASSERT_NE(openToOthers(home()), std::vector<std::string>{});
 
     base::narrowHomeToOwner();
     std::vector<std::string> open = openToOthers(home());
     std::sort(open.begin(), open.end());
-    EXPECT_EQ(open, (std::vector<std::string>{(home() / "Documents/link to a file").string(),
-                                              (home() / "Documents/link to a folder").string()}))
-        << "only the links themselves, whose rights mean nothing";
-    EXPECT_EQ(fs::status(outside / "theirs").permissions(), fs::perms(0644))
-        << "what a link points at is left";
+    EXPECT_EQ(open,
+              (std::vector<std::string>{
+                  (home() / "Documents/hard link").string(), (home() / "Documents/link to a file").string(),
+                  (home() / "Documents/link to a folder").string(), (home() / "Documents/pipe").string()}))
+        << "only the links, whose rights mean nothing, the file that also lives outside, and the pipe";
+    for (const char* name : {"theirs", "linked"})
+        EXPECT_EQ(fs::status(outside / name).permissions(), fs::perms(0644)) << name << " is left";
     EXPECT_EQ(fs::status(store / "default.db").permissions(), fs::perms(0600));
     EXPECT_EQ(fs::status(store).permissions(), fs::perms(0700));
     fs::remove_all(outside);
+}
+
+// What the app writes is private as it is written: later starts need not look at every file again,
+// which costs a start a tenth of a second for every twenty thousand pictures in the cache.
+TEST_F(PrivateHomeTest, TheHomeIsNarrowedAtTheFirstStartOnly) {
+    const fs::path file = home() / "Documents/loose";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+    fs::permissions(file, fs::perms(0644));
+    base::narrowHomeToOwner();
+    ASSERT_EQ(fs::status(file).permissions(), fs::perms(0600));
+
+    fs::permissions(file, fs::perms(0644));
+    base::narrowHomeToOwner();
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644)) << "the second start walks nothing";
+    EXPECT_EQ(openToOthers(home()), std::vector<std::string>{file.string()}) << "the mark is private";
+
+    // A home narrowed by an earlier way of narrowing, or whose mark went, is narrowed again.
+    const fs::path mark = home() / ".narrowed-to-owner";
+    ASSERT_TRUE(fs::is_regular_file(mark));
+    for (const char* earlier : {"0", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(earlier ? "an earlier version" : "no mark");
+        fs::permissions(file, fs::perms(0644));
+        if (earlier) {
+            std::ofstream(mark, std::ios::trunc) << earlier;
+        } else {
+            fs::remove(mark);
+        }
+        base::narrowHomeToOwner();
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    }
 }
 
 TEST_F(PrivateHomeTest, APrivateFolderIsRefusedWhenOthersMayStillEnterIt) {
