@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "core/store/MXDatabase.h"
+#include "core/store/MXSqlite.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Paths.h"
 #include "platform/gfx/Image.h"
@@ -166,6 +170,49 @@ TEST_F(PrivateHomeTest, APrivateFolderIsRefusedWhenOthersMayStillEnterIt) {
     // The kernel's process folders refuse every change of rights, even to the superuser: the chmod fails.
     ASSERT_NE(fs::status("/proc/self").permissions() & fs::perms::others_read, fs::perms::none);
     EXPECT_FALSE(base::makePrivateFolder("/proc/self"));
+}
+
+// While it lives, the superuser's thread may change the rights of its own files only, as any other
+// user's: the store runs its statements on the caller's thread.
+class OwnFilesOnly {
+  public:
+    OwnFilesOnly() {
+        ::syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct fewer[2] = {saved_[0], saved_[1]};
+        fewer[0].effective &= ~(1u << CAP_FOWNER);
+        ::syscall(SYS_capset, &header_, fewer);
+    }
+    ~OwnFilesOnly() { ::syscall(SYS_capset, &header_, saved_); }
+    OwnFilesOnly(const OwnFilesOnly&) = delete;
+    OwnFilesOnly& operator=(const OwnFilesOnly&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
+TEST_F(PrivateHomeTest, NoRecordIsWrittenIntoAFolderThatCannotBeMadePrivate) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a folder to another user";
+    const fs::path theirs = home() / "theirs";
+    fs::create_directories(theirs);
+    fs::permissions(theirs, fs::perms(0777));
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    storetest::Sample record;
+    record.setCode("a");
+    tvk::MXSqlite store;
+    {
+        OwnFilesOnly thread;
+        ASSERT_FALSE(base::makePrivateFolder(theirs));
+        store.setDbPath("theirs/records.db", home());
+        EXPECT_EQ(store.dbPath(), (theirs / "records.db").string());
+        EXPECT_EQ(store.save(record.table()), 0);
+        EXPECT_FALSE(store.query(record.table(), {}, "").has_value());
+        EXPECT_FALSE(fs::exists(theirs / "records.db")) << "nothing written where others may look";
+    }
+    // Once the folder can be made private, the same path opens.
+    store.setDbPath("theirs/records.db", home());
+    EXPECT_EQ(store.save(record.table()), 1);
+    EXPECT_EQ(fs::status(theirs).permissions(), fs::perms(0700));
 }
 
 // A database in memory (the sample server's fresh world) or in a temporary file leaves no file named
