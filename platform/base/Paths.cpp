@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Testing.h"
 
 namespace base {
@@ -63,6 +64,39 @@ std::filesystem::path ensure(std::filesystem::path p, bool isHome = false) {
     return p;
 }
 
+// Written into the home after a complete pass. A change that needs the home narrowed again gives it a
+// new version.
+constexpr const char* kNarrowedMarker = ".narrowed-to-owner";
+constexpr const char* kNarrowedVersion = "1";
+
+// Only folders and files with no other name: a hard link's file also lives outside the home, and a pipe,
+// socket or device is no file of the app's. Opened without following a link, and without waiting on a
+// pipe; the type is read from the opened file, so nothing put in the entry's place meanwhile is changed.
+void narrowToOwner(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    const bool own =
+        ::fstat(fd, &info) == 0 && (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink == 1));
+    if (own && (info.st_mode & 077) != 0) ::fchmod(fd, info.st_mode & 07700);
+    ::close(fd);
+}
+
+// False when the walk stopped before its end.
+bool narrowEverythingIn(const std::filesystem::path& home) {
+    std::error_code ec;
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    std::filesystem::recursive_directory_iterator it(home, options, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        // Devices and pipes are left unopened: opening one may do something of its own.
+        std::error_code gone;
+        const auto type = it->symlink_status(gone).type();
+        if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::directory)
+            narrowToOwner(it->path());
+    }
+    return !ec;
+}
+
 }  // namespace
 
 bool makePrivateFolder(const std::filesystem::path& folder) {
@@ -76,26 +110,11 @@ bool makePrivateFolder(const std::filesystem::path& folder) {
 }
 
 void narrowHomeToOwner() {
-    auto narrow = [](const std::filesystem::path& path) {
-        // Opened without following a link, so a link put in a file's place narrows nothing elsewhere.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) ::fchmod(fd, info.st_mode & 07700);
-        ::close(fd);
-    };
     // The home itself is made private as it is found.
     const std::filesystem::path home = homeDirectory();
-    std::error_code ec;
-    const auto options = std::filesystem::directory_options::skip_permission_denied;
-    for (std::filesystem::recursive_directory_iterator it(home, options, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        // Only files and folders: opening a device or a pipe may do something of its own.
-        std::error_code gone;
-        const auto type = it->symlink_status(gone).type();
-        if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::directory)
-            narrow(it->path());
-    }
+    const std::filesystem::path marker = home / kNarrowedMarker;
+    if (readWholeFile(marker) == Bytes(kNarrowedVersion)) return;
+    if (narrowEverythingIn(home)) writeFileAtomically(marker, kNarrowedVersion);
 }
 
 void setHomeLocation(HomeLocation l) {

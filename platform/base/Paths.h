@@ -28,9 +28,11 @@ std::filesystem::path cachesDirectory();     // home/Library/Caches
 // still enter it: nothing private is written there then.
 bool makePrivateFolder(const std::filesystem::path& folder);
 
-// Takes every right of group and others from the home and from every file and folder in it (links
-// are left alone, and not followed): files an earlier run left open stay open otherwise until the
-// part of the app that owns them next opens them, which a run may never do. For the start of a run.
+// Takes every right of group and others from the home and from every folder and file in it: files an
+// earlier run left open stay open otherwise until the part of the app that owns them next opens them,
+// which a run may never do. Links are neither followed nor narrowed, nor are files with other names, pipes,
+// sockets and devices. Done once: a complete pass leaves a marker in the home and later calls only look
+// for it, since what the app writes is made owner-only as it is written. For the start of a run.
 void narrowHomeToOwner();
 
 }  // namespace base

@@ -91,6 +91,10 @@ HBCReceiveCell::HBCReceiveCell() : ui::TableViewCell(gfx::Rect{0, 0, 320, kHeigh
     contentLabel_->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.25));
     mxc_setRadius(*contentLabel_, 3);
     contentLabel_->setContentInsets({0, 30, 0, 12});
+    // The amount is what the line is for. The row keeps its height, which holds two lines: a long
+    // nickname wraps onto the second, and one longer still loses its middle rather than the amount.
+    contentLabel_->setNumberOfLines(kLines);
+    contentLabel_->setLineBreakMode(gfx::LineBreakMode::TruncateMiddle);
     if (auto vip = ui::Image::imageNamed("vip")) vipImageView_->setImage(*vip);
     vipImageView_->setHidden(true);
     contentView()->addSubview(contentLabel_);
@@ -115,12 +119,15 @@ void HBCReceiveCell::setIsVip(bool isVip) {
 void HBCReceiveCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double w = contentView()->bounds().size.width;
-    const gfx::Size fit = contentLabel_->sizeThatFits({w - 24, 30});
+    const double h = contentView()->bounds().size.height;
+    const gfx::Size fit = contentLabel_->sizeThatFits({w - 24, h});
     const double width = std::min(w - 24, fit.width);
-    const gfx::Rect label{(w - width) / 2, 8, width, 28};
+    const double height = std::clamp(fit.height, kOneLineHeight, h);
+    const gfx::Rect label{(w - width) / 2, (h - height) / 2, width, height};
     contentLabel_->setFrame(label);
-    vipImageView_->setFrame({label.origin.x + 4, label.origin.y + 7, 14, 14});
-    logoImageView_->setFrame({label.origin.x + logoLeftMargin_ - 4, label.origin.y + 6, 16, 16});
+    const double middle = label.midY();
+    vipImageView_->setFrame({label.origin.x + 4, middle - 7, 14, 14});
+    logoImageView_->setFrame({label.origin.x + logoLeftMargin_ - 4, middle - 8, 16, 16});
 }
 
 HBCLookCell::HBCLookCell() : ui::TableViewCell(gfx::Rect{0, 0, 320, kHeight}) {

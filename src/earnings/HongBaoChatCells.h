@@ -68,6 +68,10 @@ class HBCReceiveCell : public ui::TableViewCell {
     void layoutSubviews() override;
 
   private:
+    // The lines the row's height holds; a label of one line is this high.
+    static constexpr int kLines = 2;
+    static constexpr double kOneLineHeight = 28;
+
     int32_t rank_ = 0;
     bool isVip_ = false;
     double logoLeftMargin_ = 12;

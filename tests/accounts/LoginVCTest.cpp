@@ -136,7 +136,8 @@ TEST_F(LoginVCTest, AnUnreachableServerIsToldInASentence) {
     EXPECT_EQ(logins, 0);
 }
 
-// With no network found before sending, the login shows the one sentence every screen gives an error without a reason.
+// With no network found before sending, the login shows the one sentence every screen gives an error without
+// a reason.
 TEST_F(LoginVCTest, WithoutANetworkTheLoginSaysSo) {
     openFlow();
     fill(login()->phoneField(), "13800138000");
@@ -168,9 +169,6 @@ TEST_F(LoginVCTest, OnlyTheServersMinusOneAfterWechatOpensThePhoneBinding) {
         server.answer("user/wechatAuthLogin", c.reply.held());
         auto flow = openFlow();
         const size_t before = server.requestCount("user/wechatAuthLogin");
-        // The phone field takes the caret on show; the keyboard covers the button until it goes.
-        window().endEditing(true);
-        settle();
         tapText("微信登录");
         waitForRequests("user/wechatAuthLogin", before + 1);
         EXPECT_EQ(hubText(), "登录中Zzz..");
@@ -200,9 +198,6 @@ TEST_F(LoginVCTest, OnlyTheServersMinusOneAfterWechatOpensThePhoneBinding) {
 TEST_F(LoginVCTest, AFailedWechatAuthorisationSaysSoAndSendsNothing) {
     social->scriptLoginResponse(sdk::kSocialResponseCancelled);
     openFlow();
-    // The phone field takes the caret on show; the keyboard covers the button until it goes.
-    window().endEditing(true);
-    settle();
     tapText("微信登录");
     waitUntil([&] { return hubShows(HubStyle::Info); });
     EXPECT_EQ(hubText(), "授权失败，请稍后再试");

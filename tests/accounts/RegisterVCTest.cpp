@@ -26,9 +26,6 @@ class RegisterVCTest : public testsupport::LoginFlowFixture {
   protected:
     std::shared_ptr<RegisterVC> openRegistration() {
         openFlow();
-        // The phone field takes the caret on show; on a small screen the keyboard covers the link.
-        window().endEditing(true);
-        settle();
         tapText("注册账号");
         settle();
         return topAs<RegisterVC>();
@@ -152,9 +149,6 @@ TEST_F(RegisterVCTest, BindingModeRegistersAtOnceAndKeepsTheAuthorisationAfterAF
     social->scriptLoginResponse(sdk::kSocialResponseSuccess, testsupport::kWechatAccount);
     server.answer("user/wechatAuthLogin", envelopeWith(-1, "请绑定手机号"));
     openFlow();
-    // The phone field takes the caret on show; the keyboard covers the button until it goes.
-    window().endEditing(true);
-    settle();
     tapText("微信登录");
     waitUntil([&] { return topAs<RegisterVC>() != nullptr; });
     settle();

@@ -6,7 +6,9 @@
 #include "earnings/HongBaoPlugin.h"
 #include "earnings/HongBaoReciveVC.h"
 #include "earnings/MHongBaoCache.h"
+#include "platform/ui/ViewRenderer.h"
 #include "proto/Article.pb.h"
+#include "proto/HongBaoValues.h"
 #include "shell/BaiduAdvertView.h"
 #include "tests/earnings/EarningsScreenFixture.h"
 #include "tests/support/Session.h"
@@ -94,6 +96,72 @@ TEST_F(HongBaoChatVCTest, WavesThenTheSponsorMessageWithTheirRowsAndHeights) {
     EXPECT_EQ(receipt->logoLeftMargin(), 22);
     EXPECT_EQ(receipt->contentLabel()->contentInsets().left, 36);
     screenshot("earnings-chat");
+}
+
+// How wide the red that ends the label's last line is, in points: the amount is red, the nickname and the
+// words before the amount white.
+double redWidthEndingLastLine(ui::Label& label) {
+    const gfx::Image image = ui::ViewRenderer::snapshot(label, 1);
+    int lastWhite = -1, from = image.pixelWidth(), to = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = image.pixelHeight() / 2; y < image.pixelHeight(); ++y) {
+            for (int x = lastWhite + 1; x < image.pixelWidth(); ++x) {
+                const gfx::Color c = image.pixelAt(x, y);
+                if (pass == 0 && c.r > 0.8 && c.g > 0.8 && c.b > 0.8) lastWhite = std::max(lastWhite, x);
+                if (pass == 1 && c.r > 0.6 && c.g < 0.3 && c.b < 0.3)
+                    from = std::min(from, x), to = std::max(to, x);
+            }
+        }
+    }
+    return to < from ? 0 : to - from + 1;
+}
+
+// The amount is what a receipt line is for: a long nickname wraps the line instead of hiding it.
+TEST_F(HongBaoChatVCTest, AReceiptLineShowsItsWholeAmountWhateverTheNickname) {
+    const std::string longName = "小悦X读者小悦X读者";
+    struct Case {
+        std::string nickname;
+        bool whole;  // the whole line shows
+    };
+    const Case cases[] = {
+        {"小悦", true},
+        {longName, true},
+        {longName + longName, true},
+        {longName + longName + longName + longName, false},
+    };
+    PBHongBao longNames = wave(1);
+    for (const auto& c : cases) {
+        PBHongBaoReceiveInfo& info = *longNames.add_receiveinfoarray();
+        info = receipt(longNames.receiveinfoarray_size(), HongBaoReceiveRankBestLuck, 1);
+        info.mutable_receiver()->set_nickname(c.nickname);
+        info.mutable_result()->set_money(0.88f);
+    }
+    server.answer(kListPath, wavesReply({longNames}));
+    auto chat = open();
+    waitForWaves(*chat, 1);
+    auto& table = *chat->tableView();
+    table.layoutIfNeeded();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].nickname);
+        const int row = 2 + int(i);
+        auto cell = std::dynamic_pointer_cast<HBCReceiveCell>(table.cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(table.rectForRowAtIndexPath({0, row}).size.height, HBCReceiveCell::kHeight);
+        ui::Label& label = *cell->contentLabel();
+        EXPECT_GE(label.frame().minY(), 0);
+        EXPECT_LE(label.frame().maxY(), HBCReceiveCell::kHeight);
+        const gfx::Rect text = label.bounds().inset(label.contentInsets());
+        const gfx::TextLayout& shown = label.textLayouts().layout(
+            label.displayedText(), label.layoutDefaults(), text.width(), label.numberOfLines());
+        EXPECT_LE(shown.size().height, text.height() + 0.5) << "every line is inside the label";
+        EXPECT_EQ(shown.isTruncated(), !cases[i].whole);
+        if (cases[i].whole) continue;
+        // Too long for two lines: the nickname loses its middle, and the amount still ends the line.
+        const gfx::TextLayout amount(
+            gfx::AttributedString({infoAttributedString(longNames.receiveinfoarray(int(i))).runs().back()}));
+        EXPECT_GE(redWidthEndingLastLine(label), amount.size().width * 0.8);
+    }
+    screenshot("earnings-chat-long-nicknames");
 }
 
 TEST_F(HongBaoChatVCTest, TheCountdownTicksToAWaveThatStartsWhileTheChatIsOpen) {

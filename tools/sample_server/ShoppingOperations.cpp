@@ -46,7 +46,7 @@ Answer addBuyerAccount(SampleWorld& world, const base::Bytes& request) {
     account.set_idx(world.nextId());
     account.set_account(params.account());
     account.set_platform(kShopPlatform);
-    account.set_platformstring("淘宝");
+    account.set_platformstring("网店");
     account.set_addtime(world.now());
     account.set_status(kAccountUsable);
     account.set_statusstring("可用");

@@ -60,14 +60,21 @@ void MXSqlite::setDefaultDbPath() { setDbPath(kDefaultDbPath, base::documentsDir
 
 void MXSqlite::setDbPath(const std::string& relativePath, const std::filesystem::path& directory) {
     const std::filesystem::path full = directory / relativePath;
-    if (relativePath.find('/') != std::string::npos) base::makePrivateFolder(full.parent_path());
+    // The member's records go only into a folder that is the person's alone: into any other nothing
+    // is written, as with the keychain.
+    if (relativePath.find('/') != std::string::npos && !base::makePrivateFolder(full.parent_path())) {
+        std::lock_guard lock(mutex_);
+        dbPath_ = full.string();
+        queues_.reset();
+        return;
+    }
     setDbPath(full.string());
 }
 
 void MXSqlite::setDbPath(const std::string& fullPath) {
     {
         std::lock_guard lock(mutex_);
-        if (fullPath == dbPath_) return;
+        if (fullPath == dbPath_ && queues_) return;
         dbPath_ = fullPath;
     }
     updateDatabase();
@@ -83,6 +90,13 @@ void MXSqlite::updateDatabase() {
 std::shared_ptr<MXSqlite::Queues> MXSqlite::queues() const {
     std::lock_guard lock(mutex_);
     return queues_;
+}
+
+template <class Work>
+void MXSqlite::inDatabase(MXDatabaseQueue Queues::*queue, Work&& work) {
+    auto queues = this->queues();
+    if (!queues) return;
+    ((*queues).*queue).inDatabase([&](MXDatabase& db) { work(*queues, db); });
 }
 
 void MXSqlite::getDBFields(Queues& queues) {
@@ -174,24 +188,22 @@ void MXSqlite::indexKeyField(Queues& queues, const MXTable& table, MXDatabase& d
 }
 
 int64_t MXSqlite::save(const MXTable& table) {
-    auto queues = this->queues();
     int64_t result = 0;
-    queues->save.inDatabase([&](MXDatabase& db) { result = save(*queues, table, db); });
+    inDatabase(&Queues::save, [&](Queues& queues, MXDatabase& db) { result = save(queues, table, db); });
     return result;
 }
 
 std::vector<int64_t> MXSqlite::save(const std::vector<MXTable>& tables) {
-    auto queues = this->queues();
     std::vector<int64_t> ids(tables.size(), 0);
     if (tables.empty()) return ids;
-    queues->save.inDatabase([&](MXDatabase& db) {
+    inDatabase(&Queues::save, [&](Queues& queues, MXDatabase& db) {
         if (!db.beginTransaction()) return;
-        for (size_t i = 0; i < tables.size(); ++i) ids[i] = save(*queues, tables[i], db);
+        for (size_t i = 0; i < tables.size(); ++i) ids[i] = save(queues, tables[i], db);
         if (db.commit()) return;
         db.rollback();
         std::fill(ids.begin(), ids.end(), 0);
         // Tables and columns made inside the lost transaction are gone too.
-        loadDBFields(*queues, db);
+        loadDBFields(queues, db);
     });
     return ids;
 }
@@ -270,17 +282,15 @@ int64_t MXSqlite::insert(const MXTable& table, bool excludeIdx, MXDatabase& db) 
 }
 
 std::optional<MXSqlite::Rows> MXSqlite::fresh(const MXTable& table, const std::string& condition) {
-    auto queues = this->queues();
     std::optional<Rows> rows;
-    queues->fresh.inDatabase([&](MXDatabase& db) { rows = query(table, {}, db, condition); });
+    inDatabase(&Queues::fresh, [&](Queues&, MXDatabase& db) { rows = query(table, {}, db, condition); });
     return rows;
 }
 
 std::optional<MXSqlite::Rows> MXSqlite::query(const MXTable& table, const std::vector<std::string>& include,
                                               const std::string& condition) {
-    auto queues = this->queues();
     std::optional<Rows> rows;
-    queues->query.inDatabase([&](MXDatabase& db) { rows = query(table, include, db, condition); });
+    inDatabase(&Queues::query, [&](Queues&, MXDatabase& db) { rows = query(table, include, db, condition); });
     return rows;
 }
 
@@ -302,9 +312,8 @@ std::optional<MXSqlite::Rows> MXSqlite::query(const MXTable& table, const std::v
 }
 
 int MXSqlite::count(const std::string& tableName, const std::string& condition) {
-    auto queues = this->queues();
     int count = 0;
-    queues->count.inDatabase([&](MXDatabase& db) {
+    inDatabase(&Queues::count, [&](Queues&, MXDatabase& db) {
         quietly(db, [&] {
             db.executeQuery(base::format("SELECT COUNT(*) FROM %@%@", tableName, condition), {},
                             [&](const Row& row) {
@@ -317,9 +326,8 @@ int MXSqlite::count(const std::string& tableName, const std::string& condition) 
 }
 
 bool MXSqlite::deleteRows(const std::string& tableName, const std::string& condition) {
-    auto queues = this->queues();
     bool ran = false;
-    queues->remove.inDatabase([&](MXDatabase& db) {
+    inDatabase(&Queues::remove, [&](Queues&, MXDatabase& db) {
         ran = db.executeUpdate(base::format("DELETE FROM %@%@", tableName, condition));
     });
     return ran;

@@ -14,6 +14,7 @@
 namespace tvk {
 
 class MXDatabase;
+class MXDatabaseQueue;
 
 // The engine of the object store: one database file, one table per record class. Tables are created and
 // missing columns added on the fly. It works on table descriptions and knows nothing of record classes.
@@ -31,9 +32,10 @@ class MXSqlite {
     std::string dbPath() const;
     // "MXSqlite/default.db" under the documents directory.
     void setDefaultDbPath();
-    // The directory followed by the relative path; a folder part of the relative path is created.
+    // The directory followed by the relative path; a folder part of the relative path is created, owner
+    // only. When it cannot be made private no database is open: saves write nothing, queries find nothing.
     void setDbPath(const std::string& relativePath, const std::filesystem::path& directory);
-    // Reopens every queue on the file when the path differs from the current one.
+    // Reopens every queue on the file when the path differs from the current one or none is open.
     void setDbPath(const std::string& fullPath);
 
     // Inserts the record, or updates the row it matches by key field (or by "idx" when the table has no
@@ -56,6 +58,9 @@ class MXSqlite {
 
     void updateDatabase();
     std::shared_ptr<Queues> queues() const;
+    // Runs work(queues, connection) on the one queue named; without a database open nothing runs.
+    template <class Work>
+    void inDatabase(MXDatabaseQueue Queues::*queue, Work&& work);
 
     void getDBFields(Queues& queues);
     static void loadDBFields(Queues& queues, MXDatabase& db);

@@ -20,7 +20,7 @@ struct AddBuyerViewNib {
         card->titleLabel_->setTextColor(lessBlackColor());
         card->titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
         card->textField_ = ui::TextField::make();
-        card->textField_->setPlaceholder("请输入淘宝买家号");
+        card->textField_->setPlaceholder("请输入买家号");
         card->textField_->setFont(gfx::Font::systemFont(15));
         card->textField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
         card->cancelButton_ = ui::Button::make();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "core/store/MXDatabase.h"
+#include "core/store/MXSqlite.h"
 #include "core/store/TVKCache.h"
 #include "platform/base/Paths.h"
 #include "platform/gfx/Image.h"
@@ -85,7 +89,7 @@ TEST_F(PrivateHomeTest, AHomeAnEarlierRunLeftOpenToOthersIsNarrowed) {
 }
 
 // A run that never opens the store (nobody logged in) left its files as an earlier run had them.
-TEST_F(PrivateHomeTest, AtStartEveryFileOfTheHomeIsNarrowedButWhatLinksPointAt) {
+TEST_F(PrivateHomeTest, AtStartEveryFileOfTheHomeIsNarrowedButWhatIsAlsoElsewhere) {
     const fs::path store = home() / "Documents/MXSqlite";
     fs::create_directories(store);
     fs::create_directories(home() / "Library/Caches/some cache");
@@ -95,25 +99,62 @@ TEST_F(PrivateHomeTest, AtStartEveryFileOfTheHomeIsNarrowedButWhatLinksPointAt) 
     const fs::path outside = home().parent_path() / (home().filename().string() + " outside");
     fs::create_directories(outside);
     std::ofstream(outside / "theirs") << "x";
-    fs::permissions(outside / "theirs", fs::perms(0644));
+    std::ofstream(outside / "linked") << "x";
     fs::create_symlink(outside / "theirs", home() / "Documents/link to a file");
     fs::create_directory_symlink(outside, home() / "Documents/link to a folder");
+    fs::create_hard_link(outside / "linked", home() / "Documents/hard link");
+    // Opening a pipe for reading waits for a writer unless told not to.
+    ASSERT_EQ(::mkfifo((home() / "Documents/pipe").c_str(), 0644), 0);
     for (const auto& entry : fs::recursive_directory_iterator(home())) {
         if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms(entry.is_directory() ? 0755 : 0644));
     }
+    fs::permissions(outside / "theirs", fs::perms(0644));
     ASSERT_NE(openToOthers(home()), std::vector<std::string>{});
 
     base::narrowHomeToOwner();
     std::vector<std::string> open = openToOthers(home());
     std::sort(open.begin(), open.end());
-    EXPECT_EQ(open, (std::vector<std::string>{(home() / "Documents/link to a file").string(),
-                                              (home() / "Documents/link to a folder").string()}))
-        << "only the links themselves, whose rights mean nothing";
-    EXPECT_EQ(fs::status(outside / "theirs").permissions(), fs::perms(0644))
-        << "what a link points at is left";
+    EXPECT_EQ(open,
+              (std::vector<std::string>{
+                  (home() / "Documents/hard link").string(), (home() / "Documents/link to a file").string(),
+                  (home() / "Documents/link to a folder").string(), (home() / "Documents/pipe").string()}))
+        << "only the links, whose rights mean nothing, the file that also lives outside, and the pipe";
+    for (const char* name : {"theirs", "linked"})
+        EXPECT_EQ(fs::status(outside / name).permissions(), fs::perms(0644)) << name << " is left";
     EXPECT_EQ(fs::status(store / "default.db").permissions(), fs::perms(0600));
     EXPECT_EQ(fs::status(store).permissions(), fs::perms(0700));
     fs::remove_all(outside);
+}
+
+// What the app writes is private as it is written: later starts need not look at every file again,
+// which costs a start a tenth of a second for every twenty thousand pictures in the cache.
+TEST_F(PrivateHomeTest, TheHomeIsNarrowedAtTheFirstStartOnly) {
+    const fs::path file = home() / "Documents/loose";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+    fs::permissions(file, fs::perms(0644));
+    base::narrowHomeToOwner();
+    ASSERT_EQ(fs::status(file).permissions(), fs::perms(0600));
+
+    fs::permissions(file, fs::perms(0644));
+    base::narrowHomeToOwner();
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644)) << "the second start walks nothing";
+    EXPECT_EQ(openToOthers(home()), std::vector<std::string>{file.string()}) << "the mark is private";
+
+    // A home narrowed by an earlier way of narrowing, or whose mark went, is narrowed again.
+    const fs::path mark = home() / ".narrowed-to-owner";
+    ASSERT_TRUE(fs::is_regular_file(mark));
+    for (const char* earlier : {"0", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(earlier ? "an earlier version" : "no mark");
+        fs::permissions(file, fs::perms(0644));
+        if (earlier) {
+            std::ofstream(mark, std::ios::trunc) << earlier;
+        } else {
+            fs::remove(mark);
+        }
+        base::narrowHomeToOwner();
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    }
 }
 
 TEST_F(PrivateHomeTest, APrivateFolderIsRefusedWhenOthersMayStillEnterIt) {
@@ -129,6 +170,49 @@ TEST_F(PrivateHomeTest, APrivateFolderIsRefusedWhenOthersMayStillEnterIt) {
     // The kernel's process folders refuse every change of rights, even to the superuser: the chmod fails.
     ASSERT_NE(fs::status("/proc/self").permissions() & fs::perms::others_read, fs::perms::none);
     EXPECT_FALSE(base::makePrivateFolder("/proc/self"));
+}
+
+// While it lives, the superuser's thread may change the rights of its own files only, as any other
+// user's: the store runs its statements on the caller's thread.
+class OwnFilesOnly {
+  public:
+    OwnFilesOnly() {
+        ::syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct fewer[2] = {saved_[0], saved_[1]};
+        fewer[0].effective &= ~(1u << CAP_FOWNER);
+        ::syscall(SYS_capset, &header_, fewer);
+    }
+    ~OwnFilesOnly() { ::syscall(SYS_capset, &header_, saved_); }
+    OwnFilesOnly(const OwnFilesOnly&) = delete;
+    OwnFilesOnly& operator=(const OwnFilesOnly&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
+TEST_F(PrivateHomeTest, NoRecordIsWrittenIntoAFolderThatCannotBeMadePrivate) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a folder to another user";
+    const fs::path theirs = home() / "theirs";
+    fs::create_directories(theirs);
+    fs::permissions(theirs, fs::perms(0777));
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    storetest::Sample record;
+    record.setCode("a");
+    tvk::MXSqlite store;
+    {
+        OwnFilesOnly thread;
+        ASSERT_FALSE(base::makePrivateFolder(theirs));
+        store.setDbPath("theirs/records.db", home());
+        EXPECT_EQ(store.dbPath(), (theirs / "records.db").string());
+        EXPECT_EQ(store.save(record.table()), 0);
+        EXPECT_FALSE(store.query(record.table(), {}, "").has_value());
+        EXPECT_FALSE(fs::exists(theirs / "records.db")) << "nothing written where others may look";
+    }
+    // Once the folder can be made private, the same path opens.
+    store.setDbPath("theirs/records.db", home());
+    EXPECT_EQ(store.save(record.table()), 1);
+    EXPECT_EQ(fs::status(theirs).permissions(), fs::perms(0700));
 }
 
 // A database in memory (the sample server's fresh world) or in a temporary file leaves no file named

@@ -167,7 +167,7 @@ TEST_F(ShoppingDetailVCTest, LoggedOutApplyAsksForTheLoginAndTheLoginFetchesAgai
 TEST_F(ShoppingDetailVCTest, ChoosingABuyerAccountApplies) {
     logIn();
     auto vc = open(detail(6));
-    server.answer(kAccountsPath, accountsReply({"tb_小悦", "tb_xiaoyue88"}));
+    server.answer(kAccountsPath, accountsReply({"buyer_小悦", "buyer_xiaoyue88"}));
     tapApply(*vc);
     waitFor([&] { return driver().findByClass<BuyerSelectView>() != nullptr; });
     runFor(1);
@@ -291,13 +291,14 @@ TEST_F(ShoppingDetailVCTest, NoAccountLeadsToTheAddCard) {
     auto* card = driver().findByClass<AddBuyerView>();
     ASSERT_TRUE(card);
     EXPECT_EQ(requests(kAccountsPath), 1u);
+    EXPECT_EQ(card->textField()->placeholder(), "请输入买家号") << "an account of any shop";
     screenshot("shopping-add-buyer");
     driver().tap(card->textField());
-    driver().typeText("tb_new_buyer");
+    driver().typeText("new_buyer");
     server.answer(kAddAccountPath, testsupport::envelopeWith(1, "", ""));
     driver().tap(driver().findByText("添加"));
     waitFor([&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->text() == "添加成功"; });
-    EXPECT_EQ(lastRequest<PBAddBuyerAccountParams>(kAddAccountPath).account(), "tb_new_buyer");
+    EXPECT_EQ(lastRequest<PBAddBuyerAccountParams>(kAddAccountPath).account(), "new_buyer");
     EXPECT_EQ(requests(kOperaPath), 0u) << "the member applies again by hand";
 }
 
@@ -371,14 +372,14 @@ TEST_F(ShoppingDetailVCTest, TheAddBuyerCardTakesTypingOnceTheFieldIsTappedAndRe
     runFor(2);
     auto* card = driver().findByClass<AddBuyerView>();
     ASSERT_TRUE(card);
-    EXPECT_FALSE(driver().typeText("tb_by_keys")) << "shown with no completion: nothing has the keyboard";
+    EXPECT_FALSE(driver().typeText("buyer_by_keys")) << "shown with no completion: nothing has the keyboard";
     ASSERT_TRUE(driver().tap(card->textField()));
-    driver().typeText("tb_by_keys");
-    EXPECT_EQ(card->textField()->text(), "tb_by_keys");
+    driver().typeText("buyer_by_keys");
+    EXPECT_EQ(card->textField()->text(), "buyer_by_keys");
     server.answer(kAddAccountPath, testsupport::envelopeWith(1, "", ""));
     EXPECT_TRUE(ui::keys::pressReturn());
     waitFor([&] { return HubHelper::visibleHub() && HubHelper::visibleHub()->text() == "添加成功"; });
-    EXPECT_EQ(lastRequest<PBAddBuyerAccountParams>(kAddAccountPath).account(), "tb_by_keys");
+    EXPECT_EQ(lastRequest<PBAddBuyerAccountParams>(kAddAccountPath).account(), "buyer_by_keys");
 }
 
 TEST(ShoppingDetailRulesTest, WaitingLastsUntilTheOpeningSecond) {
