@@ -378,8 +378,18 @@ TEST_F(ChromiumEngineTest, AFailedLoadLeavesNoStepInTheHistory) {
     SilentPort closed(false);
     const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port) + "/";
     EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(refused); }));
+    EXPECT_FALSE(webView->canGoBack()) << "the browser's error page is no page to go back from";
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
     EXPECT_FALSE(webView->canGoBack()) << "the first page shown";
+
+    // A link the page follows that fails leaves the page it left as the one to go back from.
+    EXPECT_FALSE(loadAndWait([&] { webView->evaluateJavaScript("location.href = '" + refused + "'"); }));
+    EXPECT_FALSE(webView->canGoBack());
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    ASSERT_TRUE(webView->canGoBack()) << "the page shown before the failed link";
+    ASSERT_TRUE(loadAndWait([&] { webView->goBack(); }));
+    EXPECT_EQ(webView->URL(), url("/first"));
+    EXPECT_FALSE(webView->canGoBack());
 
     // A reload over the failure brings back the page shown before it, in its own place.
     EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(refused); }));
