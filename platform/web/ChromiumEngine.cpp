@@ -10,6 +10,7 @@
 #include "platform/web/FileAddress.h"
 #include "platform/web/NavigationError.h"
 #include "platform/web/ScriptValue.h"
+#include "platform/web/WebAddress.h"
 
 namespace web {
 
@@ -17,10 +18,6 @@ namespace {
 
 // Loaded HTML text shows as a blank page's address, not as its encoded markup.
 std::string shownURL(const std::string& url) { return url.rfind("data:", 0) == 0 ? "about:blank" : url; }
-
-bool isHTTP(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
 // What a sandboxed restore's document is answered with besides its own headers: a sandbox without
 // scripts, where the browser follows no refresh either.

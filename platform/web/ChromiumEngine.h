@@ -70,6 +70,8 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
         // The page of this navigation has replaced the old one; a load event before that is the old
         // page's.
         bool committed = false;
+        // Its history and title are being read before the client hears of the finish: another load
+        // event meanwhile must not tell it twice.
         bool finishing = false;
         // Sent once the document on show has loaded: the browser refuses commands until then.
         std::function<void()> startWhenLoaded = nullptr;
