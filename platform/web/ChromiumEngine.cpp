@@ -85,7 +85,7 @@ void ChromiumEngine::navigate(NavigationAction action, std::function<void()> sta
         auto decide = [this, alive, serial, start](NavigationPolicy policy) {
             // A later load or a stop makes an outstanding answer moot.
             if (alive.expired() || serial != policySerial_ || policy != NavigationPolicy::Allow) return;
-            restores_ = 0;
+            restores_.startAfresh();
             start();
         };
         ask(action, decide);
@@ -470,7 +470,7 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
             return;
         }
         if (!redirected) {
-            restores_ = 0;
+            restores_.startAfresh();
             beginNavigation(action, std::nullopt, false);
             pending_->claimed = true;
         }
@@ -487,7 +487,8 @@ void ChromiumEngine::pageMoveRefused() {
 }
 
 void ChromiumEngine::undoPage() {
-    if (++restores_ > kMaxRestores) {
+    const std::optional<PageRestores::Restore> how = restores_.next(movedWhileLoading_);
+    if (!how) {
         // A page that moves again each time it is put back stays where it went; the view hears why.
         endNavigation();
         if (client()) {
@@ -502,10 +503,8 @@ void ChromiumEngine::undoPage() {
     const uint64_t id =
         beginNavigation({shownURL(address), NavigationType::BackForward}, committedHTML_, false);
     expect(address);
-    // Put back once already, or moved away as it loaded, a page moves again as it loads: it comes back
-    // quietly.
-    pending_->quiet = movedWhileLoading_ || restores_ > 1;
-    pending_->sandboxed = restores_ > 1;
+    pending_->quiet = how->quiet;
+    pending_->sandboxed = how->sandboxed;
     auto start = [this, id, address, quiet = pending_->quiet] { restore(id, address, quiet); };
     // The browser takes a navigation only once the document on show has loaded.
     if (documentLoaded_) return start();
@@ -608,7 +607,7 @@ void ChromiumEngine::scrollTo(const gfx::Point& offset) {
 
 void ChromiumEngine::tapAt(const gfx::Point& point) {
     // What the page does after a touch is the member's doing, not a page that keeps moving by itself.
-    restores_ = 0;
+    restores_.startAfresh();
     target_.whenReady([this, point] {
         // The page a finger touches is brought in front at once: a tab that another page (or the
         // browser's own first tab, opening late) came in front of is hidden, drops taps, and takes no
