@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/base/Paths.h"
+#include "platform/web/FolderSweep.h"
 
 namespace web {
 namespace {
@@ -45,8 +46,7 @@ void removeStaleFolders(const std::filesystem::path& parent) {
         const std::filesystem::path folder = it->path();
         if (!folder.filename().string().starts_with(BrowserFolder::kPrefix)) continue;
         if (!it->is_directory(ec) || it->is_symlink(ec) || !isStale(folder)) continue;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        sweepFolder(folder);
     }
 }
 
@@ -73,8 +73,7 @@ std::unique_ptr<BrowserFolder> BrowserFolder::make(const std::filesystem::path& 
         if (lock >= 0) {
             folder.reset(new BrowserFolder(name, lock));
         } else {
-            std::error_code ignored;
-            std::filesystem::remove_all(name, ignored);
+            sweepFolder(name);
         }
     }
     ::close(parentLock);
@@ -82,8 +81,7 @@ std::unique_ptr<BrowserFolder> BrowserFolder::make(const std::filesystem::path& 
 }
 
 BrowserFolder::~BrowserFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    sweepFolder(path_);
     ::close(lockFd_);
 }
 

@@ -111,7 +111,10 @@ bool ChromiumBrowser::start() {
         // a write gets the quota error; and the HTTP cache's own bound.
         "--enable-features=StorageQuotaSettings:PoolSizeBytes/" + std::to_string(kStoragePoolBytes),
         "--disk-cache-size=" + std::to_string(kDiskCacheBytes), "--hide-scrollbars",
-        "--remote-debugging-pipe", profileArg, "about:blank"};
+        // Frames of other sites run in their page's process, as in the phone's web view: isolated per
+        // site, each framed site would take a process of its own, which no limit bounds.
+        "--renderer-process-limit=" + std::to_string(kRendererProcessLimit),
+        "--disable-site-isolation-trials", "--remote-debugging-pipe", profileArg, "about:blank"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

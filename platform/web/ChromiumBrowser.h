@@ -29,6 +29,10 @@ class ChromiumBrowser {
     // The storage pool every origin's quota is a share of, and the HTTP cache's size.
     static constexpr long kStoragePoolBytes = 8L << 20;
     static constexpr long kDiskCacheBytes = 8L << 20;
+    // The renderer processes the browser may run, whatever the pages frame or how many views there are:
+    // one for its own first blank tab, and two for pages, so the page on show need not share with one
+    // kept below it; further pages share. Only one view shows at a time.
+    static constexpr int kRendererProcessLimit = 3;
 
     static ChromiumBrowser& shared();
     static bool isInstalled();

@@ -10,6 +10,7 @@
 #include "platform/web/FileAddress.h"
 #include "platform/web/NavigationError.h"
 #include "platform/web/ScriptValue.h"
+#include "platform/web/WebAddress.h"
 
 namespace web {
 
@@ -17,10 +18,6 @@ namespace {
 
 // Loaded HTML text shows as a blank page's address, not as its encoded markup.
 std::string shownURL(const std::string& url) { return url.rfind("data:", 0) == 0 ? "about:blank" : url; }
-
-bool isHTTP(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
 // What a sandboxed restore's document is answered with besides its own headers: a sandbox without
 // scripts, where the browser follows no refresh either.
@@ -88,7 +85,7 @@ void ChromiumEngine::navigate(NavigationAction action, std::function<void()> sta
         auto decide = [this, alive, serial, start](NavigationPolicy policy) {
             // A later load or a stop makes an outstanding answer moot.
             if (alive.expired() || serial != policySerial_ || policy != NavigationPolicy::Allow) return;
-            restores_ = 0;
+            restores_.startAfresh();
             start();
         };
         ask(action, decide);
@@ -473,7 +470,7 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
             return;
         }
         if (!redirected) {
-            restores_ = 0;
+            restores_.startAfresh();
             beginNavigation(action, std::nullopt, false);
             pending_->claimed = true;
         }
@@ -490,7 +487,8 @@ void ChromiumEngine::pageMoveRefused() {
 }
 
 void ChromiumEngine::undoPage() {
-    if (++restores_ > kMaxRestores) {
+    const std::optional<PageRestores::Restore> how = restores_.next(movedWhileLoading_);
+    if (!how) {
         // A page that moves again each time it is put back stays where it went; the view hears why.
         endNavigation();
         if (client()) {
@@ -505,10 +503,8 @@ void ChromiumEngine::undoPage() {
     const uint64_t id =
         beginNavigation({shownURL(address), NavigationType::BackForward}, committedHTML_, false);
     expect(address);
-    // Put back once already, or moved away as it loaded, a page moves again as it loads: it comes back
-    // quietly.
-    pending_->quiet = movedWhileLoading_ || restores_ > 1;
-    pending_->sandboxed = restores_ > 1;
+    pending_->quiet = how->quiet;
+    pending_->sandboxed = how->sandboxed;
     auto start = [this, id, address, quiet = pending_->quiet] { restore(id, address, quiet); };
     // The browser takes a navigation only once the document on show has loaded.
     if (documentLoaded_) return start();
@@ -611,7 +607,7 @@ void ChromiumEngine::scrollTo(const gfx::Point& offset) {
 
 void ChromiumEngine::tapAt(const gfx::Point& point) {
     // What the page does after a touch is the member's doing, not a page that keeps moving by itself.
-    restores_ = 0;
+    restores_.startAfresh();
     target_.whenReady([this, point] {
         // The page a finger touches is brought in front at once: a tab that another page (or the
         // browser's own first tab, opening late) came in front of is hidden, drops taps, and takes no

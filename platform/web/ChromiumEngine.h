@@ -11,6 +11,7 @@
 #include "platform/web/Engine.h"
 #include "platform/web/FrameNavigations.h"
 #include "platform/web/PageHistory.h"
+#include "platform/web/PageRestores.h"
 #include "platform/web/PageTarget.h"
 #include "platform/web/PageTurns.h"
 
@@ -24,8 +25,6 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
   public:
     static constexpr base::TimeInterval kNavigationTimeout = 30;
     static constexpr base::TimeInterval kTapTimeout = PageTurns::kTapTimeout;
-    // How many times in a row a page that keeps moving to refused addresses is put back.
-    static constexpr int kMaxRestores = 3;
 
     ChromiumEngine();
     ~ChromiumEngine() override;
@@ -70,6 +69,8 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
         // The page of this navigation has replaced the old one; a load event before that is the old
         // page's.
         bool committed = false;
+        // Its history and title are being read before the client hears of the finish: another load
+        // event meanwhile must not tell it twice.
         bool finishing = false;
         // Sent once the document on show has loaded: the browser refuses commands until then.
         std::function<void()> startWhenLoaded = nullptr;
@@ -133,9 +134,7 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
     bool documentLoaded_ = true;
     // The page moved away while its document was loading: put back, it loads quietly.
     bool movedWhileLoading_ = false;
-    // Restores since the client or the page last took the page somewhere allowed, or the member
-    // touched it.
-    int restores_ = 0;
+    PageRestores restores_;
     bool scriptsEnabled_ = true;
     bool scriptsHeldOff_ = false;
 };

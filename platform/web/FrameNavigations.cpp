@@ -2,14 +2,11 @@
 
 #include "platform/web/DevToolsMessage.h"
 #include "platform/web/FileAddress.h"
+#include "platform/web/WebAddress.h"
 
 namespace web {
 
 namespace {
-
-bool isHTTP(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
 // A frame's first, empty document, or its parent's own markup: nothing to decide.
 bool isFramesOwnDocument(const std::string& url) { return url == "about:blank" || url == "about:srcdoc"; }

@@ -64,12 +64,6 @@ void ArticleDetailVC::viewDidLoad() {
             if (auto self = std::static_pointer_cast<ArticleDetailVC>(weak.lock())) self->showReportSheet();
         }));
 
-    if (auto back = navigationItem().leftBarButtonItem()) {
-        back->setAction([weak](ui::BarButtonItem&) {
-            if (auto self = std::static_pointer_cast<ArticleDetailVC>(weak.lock())) self->backItemTouched();
-        });
-    }
-
     auto& scroll = webView()->scrollView();
     scroll.setContentInset({kTop, 0, ShareBar::kHeight, 0});
     scroll.setScrollIndicatorInsets({kTop, 0, ShareBar::kHeight, 0});
@@ -132,27 +126,9 @@ void ArticleDetailVC::showLoadingView(bool show, bool error) {
 
 void ArticleDetailVC::retry() {
     if (!isLoadableWebAddress(article_->url())) return;
-    // A link in the page failed while the article, its first page, stays behind the placeholder: the
-    // article loads again on top of itself, and back from there must not show it a second time.
-    const std::string shown = webView()->URL();
-    if ((shown == urlString() || shown == article_->url()) && !webView()->canGoBack()) {
-        articleLoadedOverItself_ = true;
-    }
     webView()->loadRequest(article_->url());
     loadingView_->showErrorTipsLabel(false);
     view()->sendSubviewToBack(loadingView_.get());
-}
-
-bool ArticleDetailVC::showsArticleLoadedOverItself() const {
-    return articleLoadedOverItself_ && webView()->URL() == article_->url();
-}
-
-void ArticleDetailVC::backItemTouched() {
-    if (showsArticleLoadedOverItself() && !disableGoBack()) {
-        closeItemTouched();
-        return;
-    }
-    leftItemTouched();
 }
 
 void ArticleDetailVC::decidePolicyForNavigationAction(
@@ -165,11 +141,6 @@ void ArticleDetailVC::decidePolicyForNavigationAction(
 
 void ArticleDetailVC::didFinishNavigation(web::WebView& webView) {
     WebVC::didFinishNavigation(webView);
-    // Back leaves the screen from here: no history to walk, so no close item.
-    if (showsArticleLoadedOverItself()) {
-        auto back = navigationItem().leftBarButtonItem();
-        navigationItem().setLeftBarButtonItem(back == closeButtonItem() ? nullptr : back);
-    }
     resetFontSize();
     showLoadingView(false, false);
     std::weak_ptr<ui::ViewController> weak = sharedController();

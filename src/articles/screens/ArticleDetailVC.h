@@ -54,9 +54,6 @@ class ArticleDetailVC : public WebVC {
     void shareBarButtonsTouched(ui::Control& sender);
     void articleIdDidArrive(int32_t aid);
     void retry();
-    // The article shown on top of itself, after a retry over its first page.
-    bool showsArticleLoadedOverItself() const;
-    void backItemTouched();
 
     std::shared_ptr<const PBArticle> article_;
     std::shared_ptr<ShareArticleItem> shardItem_;
@@ -65,8 +62,6 @@ class ArticleDetailVC : public WebVC {
     std::shared_ptr<LoadingView> loadingView_;
     std::weak_ptr<FontView> fontView_;
     std::vector<std::shared_ptr<MArticle>> operations_;
-    // A retry loaded the article over itself as the first page: the page below it is the same article.
-    bool articleLoadedOverItself_ = false;
 };
 
 }  // namespace tvk

@@ -188,23 +188,28 @@ TEST_F(ArticleDetailVCTest, AFailedLoadShowsTheRetryWhichLoadsThePlainAddress) {
     EXPECT_FALSE(placeholderShown());
 }
 
-// Whatever failed, the retry loads the article's plain address, and one back press then leaves it.
-TEST_F(ArticleDetailVCTest, TheRetryLoadsThePlainAddressAndOneBackLeavesTheArticle) {
+// Whatever failed, the retry loads the article's plain address; a failed load left no step in the
+// history, so back walks what was shown: it leaves at once when nothing was, and otherwise goes back to
+// the article shown before the failed link, with the close item until it is there.
+TEST_F(ArticleDetailVCTest, AfterARetryBackWalksOnlyWhatWasShown) {
     const PBArticle a = article(1);
     const PBArticle other = article(2);
+    const std::string marked = MArticle::articleAppShowURLWithURL(a.url());
     web::ScriptedPage broken;
     broken.failure = base::Error::make("NSURLErrorDomain", -1004, "未能连接到服务器");
     struct Case {
         const char* name;
         bool firstLoadFails;  // else a link to another article in the page fails
+        std::vector<std::string> history;
     };
     // The pushed page's back item.
     installNavigationHooks();
-    for (const Case c : {Case{"the article's own load", true}, Case{"a link in the page", false}}) {
+    for (const Case& c : {Case{"the article's own load", true, {a.url()}},
+                          Case{"a link in the page", false, {marked, a.url()}}}) {
         SCOPED_TRACE(c.name);
         addPage(a, base::Value("1"));
         site->addPage(other.url(), broken);
-        if (c.firstLoadFails) site->addPage(MArticle::articleAppShowURLWithURL(a.url()), broken);
+        if (c.firstLoadFails) site->addPage(marked, broken);
         show(std::make_shared<ui::ViewController>());
         page = std::make_shared<ArticleDetailVC>(a);
         navigation->pushViewController(page, false);
@@ -218,12 +223,22 @@ TEST_F(ArticleDetailVCTest, TheRetryLoadsThePlainAddressAndOneBackLeavesTheArtic
         runFor(1);
         ASSERT_FALSE(placeholderShown());
         EXPECT_EQ(engine().currentURL(), a.url()) << "without the marker";
-        EXPECT_EQ(page->navigationItem().leftBarButtonItems().size(), 1u) << "no history to walk: no close";
+        EXPECT_EQ(engine().history(), c.history);
+        auto& items = page->navigationItem();
+        ASSERT_TRUE(items.leftBarButtonItem());
+        if (!c.firstLoadFails) {
+            EXPECT_EQ(items.leftBarButtonItems().size(), 2u) << "history to walk: the close item shows";
+            EXPECT_EQ(items.leftBarButtonItems().back(), page->closeButtonItem());
+            items.leftBarButtonItem()->tap();
+            runFor(1);
+            EXPECT_EQ(navigation->topViewController(), page) << "back walks the page's history";
+            EXPECT_EQ(engine().currentURL(), marked) << "the article shown before the failed link";
+        }
+        EXPECT_EQ(items.leftBarButtonItems().size(), 1u) << "at the first page: no close item";
 
-        ASSERT_TRUE(page->navigationItem().leftBarButtonItem());
-        page->navigationItem().leftBarButtonItem()->tap();
+        items.leftBarButtonItem()->tap();
         runFor(1);
-        EXPECT_NE(navigation->topViewController(), page) << "one back press leaves the article";
+        EXPECT_NE(navigation->topViewController(), page) << "back from the first page leaves";
     }
 }
 

@@ -108,9 +108,10 @@ TEST_F(ArticlePageChromiumTest, AppliesTheStoredSizeAndFollowsALinkToAnotherArti
     EXPECT_EQ(page->article().id_p(), kFirst);
 }
 
-// In the real engine, whatever failed, the retry loads the article's plain address and one back press
-// then leaves the article: a failed load leaves no step of its own in the page's history.
-TEST_F(ArticlePageChromiumTest, TheRetryLoadsThePlainAddressAndOneBackLeavesTheArticle) {
+// In the real engine, whatever failed, the retry loads the article's plain address; a failed load leaves
+// no step of its own in the page's history, so back leaves at once when the article's own load failed,
+// and goes back to the article shown before a failed link.
+TEST_F(ArticlePageChromiumTest, AfterARetryBackWalksOnlyWhatWasShown) {
     struct Case {
         const char* name;
         bool firstLoadFails;  // else a link out of the loaded article fails
@@ -159,10 +160,23 @@ TEST_F(ArticlePageChromiumTest, TheRetryLoadsThePlainAddressAndOneBackLeavesTheA
         ASSERT_TRUE(runUntil([&] { return !page->loadingView()->superview(); }, kWait)) << "the retry loads";
         EXPECT_EQ(page->webView()->URL(), a.url()) << "without the marker";
 
-        ASSERT_TRUE(page->navigationItem().leftBarButtonItem());
-        page->navigationItem().leftBarButtonItem()->tap();
+        auto& items = page->navigationItem();
+        ASSERT_TRUE(items.leftBarButtonItem());
+        if (!c.firstLoadFails) {
+            EXPECT_EQ(items.leftBarButtonItems().size(), 2u) << "history to walk: the close item shows";
+            const std::string before = page->webView()->URL();
+            items.leftBarButtonItem()->tap();
+            ASSERT_TRUE(runUntil(
+                [&] { return page->webView()->URL() != before && !page->webView()->isLoading(); }, kWait))
+                << "back walks the page's history";
+            EXPECT_EQ(navigation->topViewController(), page);
+            EXPECT_EQ(page->webView()->URL(), page->urlString())
+                << "the article shown before the failed link";
+        }
+        EXPECT_EQ(items.leftBarButtonItems().size(), 1u) << "at the first page: no close item";
+        items.leftBarButtonItem()->tap();
         runFor(1);
-        EXPECT_NE(navigation->topViewController(), page) << "one back press leaves the article";
+        EXPECT_NE(navigation->topViewController(), page) << "back from the first page leaves";
         page.reset();
         window().setRootViewController(nullptr);
     }

@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "platform/web/ChromiumEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/loopback_http/GuardedServer.h"
 #include "tools/loopback_http/LoopbackListen.h"
 
 namespace {
@@ -378,8 +381,18 @@ TEST_F(ChromiumEngineTest, AFailedLoadLeavesNoStepInTheHistory) {
     SilentPort closed(false);
     const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port) + "/";
     EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(refused); }));
+    EXPECT_FALSE(webView->canGoBack()) << "the browser's error page is no page to go back from";
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
     EXPECT_FALSE(webView->canGoBack()) << "the first page shown";
+
+    // A link the page follows that fails leaves the page it left as the one to go back from.
+    EXPECT_FALSE(loadAndWait([&] { webView->evaluateJavaScript("location.href = '" + refused + "'"); }));
+    EXPECT_FALSE(webView->canGoBack());
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    ASSERT_TRUE(webView->canGoBack()) << "the page shown before the failed link";
+    ASSERT_TRUE(loadAndWait([&] { webView->goBack(); }));
+    EXPECT_EQ(webView->URL(), url("/first"));
+    EXPECT_FALSE(webView->canGoBack());
 
     // A reload over the failure brings back the page shown before it, in its own place.
     EXPECT_FALSE(loadAndWait([&] { webView->loadRequest(refused); }));
@@ -704,6 +717,137 @@ TEST_F(ChromiumEngineTest, WhatAPageStoresAndCachesIsBounded) {
         if (entry.is_regular_file(ec)) bytes += entry.file_size(ec);
     }
     EXPECT_LT(bytes, 32u << 20);
+}
+
+// `root` and the processes under it (read from /proc), with their command lines and resident memory.
+struct ProcessTree {
+    struct Process {
+        std::string commandLine;
+        long residentKB = 0;
+    };
+    std::map<pid_t, Process> processes;
+
+    explicit ProcessTree(pid_t root) {
+        std::map<pid_t, pid_t> parents;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+            const size_t end = line.rfind(')');
+            if (end == std::string::npos) continue;
+            std::istringstream rest(line.substr(end + 1));
+            std::string state;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            parents[std::stoi(name)] = parent;
+        }
+        std::set<pid_t> under = {root};
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& [pid, parent] : parents) {
+                if (under.count(parent) && under.insert(pid).second) grew = true;
+            }
+        }
+        for (pid_t pid : under) {
+            const std::filesystem::path dir = "/proc/" + std::to_string(pid);
+            Process process;
+            std::ifstream cmdline(dir / "cmdline");
+            std::getline(cmdline, process.commandLine, '\0');
+            for (std::string arg; std::getline(cmdline, arg, '\0');) process.commandLine += " " + arg;
+            std::ifstream status(dir / "status");
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("VmRSS:", 0) == 0) process.residentKB = std::stol(line.substr(6));
+            }
+            processes[pid] = process;
+        }
+    }
+    int count(const std::string& part) const {
+        return static_cast<int>(std::count_if(processes.begin(), processes.end(), [&](const auto& p) {
+            return p.second.commandLine.find(part) != std::string::npos;
+        }));
+    }
+    long residentMB() const {
+        long kb = 0;
+        for (const auto& [pid, process] : processes) kb += process.residentKB;
+        return kb / 1024;
+    }
+};
+
+// A page framing many sites (each storing something, as a tutorial framing local pages does), and the
+// pages of more views, cost the browser no more renderer processes than its limit.
+TEST_F(ChromiumEngineTest, APageFramingManySitesCostsABoundedNumberOfRenderers) {
+    constexpr int kSites = 12;
+    struct Site {
+        // A connection the browser opens ahead and never uses keeps none of its workers.
+        loopback::GuardedServer server{2};
+        std::thread thread;
+        std::string address;
+    };
+    std::vector<std::unique_ptr<Site>> sites;
+    std::string frames;
+    for (int i = 0; i < kSites; ++i) {
+        auto site = std::make_unique<Site>();
+        site->server.Get("/frame", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body><script>localStorage.seen = '1'</script>框</body></html>",
+                            "text/html; charset=utf-8");
+        });
+        // Each its own site: another loopback address.
+        const std::string host = "127.0.0." + std::to_string(i + 2);
+        const int sitePort = site->server.bind_to_any_port(host);
+        ASSERT_GT(sitePort, 0) << host;
+        site->address = "http://" + host + ":" + std::to_string(sitePort) + "/frame";
+        site->thread = std::thread([&server = site->server] { server.listen_after_bind(); });
+        frames += "<iframe src=\"" + site->address + "\" onload=\"loaded++\"></iframe>";
+        sites.push_back(std::move(site));
+    }
+    server.Get("/frames", [frames](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body><script>var loaded = 0</script>" + frames + "</body></html>",
+                        "text/html; charset=utf-8");
+    });
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/frames")); }));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            const auto loaded = evaluate("loaded").first;
+            return loaded && loaded->intValue() == kSites;
+        },
+        kWait));
+    pid_t browser = 0;
+    for (const auto& [pid, process] : ProcessTree(::getpid()).processes) {
+        if (process.commandLine.rfind(web::ChromiumBrowser::kExecutablePath, 0) == 0 &&
+            process.commandLine.find("--type=") == std::string::npos)
+            browser = pid;
+    }
+    ASSERT_NE(browser, 0);
+    const ProcessTree tree(browser);
+    std::cout << "browser processes " << tree.processes.size() << ", renderers "
+              << tree.count("--type=renderer") << ", resident memory summed " << tree.residentMB() << " MB\n";
+    EXPECT_LE(tree.count("--type=renderer"), web::ChromiumBrowser::kRendererProcessLimit);
+
+    // Pages of more views, each of another site, share those processes.
+    std::vector<std::shared_ptr<web::WebView>> views;
+    for (int i = 0; i < 4; ++i) {
+        auto view = web::WebView::make({{0, 0}, {320, 480}});
+        auto seen = std::make_shared<Recorder>();
+        view->setNavigationDelegate(seen);
+        view->loadRequest(sites[i]->address);
+        ASSERT_TRUE(runUntil([&] { return seen->finished > 0; }, kWait));
+        views.push_back(view);
+    }
+    const ProcessTree more(browser);
+    std::cout << "with " << views.size() + 1 << " views: browser processes " << more.processes.size()
+              << ", renderers " << more.count("--type=renderer") << "\n";
+    EXPECT_LE(more.count("--type=renderer"), web::ChromiumBrowser::kRendererProcessLimit);
+    views.clear();
+
+    webView.reset();
+    for (auto& site : sites) {
+        site->server.stop();
+        site->thread.join();
+    }
 }
 
 // A browser folder a killed app left behind goes when the next browser starts; one another running

@@ -13,6 +13,7 @@
 #include "platform/web/FrameNavigations.h"
 #include "platform/web/NavigationError.h"
 #include "platform/web/PageHistory.h"
+#include "platform/web/PageRestores.h"
 #include "platform/web/PageTurns.h"
 #include "platform/web/ScriptValue.h"
 #include "tests/support/TestEnvironment.h"
@@ -242,6 +243,32 @@ TEST_F(EnginePiecesTest, TapsAndPicturesTakeTurns) {
     const size_t before = sent.size();
     turns.tap({6, 6});
     EXPECT_EQ(sent.size(), before + 1) << "the next tap is not held up";
+}
+
+// A page that moves to a refused address each time it is put back is put back a few times, the later
+// ones quietly and sandboxed, then left to fail; the member's touch counts it afresh.
+TEST_F(EnginePiecesTest, APageThatKeepsMovingIsPutBackAFewTimesUntilTouched) {
+    web::PageRestores restores;
+    // How each of five moves in a row is put back: quietly, sandboxed; "fails" once it is not.
+    auto fiveMoves = [&](bool movedWhileLoading) {
+        std::vector<std::string> how;
+        for (int i = 0; i < 5; ++i) {
+            const auto next = restores.next(movedWhileLoading);
+            how.push_back(!next ? "fails"
+                                : std::string(next->quiet ? "quiet" : "loud") +
+                                      (next->sandboxed ? ", sandboxed" : ""));
+        }
+        return how;
+    };
+    const std::vector<std::string> expected = {"loud", "quiet, sandboxed", "quiet, sandboxed", "fails",
+                                               "fails"};
+    ASSERT_EQ(fiveMoves(false), expected);
+
+    restores.startAfresh();
+    EXPECT_EQ(fiveMoves(false), expected) << "a touch counts from the start again";
+
+    restores.startAfresh();
+    EXPECT_EQ(fiveMoves(true)[0], "quiet") << "moved as it loaded, it comes back without its scripts at once";
 }
 
 }  // namespace

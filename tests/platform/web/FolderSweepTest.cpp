@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/web/BrowserFolder.h"
+#include "platform/web/FolderSweep.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderSweepTest : public testsupport::TestEnvironment {
+  protected:
+    static void write(const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "kept";
+    }
+};
+
+// What another file system holds in the folder, and what a link points to, stays; everything else goes.
+TEST_F(FolderSweepTest, LeavesWhatIsMountedOrLinkedInTheFolder) {
+    const fs::path folder = home() / "web-engine-x";
+    const fs::path outside = home() / "outside";
+    write(folder / "Default" / "Cache" / "data_0");
+    write(folder / "mounted" / "deep" / "file");
+    write(outside / "file");
+    fs::create_directory_symlink(outside, folder / "Default" / "link");
+    fs::create_symlink(outside / "file", folder / "fileLink");
+
+    const bool gone = web::sweepFolder(
+        folder, [&](const fs::path& directory, dev_t, dev_t) { return directory != folder / "mounted"; });
+    EXPECT_FALSE(gone) << "a mount point holds the folder";
+    EXPECT_TRUE(fs::exists(folder / "mounted" / "deep" / "file"));
+    EXPECT_FALSE(fs::exists(folder / "Default"));
+    EXPECT_EQ(fs::symlink_status(folder / "fileLink").type(), fs::file_type::not_found);
+    EXPECT_TRUE(fs::exists(outside / "file")) << "a link goes, never what it points to";
+
+    // With nothing mounted the folder goes whole; a link in the folder's own place goes alone.
+    EXPECT_TRUE(web::sweepFolder(folder));
+    EXPECT_FALSE(fs::exists(folder));
+    fs::create_directory_symlink(outside, folder);
+    EXPECT_TRUE(web::sweepFolder(folder));
+    EXPECT_TRUE(fs::exists(outside / "file"));
+    EXPECT_TRUE(web::sweepFolder(home() / "never-made"));
+}
+
+// A file system really mounted in a stale browser folder, in a mount namespace of a child of its own:
+// the start's sweep removes the folder's own files and leaves the mounted one's.
+TEST_F(FolderSweepTest, AStaleBrowserFoldersMountedFileSystemSurvivesTheSweep) {
+    const fs::path parent = home() / "Caches";
+    const fs::path stale = parent / "web-engine-stale";
+    write(stale / ".lock");
+    write(stale / "Default" / "Cookies");
+    fs::create_directories(stale / "mounted");
+
+    enum Outcome { kKept = 0, kNoNamespace = 77, kNoMount = 78, kMountedGone = 1, kOwnKept = 2 };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(kNoNamespace);
+        if (::mount("tmpfs", (stale / "mounted").c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(kNoMount);
+        write(stale / "mounted" / "deep" / "file");
+        web::BrowserFolder::removeUnheld(parent);
+        if (!fs::exists(stale / "mounted" / "deep" / "file")) ::_exit(kMountedGone);
+        if (fs::exists(stale / "Default") || fs::exists(stale / ".lock")) ::_exit(kOwnKept);
+        ::_exit(kKept);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int outcome = WEXITSTATUS(status);
+    if (outcome == kNoNamespace || outcome == kNoMount)
+        GTEST_SKIP() << "no private mount namespace or tmpfs mount here (needs root and unshare)";
+    EXPECT_NE(outcome, kMountedGone) << "the mounted file system's file was removed";
+    EXPECT_NE(outcome, kOwnKept) << "the folder's own files stayed";
+    EXPECT_EQ(outcome, kKept);
+}
+
+}  // namespace
