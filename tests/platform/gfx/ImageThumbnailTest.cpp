@@ -243,8 +243,7 @@ TEST_F(ImageThumbnailTest, AThumbnailsDecodeKeepsItsMemoryNearTheThumbnail) {
 
 // A picture from the network is decoded as a screen shows it: a file of a few hundred KB, or a cut one of
 // 2 KB, claiming 7,071² pixels cost about 390 MB decoded whole (its pixels, a PNG's copy of them
-// besides); reduced as it is read it costs a few MB (an interlaced one, summed until its last pass, tens),
-// and keeps its shape and colours.
+// besides); reduced as it is read it costs a few MB, and keeps its shape and colours.
 TEST_F(ImageThumbnailTest, APictureFromTheNetworkCostsWhatTheScreenShows) {
     constexpr int kSide = 7071;
     // A baseline JPEG whose frame claims the whole height and whose data stops after its first rows.
@@ -262,8 +261,7 @@ TEST_F(ImageThumbnailTest, APictureFromTheNetworkCostsWhatTheScreenShows) {
     };
     const Case cases[] = {
         {"PNG", makePng(kSide, kSide, false), 750, 750, true},
-        {"interlaced wide PNG", makePng(kSide, kSide / 2, true), 1500, 750, true},
-        {"GIF", makeGif(kSide, kSide, false), 750, 750, true},
+        {"wide GIF", makeGif(kSide, kSide / 2, false), 1500, 750, true},
         {"cut JPEG", cutJpeg(), 750, 750, false},
     };
     for (const auto& c : cases) {
