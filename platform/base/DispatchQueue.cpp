@@ -8,39 +8,44 @@ namespace base {
 namespace {
 
 class MainQueue final : public DispatchQueue {
-public:
+  public:
     void async(Task task) override { RunLoop::main().post(std::move(task)); }
 };
 
-class GlobalQueue final : public DispatchQueue {
-public:
-    explicit GlobalQueue(unsigned threads) {
-        for (unsigned i = 0; i < threads; ++i) {
-            std::thread([this] { loop(); }).detach();  // lives until the process exits
-        }
+class ConcurrentQueue final : public DispatchQueue {
+  public:
+    explicit ConcurrentQueue(unsigned threads) {
+        // The workers share the tasks with the queue, so they outlive it.
+        for (unsigned i = 0; i < threads; ++i) std::thread([tasks = tasks_] { tasks->loop(); }).detach();
     }
     void async(Task task) override {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        wake_.notify_one();
+        {
+            std::lock_guard lock(tasks_->mutex);
+            tasks_->waiting.push_back(std::move(task));
+        }
+        tasks_->wake.notify_one();
     }
 
-private:
-    void loop() {
-        for (;;) {
-            Task task;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return !tasks_.empty(); });
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
+  private:
+    struct Tasks {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Task> waiting;
+
+        void loop() {
+            for (;;) {
+                Task task;
+                {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [&] { return !waiting.empty(); });
+                    task = std::move(waiting.front());
+                    waiting.pop_front();
+                }
+                task();
             }
-            task();
         }
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Task> tasks_;
+    };
+    std::shared_ptr<Tasks> tasks_ = std::make_shared<Tasks>();
 };
 
 }  // namespace
@@ -51,9 +56,13 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main() {
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global() {
-    // Never destroyed: detached workers use it until exit.
-    static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<GlobalQueue>(4));
+    // Never destroyed: work queued while the process exits still finds it.
+    static auto* queue = new std::shared_ptr<DispatchQueue>(concurrent(4));
     return *queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::concurrent(unsigned threads) {
+    return std::make_shared<ConcurrentQueue>(threads);
 }
 
 void dispatchGlobal(Task task) { DispatchQueue::global()->async(std::move(task)); }

@@ -14,7 +14,7 @@ namespace base {
 
 // Somewhere to run work: the main loop, the global concurrent pool, or a serial queue.
 class DispatchQueue {
-public:
+  public:
     virtual ~DispatchQueue() = default;
     virtual void async(Task task) = 0;
 
@@ -22,11 +22,14 @@ public:
     static std::shared_ptr<DispatchQueue> main();
     // The global concurrent queue: a small pool of threads that lives for the whole run.
     static std::shared_ptr<DispatchQueue> global();
+    // A concurrent queue of its own threads, tasks taken in order; the threads live until the process
+    // exits, whoever still holds the queue.
+    static std::shared_ptr<DispatchQueue> concurrent(unsigned threads);
 };
 
 // One worker thread, tasks in order. sync() waits for the task; called on the queue itself it runs inline.
 class SerialQueue final : public DispatchQueue {
-public:
+  public:
     explicit SerialQueue(std::string label);
     ~SerialQueue() override;  // finishes what was queued
 
@@ -35,7 +38,7 @@ public:
     bool isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
     const std::string& label() const { return label_; }
 
-private:
+  private:
     void loop();
 
     std::string label_;

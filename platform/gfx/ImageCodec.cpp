@@ -222,17 +222,52 @@ unsigned jpegScaleDenominator(unsigned width, unsigned height, int minSide) {
     return denominator;
 }
 
+// Each scan of a JPEG passes over the picture's blocks again, and nothing in the format stops a file from
+// repeating one: a few KB of repeated scans kept a thread busy for minutes. Encoders write 10 scans for a
+// colour picture (24 for CMYK), and a coefficient is sent at most once per bit plane, of which a decoder
+// takes 14 (successive approximation from bit 13 down): past either bound the file only repeats itself,
+// and is refused.
+constexpr int kMaxJpegScans = 100;
+constexpr uint64_t kMaxJpegPasses = 14;
+
+struct JpegScanBound {
+    jpeg_progress_mgr mgr{};
+    int scan = 0;
+    uint64_t coefficientsRead = 0;
+};
+
+// Called before each row and each scan is read: counts what the scans begun so far read.
+void jpegBoundScans(j_common_ptr common) {
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* bound = reinterpret_cast<JpegScanBound*>(cinfo->progress);
+    if (cinfo->input_scan_number == bound->scan) return;
+    bound->scan = cinfo->input_scan_number;
+    uint64_t blocks = 0, coefficients = 0;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i)
+        blocks +=
+            uint64_t(cinfo->cur_comp_info[i]->width_in_blocks) * cinfo->cur_comp_info[i]->height_in_blocks;
+    for (int i = 0; i < cinfo->num_components; ++i)
+        coefficients +=
+            uint64_t(cinfo->comp_info[i].width_in_blocks) * cinfo->comp_info[i].height_in_blocks * DCTSIZE2;
+    bound->coefficientsRead += blocks * uint64_t(std::max(cinfo->Se - cinfo->Ss + 1, 1));
+    if (bound->scan > kMaxJpegScans || bound->coefficientsRead > kMaxJpegPasses * coefficients)
+        jpegErrorExit(common);
+}
+
 bool decodeJpegInto(const base::Bytes& data, int minSide, JpegPixels* out) {
     jpeg_decompress_struct cinfo{};
     JpegError err{};
+    JpegScanBound scans;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegSilence;
+    scans.mgr.progress_monitor = jpegBoundScans;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &scans.mgr;  // after the create, which clears it
     const bool thumbnail = minSide > 0;
     // Past it the decoder stops with an error (it has no files to spill to) rather than take more.
     if (thumbnail) cinfo.mem->max_memory_to_use = kThumbnailDecoderBytes;

@@ -1,9 +1,9 @@
 #include "platform/gfx/ImageLoader.h"
 
 #include "platform/base/AtomicFile.h"
-#include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Testing.h"
+#include "platform/gfx/DecodingQueue.h"
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/net/Curl.h"
@@ -11,6 +11,10 @@
 
 namespace gfx {
 namespace {
+
+// No screen shows a picture's shorter side wider than the window, 375 points at 2 pixels each: covers,
+// avatars and headers are fitted or filled into boxes no wider than it, none taller than wide.
+constexpr int kLargestShownSide = 750;
 
 // Enough for a shortener in front of a picture host; a loop ends here too.
 constexpr int kMaxRedirects = 5;
@@ -71,17 +75,20 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
             if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
             return;
         }
+        auto owner = loader.lock();
+        if (!owner) return;
         // Downloaded bytes may take long to decode: never on the main thread. They travel on, not copied,
         // to the cache, which keeps them.
-        base::DispatchQueue::global()->async([loader = loader, url = url, data = std::move(data)]() mutable {
-            std::optional<Image> image = decodeImage(data);
-            base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
-                auto owner = loader.lock();
-                if (!owner) return;
-                if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
-                owner->finishDownload(url, image);
+        decodingQueue()->async(
+            [loader = loader, decode = owner->decoder, url = url, data = std::move(data)]() mutable {
+                std::optional<Image> image = decode(data);
+                base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
+                    auto owner = loader.lock();
+                    if (!owner) return;
+                    if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
+                    owner->finishDownload(url, image);
+                });
             });
-        });
     }
     void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
         if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
@@ -89,6 +96,10 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
 };
 
 ImageLoader& ImageLoader::shared() { return *base::sharedInstance<ImageLoader>(); }
+
+std::optional<Image> ImageLoader::decodeToShow(const base::Bytes& data) {
+    return decodeImageThumbnail(data, kLargestShownSide);
+}
 
 ImageLoader::~ImageLoader() {
     for (auto& [url, download] : downloads_) download.connection->cancel();
@@ -120,9 +131,9 @@ void ImageLoader::lookUpDisk(RequestId id, const std::string& url) {
     std::weak_ptr<ImageLoader> weak = weak_from_this();
     const auto path = ImageCache::shared()->pathForKey(url);
     // Reading and decoding off the main thread; the cache itself is only touched back on it.
-    base::DispatchQueue::global()->async([weak, id, url, path] {
+    decodingQueue()->async([weak, id, url, path, decode = decoder] {
         std::optional<Image> image;
-        if (auto data = base::readWholeFile(path)) image = decodeImage(*data);
+        if (auto data = base::readWholeFile(path)) image = decode(*data);
         base::dispatchMain([weak, id, url, image] {
             auto self = weak.lock();
             if (!self || !self->requests_.count(id)) return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Types.h"
 #include "platform/gfx/ByteBudget.h"
 #include "platform/gfx/Image.h"
 
@@ -20,8 +21,9 @@ namespace gfx {
 // Images by address through the shared cache: memory first, then disk, then a download through
 // the URL connection (one download per address however many wait for it; at most five redirects
 // followed, each to an http or https address; no body beyond kMaxImageBytes, and no more than
-// kDownloadBudgetBytes of bodies for all downloads together). Completions run later on the main thread,
-// never inside the call; a cancelled request never completes. Main thread only.
+// kDownloadBudgetBytes of bodies for all downloads together). Pictures are decoded on the decoding
+// queue, reduced to what a screen shows. Completions run later on the main thread, never inside the
+// call; a cancelled request never completes. Main thread only.
 class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
   public:
     using Completion = std::function<void(std::optional<Image>)>;
@@ -34,8 +36,16 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     // end. Its pictures show nothing; a later request downloads again.
     static constexpr size_t kDownloadBudgetBytes = 2 * kMaxImageBytes;
 
+    using Decoder = std::function<std::optional<Image>(const base::Bytes& data)>;
+
     static ImageLoader& shared();
     ~ImageLoader();
+
+    // A picture from outside as a screen shows it: reduced while it is read, so that a small file
+    // claiming a huge picture costs a few MB, not hundreds.
+    static std::optional<Image> decodeToShow(const base::Bytes& data);
+    // How the bytes, downloaded or from the disk, become the picture; called on the decoding queue.
+    Decoder decoder = decodeToShow;
 
     RequestId loadImage(const std::string& url, Completion completion);
     // For one owner (a view) at a time: a new request cancels the owner's earlier one.

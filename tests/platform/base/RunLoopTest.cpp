@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <latch>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@ class RunLoopTest : public testsupport::TestEnvironment {};
 
 TEST_F(RunLoopTest, DelayedTasksRunAtTheirDueTimeInOrder) {
     std::vector<std::string> order;
-    base::dispatchMainAfter(0.3, [&] { order.push_back("c@" + std::to_string(int(base::now() - testsupport::kTestStartTime + 0.5))); });
+    base::dispatchMainAfter(0.3, [&] {
+        order.push_back("c@" + std::to_string(int(base::now() - testsupport::kTestStartTime + 0.5)));
+    });
     base::dispatchMainAfter(0.1, [&] { order.push_back("a"); });
     base::dispatchMainAfter(0.1, [&] { order.push_back("b"); });
     base::dispatchMain([&] { order.push_back("now"); });
@@ -86,7 +90,8 @@ TEST_F(RunLoopTest, FireRunsNowAndEndsAOneShotTimer) {
 TEST_F(RunLoopTest, TimerOnAQueueRunsThere) {
     auto queue = std::make_shared<base::SerialQueue>("timer");
     std::atomic<bool> onQueue{false};
-    auto timer = Timer::scheduled(0.1, false, [&] { onQueue = queue->isCurrent(); }, queue);
+    auto timer = Timer::scheduled(
+        0.1, false, [&] { onQueue = queue->isCurrent(); }, queue);
     runFor(0.1);
     queue->sync([] {});
     EXPECT_TRUE(onQueue);
@@ -97,7 +102,8 @@ TEST_F(RunLoopTest, ATimerInvalidatedWhileItsActionWaitsOnTheQueueDoesNotRunIt) 
     std::promise<void> release;
     queue->async([done = release.get_future().share()] { done.wait(); });
     std::atomic<int> runs{0};
-    auto repeating = Timer::scheduled(0.1, true, [&] { ++runs; }, queue);
+    auto repeating = Timer::scheduled(
+        0.1, true, [&] { ++runs; }, queue);
     runFor(0.1);  // handed to the queue, which is still busy
     repeating->invalidate();
     release.set_value();
@@ -105,7 +111,8 @@ TEST_F(RunLoopTest, ATimerInvalidatedWhileItsActionWaitsOnTheQueueDoesNotRunIt) 
     EXPECT_EQ(runs, 0);
 
     // A one-shot timer that fired is done, but its action still runs.
-    auto once = Timer::scheduled(0.1, false, [&] { ++runs; }, queue);
+    auto once = Timer::scheduled(
+        0.1, false, [&] { ++runs; }, queue);
     runFor(0.1);
     queue->sync([] {});
     EXPECT_EQ(runs, 1);
@@ -122,6 +129,23 @@ TEST_F(RunLoopTest, WorkFromOtherThreadsComesBackToTheMainThread) {
     });
     ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_TRUE(onMain);
+}
+
+// Its threads take tasks side by side, and outlive whoever made the queue: a queue let go with work
+// still in it does that work.
+TEST_F(RunLoopTest, AConcurrentQueueRunsTasksSideBySideAfterItsHolderLetsGo) {
+    auto queue = base::DispatchQueue::concurrent(2);
+    auto bothRunning = std::make_shared<std::latch>(2);
+    auto done = std::make_shared<std::atomic<int>>(0);
+    auto allDone = std::make_shared<std::promise<void>>();
+    for (int i = 0; i < 2; ++i) {
+        queue->async([bothRunning, done, allDone] {
+            bothRunning->arrive_and_wait();
+            if (++*done == 2) allDone->set_value();
+        });
+    }
+    queue.reset();
+    EXPECT_EQ(allDone->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST_F(RunLoopTest, SerialQueueRunsInOrderAndSyncWaits) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
+#include <utility>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DispatchQueue.h"
@@ -155,6 +157,46 @@ TEST_F(ImageLoaderTest, ANewRequestOfTheSameOwnerCancelsTheEarlierOne) {
     runFor(1);
     EXPECT_FALSE(slowDone);
     EXPECT_EQ(ImageLoader::shared().pendingCount(), 0u);
+}
+
+// Pictures decode on threads of their own: however many are slow to decode, a task on the global queue
+// (where the red-packet countdown fires) still runs.
+TEST_F(ImageLoaderTest, PicturesSlowToDecodeLeaveTheGlobalQueueFree) {
+    // Opened however the test ends: the decoding threads live on.
+    struct Latch {
+        std::promise<void> promise;
+        std::shared_future<void> opened = promise.get_future().share();
+        bool open = false;
+        void release() {
+            if (!std::exchange(open, true)) promise.set_value();
+        }
+        ~Latch() { release(); }
+    } latch;
+    auto decoding = std::make_shared<std::atomic<int>>(0);
+    ImageLoader::shared().decoder = [opened = latch.opened,
+                                     decoding](const base::Bytes&) -> std::optional<Image> {
+        ++*decoding;
+        opened.wait();
+        return Image::withColor(gfx::Color::blue());
+    };
+    // More pictures than the global queue has threads.
+    constexpr int kPictures = 6;
+    int shown = 0;
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string path = "pic/slow" + std::to_string(i) + ".png";
+        server_->answer(path, Reply::raw(png_));
+        ImageLoader::shared().loadImage(server_->url(path), [&](std::optional<Image> image) {
+            shown += image && image->pixelAt(0, 0) == gfx::Color::blue();
+        });
+    }
+    ASSERT_TRUE(runUntil([&] { return *decoding >= 2; }));
+    bool ran = false;
+    base::dispatchGlobal([&] { base::dispatchMain([&] { ran = true; }); });
+    EXPECT_TRUE(runUntil([&] { return ran; }));
+    EXPECT_EQ(shown, 0);
+
+    latch.release();
+    ASSERT_TRUE(runUntil([&] { return shown == kPictures; }));
 }
 
 TEST_F(ImageLoaderTest, RequestsForOneAddressShareOneDownload) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/ImageLoader.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -237,6 +238,48 @@ TEST_F(ImageThumbnailTest, AThumbnailsDecodeKeepsItsMemoryNearTheThumbnail) {
         // The grid averages into both halves alike.
         expectNear(thumbnail->pixelAt(w / 8, h / 2), Color::rgb255(223, 32, 32), 0.08, "left");
         expectNear(thumbnail->pixelAt(w - 1 - w / 8, h / 2), Color::rgb255(32, 32, 223), 0.08, "right");
+    }
+}
+
+// A picture from the network is decoded as a screen shows it: a file of a few hundred KB, or a cut one of
+// 2 KB, claiming 7,071² pixels cost about 390 MB decoded whole (its pixels, a PNG's copy of them
+// besides); reduced as it is read it costs a few MB, and keeps its shape and colours.
+TEST_F(ImageThumbnailTest, APictureFromTheNetworkCostsWhatTheScreenShows) {
+    constexpr int kSide = 7071;
+    // A baseline JPEG whose frame claims the whole height and whose data stops after its first rows.
+    auto cutJpeg = [] {
+        base::Bytes jpeg = makeJpeg(kSide, 16, false);
+        const size_t frame = jpeg.find("\xFF\xC0");
+        jpeg[frame + 5] = char(kSide >> 8), jpeg[frame + 6] = char(kSide & 0xFF);
+        return jpeg.substr(0, 2048);
+    };
+    struct Case {
+        const char* name;
+        base::Bytes data;
+        int width, height;  // reduced
+        bool looksRight;    // else shows what the cut file had
+    };
+    const Case cases[] = {
+        {"PNG", makePng(kSide, kSide, false), 750, 750, true},
+        {"wide GIF", makeGif(kSide, kSide / 2, false), 1500, 750, true},
+        {"cut JPEG", cutJpeg(), 750, 750, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long growth = peakGrowthInChild([&] {
+            if (!gfx::ImageLoader::decodeToShow(c.data)) _exit(3);
+        });
+        ASSERT_GE(growth, 0) << "no picture";
+        EXPECT_LT(growth, 40L << 20) << growth / 1024 << " KiB";
+
+        const auto picture = gfx::ImageLoader::decodeToShow(c.data);
+        ASSERT_TRUE(picture);
+        const int w = picture->pixelWidth(), h = picture->pixelHeight();
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        if (!c.looksRight) continue;
+        expectNear(picture->pixelAt(w / 8, h / 2), Color::rgb255(223, 32, 32), 0.08, "left");
+        expectNear(picture->pixelAt(w - 1 - w / 8, h / 2), Color::rgb255(32, 32, 223), 0.08, "right");
     }
 }
 
