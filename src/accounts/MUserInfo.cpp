@@ -18,6 +18,7 @@
 #include "platform/base/Testing.h"
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/ImageLoader.h"
 #include "proto/ParseMessage.h"
 
 namespace tvk {
@@ -274,7 +275,7 @@ void MUserInfo::getIdCardPhoto(const std::string& url, PhotoCompletion completio
         return;
     }
     if (auto stored = IdCardPhotoStore::photoData(url)) {
-        if (auto photo = gfx::decodeImage(*stored)) {
+        if (auto photo = gfx::ImageLoader::decodeToShow(*stored)) {
             completion(std::move(photo));
             return;
         }
@@ -292,7 +293,9 @@ void MUserInfo::getIdCardPhoto(const std::string& url, PhotoCompletion completio
                                                         const std::optional<base::Error>& error) {
             const int status = connection.response() ? connection.response()->statusCode : 0;
             std::optional<gfx::Image> photo;
-            if (!error && data && status >= 200 && status < 300) photo = gfx::decodeImage(*data);
+            // Only shown, never sent again: reduced as any picture from outside, never its full size.
+            if (!error && data && status >= 200 && status < 300)
+                photo = gfx::ImageLoader::decodeToShow(*data);
             if (photo) IdCardPhotoStore::storePhoto(url, *data);
             // Let go before the completion, which may free the model and with it the download.
             if (auto done = weak.lock()) {

@@ -497,6 +497,28 @@ TEST_F(MUserInfoTest, IdentityCardPhotosAreKeptOwnerOnlyAndGoAtLogout) {
     EXPECT_FALSE(fs::exists(tvk::IdCardPhotoStore::folder())) << "the photos go at logout";
 }
 
+TEST_F(MUserInfoTest, AnIdentityCardPhotoIsShownReducedDownloadedOrStored) {
+    logIn(makeUser(42, "读者"), "token-42");
+    const auto png = gfx::encodePNG(solidImage(4000, 2000));
+    ASSERT_TRUE(png);
+    const std::string cardURL = server.url("cards/large.png");
+    server.answer("cards/large.png", testsupport::Reply::raw(*png));
+    for (const char* from : {"downloaded", "stored"}) {
+        std::optional<gfx::Image> photo;
+        int calls = 0;
+        model->getIdCardPhoto(cardURL, [&](std::optional<gfx::Image> p) {
+            ++calls;
+            photo = std::move(p);
+        });
+        ASSERT_TRUE(runUntil([&] { return calls > 0; })) << from;
+        ASSERT_TRUE(photo) << from;
+        EXPECT_EQ(photo->pixelHeight(), 750) << from;
+        EXPECT_EQ(photo->pixelWidth(), 1500) << from << ": its shape kept";
+        tvk::finishStoreWrites();
+    }
+    EXPECT_EQ(server.requestCount("cards/large.png"), 1u);
+}
+
 TEST_F(MUserInfoTest, ADownloadRunningAtLogoutStoresNoPhoto) {
     logIn(makeUser(42, "读者"), "token-42");
     const auto jpeg = gfx::encodeJPEG(solidImage(80, 50), 0.6);
