@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/gfx/DecodingQueue.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
@@ -28,8 +29,8 @@ class PhotoFolderViewController : public ViewController {
     PhotoFolderViewController(std::filesystem::path folder, PickBlock pick, CancelBlock cancel);
     ~PhotoFolderViewController() override;
 
-    // Where files are read and decoded: the global queue, unless set before the grid shows.
-    std::shared_ptr<base::DispatchQueue> workQueue = base::DispatchQueue::global();
+    // Where files are read and decoded: the pictures' own queue, unless set before the grid shows.
+    std::shared_ptr<base::DispatchQueue> workQueue = gfx::decodingQueue();
 
     const std::vector<std::filesystem::path>& files() const { return files_; }
     const std::vector<std::shared_ptr<ImageView>>& tiles() const { return tiles_; }
