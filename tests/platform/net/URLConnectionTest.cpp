@@ -39,7 +39,11 @@ struct Recorder : net::URLConnectionDelegate {
     }
     void connectionDidReceiveData(URLConnection&, base::Bytes d) override {
         if (events.empty() || events.back() != "data") events.push_back("data");
-        data += d;
+        if (data.empty()) {
+            data = std::move(d);  // as it came, for its capacity
+        } else {
+            data += d;
+        }
     }
     void connectionDidFinishLoading(URLConnection&) override { events.push_back("finish"); }
     void connectionDidFailWithError(URLConnection&, const base::Error& e) override {
@@ -203,6 +207,67 @@ TEST_F(URLConnectionTest, ABodyPastTheBoundFailsTheExchange) {
         EXPECT_EQ(recorder->error->code, net::kURLErrorDataLengthExceedsMaximum);
         EXPECT_EQ(recorder->error->failureReason, "服务器的回应过大");
     }
+}
+
+// Trailer fields after a chunked body count with the body against its bound, and more than a hundred
+// of them fail the exchange as a body past the bound does, however many the server would send; a few
+// within the bound leave the answer as it was.
+TEST_F(URLConnectionTest, TrailerFieldsAreBoundedWithTheBody) {
+    constexpr size_t kBound = 64 * 1024;
+    const base::Bytes body(kBound / 2, 'b');
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a couple", Reply::chunks(body).withTrailers(2), true},
+        {"a hundred", Reply::chunks(body).withTrailers(100), true},
+        {"one too many", Reply::chunks(body).withTrailers(101), false},
+        {"endless", Reply::chunks(body).withTrailers(Reply::kEndless), false},
+        // libcurl itself takes no trailer line of more than 4 KiB.
+        {"within the bound with the body", Reply::chunks(body).withTrailers(3, 2000), true},
+        {"past the bound with the body", Reply::chunks(body).withTrailers(20, 2000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer("trailers", c.reply);
+        auto recorder = std::make_shared<Recorder>();
+        net::URLRequest request;
+        request.url = server.url("trailers");
+        request.maxBodyBytes = kBound;
+        auto connection = URLConnection::start(request, recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }, 5));
+        if (c.taken) {
+            EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "data", "finish"}));
+            EXPECT_EQ(recorder->data, body);
+            continue;
+        }
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "fail"}));
+        ASSERT_TRUE(recorder->error);
+        EXPECT_EQ(recorder->error->code, net::kURLErrorDataLengthExceedsMaximum);
+    }
+}
+
+// Trailer fields are no sign of life: a server that sends one now and then, each well within the idle
+// time-out of the one before, still has the exchange time out that long after the body.
+TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
+    server.answer("trickle", Reply::chunks("the body").withTrailers(Reply::kEndless, 8, true));
+    auto recorder = std::make_shared<Recorder>();
+    net::URLRequest request;
+    request.url = server.url("trickle");
+    request.timeoutInterval = 5;
+    auto connection = URLConnection::start(request, recorder);
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("trickle") == 1; }));
+    for (size_t field = 1; field <= 10 && !recorder->ended(); ++field) {
+        runFor(2);
+        server.release("trickle");
+        ASSERT_TRUE(runUntil([&] { return server.trailersSent("trickle") == field || recorder->ended(); }));
+    }
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"fail"}));
+    ASSERT_TRUE(recorder->error);
+    EXPECT_EQ(recorder->error->code, net::kURLErrorTimedOut);
+    server.releaseAll();
 }
 
 TEST_F(URLConnectionTest, AStalledExchangeTimesOutOnTheLoopClock) {
