@@ -62,6 +62,8 @@ struct URLConnection::Transfer {
     // Adds a piece of the body, its buffer never larger than the bound; false, and tooLarge set, when
     // the piece would take what came after the head past it.
     bool keep(const char* data, size_t length);
+    // Room for `size` bytes of body, never past the bound (see keep).
+    void grow(size_t size);
     static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                           curl_off_t ulNow);
 
@@ -450,16 +452,27 @@ bool URLConnection::Transfer::keep(const char* data, size_t length) {
         return false;
     }
     afterHead += length;
-    const size_t size = received.size() + length;
-    if (size > received.capacity()) {
-        // Room for the declared length at once, else growth by doubling, neither past the bound.
-        size_t capacity = std::max(size, 2 * received.capacity());
-        if (const auto& response = header.response(); response && response->expectedContentLength > 0)
-            capacity = std::max(capacity, size_t(response->expectedContentLength));
-        received.reserve(std::min(capacity, maxBodyBytes));
-    }
+    if (received.size() + length > received.capacity()) grow(received.size() + length);
     received.append(data, length);
     return true;
+}
+
+void URLConnection::Transfer::grow(size_t size) {
+    size_t capacity = std::max(size, 2 * received.capacity());
+    // Past half the bound, the next step is the bound itself: the old buffer and the new one, both
+    // held while the bytes move, never come to more than one and a half times the bound.
+    if (capacity > maxBodyBytes / 2) capacity = maxBodyBytes;
+    // The declared length, when it is all that is needed and within the bound, at once.
+    if (const auto& response = header.response(); response && response->expectedContentLength > 0 &&
+                                                  uint64_t(response->expectedContentLength) >= size &&
+                                                  uint64_t(response->expectedContentLength) <= maxBodyBytes)
+        capacity = size_t(response->expectedContentLength);
+    // Made anew rather than reserved: a string's reserve of less than twice what it holds doubles it,
+    // past the bound.
+    base::Bytes grown;
+    grown.reserve(capacity);
+    grown.append(received);
+    received.swap(grown);
 }
 
 int URLConnection::Transfer::onProgress(void* self, curl_off_t, curl_off_t dlNow, curl_off_t,

@@ -16,6 +16,7 @@
 
 #include "platform/net/URLConnection.h"
 #include "platform/net/URLError.h"
+#include "tests/platform/net/HeapMeter.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -268,6 +269,41 @@ TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
     ASSERT_TRUE(recorder->error);
     EXPECT_EQ(recorder->error->code, net::kURLErrorTimedOut);
     server.releaseAll();
+}
+
+// The body's buffer never grows past the bound, neither for a body of the bound nor for one cut off
+// there: a string's own growth would double it. While it moves to a larger buffer both are held, at
+// most half the bound and the bound.
+TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
+    constexpr size_t kBound = 64u << 20;
+    constexpr size_t kMargin = 1u << 20;
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"at the bound", Reply::chunks("ab", kBound - 2), true},
+        {"past the bound", Reply::chunks("abc", 2 * kBound), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer("large", c.reply);
+        auto recorder = std::make_shared<Recorder>();
+        net::URLRequest request;
+        request.url = server.url("large");
+        request.maxBodyBytes = kBound;
+        heapmeter::reset();
+        auto connection = URLConnection::start(request, recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
+        EXPECT_LE(heapmeter::largestBlock(), kBound + kMargin);
+        EXPECT_LE(heapmeter::peakGrowth(), kBound + kBound / 2 + kMargin);
+        EXPECT_EQ(recorder->events.back(), c.taken ? "finish" : "fail");
+        if (c.taken) {
+            EXPECT_LE(recorder->data.capacity(), kBound + kMargin);
+        }
+        recorder->data = {};
+    }
 }
 
 TEST_F(URLConnectionTest, AStalledExchangeTimesOutOnTheLoopClock) {
