@@ -63,6 +63,13 @@ net::URLRequest post(const std::string& url, std::optional<base::Bytes> body, do
     return request;
 }
 
+net::URLRequest get(const std::string& url, size_t maxBodyBytes = net::kDefaultMaxBodyBytes) {
+    net::URLRequest request;
+    request.url = url;
+    request.maxBodyBytes = maxBodyBytes;
+    return request;
+}
+
 class URLConnectionTest : public testsupport::TestEnvironment {
   protected:
     testsupport::TestServer server;
@@ -192,10 +199,7 @@ TEST_F(URLConnectionTest, ABodyPastTheBoundFailsTheExchange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         auto recorder = std::make_shared<Recorder>();
-        net::URLRequest request;
-        request.url = server.url(c.path);
-        request.maxBodyBytes = c.bound;
-        auto connection = URLConnection::start(request, recorder);
+        auto connection = URLConnection::start(get(server.url(c.path), c.bound), recorder);
         ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
         if (c.taken) {
             EXPECT_EQ(recorder->events.back(), "finish");
@@ -234,10 +238,7 @@ TEST_F(URLConnectionTest, TrailerFieldsAreBoundedWithTheBody) {
         SCOPED_TRACE(c.name);
         server.answer("trailers", c.reply);
         auto recorder = std::make_shared<Recorder>();
-        net::URLRequest request;
-        request.url = server.url("trailers");
-        request.maxBodyBytes = kBound;
-        auto connection = URLConnection::start(request, recorder);
+        auto connection = URLConnection::start(get(server.url("trailers"), kBound), recorder);
         ASSERT_TRUE(runUntil([&] { return recorder->ended(); }, 5));
         if (c.taken) {
             EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "data", "finish"}));
@@ -255,8 +256,7 @@ TEST_F(URLConnectionTest, TrailerFieldsAreBoundedWithTheBody) {
 TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
     server.answer("trickle", Reply::chunks("the body").withTrailers(Reply::kEndless, 8, true));
     auto recorder = std::make_shared<Recorder>();
-    net::URLRequest request;
-    request.url = server.url("trickle");
+    auto request = get(server.url("trickle"));
     request.timeoutInterval = 5;
     auto connection = URLConnection::start(request, recorder);
     ASSERT_TRUE(runUntil([&] { return server.heldCount("trickle") == 1; }));
@@ -290,11 +290,8 @@ TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
         SCOPED_TRACE(c.name);
         server.answer("large", c.reply);
         auto recorder = std::make_shared<Recorder>();
-        net::URLRequest request;
-        request.url = server.url("large");
-        request.maxBodyBytes = kBound;
         heapmeter::reset();
-        auto connection = URLConnection::start(request, recorder);
+        auto connection = URLConnection::start(get(server.url("large"), kBound), recorder);
         ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
         EXPECT_LE(heapmeter::largestBlock(), kBound + kMargin);
         EXPECT_LE(heapmeter::peakGrowth(), kBound + kBound / 2 + kMargin);
@@ -442,9 +439,7 @@ TEST_F(URLConnectionTest, OnlyHttpAndHttpsAreSpoken) {
          {"dict://" + hostAndPort + "/d:word", "gopher://" + hostAndPort + "/",
           "ftp://" + hostAndPort + "/file", "telnet://" + hostAndPort, std::string("file:///etc/hostname")}) {
         auto recorder = std::make_shared<Recorder>();
-        net::URLRequest request;
-        request.url = url;
-        auto connection = URLConnection::start(request, recorder);
+        auto connection = URLConnection::start(get(url), recorder);
         ASSERT_TRUE(runUntil([&] { return recorder->ended(); })) << url;
         EXPECT_EQ(recorder->events, std::vector<std::string>{"fail"}) << url;
         ASSERT_TRUE(recorder->error);
@@ -469,9 +464,7 @@ TEST_F(URLConnectionTest, AnExchangeCarriesNothingOfTheOneBefore) {
         auto a = URLConnection::start(request, putting);
         ASSERT_TRUE(runUntil([&] { return putting->ended(); }));
         auto getting = std::make_shared<Recorder>();
-        net::URLRequest get;
-        get.url = server.url("second");
-        auto b = URLConnection::start(get, getting);
+        auto b = URLConnection::start(get(server.url("second")), getting);
         ASSERT_TRUE(runUntil([&] { return getting->ended(); }));
         EXPECT_EQ(getting->data, "two");
     }
