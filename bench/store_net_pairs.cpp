@@ -50,11 +50,19 @@ class ShareRecord : public tvk::MXSqliteRecord<ShareRecord> {
 };
 
 const std::string kTitle = "城市公园的樱花开成一片粉色的海，周末去哪儿看花最合适";
+// A record's key, "a" and the number: appended to rather than put before the number, where GCC 12 at -O2
+// takes the string's insert for an overlapping copy and warns.
+std::string aidOf(int n) {
+    std::string aid = "a";
+    aid += std::to_string(n);
+    return aid;
+}
+
 fs::path workFolder() { return fs::temp_directory_path() / ("tovika-bench-" + std::to_string(::getpid())); }
 
 tvk::MXTable recordTable(int n) {
     ShareRecord r;
-    r.setAid("a" + std::to_string(n));
+    r.setAid(aidOf(n));
     r.setTitle(kTitle);
     r.setShares(n);
     return r.table();
@@ -94,7 +102,7 @@ struct RawStore {
         sqlite3_close(db);
     }
     void add(int n) {
-        const std::string aid = "a" + std::to_string(n);
+        const std::string aid = aidOf(n);
         sqlite3_bind_text(insert, 1, aid.data(), static_cast<int>(aid.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 2, kTitle.data(), static_cast<int>(kTitle.size()), SQLITE_STATIC);
         sqlite3_bind_int(insert, 3, n);
@@ -109,7 +117,7 @@ std::vector<std::shared_ptr<ShareRecord>> shareRecords(int count) {
     std::vector<std::shared_ptr<ShareRecord>> records;
     for (int i = 0; i < count; ++i) {
         auto record = std::make_shared<ShareRecord>();
-        record->setAid("a" + std::to_string(i));
+        record->setAid(aidOf(i));
         record->setTitle(kTitle);
         record->setShares(i);
         records.push_back(std::move(record));
@@ -151,7 +159,7 @@ void BM_OneSave_Project(benchmark::State& state) {
     ShareRecord record;
     record.setTitle(kTitle);
     for (auto _ : state) {
-        record.setAid("a" + std::to_string(n));
+        record.setAid(aidOf(n));
         record.setShares(n++);
         record.setIdx(0);
         benchmark::DoNotOptimize(record.save());

@@ -52,6 +52,8 @@ void HTTPHeaderReader::readLine(std::string_view raw) {
         // The block is handed over whole; a later empty line or trailer field starts no new one.
         final_ = std::exchange(current_, URLResponse());
     } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+        // Trailer fields, after a final block and before any new status line, are nobody's: not kept.
+        if (final_ && current_.statusCode == 0) return;
         current_.headers[lowercased(trimmed(line.substr(0, colon)))] =
             std::string(trimmed(line.substr(colon + 1)));
     }

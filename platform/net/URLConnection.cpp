@@ -56,9 +56,15 @@ struct URLConnection::Transfer {
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onData(char* data, size_t size, size_t count, void* self);
+    // Counts a line that came after the head (a trailer field, or the empty line ending them); false,
+    // and tooLarge set, when it takes what came after the head past the bounds.
+    bool countAfterHead(std::string_view line);
     // Adds a piece of the body, its buffer never larger than the bound; false, and tooLarge set, when
-    // the piece would take the body past it.
+    // the piece would take what came after the head past it.
     bool keep(const char* data, size_t length);
+    // Room for `size` bytes of body, never past the bound (see keep); false, and tooLarge set, when
+    // reserveBodyBytes refuses the growth.
+    bool grow(size_t size);
     static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                           curl_off_t ulNow);
 
@@ -80,7 +86,12 @@ struct URLConnection::Transfer {
     // Network thread only.
     HTTPHeaderReader header{url};
     base::Bytes received;
-    bool tooLarge = false;
+    // Body and trailer bytes: everything after the head counts against the body bound.
+    size_t afterHead = 0;
+    size_t trailerFields = 0;
+    // Far above the few a server sends (a checksum, a signature).
+    static constexpr size_t kMostTrailerFields = 100;
+    std::optional<std::string> tooLarge;  // why the answer was cut off, for the log
     curl_off_t downloaded = 0;
     curl_off_t uploaded = 0;
 };
@@ -287,8 +298,7 @@ class NetworkThread {
             event.kind = URLConnection::Event::Kind::Failed;
             event.error =
                 transfer.tooLarge
-                    ? makeURLError(kURLErrorDataLengthExceedsMaximum, transfer.url,
-                                   "Body larger than " + std::to_string(transfer.maxBodyBytes) + " bytes")
+                    ? makeURLError(kURLErrorDataLengthExceedsMaximum, transfer.url, *transfer.tooLarge)
                     : makeURLError(urlErrorCodeForTransfer(result, osErrno), transfer.url, text);
         }
         return event;
@@ -402,16 +412,20 @@ URLConnection::Transfer::~Transfer() { release(); }
 size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
     auto& t = *static_cast<Transfer*>(self);
     const size_t length = size * count;
+    if (t.cancelled.load()) return 0;
+    // Lines after the head are trailer fields, which libcurl hands here too: bounded with the body, and
+    // no sign of life, so a trickle of them cannot hold the exchange past its idle time-out.
+    if (t.header.response()) return t.countAfterHead(std::string_view(data, length)) ? length : 0;
     t.touch();
     t.header.readLine(std::string_view(data, length));
     // Refused on its word, before any of the body is read.
     if (const auto& response = t.header.response();
         response && response->expectedContentLength > 0 &&
         uint64_t(response->expectedContentLength) > t.maxBodyBytes) {
-        t.tooLarge = true;
+        t.tooLarge = "Body declared larger than " + std::to_string(t.maxBodyBytes) + " bytes";
         return 0;
     }
-    return t.cancelled.load() ? 0 : length;
+    return length;
 }
 
 size_t URLConnection::Transfer::onData(char* data, size_t size, size_t count, void* self) {
@@ -422,27 +436,53 @@ size_t URLConnection::Transfer::onData(char* data, size_t size, size_t count, vo
     return t.keep(data, length) ? length : 0;
 }
 
-bool URLConnection::Transfer::keep(const char* data, size_t length) {
-    if (length > maxBodyBytes - received.size()) {
-        tooLarge = true;
+bool URLConnection::Transfer::countAfterHead(std::string_view line) {
+    if (line.size() > maxBodyBytes - afterHead) {
+        tooLarge = "Answer larger than " + std::to_string(maxBodyBytes) + " bytes after its head";
         return false;
     }
-    const size_t size = received.size() + length;
-    if (size > received.capacity()) {
-        // Room for the declared length at once, else growth by doubling, neither past the bound.
-        size_t capacity = std::max(size, 2 * received.capacity());
-        if (const auto& response = header.response(); response && response->expectedContentLength > 0)
-            capacity = std::max(capacity, size_t(response->expectedContentLength));
-        capacity = std::min(capacity, maxBodyBytes);
-        if (reserveBodyBytes && !reserveBodyBytes(capacity - received.capacity())) {
-            // Cut off, the body is nobody's: its bytes go at once, for the exchanges sharing the bound.
-            base::Bytes().swap(received);
-            tooLarge = true;
-            return false;
-        }
-        received.reserve(capacity);
+    afterHead += line.size();
+    const bool field = line.find_first_not_of("\r\n") != std::string_view::npos;
+    if (field && ++trailerFields > kMostTrailerFields) {
+        tooLarge = "More than " + std::to_string(kMostTrailerFields) + " trailer fields";
+        return false;
     }
+    return true;
+}
+
+bool URLConnection::Transfer::keep(const char* data, size_t length) {
+    if (length > maxBodyBytes - afterHead) {
+        tooLarge = "Answer larger than " + std::to_string(maxBodyBytes) + " bytes after its head";
+        return false;
+    }
+    afterHead += length;
+    if (received.size() + length > received.capacity() && !grow(received.size() + length)) return false;
     received.append(data, length);
+    return true;
+}
+
+bool URLConnection::Transfer::grow(size_t size) {
+    size_t capacity = std::max(size, 2 * received.capacity());
+    // Past half the bound, the next step is the bound itself: the old buffer and the new one, both
+    // held while the bytes move, never come to more than one and a half times the bound.
+    if (capacity > maxBodyBytes / 2) capacity = maxBodyBytes;
+    // The declared length, when it is all that is needed and within the bound, at once.
+    if (const auto& response = header.response(); response && response->expectedContentLength > 0 &&
+                                                  uint64_t(response->expectedContentLength) >= size &&
+                                                  uint64_t(response->expectedContentLength) <= maxBodyBytes)
+        capacity = size_t(response->expectedContentLength);
+    if (reserveBodyBytes && !reserveBodyBytes(capacity - received.capacity())) {
+        // Cut off, the body is nobody's: its bytes go at once, for the exchanges sharing the bound.
+        base::Bytes().swap(received);
+        tooLarge = "Answer past the bytes its exchange may hold with others";
+        return false;
+    }
+    // Made anew rather than reserved: a string's reserve of less than twice what it holds doubles it,
+    // past the bound.
+    base::Bytes grown;
+    grown.reserve(capacity);
+    grown.append(received);
+    received.swap(grown);
     return true;
 }
 

@@ -26,6 +26,7 @@ struct URLRequest {
     base::TimeInterval timeoutInterval = 60;
     // The largest answer body taken: a declared length over it fails the exchange before any of the
     // body is read, and a body that grows past it is cut off there (kURLErrorDataLengthExceedsMaximum).
+    // Trailer fields after a body count with it, and past a hundred of them the exchange fails alike.
     size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // Parses the body of a finished exchange on the network thread, so the main thread gets it ready:
     // the delegate is then told connectionDidParseBody with what it returned, not handed the bytes. It

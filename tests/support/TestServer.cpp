@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -66,17 +67,11 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers) response.set_header(name, value);
         if (reply.chunked) {
-            response.set_chunked_content_provider(
-                "text/plain", [body = reply.body, filler = reply.filler](size_t, httplib::DataSink& sink) {
-                    if (!body.empty() && !sink.write(body.data(), body.size())) return false;
-                    const std::string piece(64 * 1024, 'x');
-                    for (size_t left = filler; left > 0;) {
-                        const size_t size = std::min(left, piece.size());
-                        if (!sink.write(piece.data(), size)) return false;
-                        left -= size;
-                    }
-                    sink.done();
-                    return true;
+            // Framed here rather than by the library, which sends no trailer fields.
+            response.set_header("Transfer-Encoding", "chunked");
+            response.set_content_provider(
+                "text/plain", [this, path = request.path.substr(1), reply](size_t, httplib::DataSink& sink) {
+                    return sendChunks(path, reply, sink);
                 });
             return;
         }
@@ -144,12 +139,47 @@ Reply TestServer::handle(RecordedRequest request) {
     recorded_.push_back(std::move(request));
     auto it = replies_.find(path);
     Reply reply = it != replies_.end() ? it->second : Reply::raw("", 404);
-    if (!reply.hold) return reply;
+    if (reply.hold) waitForRelease(path, lock);
+    return reply;
+}
+
+bool TestServer::waitForRelease(const std::string& path, std::unique_lock<std::mutex>& lock) {
     ++held_[path];
     released_.wait(lock, [&] { return stopping_ || releases_[path] > 0; });
-    if (releases_[path] > 0) --releases_[path];
+    const bool released = releases_[path] > 0;
+    if (released) --releases_[path];
     --held_[path];
-    return reply;
+    return released;
+}
+
+bool TestServer::sendChunks(const std::string& path, const Reply& reply, httplib::DataSink& sink) {
+    const auto send = [&](std::string_view bytes) { return sink.write(bytes.data(), bytes.size()); };
+    const auto chunk = [&](std::string_view data) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+        return send(size) && send(data) && send("\r\n");
+    };
+    if (!reply.body.empty() && !chunk(reply.body)) return false;
+    const std::string piece(64 * 1024, 'x');
+    for (size_t left = reply.filler; left > 0;) {
+        const size_t size = std::min(left, piece.size());
+        if (!chunk(std::string_view(piece).substr(0, size))) return false;
+        left -= size;
+    }
+    if (!send("0\r\n")) return false;
+    const std::string value(reply.trailerValueBytes, 'v');
+    for (size_t n = 0; n < reply.trailers; ++n) {
+        if (reply.pacedTrailers) {
+            std::unique_lock lock(mutex_);
+            if (!waitForRelease(path, lock)) return false;
+        }
+        if (!send("X-Trailer-" + std::to_string(n) + ": " + value + "\r\n")) return false;
+        std::lock_guard lock(mutex_);
+        ++trailersSent_[path];
+    }
+    if (!send("\r\n")) return false;
+    sink.done();
+    return true;
 }
 
 std::vector<RecordedRequest> TestServer::recordedRequests(const std::string& path) const {
@@ -203,6 +233,12 @@ void TestServer::releaseAll() {
         for (const auto& [path, count] : held_) releases_[path] += count;
     }
     released_.notify_all();
+}
+
+size_t TestServer::trailersSent(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = trailersSent_.find(path);
+    return it == trailersSent_.end() ? 0 : it->second;
 }
 
 SilentServer::SilentServer() {

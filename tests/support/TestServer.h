@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,8 @@
 
 namespace httplib {
 class Server;
-}
+class DataSink;
+}  // namespace httplib
 
 namespace testsupport {
 
@@ -34,6 +36,13 @@ struct Reply {
     // they go: large answers without holding them.
     bool chunked = false;
     size_t filler = 0;
+    // After chunks: this many trailer fields ("X-Trailer-<n>: " and a value of trailerValueBytes bytes),
+    // made as they go; kEndless sends them until the client goes. Paced, each one waits for the test's
+    // release() of the path first, as a held answer does.
+    size_t trailers = 0;
+    size_t trailerValueBytes = 8;
+    bool pacedTrailers = false;
+    static constexpr size_t kEndless = SIZE_MAX;
 
     static Reply raw(base::Bytes body, int status = 200) {
         return Reply{status, std::move(body), false, false, {}, false, 0};
@@ -46,6 +55,13 @@ struct Reply {
         Reply r = raw(std::move(body));
         r.chunked = true;
         r.filler = filler;
+        return r;
+    }
+    Reply withTrailers(size_t count, size_t valueBytes = 8, bool paced = false) const {
+        Reply r = *this;
+        r.trailers = count;
+        r.trailerValueBytes = valueBytes;
+        r.pacedTrailers = paced;
         return r;
     }
     Reply held() const {
@@ -122,10 +138,16 @@ class TestServer {
     size_t heldCount(const std::string& path) const;
     void release(const std::string& path);
     void releaseAll();
+    // The trailer fields sent so far in answers to the path.
+    size_t trailersSent(const std::string& path) const;
 
   private:
     // Records the request and picks its answer; a held answer waits here for its release.
     Reply handle(RecordedRequest request);
+    // Counts the path as held until the test releases it; false when the server stops first.
+    bool waitForRelease(const std::string& path, std::unique_lock<std::mutex>& lock);
+    // Sends a chunked body, then its trailer fields.
+    bool sendChunks(const std::string& path, const Reply& reply, httplib::DataSink& sink);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
@@ -139,6 +161,7 @@ class TestServer {
     std::vector<RecordedRequest> recorded_;
     std::map<std::string, size_t> held_;
     std::map<std::string, size_t> releases_;
+    std::map<std::string, size_t> trailersSent_;
     bool stopping_ = false;
 };
 

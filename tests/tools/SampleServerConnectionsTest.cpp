@@ -1,83 +1,18 @@
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/tools/ClientConnection.h"
 #include "tools/sample_server/SampleServer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// A connection to the server as a client that may misbehave drives it.
-class Connection {
-  public:
-    // Connects without waiting for the server to accept.
-    explicit Connection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
-    ~Connection() { ::close(fd_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool connected(std::chrono::milliseconds timeout) {
-        pollfd p{fd_, POLLOUT, 0};
-        return ::poll(&p, 1, static_cast<int>(timeout.count())) > 0 && (p.revents & POLLOUT);
-    }
-
-    // Sends what the server takes before the deadline; false when it stopped taking it.
-    bool send(const std::string& bytes, Clock::time_point deadline) {
-        for (size_t sent = 0; sent < bytes.size();) {
-            if (!waitFor(POLLOUT, deadline)) return false;
-            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-    // What the server sent until it closed the connection or the deadline passed.
-    struct Received {
-        std::string bytes;
-        bool closed = false;
-    };
-    Received receive(Clock::time_point deadline) {
-        Received r;
-        char buffer[4096];
-        while (waitFor(POLLIN, deadline)) {
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                r.closed = true;
-                break;
-            }
-            r.bytes.append(buffer, static_cast<size_t>(n));
-        }
-        return r;
-    }
-
-  private:
-    bool waitFor(short events, Clock::time_point deadline) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{fd_, events, 0};
-        return ::poll(&p, 1, static_cast<int>(left.count())) > 0;
-    }
-
-    int fd_;
-};
+using testtools::Connection;
 
 std::string pageRequest(const std::string& fields = "") {
     return "GET /page/invite.html HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields + "\r\n";

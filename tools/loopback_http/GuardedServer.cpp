@@ -264,7 +264,8 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
 }
 
 void GuardedServer::serve(socket_t sock, std::string received) {
-    ReadAheadStream stream(sock, std::move(received), durationOf(write_timeout_sec_, write_timeout_usec_));
+    ReadAheadStream stream(sock, std::move(received), durationOf(write_timeout_sec_, write_timeout_usec_),
+                           answerDeadline_);
     bool closed = false;
     process_request(stream, true, closed, {});
 }

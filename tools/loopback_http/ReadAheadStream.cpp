@@ -37,12 +37,23 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 }  // namespace
 
-ReadAheadStream::ReadAheadStream(socket_t sock, std::string request, std::chrono::milliseconds writeTimeout)
-    : sock_(sock), buffer_(std::move(request)), writeTimeout_(writeTimeout) {}
+ReadAheadStream::ReadAheadStream(socket_t sock, std::string request, std::chrono::milliseconds writeTimeout,
+                                 AnswerDeadline deadline)
+    : sock_(sock), buffer_(std::move(request)), writeTimeout_(writeTimeout), deadline_(deadline) {}
 
 bool ReadAheadStream::is_readable() const { return offset_ < buffer_.size(); }
 
-bool ReadAheadStream::is_writable() const { return waitFor(sock_, POLLOUT, writeTimeout_); }
+bool ReadAheadStream::is_writable() const { return waitWritable(0); }
+
+bool ReadAheadStream::waitWritable(size_t bytes) const {
+    // The library asks to write the rest of a body at once: the deadline counts the whole answer.
+    const std::chrono::duration<double> atLeastRate(
+        double(written_ + bytes) / double(std::max<size_t>(deadline_.leastBytesPerSecond, 1)));
+    const auto deadline = firstWrite_.value_or(Clock::now()) + deadline_.grace +
+                          std::chrono::duration_cast<Clock::duration>(atLeastRate);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 && waitFor(sock_, POLLOUT, std::min(writeTimeout_, left));
+}
 
 ssize_t ReadAheadStream::read(char* ptr, size_t size) {
     const size_t count = std::min(size, buffer_.size() - offset_);
@@ -52,12 +63,18 @@ ssize_t ReadAheadStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ReadAheadStream::write(const char* ptr, size_t size) {
-    if (!is_writable()) return -1;
-    ssize_t sent = 0;
-    do {
-        sent = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent;
+    if (!firstWrite_) firstWrite_ = Clock::now();
+    for (;;) {
+        if (!waitWritable(size)) return -1;
+        // What fits now, without waiting: a blocking send waits for the rest up to the socket's own
+        // timeout, past the deadline.
+        const ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            written_ += static_cast<size_t>(sent);
+            return sent;
+        }
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    }
 }
 
 void ReadAheadStream::get_remote_ip_and_port(std::string& ip, int& port) const {

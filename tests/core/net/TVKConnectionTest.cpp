@@ -293,12 +293,14 @@ TEST_F(TVKConnectionTest, OnlyRequestsWithEqualParsersShareAnAnswer) {
         TVKResultParser parser;
         std::string parsed;
     };
+    // Parsers named by their type: from bare braces GCC 12 at -O3 takes their text for one destroyed
+    // uninitialised.
     const std::vector<Case> cases = {
-        {"first", {&parseAsTaggedText, "rank"}, "rank:done"},
-        {"equal parser, joined", {&parseAsTaggedText, "rank"}, "rank:done"},
-        {"same function, other text", {&parseAsTaggedText, "favourites"}, "favourites:done"},
-        {"other function, same text", {&parseAsLength, "rank"}, "4"},
-        {"no parser", {}, ""},
+        {"first", TVKResultParser{&parseAsTaggedText, "rank"}, "rank:done"},
+        {"equal parser, joined", TVKResultParser{&parseAsTaggedText, "rank"}, "rank:done"},
+        {"same function, other text", TVKResultParser{&parseAsTaggedText, "favourites"}, "favourites:done"},
+        {"other function, same text", TVKResultParser{&parseAsLength, "rank"}, "4"},
+        {"no parser", TVKResultParser{}, ""},
     };
     std::vector<std::string> parsed(cases.size(), "not completed");
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -16,6 +16,7 @@
 
 #include "platform/net/URLConnection.h"
 #include "platform/net/URLError.h"
+#include "tests/platform/net/HeapMeter.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -39,7 +40,11 @@ struct Recorder : net::URLConnectionDelegate {
     }
     void connectionDidReceiveData(URLConnection&, base::Bytes d) override {
         if (events.empty() || events.back() != "data") events.push_back("data");
-        data += d;
+        if (data.empty()) {
+            data = std::move(d);  // as it came, for its capacity
+        } else {
+            data += d;
+        }
     }
     void connectionDidFinishLoading(URLConnection&) override { events.push_back("finish"); }
     void connectionDidFailWithError(URLConnection&, const base::Error& e) override {
@@ -55,6 +60,13 @@ net::URLRequest post(const std::string& url, std::optional<base::Bytes> body, do
     request.method = "POST";
     request.body = std::move(body);
     request.timeoutInterval = timeout;
+    return request;
+}
+
+net::URLRequest get(const std::string& url, size_t maxBodyBytes = net::kDefaultMaxBodyBytes) {
+    net::URLRequest request;
+    request.url = url;
+    request.maxBodyBytes = maxBodyBytes;
     return request;
 }
 
@@ -187,10 +199,7 @@ TEST_F(URLConnectionTest, ABodyPastTheBoundFailsTheExchange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         auto recorder = std::make_shared<Recorder>();
-        net::URLRequest request;
-        request.url = server.url(c.path);
-        request.maxBodyBytes = c.bound;
-        auto connection = URLConnection::start(request, recorder);
+        auto connection = URLConnection::start(get(server.url(c.path), c.bound), recorder);
         ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
         if (c.taken) {
             EXPECT_EQ(recorder->events.back(), "finish");
@@ -202,6 +211,95 @@ TEST_F(URLConnectionTest, ABodyPastTheBoundFailsTheExchange) {
         EXPECT_EQ(recorder->error->domain, net::kURLErrorDomain);
         EXPECT_EQ(recorder->error->code, net::kURLErrorDataLengthExceedsMaximum);
         EXPECT_EQ(recorder->error->failureReason, "服务器的回应过大");
+    }
+}
+
+// Trailer fields after a chunked body count with the body against its bound, and more than a hundred
+// of them fail the exchange as a body past the bound does, however many the server would send; a few
+// within the bound leave the answer as it was.
+TEST_F(URLConnectionTest, TrailerFieldsAreBoundedWithTheBody) {
+    constexpr size_t kBound = 64 * 1024;
+    const base::Bytes body(kBound / 2, 'b');
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a couple", Reply::chunks(body).withTrailers(2), true},
+        {"a hundred", Reply::chunks(body).withTrailers(100), true},
+        {"one too many", Reply::chunks(body).withTrailers(101), false},
+        {"endless", Reply::chunks(body).withTrailers(Reply::kEndless), false},
+        // libcurl itself takes no trailer line of more than 4 KiB.
+        {"within the bound with the body", Reply::chunks(body).withTrailers(3, 2000), true},
+        {"past the bound with the body", Reply::chunks(body).withTrailers(20, 2000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer("trailers", c.reply);
+        auto recorder = std::make_shared<Recorder>();
+        auto connection = URLConnection::start(get(server.url("trailers"), kBound), recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }, 5));
+        if (c.taken) {
+            EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "data", "finish"}));
+            EXPECT_EQ(recorder->data, body);
+            continue;
+        }
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "fail"}));
+        ASSERT_TRUE(recorder->error);
+        EXPECT_EQ(recorder->error->code, net::kURLErrorDataLengthExceedsMaximum);
+    }
+}
+
+// Trailer fields are no sign of life: a server that sends one now and then, each well within the idle
+// time-out of the one before, still has the exchange time out that long after the body.
+TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
+    server.answer("trickle", Reply::chunks("the body").withTrailers(Reply::kEndless, 8, true));
+    auto recorder = std::make_shared<Recorder>();
+    auto request = get(server.url("trickle"));
+    request.timeoutInterval = 5;
+    auto connection = URLConnection::start(request, recorder);
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("trickle") == 1; }));
+    for (size_t field = 1; field <= 10 && !recorder->ended(); ++field) {
+        runFor(2);
+        server.release("trickle");
+        ASSERT_TRUE(runUntil([&] { return server.trailersSent("trickle") == field || recorder->ended(); }));
+    }
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"fail"}));
+    ASSERT_TRUE(recorder->error);
+    EXPECT_EQ(recorder->error->code, net::kURLErrorTimedOut);
+    server.releaseAll();
+}
+
+// The body's buffer never grows past the bound, neither for a body of the bound nor for one cut off
+// there: a string's own growth would double it. While it moves to a larger buffer both are held, at
+// most half the bound and the bound.
+TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
+    constexpr size_t kBound = 64u << 20;
+    constexpr size_t kMargin = 1u << 20;
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"at the bound", Reply::chunks("ab", kBound - 2), true},
+        {"past the bound", Reply::chunks("abc", 2 * kBound), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer("large", c.reply);
+        auto recorder = std::make_shared<Recorder>();
+        heapmeter::reset();
+        auto connection = URLConnection::start(get(server.url("large"), kBound), recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
+        EXPECT_LE(heapmeter::largestBlock(), kBound + kMargin);
+        EXPECT_LE(heapmeter::peakGrowth(), kBound + kBound / 2 + kMargin);
+        EXPECT_EQ(recorder->events.back(), c.taken ? "finish" : "fail");
+        if (c.taken) {
+            EXPECT_LE(recorder->data.capacity(), kBound + kMargin);
+        }
+        recorder->data = {};
     }
 }
 
@@ -341,9 +439,7 @@ TEST_F(URLConnectionTest, OnlyHttpAndHttpsAreSpoken) {
          {"dict://" + hostAndPort + "/d:word", "gopher://" + hostAndPort + "/",
           "ftp://" + hostAndPort + "/file", "telnet://" + hostAndPort, std::string("file:///etc/hostname")}) {
         auto recorder = std::make_shared<Recorder>();
-        net::URLRequest request;
-        request.url = url;
-        auto connection = URLConnection::start(request, recorder);
+        auto connection = URLConnection::start(get(url), recorder);
         ASSERT_TRUE(runUntil([&] { return recorder->ended(); })) << url;
         EXPECT_EQ(recorder->events, std::vector<std::string>{"fail"}) << url;
         ASSERT_TRUE(recorder->error);
@@ -368,9 +464,7 @@ TEST_F(URLConnectionTest, AnExchangeCarriesNothingOfTheOneBefore) {
         auto a = URLConnection::start(request, putting);
         ASSERT_TRUE(runUntil([&] { return putting->ended(); }));
         auto getting = std::make_shared<Recorder>();
-        net::URLRequest get;
-        get.url = server.url("second");
-        auto b = URLConnection::start(get, getting);
+        auto b = URLConnection::start(get(server.url("second")), getting);
         ASSERT_TRUE(runUntil([&] { return getting->ended(); }));
         EXPECT_EQ(getting->data, "two");
     }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+namespace heapmeter {
+
+// What this test program's C++ allocations came to since the last reset: the most held at once beyond
+// what was held at the reset, and the largest single block. Counted by its own operator new.
+void reset();
+size_t peakGrowth();
+size_t largestBlock();
+
+}  // namespace heapmeter
