@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <filesystem>
+#include <ostream>
+#include <string>
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/Types.h"
+
+// Messages print on one line. Found by argument lookup for the generated messages, which live in the
+// global namespace, this takes the place of gtest's own message printer: GCC 12 misreads that one's
+// string concatenation and warns (-Wrestrict) in every optimised test that may print a message.
+template <typename Message>
+requires requires(const Message& m) {
+    { m.ShortDebugString() } -> std::convertible_to<std::string>;
+}
+void PrintTo(const Message& message, std::ostream* os) { *os << '<' << message.ShortDebugString() << '>'; }
 
 namespace testsupport {
 
@@ -21,7 +33,7 @@ const std::filesystem::path& scratchFolder();
 // folder, the manual clock on the main loop, the time zone pinned, and every singleton reset before
 // and after.
 class TestEnvironment : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -33,7 +45,7 @@ protected:
     }
     const std::filesystem::path& home() const { return home_; }
 
-private:
+  private:
     std::filesystem::path home_;
 };
 

@@ -198,7 +198,7 @@ TEST(SampleWorldContentTest, RefusesContentItCannotServe) {
          "nested deeper"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file + (" " + c.to.substr(0, 40)));
+        SCOPED_TRACE(std::string(c.file).append(" ").append(c.to, 0, 40));
         const fs::path dir = fs::temp_directory_path() / ("sample-content-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::copy(TOVIKA_SAMPLE_CONTENT_DIR, dir);

@@ -239,7 +239,7 @@ TEST_F(MXSqliteObjectTest, ListSavesAndQueriesAnswerOnTheMainQueue) {
 
 TEST_F(MXSqliteObjectTest, ListSavesKeepTheirOrder) {
     Sample::Records first;
-    for (int i = 0; i < 30; ++i) first.push_back(sample("n" + std::to_string(i), i));
+    for (int i = 0; i < 30; ++i) first.push_back(sample(std::string("n").append(std::to_string(i)), i));
     first.push_back(sample("a", 1));
     int done = 0;
     Sample::save(first, [&] { ++done; });

@@ -208,7 +208,7 @@ TEST_F(FileCacheTest, SeveralThreadsReadAndWriteWithoutTornEntries) {
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 40; ++i) {
-                std::string key = "k" + std::to_string(i % 4);
+                const std::string key = std::string("k").append(std::to_string(i % 4));
                 if (!cache.setObject(ValueArray{t, big}, key)) ++bad;
                 auto back = cache.objectForKey(key);
                 const ValueArray* a = back ? back->array() : nullptr;
