@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "accounts/AvatarVC.h"
+#include "accounts/LoginVC.h"
+#include "accounts/MUser.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertView.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/DialogView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "tests/accounts/LoginFlowFixture.h"
 #include "tests/app/DesktopEvents.h"
 #include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/MXPopover.h"
@@ -282,6 +286,101 @@ TEST_F(DesktopTransitionsTest, EscapeTapsNothingWhileAnAlertComesInAndItsCancelO
     events.deliver();
     runFor(0);
     EXPECT_FALSE(alert->isVisible());
+}
+
+// --- What the person met: a double-click on a button that closes a screen, a click soon after
+
+class DesktopDoubleClickTest : public testsupport::LoginFlowFixture {
+  protected:
+    void SetUp() override {
+        LoginFlowFixture::SetUp();
+        ASSERT_TRUE(events.ready()) << SDL_GetError();
+    }
+    // Under everything, as the home screen's buttons are: counts the clicks reaching it.
+    void coverHomeWithACounter() {
+        auto counter = ui::Button::make(ui::ButtonType::Custom);
+        counter->setFrame(window().bounds());
+        counter->addTarget(this, &DesktopDoubleClickTest::count, ui::ControlEventTouchUpInside);
+        home_->view()->addSubview(counter);
+    }
+    void count() { ++reached; }
+    void click(gfx::Point at) {
+        events.click(at);
+        events.deliver();
+        runFor(0);
+    }
+
+    DesktopEvents events;
+    int reached = 0;
+};
+
+TEST_F(DesktopDoubleClickTest, ADoubleClickOnLoginLogsInAndClicksNothingOnTheHomeScreen) {
+    server.answer("user/login", testsupport::loginReply(42, "token-42"));
+    coverHomeWithACounter();
+    openFlow();
+    auto login = topAs<LoginVC>();
+    ASSERT_TRUE(login);
+    fill(login->phoneField(), "13800138000");
+    fill(login->passwordField(), "secret");
+    const gfx::Point at = driver().centerOf(login->loginButton());
+
+    click(at);
+    waitUntil([] { return MUser::currentUser() != nullptr; });
+    runFor(kDoubleClickGap);
+    click(at);
+    settle();
+    EXPECT_EQ(presented(), nullptr) << "logged in, the flow closed";
+    EXPECT_EQ(reached, 0) << "the second click reached nothing under the closing flow";
+}
+
+TEST_F(DesktopDoubleClickTest, AClickSoonAfterCancelOnTheLoginSheetReachesNothingBeneath) {
+    coverHomeWithACounter();
+    openFlow();
+    auto item = top()->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(item);
+    const ui::View* cancel = item->customView().get();
+    for (auto* view : driver().findAllByClass<ui::BarItemView>()) {
+        if (view->item() == item) cancel = view;
+    }
+    ASSERT_NE(cancel, nullptr);
+
+    click(driver().centerOf(cancel));
+    runFor(0.1);
+    click({187, 400});
+    settle();
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_EQ(reached, 0) << "where the sheet was still drawn, the click reached nothing";
+    click({187, 400});
+    EXPECT_EQ(reached, 1) << "once it is gone, the screen beneath takes clicks";
+}
+
+TEST_F(DesktopDoubleClickTest, ADoubleClickOnCancelInThePhotoLibrarySavesNoAvatar) {
+    constexpr const char* kAvatarPath = "userInfo/changeUserAvatar";
+    testsupport::logIn(42, "token-42");
+    server.answer(kAvatarPath, testsupport::envelopeWith(1, "", base::Bytes("http://img.example/new.jpg")));
+    auto screen = presentInStack(std::make_shared<AvatarVC>());
+    tapText("更换头像");
+    settle();
+    pickFromLibrary(ui::Image(gfx::Image(400, 400)));
+    ASSERT_TRUE(screen->saveButton()->isEnabled()) << "a photo to save";
+    tapText("更换头像");
+    settle();
+    tapText("从相册中选择");
+    settle();
+    ASSERT_TRUE(stack->presentedViewController()) << "the photo library";
+    ui::View* cancel = driver().findByText("取消");
+    ASSERT_NE(cancel, nullptr);
+    const gfx::Point at = driver().centerOf(cancel);
+    ASSERT_TRUE(screen->saveButton()->isDescendantOfView(screen->view().get()));
+
+    click(at);
+    runFor(kDoubleClickGap);
+    click(at);
+    settle();
+    EXPECT_EQ(stack->presentedViewController(), nullptr) << "the library closed";
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(server.requestCount(kAvatarPath), 0u) << "no avatar change nobody asked for";
+    EXPECT_NE(hubText(), "更换成功");
 }
 
 }  // namespace
