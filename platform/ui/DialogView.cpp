@@ -113,12 +113,12 @@ void DialogView::animateOut(std::function<void()> done) {
     }
     Application::shared().ignoreInteractionEventsFor(kAnimationDuration);
     setUserInteractionEnabled(false);
+    const auto below = sheet_ ? belowTheEdge() : gfx::AffineTransform();
     animateWithDuration(
         kAnimationDuration,
         [&] {
             setAlpha(0);
             if (!sheet_) return;
-            const auto below = belowTheEdge();
             box_->setTransform(below);
             cancelBox_->setTransform(below);
         },
