@@ -57,6 +57,12 @@ void Application::setStatusBarHidden(bool hidden) {
     if (statusBar_) statusBar_->setHidden(hidden);
 }
 
+void Application::ignoreInteractionEventsFor(base::TimeInterval duration) {
+    ignoringUntil_ = std::max(ignoringUntil_, base::now() + duration);
+}
+
+bool Application::isIgnoringInteractionEvents() const { return base::now() < ignoringUntil_; }
+
 bool Application::launch(const base::Value& launchOptions) {
     bool ok = delegate_ ? delegate_->didFinishLaunching(launchOptions) : true;
     state_ = ApplicationState::Active;

@@ -88,6 +88,13 @@ class Application {
     int applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(int badge) { badge_ = badge; }
 
+    // As on the phone, a touch that begins while a screen, card or sheet moves in or out reaches
+    // nothing: each animated transition holds touches off from now to its own scheduled end. A span on
+    // the clock rather than a begin/end pair, so a transition cut short or freed can never leave the
+    // app deaf.
+    void ignoreInteractionEventsFor(base::TimeInterval duration);
+    bool isIgnoringInteractionEvents() const;
+
   private:
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::weak_ptr<Window> keyWindow_;
@@ -101,6 +108,7 @@ class Application {
     bool registeredForRemote_ = false;
     bool networkActivity_ = false;
     int badge_ = 0;
+    base::TimeInterval ignoringUntil_ = 0;
 };
 
 }  // namespace ui

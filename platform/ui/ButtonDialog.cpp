@@ -39,6 +39,7 @@ void ButtonDialog::present() {
     if (Window* window = hostWindow()) {
         view_ = DialogView::make(*this, window->bounds());
         window->addSubview(view_);
+        view_->animateIn();
     }
 }
 
@@ -51,7 +52,13 @@ void ButtonDialog::dismissWithClickedButtonIndex(int index, bool animated) {
     auto self = shared_from_this();
     auto& list = shown();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
-    if (auto view = std::move(view_)) view->removeFromSuperview();
+    if (auto view = std::move(view_)) {
+        if (animated) {
+            view->animateOut([view] { view->removeFromSuperview(); });
+        } else {
+            view->removeFromSuperview();
+        }
+    }
     dismissed(index);
 }
 

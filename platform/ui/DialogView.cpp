@@ -4,6 +4,7 @@
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/render/DrawingSupport.h"
 
@@ -75,6 +76,55 @@ DialogView::DialogView(ButtonDialog& dialog, const gfx::Rect& frame)
         (sheet_ && cancel ? cancelBox_ : box_)->addSubview(button);
         buttons_.push_back(button);
     }
+}
+
+gfx::AffineTransform DialogView::belowTheEdge() {
+    layoutIfNeeded();
+    const View& top = box_->isHidden() ? *cancelBox_ : *box_;
+    return gfx::AffineTransform::translation(0, bounds().height() - top.frame().minY());
+}
+
+void DialogView::animateIn() {
+    if (!areAnimationsEnabled()) return;
+    Application::shared().ignoreInteractionEventsFor(kAnimationDuration);
+    const auto dimming = backgroundColor();
+    const auto from = sheet_ ? belowTheEdge() : gfx::AffineTransform::scale(1.2, 1.2);
+    performWithoutAnimation([&] {
+        if (sheet_) {
+            setBackgroundColor(std::nullopt);
+        } else {
+            setAlpha(0);
+        }
+        box_->setTransform(from);
+        cancelBox_->setTransform(from);
+    });
+    animateWithDuration(kAnimationDuration, [&] {
+        setBackgroundColor(dimming);
+        setAlpha(1);
+        box_->setTransform({});
+        cancelBox_->setTransform({});
+    });
+}
+
+void DialogView::animateOut(std::function<void()> done) {
+    if (!areAnimationsEnabled()) {
+        if (done) done();
+        return;
+    }
+    Application::shared().ignoreInteractionEventsFor(kAnimationDuration);
+    setUserInteractionEnabled(false);
+    const auto below = sheet_ ? belowTheEdge() : gfx::AffineTransform();
+    animateWithDuration(
+        kAnimationDuration,
+        [&] {
+            setAlpha(0);
+            if (!sheet_) return;
+            box_->setTransform(below);
+            cancelBox_->setTransform(below);
+        },
+        [done = std::move(done)](bool) {
+            if (done) done();
+        });
 }
 
 void DialogView::setAccessoryView(std::shared_ptr<View> view) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,8 +17,16 @@ class ButtonDialog;
 // window keeps these views in front of everything else.
 class DialogView : public View {
   public:
+    static constexpr base::TimeInterval kAnimationDuration = 0.3;
+
     static std::shared_ptr<DialogView> make(ButtonDialog& dialog, const gfx::Rect& frame);
     DialogView(ButtonDialog& dialog, const gfx::Rect& frame);
+
+    // The platform's movement in and out: an alert fades in shrinking to its size, a sheet rises from
+    // the bottom edge as the dimming comes; either fades out (a sheet sinking), untouchable, and then
+    // `done` runs. Touches wait for each (at once without animations).
+    void animateIn();
+    void animateOut(std::function<void()> done);
 
     // Indexed like the dialog's buttons.
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
@@ -28,6 +37,8 @@ class DialogView : public View {
     void layoutSubviews() override;
 
   private:
+    // How far a sheet moves to be just out of sight below the bottom edge.
+    gfx::AffineTransform belowTheEdge();
     void buttonTapped(Control& sender);
     void layoutAlert();
     void layoutSheet();

@@ -1,6 +1,7 @@
 #include "platform/ui/Driver.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarItemView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -73,7 +74,8 @@ bool Driver::tap(const View* view) {
     gfx::Point p = centerOf(view);
     // The tap may free the view (a dismissed sheet's button): decide before tapping.
     View* hit = window_->hitTest(p);
-    const bool reached = hit && hit->isDescendantOfView(view);
+    const bool reached =
+        hit && hit->isDescendantOfView(view) && !Application::shared().isIgnoringInteractionEvents();
     tapAt(p);
     return reached;
 }

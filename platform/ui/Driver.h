@@ -47,7 +47,8 @@ class Driver {
 
     // --- Touches (points in window coordinates)
     // A tap at the centre of the view's visible part; false when that point reaches another view
-    // (or none), in which case the tap still happens there, as a finger's would.
+    // (or none, or a transition holds touches off), in which case the tap still happens there, as a
+    // finger's would.
     bool tap(const View* view);
     void tapAt(const gfx::Point& point);
     void longPress(const View* view, base::TimeInterval duration = 1.0);

@@ -2,7 +2,8 @@
 
 namespace ui {
 
-void EditableText::insertText(const std::string& text) {
+void EditableText::insertText(const std::string& typed) {
+    const std::string text = entering(typed);
     TextRange range = buffer_.insertionRange();
     if (!allowsChange(range, text)) return;
     buffer_.replace(range, text);
@@ -47,7 +48,7 @@ void EditableText::moveCaret(CaretMove to, bool extending) {
 void EditableText::setMarkedText(const std::string& text) {
     // An input method says so when its composing ends, after it typed the result or took it back.
     if (text.empty() && !buffer_.marked()) return;
-    buffer_.mark(buffer_.insertionRange(), text);
+    buffer_.mark(buffer_.insertionRange(), entering(text));
     textDidChange();
 }
 

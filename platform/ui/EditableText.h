@@ -11,7 +11,8 @@ namespace ui {
 // Typing into a text field or a text view: the text with its selection or caret and its composing
 // part; typing replaces the selection, a backspace removes it or the whole character before the
 // caret, a forward delete the one after it. Each typed change is put to the delegate first and announced
-// after; composing input goes in unasked.
+// after; composing input goes in unasked. Typed, pasted and composed text all come in through
+// insertText and setMarkedText.
 class EditableText : public TextInput {
   public:
     void insertText(const std::string& text) override;
@@ -35,6 +36,8 @@ class EditableText : public TextInput {
     void deleteForward();
 
   protected:
+    // A one-line field takes every line break that comes in as a space; a text view keeps them.
+    virtual bool isSingleLine() const { return false; }
     // The delegate's say on a typed change of `range` to `replacement`.
     virtual bool allowsChange(TextRange range, const std::string& replacement) = 0;
     // After every typed change, composing included.
@@ -43,6 +46,12 @@ class EditableText : public TextInput {
     virtual void selectionDidChange() {}
 
     TextBuffer buffer_;
+
+  private:
+    // Typed, pasted and composed text as it goes in.
+    std::string entering(const std::string& text) const {
+        return isSingleLine() ? lineBreaksAsSpaces(text) : text;
+    }
 };
 
 }  // namespace ui

@@ -173,6 +173,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from,
 }
 
 void NavigationController::schedulePendingFinish(base::TimeInterval after) {
+    Application::shared().ignoreInteractionEventsFor(after);
     auto self = std::static_pointer_cast<NavigationController>(sharedController());
     pending_ = base::RunLoop::main().postAfter(after, [self] {
         self->pending_ = 0;

@@ -130,6 +130,7 @@ class TextField : public Control, public EditableText {
     gfx::TextLayoutCache& drawnTextLayout() const { return drawnTextLayout_; }
 
   protected:
+    bool isSingleLine() const override { return true; }
     bool allowsChange(TextRange range, const std::string& replacement) override;
     void textDidChange() override;
     void selectionDidChange() override;

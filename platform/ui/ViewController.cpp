@@ -214,6 +214,7 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
         finish();
     } else {
         host->transitioning_ = true;
+        Application::shared().ignoreInteractionEventsFor(kTransitionDuration);
         base::RunLoop::main().postAfter(kTransitionDuration, std::move(finish));
     }
     return true;
@@ -242,7 +243,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     }
     if (!host || !host->presented_) return;
     if (host->transitioning_) {
-        // Let the running presentation finish first.
+        // Let the running presentation finish first; touches wait with the dismissal.
+        Application::shared().ignoreInteractionEventsFor(kTransitionDuration);
         base::RunLoop::main().postAfter(kTransitionDuration,
                                         [host, animated, completion = std::move(completion)]() mutable {
                                             host->dismissViewController(animated, std::move(completion));
@@ -268,6 +270,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         return;
     }
     host->transitioning_ = true;
+    Application::shared().ignoreInteractionEventsFor(kTransitionDuration);
     base::RunLoop::main().postAfter(kTransitionDuration,
                                     [host, top, completion = std::move(completion)]() mutable {
                                         host->transitioning_ = false;

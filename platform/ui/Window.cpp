@@ -63,9 +63,12 @@ View* Window::hitTest(const gfx::Point& point) {
 }
 
 Window::TouchId Window::beginTouch(const gfx::Point& location) {
+    const TouchId id = nextTouch_++;
+    // Begun during a transition, it goes nowhere to its end: its moves and end find no touch.
+    if (Application::shared().isIgnoringInteractionEvents()) return id;
     layoutIfNeeded();
     auto touch = std::make_shared<Touch>();
-    touch->id_ = nextTouch_++;
+    touch->id_ = id;
     touch->window_ = this;
     touch->location_ = touch->previous_ = location;
     touch->timestamp_ = base::now();

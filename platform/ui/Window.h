@@ -25,7 +25,8 @@ class Window : public View {
     void makeKeyWindow();
     bool isKeyWindow() const;
 
-    // Touch input in window coordinates (the hosts and the test driver call these).
+    // Touch input in window coordinates (the hosts and the test driver call these). A touch that
+    // begins while the application ignores interaction events reaches no view or recogniser.
     using TouchId = uint64_t;
     TouchId beginTouch(const gfx::Point& location);
     void moveTouch(TouchId touch, const gfx::Point& location);

@@ -1,10 +1,20 @@
 #include "widgets/MXPopover.h"
 
+#include <algorithm>
+
 #include "platform/base/Testing.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 namespace tvk {
+namespace {
+
+// As with the platform's own sheets, no touch while a card moves in or out.
+void holdTouchesFor(base::TimeInterval duration) {
+    if (ui::View::areAnimationsEnabled()) ui::Application::shared().ignoreInteractionEventsFor(duration);
+}
+
+}  // namespace
 
 std::shared_ptr<MXPopover> MXPopover::instance() { return base::sharedInstance<MXPopover>(); }
 
@@ -68,6 +78,7 @@ void MXPopover::animationWithView(const std::shared_ptr<ui::View>& view, ui::Vie
     container->makeBlurBackground();
 
     inView.addSubview(container);
+    holdTouchesFor(std::max(kFadeInDuration, kMoveDuration));
     container->setAlpha(0);
     ui::View::animateWithDuration(kFadeInDuration, [container] { container->setAlpha(1); });
     MXAnimation::animatedView(*view, type, kMoveDuration, 0, std::move(completion));
@@ -75,6 +86,7 @@ void MXPopover::animationWithView(const std::shared_ptr<ui::View>& view, ui::Vie
 
 void MXPopover::dismissView(MXAnimationOutType type, Completion completion) {
     auto container = containView();
+    holdTouchesFor(std::max(kFadeOutDuration, kMoveDuration));
     ui::View::animateWithDuration(
         kFadeOutDuration, [container] { container->setAlpha(0); },
         [container, completion = std::move(completion)](bool) {

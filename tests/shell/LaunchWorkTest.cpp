@@ -9,6 +9,7 @@
 #include "tests/shell/ShellScreenFixture.h"
 #include "tests/support/RecordingURLOpener.h"
 #include "tests/support/Session.h"
+#include "widgets/MXPopover.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(LaunchWorkTest, TheUpdateAlertOffersTheStorePageInTheDesktopsBrowser) {
     server.answer("global/checkUpdate", testsupport::envelopeWith(1, "", info.SerializePartialAsString()));
     AppConfig::prepareForAppLaunch();
     ASSERT_TRUE(runUntil([] { return tvk::MGlobalMemCache::instance()->updateInfo() != nullptr; }));
-    runFor(8.1);
+    runFor(8.1 + tvk::MXPopover::kMoveDuration);
     ui::Driver driver(window);
     ASSERT_NE(driver.findByText("版本更新提示"), nullptr);
     ASSERT_NE(driver.findByText("发现新版本"), nullptr);

@@ -252,6 +252,7 @@ TEST_F(MXPopoverTest, ATapOutsideClosesTheKeyboardOfAnEditorInThePopup) {
     };
     auto editor = std::make_shared<Editor>(gfx::Rect{0, 0, w, h});
     MXPopover::popView(editor, MXAnimationTypeFromBottomToCenter);
+    runFor(MXPopover::kMoveDuration);
     driver().tapAt({5, 5});
     EXPECT_EQ(editor->resigns, 1);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/DialogView.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/WindowDriverTest.h"
@@ -53,6 +54,7 @@ class PickerSheetTest : public testsupport::WindowDriverTest {
         sheet = ui::ActionSheet::make("选择地区", regions, std::string("取消"), std::nullopt, {"完成"});
         sheet->setAccessoryView(picker);
         sheet->showInView(*window);
+        driver->pump(ui::DialogView::kAnimationDuration);
     }
 
     gfx::Point inPicker(double x, double y) { return picker->convertPointToView({x, y}, window.get()); }
@@ -86,7 +88,8 @@ TEST_F(PickerSheetTest, DragsAndTapsTurnTheColumnsAndDoneAnswers) {
     ASSERT_TRUE(driver->tap(driver->findByText("完成")));
     EXPECT_EQ(regions->clicked, (std::vector<int>{0}));
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_FALSE(picker->window()) << "the picker leaves with the sheet";
+    driver->pump(ui::DialogView::kAnimationDuration);
+    EXPECT_FALSE(picker->window()) << "the picker leaves with the sheet, once it has sunk";
 }
 
 TEST_F(PickerSheetTest, CancelLeavesTheChoiceUnanswered) {

@@ -1,8 +1,12 @@
 // Editing text at a caret or over a selection, one whole character at a time.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/TextBoundaries.h"
+#include "platform/ui/KeyCommands.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -84,6 +88,60 @@ TEST_F(TextEditingTest, TheDelegateIsAskedAboutTheRangeAtTheCaret) {
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].first, (TextRange{1, 2}));
     EXPECT_EQ(asked[2].first, (TextRange{1, 1}));
+}
+
+TEST_F(TextEditingTest, AOneLineFieldTakesLineBreaksAsSpacesAndATextViewKeepsThem) {
+    struct Break {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Break> breaks{
+        {"LF", "\n"},
+        {"CR", "\r"},
+        {"CR LF, one break", "\r\n"},
+        {"line separator", "\u2028"},
+        {"paragraph separator", "\u2029"},
+    };
+    // Each way text comes in: the clipboard, the keyboard, an input method's composing then its commit.
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> ways{
+        {"pasted",
+         [](const std::string& text) {
+             ui::Pasteboard::general().setString(text);
+             ui::keys::paste();
+         }},
+        {"typed", [&](const std::string& text) { driver->typeText(text); }},
+        {"composed",
+         [](const std::string& text) {
+             auto* input = dynamic_cast<ui::TextInput*>(ui::Responder::firstResponder().get());
+             input->setMarkedText(text);
+             input->unmarkText();
+         }},
+    };
+    auto view = ui::TextView::make({20, 200, 300, 100});
+    window->addSubview(view);
+    std::string asked;
+    field->shouldChangeCharacters = [&](ui::TextField&, TextRange, const std::string& replacement) {
+        asked = replacement;
+        return true;
+    };
+    for (const auto& [way, enter] : ways) {
+        for (const auto& b : breaks) {
+            const std::string pasted = "悦读" + b.text + "达人" + b.text;
+            ASSERT_TRUE(field->becomeFirstResponder());
+            field->setText("");
+            asked.clear();
+            enter(pasted);
+            EXPECT_EQ(field->text(), "悦读 达人 ") << way << " " << b.what;
+            if (std::string(way) != "composed") {  // composing goes in unasked
+                EXPECT_EQ(asked, "悦读 达人 ") << way << " " << b.what << ": the delegate sees what goes in";
+            }
+
+            ASSERT_TRUE(view->becomeFirstResponder());
+            view->setText("");
+            enter(pasted);
+            EXPECT_EQ(view->text(), pasted) << way << " " << b.what << ": a text view keeps it";
+        }
+    }
 }
 
 TEST_F(TextEditingTest, ArrowsStepOverWholeCharactersAndSecureTextShowsOneBulletEach) {

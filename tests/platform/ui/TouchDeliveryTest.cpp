@@ -7,6 +7,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarItemView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DialogView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toolbar.h"
@@ -33,6 +34,8 @@ class TouchDeliveryTest : public testsupport::WindowDriverTest {
         ui::View* view = driver->findByText(text);
         return view && driver->tap(view);
     }
+    // A dialog's moving in or out, which no touch reaches, is over.
+    void settle() { driver->pump(ui::DialogView::kAnimationDuration); }
 };
 
 TEST_F(TouchDeliveryTest, BarItemsOfEveryKindRunTheirActionsWhenTouched) {
@@ -158,17 +161,22 @@ TEST_F(TouchDeliveryTest, AlertAndSheetButtonsAreFoundByTextAndTouched) {
     auto log = std::make_shared<DialogLog>();
     auto alert = ui::AlertView::make("提示", "确定要退出登录吗？", log, std::string("取消"), {"退出"});
     alert->show();
+    settle();
     EXPECT_TRUE(driver->findByText("确定要退出登录吗？")) << "the message is a label on screen";
     EXPECT_TRUE(tapText("退出"));
     EXPECT_EQ(log->heard, (std::vector<std::string>{"alert 1"}));
     EXPECT_FALSE(alert->isVisible());
     EXPECT_FALSE(driver->findByText("退出")) << "gone from the screen with the alert";
+    settle();
 
     auto sheet = ui::ActionSheet::make("分享到", log, std::string("取消"), std::string("举报"), {"微信好友"});
     sheet->showInView(*window);
+    settle();
     EXPECT_TRUE(tapText("举报"));
+    settle();
     sheet = ui::ActionSheet::make("分享到", log, std::string("取消"), std::nullopt, {"微信好友"});
     sheet->showInView(*window);
+    settle();
     EXPECT_TRUE(tapText("取消"));
     EXPECT_EQ(log->heard, (std::vector<std::string>{"alert 1", "sheet 0", "sheet 1"}));
 }
@@ -186,10 +194,12 @@ TEST_F(TouchDeliveryTest, ADialogStaysInFrontAndKeepsTouchesFromTheScreenBehind)
 
     auto alert = ui::AlertView::make("", "网络不给力", {}, std::string("好"));
     alert->show();
+    settle();
     window->addSubview(ui::View::make({0, 0, 10, 10}));  // a view added later still goes behind
     EXPECT_FALSE(driver->tap(button.get())) << "the dimming takes the touch";
     EXPECT_EQ(behind, 0);
     EXPECT_TRUE(tapText("好"));
+    settle();
     EXPECT_TRUE(driver->tap(button.get()));
     EXPECT_EQ(behind, 1);
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DialogView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -385,6 +386,8 @@ class DialogDrawingTest : public testsupport::TestEnvironment {
         window_->makeKeyAndVisible();  // alerts show over the key window
     }
     gfx::Image snapshot() { return ViewRenderer::snapshot(*window_, 1); }
+    // A dialog's moving in or out is over.
+    void settle() { runFor(ui::DialogView::kAnimationDuration); }
 };
 
 constexpr Color kDimmedWhite = Color::rgb255(153, 153, 153);
@@ -392,6 +395,7 @@ constexpr Color kDimmedWhite = Color::rgb255(153, 153, 153);
 TEST_F(DialogDrawingTest, AlertButtonsAreDrawnOverTheDimmedWindowInTheirOrder) {
     auto alert = ui::AlertView::make("提示", "确定要退出登录吗？", {}, std::string("取消"), {"退出登录"});
     alert->show();
+    settle();
     gfx::Image image = snapshot();
     expectColor(at(image, 10, 10), kDimmedWhite, "dimmed window");
     const Color box = at(image, 70, 300);
@@ -409,6 +413,7 @@ TEST_F(DialogDrawingTest, AlertButtonsAreDrawnOverTheDimmedWindowInTheirOrder) {
     EXPECT_LT(text->maxY(), buttons->minY()) << "title and message above the buttons";
 
     alert->tapButton(0);
+    settle();
     expectColor(at(snapshot(), 10, 10), Color::white(), "gone with its dimming");
 }
 
@@ -417,6 +422,7 @@ TEST_F(DialogDrawingTest, AnAlertWithAVeryLongMessageStaysOnTheScreenWithItsButt
     for (int i = 0; i < 80; ++i) message += "网络连接失败，请稍后重试。";
     auto alert = ui::AlertView::make("提示", message, {}, std::string("好"));
     alert->show();
+    settle();
     const gfx::Image image = snapshot();
     expectColor(at(image, 60, 10), kDimmedWhite, "dimmed above the box");
     expectColor(at(image, 187, 657), kDimmedWhite, "dimmed below the box");
@@ -426,6 +432,7 @@ TEST_F(DialogDrawingTest, AnAlertWithAVeryLongMessageStaysOnTheScreenWithItsButt
 TEST_F(DialogDrawingTest, StackedAlertButtonsPutTheCancelButtonLast) {
     auto alert = ui::AlertView::make("", "", {}, std::string("取消取消取消"), {"一", "二"});
     alert->show();
+    settle();
     const gfx::Image image = snapshot();
     const auto all = inkBounds(image, isBlue);
     ASSERT_TRUE(all);
@@ -439,6 +446,7 @@ TEST_F(DialogDrawingTest, ActionSheetShowsTheDestructiveButtonFirstAndCancelApar
     auto sheet =
         ui::ActionSheet::make("分享到", {}, std::string("取消"), std::string("删除"), {"微信", "QQ"});
     sheet->showInView(*window_);
+    settle();
     const gfx::Image image = snapshot();
     expectColor(at(image, 10, 10), kDimmedWhite, "dimmed window");
     const auto red = inkBounds(image, isRed);
@@ -453,7 +461,46 @@ TEST_F(DialogDrawingTest, ActionSheetShowsTheDestructiveButtonFirstAndCancelApar
     auto elsewhere = ui::ActionSheet::make("", {}, std::string("取消"), std::nullopt);
     elsewhere->showInView(*other);
     sheet->tapButton(0);
+    settle();
     expectColor(at(snapshot(), 10, 10), Color::white(), "nothing shown here");
+}
+
+TEST_F(DialogDrawingTest, DialogsMoveInAndOutOverTheirTime) {
+    const double half = ui::DialogView::kAnimationDuration / 2;
+    auto halfDimmed = [&](const char* when) {
+        const Color corner = at(snapshot(), 10, 10);
+        EXPECT_LT(corner.r, 0.95) << when;
+        EXPECT_GT(corner.r, kDimmedWhite.r + 0.05) << when;
+    };
+    auto alert = ui::AlertView::make("提示", "网络不给力", {}, std::string("好"));
+    alert->show();
+    expectColor(at(snapshot(), 10, 10), Color::white(), "not dimmed as it starts");
+    runFor(half);
+    halfDimmed("half way in");
+    runFor(half);
+    expectColor(at(snapshot(), 10, 10), kDimmedWhite, "in");
+    alert->tapButton(0);
+    runFor(half);
+    halfDimmed("half way out");
+    runFor(half);
+    expectColor(at(snapshot(), 10, 10), Color::white(), "out");
+
+    auto sheet = ui::ActionSheet::make("分享到", {}, std::string("取消"), std::nullopt, {"微信", "QQ"});
+    sheet->showInView(*window_);
+    runFor(half);
+    const auto rising = inkBounds(snapshot(), isBlue);
+    settle();
+    const auto shown = inkBounds(snapshot(), isBlue);
+    ASSERT_TRUE(rising && shown);
+    EXPECT_GT(rising->minY(), shown->minY() + 50) << "half way up from the bottom edge";
+    sheet->tapButton(1);
+    runFor(half);
+    // Fading as it sinks: its titles pale but stay bluer than the grey around.
+    const auto sinking = inkBounds(snapshot(), [](Color c) { return c.b > c.r + 0.2; });
+    ASSERT_TRUE(sinking);
+    EXPECT_GT(sinking->minY(), shown->minY() + 50) << "half way down";
+    settle();
+    EXPECT_FALSE(inkBounds(snapshot(), isBlue)) << "gone at the end";
 }
 
 class SettingsRows : public ui::TableViewDataSource {
@@ -572,12 +619,15 @@ TEST_F(DialogDrawingTest, SampleScreensOfEveryKind) {
 
     auto alert = ui::AlertView::make("提示", "确定要退出登录吗？", {}, std::string("取消"), {"退出"});
     alert->show();
+    runFor(ui::DialogView::kAnimationDuration);
     EXPECT_TRUE(ui::writeScreenshot(*window_, "kinds-alert"));
     alert->tapButton(0);
+    runFor(ui::DialogView::kAnimationDuration);
 
     auto sheet = ui::ActionSheet::make("分享到", {}, std::string("取消"), std::string("举报"),
                                        {"微信好友", "朋友圈", "QQ"});
     sheet->showInView(*window_);
+    runFor(ui::DialogView::kAnimationDuration);
     EXPECT_TRUE(ui::writeScreenshot(*window_, "kinds-sheet"));
     sheet->tapButton(0);
 }
