@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyCommands.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScreenKeys.h"
 #include "platform/ui/ScrollView.h"
 
 namespace host {
@@ -52,7 +53,11 @@ void EventRouter::handle(const SDL_Event& event) {
             if (auto at = toPoints(event.button.x, event.button.y)) touch_ = window->beginTouch(*at);
             break;
         case SDL_MOUSEMOTION:
-            if (touch_) window->moveTouch(*touch_, toPointsUnbounded(event.motion.x, event.motion.y));
+            if (touch_) {
+                window->moveTouch(*touch_, toPointsUnbounded(event.motion.x, event.motion.y));
+            } else if (pointer_) {
+                hover(*window, *pointer_);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && touch_) {
@@ -86,11 +91,7 @@ void EventRouter::wheel(ui::Window& window, gfx::Point at, gfx::Point notches) {
             wheelRows_ += notches.y;
             const int rows = static_cast<int>(std::trunc(wheelRows_));
             wheelRows_ -= rows;
-            const int count = picker->numberOfRowsInComponent(component);
-            const int selected = picker->selectedRowInComponent(component);
-            if (rows == 0 || count <= 0) return;
-            const int target = std::clamp(selected - rows, 0, count - 1);
-            if (target != selected) picker->spinToRow(target, component);
+            picker->turnComponent(component, -rows);
             return;
         }
         if (auto* scroll = dynamic_cast<ui::ScrollView*>(view); scroll && scroll->scrollWithWheel(notches))
@@ -98,15 +99,27 @@ void EventRouter::wheel(ui::Window& window, gfx::Point at, gfx::Point notches) {
     }
 }
 
+void EventRouter::hover(ui::Window& window, gfx::Point at) {
+    for (ui::View* view = window.hitTest(at); view; view = view->superview()) {
+        if (auto* picker = dynamic_cast<ui::PickerView*>(view)) {
+            const int component = picker->componentAtPoint(picker->convertPointFromView(at, nullptr));
+            if (component >= 0) picker->setKeyComponent(component);
+            return;
+        }
+    }
+}
+
 void EventRouter::key(const SDL_KeyboardEvent& key) {
     switch (key.keysym.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            ui::keys::pressReturn();
+            if (!ui::keys::pressReturn()) ui::keys::confirm();
             return;
-        case SDLK_TAB:
-            ui::keys::moveFocus((key.keysym.mod & KMOD_SHIFT) == 0);
+        case SDLK_TAB: {
+            const bool forward = (key.keysym.mod & KMOD_SHIFT) == 0;
+            if (!ui::keys::moveFocus(forward)) ui::keys::focusField(forward);
             return;
+        }
         default:
             return;
     }

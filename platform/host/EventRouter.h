@@ -12,8 +12,9 @@ namespace host {
 
 // Turns the desktop window's events into what a finger and the phone's keyboard do in the key window:
 // the left button is a finger (held still, a long press; moved, a drag), the wheel scrolls the scroll
-// view or turns the picker column under the pointer, typed and composed text and the editing keys
-// reach the focused field (TextEntry.h), and the keys that act on the screen go there (ScreenKeyEvents.h).
+// view or turns the picker column under the pointer (which the arrow keys then turn too), typed and composed
+// text and the editing keys reach the focused field (TextEntry.h), and the keys that act on the screen go
+// there (ScreenKeyEvents.h).
 class EventRouter {
   public:
     // The screen's size in points and the window's size in its own units, as its events give positions.
@@ -34,6 +35,8 @@ class EventRouter {
     // A rectangle of the screen in the window's units.
     gfx::Rect toWindow(const gfx::Rect& points) const;
     void wheel(ui::Window& window, gfx::Point at, gfx::Point notches);
+    // The picker column the pointer comes over is the one the arrow keys turn.
+    void hover(ui::Window& window, gfx::Point at);
     void key(const SDL_KeyboardEvent& key);
 
     gfx::Size points_;

@@ -31,7 +31,8 @@ ActivitySheetView::ActivitySheetView(ActivityViewController& sheet, const gfx::R
     cancelBox_->setBackgroundColor(gfx::Color::white());
 
     for (const auto& item : sheet.activityItems()) {
-        if (item.kind == ActivityItem::Kind::Image && item.image && !picture_->image()) picture_->setImage(item.image);
+        if (item.kind == ActivityItem::Kind::Image && item.image && !picture_->image())
+            picture_->setImage(item.image);
         if (item.kind != ActivityItem::Kind::Image && link_->text().empty()) link_->setText(item.text);
     }
     picture_->setContentMode(ContentMode::ScaleAspectFill);
@@ -56,6 +57,7 @@ ActivitySheetView::ActivitySheetView(ActivityViewController& sheet, const gfx::R
     }
     cancel_->setTitle("取消", ControlStateNormal);
     cancel_->titleLabel()->setFont(gfx::Font::systemFont(20, gfx::FontWeight::Semibold));
+    cancel_->setCancelControl(true);
     cancel_->addTarget(this, &ActivitySheetView::cancelTapped, ControlEventTouchUpInside);
     cancelBox_->addSubview(cancel_);
 }

@@ -50,6 +50,7 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(BarButtonSystemItem
     item->systemItem_ = systemItem;
     item->action_ = std::move(action);
     if (systemItem == BarButtonSystemItem::Done) item->style_ = BarButtonItemStyle::Done;
+    item->cancels_ = systemItem == BarButtonSystemItem::Cancel;
     return item;
 }
 

@@ -65,8 +65,13 @@ class BarButtonItem : public BarItem {
     const Action& action() const { return action_; }
     void setAction(Action action) { action_ = std::move(action); }
     // An item that cancels what its bar sits on: shown, it is a cancel control (Control::isCancelControl).
+    // The system Cancel item is one from the start.
     bool cancels() const { return cancels_; }
     void setCancels(bool cancels) { cancels_ = cancels; }
+    // An item that does what its bar is for (a picker's 完成): shown, it is a default control
+    // (Control::isDefaultControl).
+    bool isDefault() const { return default_; }
+    void setDefault(bool isDefault) { default_ = isDefault; }
 
     // The member's tap: runs the action of an enabled item. A custom view handles its own touches.
     void tap();
@@ -82,6 +87,7 @@ class BarButtonItem : public BarItem {
     std::shared_ptr<View> customView_;
     double width_ = 0;
     bool cancels_ = false;
+    bool default_ = false;
     std::optional<gfx::Color> tintColor_;
     Action action_;
 };

@@ -50,6 +50,9 @@ class BarItemView : public Control {
     bool isCancelControl() const override {
         return Control::isCancelControl() || (item_ && item_->cancels());
     }
+    bool isDefaultControl() const override {
+        return Control::isDefaultControl() || (item_ && item_->isDefault());
+    }
 
   private:
     void tapped() {

@@ -78,6 +78,10 @@ class Control : public View {
     // desktop's Escape taps it while a tap could reach it.
     virtual bool isCancelControl() const { return cancelControl_; }
     void setCancelControl(bool cancel) { cancelControl_ = cancel; }
+    // The control that does what its dialog or picker is for (a one-button alert's button, a picker's
+    // 完成): the desktop's Return taps it while no field has the focus and a tap could reach it.
+    virtual bool isDefaultControl() const { return defaultControl_; }
+    void setDefaultControl(bool isDefault) { defaultControl_ = isDefault; }
 
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;
@@ -113,6 +117,7 @@ class Control : public View {
     bool tracking_ = false;
     bool touchInside_ = false;
     bool cancelControl_ = false;
+    bool defaultControl_ = false;
 };
 
 }  // namespace ui

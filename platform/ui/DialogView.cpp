@@ -72,6 +72,8 @@ DialogView::DialogView(ButtonDialog& dialog, const gfx::Rect& frame)
                                              : gfx::Font::systemFont(size));
         button->setContentEdgeInsets({0, 8, 0, 8});
         button->setCancelControl(cancel);
+        // The one button there is (an alert's 确定, a picker sheet's 完成) is also what Return does.
+        button->setDefaultControl(dialog.numberOfButtons() == 1);
         button->addTarget(this, &DialogView::buttonTapped, ControlEventTouchUpInside);
         (sheet_ && cancel ? cancelBox_ : box_)->addSubview(button);
         buttons_.push_back(button);

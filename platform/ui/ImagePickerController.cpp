@@ -60,7 +60,7 @@ std::shared_ptr<ImagePickerController> ImagePickerController::make() {
     // Nothing to offer: the member can still leave.
     auto root = std::make_shared<ViewController>();
     root->navigationItem().setRightBarButtonItem(
-        BarButtonItem::withTitle("取消", BarButtonItemStyle::Plain, [cancel](BarButtonItem&) { cancel(); }));
+        BarButtonItem::withSystemItem(BarButtonSystemItem::Cancel, [cancel](BarButtonItem&) { cancel(); }));
     picker->setRootViewController(root);
     return picker;
 }

@@ -20,7 +20,7 @@ void PhotoFolderViewController::viewDidLoad() {
     setTitle("照片");
     view()->setBackgroundColor(gfx::Color::white());
     navigationItem().setRightBarButtonItem(
-        BarButtonItem::withTitle("取消", BarButtonItemStyle::Plain, [this](BarButtonItem&) {
+        BarButtonItem::withSystemItem(BarButtonSystemItem::Cancel, [this](BarButtonItem&) {
             if (cancel_) cancel_();
         }));
 

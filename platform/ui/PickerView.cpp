@@ -64,7 +64,18 @@ void PickerView::selectRow(int row, int component, bool animated) {
 void PickerView::spinToRow(int row, int component) {
     if (row < 0 || row >= numberOfRowsInComponent(component)) return;
     selectRow(row, component, true);
+    keyComponent_ = component;
     if (auto* d = delegate()) d->didSelectRow(*this, row, component);
+}
+
+bool PickerView::turnComponent(int component, int rows) {
+    const int count = numberOfRowsInComponent(component);
+    const int selected = selectedRowInComponent(component);
+    if (rows == 0 || count <= 0 || selected < 0) return false;
+    const int target = std::clamp(selected + rows, 0, count - 1);
+    if (target == selected) return false;
+    spinToRow(target, component);
+    return true;
 }
 
 int PickerView::componentAtPoint(const gfx::Point& point) {

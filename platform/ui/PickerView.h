@@ -59,8 +59,15 @@ class PickerView : public View {
 
     // The member turns a column to a row: it settles there and the delegate hears of it.
     void spinToRow(int row, int component);
+    // The member turns a column by a number of rows (positive: towards its last row), as far as it
+    // goes; false when it did not move.
+    bool turnComponent(int component, int rows);
     // The column under a point in the view, -1 outside every column.
     int componentAtPoint(const gfx::Point& point);
+    // The column the desktop's keys turn: the last one turned, or one the keys or the pointer moved to;
+    // the first at the start.
+    int keyComponent() const { return keyComponent_; }
+    void setKeyComponent(int component) { keyComponent_ = component; }
 
     // A finger turns the column it touched: a drag moves it by whole rows, a tap on a row above or
     // below the band turns that row into the band.
@@ -78,6 +85,7 @@ class PickerView : public View {
     std::vector<int> rows_;
     std::vector<int> selected_;
     int touchedComponent_ = -1;
+    int keyComponent_ = 0;
     gfx::Point touchStart_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EditableText.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -47,6 +48,63 @@ T* front(Window& window, const Wanted<T>& wanted) {
         if (reachable(window, **at)) return *at;
     }
     return nullptr;
+}
+
+// A point of the view's shown part where a tap lands on the view itself rather than on a view in it
+// (around a popup rather than on it): the middle, else a corner or the middle of an edge.
+std::optional<gfx::Point> ownPoint(Window& window, View& view) {
+    const gfx::Rect shown = shownPart(window, view);
+    if (shown.isEmpty()) return std::nullopt;
+    const double inset = std::min({1.0, shown.width() / 2, shown.height() / 2});
+    const double left = shown.minX() + inset, right = shown.maxX() - inset;
+    const double top = shown.minY() + inset, bottom = shown.maxY() - inset;
+    const gfx::Point candidates[] = {shown.center(),         {left, top},          {right, top},
+                                     {left, bottom},         {right, bottom},      {shown.midX(), top},
+                                     {shown.midX(), bottom}, {left, shown.midY()}, {right, shown.midY()}};
+    for (const gfx::Point& at : candidates) {
+        if (window.hitTest(at) == &view) return at;
+    }
+    return std::nullopt;
+}
+
+// A tap, as a finger gives it.
+void tapAt(Window& window, gfx::Point at) {
+    const Window::TouchId touch = window.beginTouch(at);
+    window.endTouch(touch);
+}
+
+// The key window, laid out so that what a tap would hit is where it shows.
+std::shared_ptr<Window> laidOutKeyWindow() {
+    auto window = Application::shared().keyWindow();
+    if (window) window->layoutIfNeeded();
+    return window;
+}
+
+bool fieldFocused() { return dynamic_cast<EditableText*>(Responder::firstResponder().get()) != nullptr; }
+
+// --- Pickers
+
+// The arrows turn the picker's key column a row or move to the next column.
+bool turnPicker(PickerView& picker, ScrollKey key) {
+    const int columns = picker.numberOfComponents();
+    if (columns <= 0) return false;
+    const int column = std::clamp(picker.keyComponent(), 0, columns - 1);
+    switch (key) {
+        case ScrollKey::LineUp:
+        case ScrollKey::LineDown:
+            picker.turnComponent(column, key == ScrollKey::LineDown ? 1 : -1);
+            break;
+        case ScrollKey::Left:
+            picker.setKeyComponent(std::max(column - 1, 0));
+            break;
+        case ScrollKey::Right:
+            picker.setKeyComponent(std::min(column + 1, columns - 1));
+            break;
+        default:
+            return false;
+    }
+    // Used up at an end too: the picker is what the person is working.
+    return true;
 }
 
 // --- Scrolling
@@ -104,24 +162,68 @@ bool moveUpAndDown(ScrollView& view, int direction, bool page) {
 }  // namespace
 
 bool escape() {
-    auto window = Application::shared().keyWindow();
+    auto window = laidOutKeyWindow();
     if (!window) return false;
-    window->layoutIfNeeded();
-    Control* cancel = front<Control>(
-        *window, [](Control& control) { return control.isCancelControl() && control.isEnabled(); });
-    if (!cancel) return false;
-    // A tap, as a finger gives it, where the control shows.
-    const Window::TouchId touch = window->beginTouch(shownPart(*window, *cancel).center());
-    window->endTouch(touch);
+    std::vector<View*> found;
+    collect<View>(
+        *window,
+        [](View& view) {
+            auto* control = dynamic_cast<Control*>(&view);
+            return (control && control->isCancelControl() && control->isEnabled()) || view.closesOnTap();
+        },
+        found);
+    // The front one a tap reaches: a cancel control where it shows, the surroundings of a popup beside it.
+    for (auto at = found.rbegin(); at != found.rend(); ++at) {
+        View& view = **at;
+        std::optional<gfx::Point> point;
+        if (view.closesOnTap()) {
+            point = ownPoint(*window, view);
+        } else if (reachable(*window, view)) {
+            point = shownPart(*window, view).center();
+        }
+        if (!point) continue;
+        tapAt(*window, *point);
+        return true;
+    }
+    return false;
+}
+
+bool confirm() {
+    if (fieldFocused()) return false;
+    auto window = laidOutKeyWindow();
+    if (!window) return false;
+    Control* control = front<Control>(
+        *window, [](Control& control) { return control.isDefaultControl() && control.isEnabled(); });
+    if (!control) return false;
+    tapAt(*window, shownPart(*window, *control).center());
     return true;
 }
 
-bool scroll(ScrollKey key, std::optional<gfx::Point> pointer) {
-    if (dynamic_cast<EditableText*>(Responder::firstResponder().get())) return false;
-    auto window = Application::shared().keyWindow();
+bool focusField(bool first) {
+    if (fieldFocused()) return false;
+    auto window = laidOutKeyWindow();
     if (!window) return false;
-    window->layoutIfNeeded();
+    std::vector<View*> fields;
+    collect<View>(
+        *window,
+        [](View& view) { return dynamic_cast<EditableText*>(&view) && view.canBecomeFirstResponder(); },
+        fields);
+    std::erase_if(fields, [&](View* field) { return !reachable(*window, *field); });
+    if (fields.empty()) return false;
+    return (first ? fields.front() : fields.back())->becomeFirstResponder();
+}
+
+bool scroll(ScrollKey key, std::optional<gfx::Point> pointer) {
+    if (fieldFocused()) return false;
+    auto window = laidOutKeyWindow();
+    if (!window) return false;
     if (pointer && !window->bounds().contains(*pointer)) pointer.reset();
+
+    if (key == ScrollKey::LineUp || key == ScrollKey::LineDown || key == ScrollKey::Left ||
+        key == ScrollKey::Right) {
+        if (PickerView* picker = front<PickerView>(*window, [](PickerView&) { return true; }))
+            return turnPicker(*picker, key);
+    }
 
     if (key == ScrollKey::Left || key == ScrollKey::Right) {
         ScrollView* pager = underPointer(*window, pointer, pagesSideways);

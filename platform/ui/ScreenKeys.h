@@ -10,15 +10,26 @@ namespace ui {
 // to do what a finger does there. The window host calls these.
 namespace keys {
 
-// Taps the cancel control in front (see Control::isCancelControl) that a tap could reach: the topmost
-// alert's cancel button before the popup under it. False when there is none: Escape does nothing.
+// Taps the front cancel that a tap could reach: a cancel control (see Control::isCancelControl), or
+// the surroundings of a popup that a tap outside closes (View::closesOnTap), where a tap lands on them.
+// The topmost alert's cancel button goes before the popup under it. False when there is none: Escape
+// does nothing.
 bool escape();
 
+// Unless a field has the focus: taps the front default control a tap could reach (see
+// Control::isDefaultControl). False when there is none.
+bool confirm();
+
+// Unless a field has the focus: the caret into the first (else the last) field a tap could reach.
+bool focusField(bool first);
+
 enum class ScrollKey { LineUp, LineDown, PageUp, PageDown, Left, Right };
-// Unless a field has the focus. The line and page keys move the list or page under the pointer (else
-// the largest one on screen) by a wheel step or by its height, as the wheel does: a paging view turns
-// a page. The page keys turn a sideways paging view where nothing scrolls up and down; Left and Right
-// turn the paging view under the pointer, else the front one the person sees. False when nothing moves.
+// Unless a field has the focus. With a picker that a tap could reach, Up and Down turn its key column
+// (PickerView::keyComponent) a row as the wheel does, and Left and Right move to the column beside it.
+// Else the line and page keys move the list or page under the pointer (else the largest one on screen)
+// by a wheel step or by its height, as the wheel does: a paging view turns a page. The page keys turn a
+// sideways paging view where nothing scrolls up and down; Left and Right turn the paging view under the
+// pointer, else the front one the person sees. False when nothing moves.
 bool scroll(ScrollKey key, std::optional<gfx::Point> pointer);
 
 }  // namespace keys

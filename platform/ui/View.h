@@ -117,6 +117,9 @@ class View : public Responder {
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
     void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
+    // A view a tap on which (rather than on a view in it) closes what shows over it, such as the
+    // surroundings of a popup that a tap outside closes: the desktop's Escape taps it there.
+    virtual bool closesOnTap() const { return false; }
 
     // --- Hierarchy
     View* superview() const { return superview_; }

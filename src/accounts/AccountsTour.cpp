@@ -149,9 +149,10 @@ void addAccountsTourStops(Tour& tour) {
         // The thumbnails are decoded off the main thread.
         context.waitUntil([] {
             auto window = ui::Application::shared().keyWindow();
-            auto root = std::dynamic_pointer_cast<ui::ViewController>(window ? window->rootViewController() : nullptr);
-            auto picker =
-                std::dynamic_pointer_cast<ui::NavigationController>(root ? root->presentedViewController() : nullptr);
+            auto root = std::dynamic_pointer_cast<ui::ViewController>(window ? window->rootViewController()
+                                                                             : nullptr);
+            auto picker = std::dynamic_pointer_cast<ui::NavigationController>(
+                root ? root->presentedViewController() : nullptr);
             auto grid = std::dynamic_pointer_cast<ui::PhotoFolderViewController>(
                 picker ? picker->topViewController() : nullptr);
             if (!grid) return false;
@@ -232,6 +233,19 @@ void addAccountsTourStops(Tour& tour) {
     tour.add("accounts-register", [](TourContext& context) {
         openLoginFlow(context);
         tapText(context, "注册账号");
+    });
+    // The choice a plain registration asks about before it sends anything.
+    tour.add("accounts-register-tips", [](TourContext& context) {
+        auto flow = openLoginFlow(context);
+        tapText(context, "注册账号");
+        auto screen = std::dynamic_pointer_cast<RegisterVC>(flow->topViewController());
+        if (!screen) return;
+        typeInto(context, screen->phoneField(), "13600136000");
+        typeInto(context, screen->codeField(), "246810");
+        typeInto(context, screen->passwordField(), "secret");
+        context.window().endEditing(true);
+        context.settle(0.5);
+        context.driver().tap(screen->doneButton());
     });
     tour.add("accounts-phone-binding", [](TourContext& context) {
         auto flow = openLoginFlow(context);

@@ -62,12 +62,12 @@ void AreaPickView::build() {
 
     pickerToobar_ = ui::Toolbar::make({x, height, width, kBarHeight});
     std::weak_ptr<ui::View> weak = sharedView();
+    // The system's 取消: a plain item that cancels.
     auto cancel =
-        ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, [weak](ui::BarButtonItem&) {
             if (auto self = std::static_pointer_cast<AreaPickView>(weak.lock())) self->returnButtonTouched();
         });
     cancel->setWidth(60);
-    cancel->setCancels(true);
     // Not tappable: it has no action, and it keeps the dark colour of a title.
     titleItem_ = ui::BarButtonItem::withTitle(title_, ui::BarButtonItemStyle::Plain, nullptr);
     titleItem_->setWidth(width - 140);
@@ -77,6 +77,7 @@ void AreaPickView::build() {
             if (auto self = std::static_pointer_cast<AreaPickView>(weak.lock())) self->doneButtonTouched();
         });
     done->setWidth(60);
+    done->setDefault(true);
     pickerToobar_->setItems({cancel, titleItem_, done});
     addSubview(pickerToobar_);
 

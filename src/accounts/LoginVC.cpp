@@ -137,6 +137,7 @@ void LoginVC::viewDidLoad() {
     cancel->setTitle("取消", ui::ControlStateNormal);
     cancel->setTitleColor(colorWithHexString("#ff8000"), ui::ControlStateNormal);
     cancel->titleLabel()->setFont(gfx::Font::systemFont(16));
+    cancel->setCancelControl(true);
     cancel->addTarget(this, &LoginVC::cancelButtonTouched, ui::ControlEventTouchUpInside);
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(cancel));
 

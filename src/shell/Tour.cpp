@@ -24,11 +24,25 @@ std::shared_ptr<ui::NavigationController> TourContext::mainNavigation() const {
 }
 
 bool TourContext::waitUntil(const std::function<bool()>& pred, double seconds) {
-    return base::RunLoop::main().runUntil(pred, seconds);
+    auto& loop = base::RunLoop::main();
+    if (!loop.manualClock()) return loop.runUntil(pred, seconds);
+    // A test's manual clock: answers arrive on real time, delays and animations on the clock, which
+    // moves on while nothing comes.
+    constexpr double kStep = 0.05;
+    for (double waited = 0; waited < seconds; waited += kStep) {
+        if (loop.runUntil(pred, 0.01)) return true;
+        loop.runFor(kStep);
+    }
+    return pred();
 }
 
 void TourContext::settle(double seconds) {
-    base::RunLoop::main().runUntil([] { return false; }, seconds);
+    auto& loop = base::RunLoop::main();
+    if (loop.manualClock()) {
+        loop.runFor(seconds);
+    } else {
+        loop.runUntil([] { return false; }, seconds);
+    }
 }
 
 bool TourContext::logIn(const std::string& phone, const std::string& password) {
@@ -128,30 +142,37 @@ bool writePNG(const gfx::Image& image, const std::filesystem::path& path) {
 
 }  // namespace
 
-int walkTour(const Tour& tour, const std::filesystem::path& folder, std::FILE* log) {
+int walkTour(const Tour& tour, const std::function<bool(const TourStop&, TourContext&)>& atStop) {
     auto window = ui::Application::shared().keyWindow();
     if (!window) return 0;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     TourContext context(window);
     // Whatever the launch still shows (the first run's welcome pages) comes and goes first.
     context.settle(1.0);
-    int written = 0;
+    int answered = 0;
     for (const auto& stop : tour.stops()) {
         returnToFrame(context);
         stop.show(context);
         context.settle();
         waitForPictures(context);
-        auto path = folder / (stop.name + ".png");
-        if (writePNG(ui::ViewRenderer::snapshot(*window), path)) {
-            ++written;
-            if (log) std::fprintf(log, "tour: %s\n", path.c_str());
-        } else {
-            std::fprintf(stderr, "tour: could not write %s\n", path.c_str());
-        }
+        if (atStop(stop, context)) ++answered;
     }
-    if (log) std::fflush(log);
     returnToFrame(context);
+    return answered;
+}
+
+int walkTour(const Tour& tour, const std::filesystem::path& folder, std::FILE* log) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const int written = walkTour(tour, [&](const TourStop& stop, TourContext& context) {
+        auto path = folder / (stop.name + ".png");
+        if (!writePNG(ui::ViewRenderer::snapshot(context.window()), path)) {
+            std::fprintf(stderr, "tour: could not write %s\n", path.c_str());
+            return false;
+        }
+        if (log) std::fprintf(log, "tour: %s\n", path.c_str());
+        return true;
+    });
+    if (log) std::fflush(log);
     return written;
 }
 

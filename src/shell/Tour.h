@@ -23,9 +23,11 @@ class TourContext {
     ui::Driver& driver() { return driver_; }
     // The navigation controller around the tab frame: full-screen pages are pushed here.
     std::shared_ptr<ui::NavigationController> mainNavigation() const;
-    // Runs the main loop until the predicate holds (answers arrived, a view shows) or time runs out.
+    // Runs the main loop until the predicate holds (answers arrived, a view shows) or time runs out; on
+    // a test's manual clock, the time moves on while it waits.
     bool waitUntil(const std::function<bool()>& pred, double seconds = 5);
-    // Runs the main loop for a while, so that answers arrive and animations end.
+    // Runs the main loop for a while, so that answers arrive and animations end; on a test's manual
+    // clock, the time passes at once.
     void settle(double seconds = 0.8);
 
     // The sample member with money, records, a buyer account and orders.
@@ -76,8 +78,12 @@ Tour appTour();
 // Whether the tab frame is up in the key window (the launch screen has moved on).
 bool tabFrameShown();
 
-// Walks the tour in the key window and writes one screenshot per stop into the folder, naming each file
-// written on the log when there is one; the number of screenshots written.
+// Walks the tour in the key window: each stop is shown from the tab frame and has settled (its pictures
+// too) when `atStop` looks at it. The number of stops it answered true for.
+int walkTour(const Tour& tour, const std::function<bool(const TourStop&, TourContext&)>& atStop);
+
+// Walks the tour and writes one screenshot per stop into the folder, naming each file written on the
+// log when there is one; the number of screenshots written.
 int walkTour(const Tour& tour, const std::filesystem::path& folder, std::FILE* log = stdout);
 
 }  // namespace tvk

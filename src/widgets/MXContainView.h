@@ -27,6 +27,8 @@ class MXContainView : public ui::View {
     void setFrame(const gfx::Rect& frame) override;
     void layoutSubviews() override;
     void touchesEnded(const ui::Touches& touches) override;
+    // While a tap outside the popup closes it.
+    bool closesOnTap() const override { return enableTouchedDismiss_ && tblock_ != nullptr; }
 
   private:
     std::shared_ptr<ui::ImageView> backgroundView_ = ui::ImageView::make();

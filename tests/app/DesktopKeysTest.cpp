@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "accounts/AreaPickView.h"
+#include "accounts/AvatarVC.h"
 #include "accounts/LoginVC.h"
 #include "accounts/MUserStatic.h"
+#include "accounts/RegisterVC.h"
 #include "articles/screens/ArticleDetailVC.h"
 #include "articles/screens/ArticlePageScripts.h"
 #include "articles/screens/BYHomeVC.h"
@@ -20,7 +22,10 @@
 #include "earnings/UserCashParts.h"
 #include "earnings/UserCashTypeView.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "shell/MShare.h"
@@ -60,8 +65,9 @@ class DesktopKeysTest : public testsupport::LoginFlowFixture {
         events.click(driver().centerOf(view));
         deliver();
     }
-    void escape(double seconds = 1) {
-        events.key(SDLK_ESCAPE);
+    void escape(double seconds = 1) { press(SDLK_ESCAPE, KMOD_NONE, seconds); }
+    void press(SDL_Keycode key, Uint16 modifiers = KMOD_NONE, double seconds = 1) {
+        events.key(key, modifiers);
         deliver(seconds);
     }
     static ui::Responder* focused() { return ui::Responder::firstResponder().get(); }
@@ -302,6 +308,182 @@ TEST_F(DesktopKeysTest, EscapeClosesThePopupsAsATapOnTheirCancelDoes) {
     settle();
     escape();
     EXPECT_FALSE(popupShowing()) << "the check-in card";
+}
+
+TEST_F(DesktopKeysTest, EscapeTapsTheCancelOfTheLoginFlowTheShareSheetAndThePhotoLibrary) {
+    openFlow();
+    ASSERT_TRUE(topAs<LoginVC>());
+    escape();
+    EXPECT_EQ(presented(), nullptr) << "the login flow's 取消";
+
+    MShare::openActivityShareViewWithVC(*home_, "http://www.tovika.com/a/1", std::nullopt);
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ui::ActivityViewController>(presented()));
+    escape();
+    EXPECT_EQ(presented(), nullptr) << "the share sheet's 取消";
+
+    // The library of a folder (here without pictures), and the empty one of a machine without any.
+    for (const auto& folder : {std::optional(home() / "Pictures"), std::optional<std::filesystem::path>()}) {
+        SCOPED_TRACE(folder ? "a folder" : "no folder");
+        ui::ImagePickerController::setPhotoFolder(folder);
+        auto avatar = presentInStack(std::make_shared<AvatarVC>());
+        tapText("更换头像");
+        settle();
+        tapText("从相册中选择");
+        settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<ui::ImagePickerController>(stack->presentedViewController()));
+        escape();
+        EXPECT_EQ(stack->presentedViewController(), nullptr) << "the photo library's 取消";
+        EXPECT_EQ(presented(), stack) << "one Escape closes one thing";
+        home_->dismissViewController(false);
+        settle();
+    }
+}
+
+TEST_F(DesktopKeysTest, EscapeClosesTheRegistrationTipsAsATapOutsideDoes) {
+    openFlow();
+    clickOn(driver().findByText("注册账号"));
+    settle();
+    auto screen = topAs<RegisterVC>();
+    ASSERT_TRUE(screen);
+    fill(screen->phoneField(), "13800138000");
+    fill(screen->codeField(), "246810");
+    fill(screen->passwordField(), "secret");
+    const size_t authorisations = social->logins.size();
+    for (const char* way : {"a click outside", "Escape"}) {
+        SCOPED_TRACE(way);
+        clickOn(screen->doneButton());
+        settle();
+        ASSERT_TRUE(popupShowing());
+        if (way == std::string("Escape")) {
+            escape();
+        } else {
+            events.click({5, 5});
+            deliver(1);
+        }
+        EXPECT_FALSE(popupShowing());
+        EXPECT_EQ(topAs<RegisterVC>(), screen) << "the screen stays, with nothing chosen";
+        EXPECT_EQ(server.requestCount("user/register"), 0u);
+        EXPECT_EQ(social->logins.size(), authorisations);
+    }
+}
+
+// The login offer's cancel button goes on to the login, and Escape takes it as the alert names it.
+TEST_F(DesktopKeysTest, EscapeOnTheLoggedOutShareOfferTakesItsCancelButtonToTheLogin) {
+    MShare::shareTitle("标题", "简介", std::nullopt, "http://www.tovika.com/a/1", SharePlatformQQ, home_,
+                       nullptr);
+    settle();
+    ASSERT_NE(ui::AlertView::topAlert(), nullptr);
+    escape();
+    EXPECT_EQ(ui::AlertView::topAlert(), nullptr);
+    EXPECT_TRUE(topAs<LoginVC>()) << "马上登录";
+}
+
+// --- Keys for what a tap does
+
+TEST_F(DesktopKeysTest, TheArrowsTurnTheAmountPickerAndReturnTapsItsDone) {
+    testsupport::logIn(42, "token-42");
+    server.answer("income/getCashRecords", envelopeWith(1, "", ""));
+    auto cash = presentInStack(std::make_shared<CashVC>());
+    runFor(1);
+    UserCashView& form = *cash->userCashView();
+    form.tableView()->layoutIfNeeded();
+    ui::Button* amount = nullptr;
+    for (const auto& cell : form.tableView()->visibleCells()) {
+        auto* row = dynamic_cast<UserCashCell*>(cell.get());
+        if (row && !row->button()->isHidden()) amount = row->button();
+    }
+    clickOn(amount);
+    settle();
+    auto sheet = ui::ActionSheet::topSheet();
+    ASSERT_TRUE(sheet);
+    auto& picker = dynamic_cast<ui::PickerView&>(*sheet->accessoryView());
+    for (SDL_Keycode key : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_UP}) press(key);
+    EXPECT_EQ(picker.selectedRowInComponent(0), 2);
+    press(SDLK_RIGHT);
+    press(SDLK_DOWN);
+    EXPECT_EQ(picker.selectedRowInComponent(0), 3) << "one column: the arrows sideways stay on it";
+    press(SDLK_UP);
+    press(SDLK_RETURN);
+    EXPECT_EQ(ui::ActionSheet::topSheet(), nullptr);
+    EXPECT_EQ(form.applyCashParams().money(), 100.0f) << "完成 took the row the keys turned to";
+}
+
+TEST_F(DesktopKeysTest, TheArrowsMoveBetweenTheRegionColumnsAndThePointerPicksOne) {
+    std::vector<int> chosen;
+    auto region = AreaPickView::showWithTitle(
+        "所在地", 3, {base::Value("广东省"), base::Value("深圳市"), base::Value("南山区")},
+        [&](AreaPickView&, const std::vector<int>& rows, auto&) { chosen = rows; });
+    settle();
+    ui::PickerView& picker = *region->pickerView();
+    auto rows = [&] {
+        return std::vector<int>{picker.selectedRowInComponent(0), picker.selectedRowInComponent(1),
+                                picker.selectedRowInComponent(2)};
+    };
+    const int province = picker.selectedRowInComponent(0), city = picker.selectedRowInComponent(1);
+    ASSERT_GT(city, 0);
+    // A turned column resets the ones after it, as a finger's turn does.
+    struct Step {
+        SDL_Keycode key;
+        std::vector<int> rows;
+    };
+    const Step steps[] = {
+        {SDLK_RIGHT, {province, city, rows()[2]}}, {SDLK_DOWN, {province, city + 1, 0}},
+        {SDLK_RIGHT, {province, city + 1, 0}},     {SDLK_DOWN, {province, city + 1, 1}},
+        {SDLK_RIGHT, {province, city + 1, 1}},     {SDLK_DOWN, {province, city + 1, 2}},
+        {SDLK_LEFT, {province, city + 1, 2}},      {SDLK_UP, {province, city, 0}},
+        {SDLK_LEFT, {province, city, 0}},          {SDLK_LEFT, {province, city, 0}},
+        {SDLK_DOWN, {province + 1, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        press(step.key);
+        EXPECT_EQ(rows(), step.rows) << "after " << SDL_GetKeyName(step.key);
+    }
+    // The column the pointer comes over is the one the keys turn; so is one the wheel turned.
+    const gfx::Rect shown = picker.convertRectToView(picker.bounds(), nullptr);
+    events.hover({shown.midX(), shown.midY()});
+    press(SDLK_DOWN);
+    EXPECT_EQ(rows(), (std::vector<int>{province + 1, 1, 0}));
+    events.wheel({shown.maxX() - 20, shown.midY()}, -1);
+    press(SDLK_DOWN);
+    EXPECT_EQ(rows(), (std::vector<int>{province + 1, 1, 2}));
+
+    press(SDLK_RETURN);
+    EXPECT_EQ(chosen, (std::vector<int>{province + 1, 1, 2})) << "Return is 完成";
+    EXPECT_EQ(region->superview(), nullptr);
+}
+
+TEST_F(DesktopKeysTest, ReturnTapsTheButtonOfAOneButtonAlertOnly) {
+    std::vector<int> answers;
+    showAlertViewWithBlock(*home_->view(), [&](int index) { answers.push_back(index); }, "提示",
+                           "是否清除缓存?", "否", {"是"});
+    settle();
+    press(SDLK_RETURN);
+    EXPECT_TRUE(answers.empty()) << "two buttons: Return chooses neither";
+    escape();
+
+    auto unable = ui::AlertView::make("无法分享", "没有安装QQ，请安装QQ后再分享。", {}, "确定");
+    unable->show();
+    settle();
+    press(SDLK_RETURN);
+    EXPECT_EQ(ui::AlertView::topAlert(), nullptr) << "its one button";
+    EXPECT_EQ(answers, std::vector<int>{0});
+}
+
+TEST_F(DesktopKeysTest, TabWithNoFieldFocusedPutsTheCaretInTheFirstField) {
+    press(SDLK_TAB);
+    EXPECT_EQ(focused(), nullptr) << "no field on the screen";
+    openFlow();
+    auto login = topAs<LoginVC>();
+    ASSERT_TRUE(login);
+    ASSERT_EQ(focused(), nullptr);
+    press(SDLK_TAB);
+    EXPECT_EQ(focused(), login->phoneField());
+    press(SDLK_TAB);
+    EXPECT_EQ(focused(), login->passwordField()) << "from a field, on to the next";
+    window().endEditing(true);
+    press(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(focused(), login->passwordField()) << "Shift+Tab: the last field";
 }
 
 // --- Keys that scroll
