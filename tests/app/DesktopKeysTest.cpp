@@ -71,6 +71,15 @@ class DesktopKeysTest : public testsupport::LoginFlowFixture {
         deliver(seconds);
     }
     static ui::Responder* focused() { return ui::Responder::firstResponder().get(); }
+    // The withdrawal form of a logged-in member, laid out.
+    std::shared_ptr<CashVC> openWithdrawalForm() {
+        testsupport::logIn(42, "token-42");
+        server.answer("income/getCashRecords", envelopeWith(1, "", ""));
+        auto cash = presentInStack(std::make_shared<CashVC>());
+        runFor(1);
+        cash->userCashView()->tableView()->layoutIfNeeded();
+        return cash;
+    }
 
     DesktopEvents events;
 };
@@ -103,12 +112,8 @@ TEST_F(DesktopKeysTest, TheLoginScreenShowsNoCaretAndAWrongPasswordIsRetypedAtOn
 }
 
 TEST_F(DesktopKeysTest, AFailedWithdrawalLeavesTheCaretWhereItWas) {
-    testsupport::logIn(42, "token-42");
-    server.answer("income/getCashRecords", envelopeWith(1, "", ""));
-    auto cash = presentInStack(std::make_shared<CashVC>());
-    runFor(1);
+    auto cash = openWithdrawalForm();
     UserCashView& form = *cash->userCashView();
-    form.tableView()->layoutIfNeeded();
     auto field = [&](int row) {
         auto cell =
             std::dynamic_pointer_cast<UserCashCell>(form.tableView()->cellForRowAtIndexPath({0, row}));
@@ -382,12 +387,8 @@ TEST_F(DesktopKeysTest, EscapeOnTheLoggedOutShareOfferTakesItsCancelButtonToTheL
 // --- Keys for what a tap does
 
 TEST_F(DesktopKeysTest, TheArrowsTurnTheAmountPickerAndReturnTapsItsDone) {
-    testsupport::logIn(42, "token-42");
-    server.answer("income/getCashRecords", envelopeWith(1, "", ""));
-    auto cash = presentInStack(std::make_shared<CashVC>());
-    runFor(1);
+    auto cash = openWithdrawalForm();
     UserCashView& form = *cash->userCashView();
-    form.tableView()->layoutIfNeeded();
     ui::Button* amount = nullptr;
     for (const auto& cell : form.tableView()->visibleCells()) {
         auto* row = dynamic_cast<UserCashCell*>(cell.get());
