@@ -14,15 +14,18 @@ void merge(TextRun& run, const TextAttributes& a) {
     if (a.paragraphStyle) run.paragraphStyle = a.paragraphStyle;
     if (a.underline) run.underline = true;
     if (a.strikethrough) run.strikethrough = true;
+    if (a.keepTogether) run.keepTogether = true;
 }
 
 }  // namespace
 
 TextRun TextRun::make(std::string text, const TextAttributes& a) {
-    return {std::move(text), a.font, a.color, a.paragraphStyle, a.underline, a.strikethrough};
+    return {std::move(text), a.font, a.color, a.paragraphStyle, a.underline, a.strikethrough, a.keepTogether};
 }
 
-TextAttributes TextRun::attributes() const { return {font, color, paragraphStyle, underline, strikethrough}; }
+TextAttributes TextRun::attributes() const {
+    return {font, color, paragraphStyle, underline, strikethrough, keepTogether};
+}
 
 AttributedString::AttributedString(std::string text, const TextAttributes& attributes) {
     append(TextRun::make(std::move(text), attributes));

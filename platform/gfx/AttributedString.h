@@ -35,6 +35,7 @@ struct TextAttributes {
     std::optional<ParagraphStyle> paragraphStyle = std::nullopt;
     bool underline = false;
     bool strikethrough = false;
+    bool keepTogether = false;  // no line break inside: an amount and its unit stay on one line
 
     bool operator==(const TextAttributes&) const = default;
 };
@@ -46,6 +47,7 @@ struct TextRun {
     std::optional<ParagraphStyle> paragraphStyle = std::nullopt;
     bool underline = false;
     bool strikethrough = false;
+    bool keepTogether = false;
 
     static TextRun make(std::string text, const TextAttributes& attributes);
     TextAttributes attributes() const;

@@ -50,7 +50,8 @@ PangoContext* sharedContext() {
 // fontconfig's own start-up goes on as before.
 void loadFontConfiguration() {
     FcConfig* config = FcConfigCreate();
-    if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) FcConfigSetCurrent(config);
+    if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);
     FcConfigDestroy(config);
 }
 
@@ -307,6 +308,8 @@ TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defa
         if (run.underline || defaults.underline) {
             insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
         }
+        if (run.keepTogether || defaults.keepTogether)
+            insert(attrs, pango_attr_allow_breaks_new(FALSE), start, end);
         if (run.strikethrough || defaults.strikethrough) {
             insert(attrs, pango_attr_strikethrough_new(TRUE), start, end);
         }

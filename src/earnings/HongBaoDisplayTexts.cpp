@@ -48,7 +48,9 @@ gfx::AttributedString infoAttributedString(const PBHongBaoReceiveInfo& info) {
     gfx::AttributedString text;
     text.append(run(rankWord(info.result().receiverank()), red));
     text.append(run(base::format("%@领取了红包", info.receiver().nickname()), gfx::Color::white()));
-    text.append(run(moneyString(info), red));
+    gfx::TextRun amount = run(moneyString(info), red);
+    amount.keepTogether = true;  // what the line is for: never split from its unit
+    text.append(std::move(amount));
     return text;
 }
 

@@ -101,6 +101,27 @@ TEST_F(TextLayoutTest, CjkTextIsSetInTheFullWidthFace) {
     EXPECT_LT(narrow.size().width, wide.size().width);
 }
 
+TEST_F(TextLayoutTest, ARunKeptTogetherWrapsWhole) {
+    const TextAttributes plain = attributes(15);
+    TextAttributes kept = plain;
+    kept.keepTogether = true;
+    const AttributedString lead("领取了红包", plain);
+    // Wide enough for the lead and the amount's digits, not for its unit: a break may fall before 元.
+    const double width = TextLayout(AttributedString("领取了红包0.88", plain)).size().width + 1;
+    for (bool together : {false, true}) {
+        AttributedString text = lead;
+        text.append(gfx::TextRun::make("0.88元", together ? kept : plain));
+        const TextLayout layout(text, {}, width);
+        ASSERT_EQ(layout.lineCount(), 2) << together;
+        const double lead15 = TextLayout(lead).size().width;
+        if (together) {
+            EXPECT_NEAR(layout.lines()[0].rect.size.width, lead15, 0.5) << "the amount moves whole";
+        } else {
+            EXPECT_GT(layout.lines()[0].rect.size.width, lead15 + 5) << "the digits stay, the unit moves";
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, LineSpacingAndMultipleGrowTheHeight) {
     const char* text = "第一行\n第二行\n第三行";
     const double plain = TextLayout(AttributedString(text, attributes(15))).size().height;
