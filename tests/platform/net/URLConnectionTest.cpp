@@ -306,7 +306,9 @@ TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
 TEST_F(URLConnectionTest, AStalledExchangeTimesOutOnTheLoopClock) {
     testsupport::SilentServer silent;
     auto recorder = std::make_shared<Recorder>();
-    auto connection = URLConnection::start(post(silent.baseUrl() + "x", base::Bytes("a")), recorder);
+    // No body: its upload is a sign of life read off the loop clock whenever the network thread gets
+    // to it, which on a loaded machine can be after the clock below has moved on.
+    auto connection = URLConnection::start(post(silent.baseUrl() + "x", std::nullopt), recorder);
 
     runFor(14.9);
     EXPECT_TRUE(recorder->events.empty());
