@@ -117,7 +117,11 @@ TEST_F(JpegScansTest, ScansThatOnlyRepeatThemselvesAreRefusedQuickly) {
             const double started = threadSeconds();
             const auto image = side ? gfx::decodeImageThumbnail(c.data, side) : gfx::decodeImage(c.data);
             const double seconds = threadSeconds() - started;
-            EXPECT_LT(seconds, 1.0) << "a generous ceiling: refused in well under a tenth of it";
+            // A generous ceiling on the refusals, which take well under a tenth of it; a real picture of this
+            // size may take longer to decode under a sanitizer.
+            if (!c.decodes) {
+                EXPECT_LT(seconds, 1.0);
+            }
             ASSERT_EQ(bool(image), c.decodes);
             if (!image) continue;
             EXPECT_EQ(image->pixelWidth(), side ? side : kSide);

@@ -803,10 +803,15 @@ TEST_F(ChromiumEngineTest, APageFramingManySitesCostsABoundedNumberOfRenderers) 
         frames += "<iframe src=\"" + site->address + "\" onload=\"loaded++\"></iframe>";
         sites.push_back(std::move(site));
     }
+    // The page is made here and read on the server's thread, reached only through the browser: the lock
+    // tells the race detector what that order already is.
+    static std::mutex published;
     server.Get("/frames", [frames](const httplib::Request&, httplib::Response& res) {
+        const std::lock_guard lock(published);
         res.set_content("<html><body><script>var loaded = 0</script>" + frames + "</body></html>",
                         "text/html; charset=utf-8");
     });
+    { const std::lock_guard lock(published); }
 
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/frames")); }));
     EXPECT_TRUE(runUntil(
