@@ -90,6 +90,19 @@ TEST_F(TextEditingTest, TheDelegateIsAskedAboutTheRangeAtTheCaret) {
     EXPECT_EQ(asked[2].first, (TextRange{1, 1}));
 }
 
+TEST_F(TextEditingTest, AMegabyteOfLinesPastedIntoAOneLineFieldIsOneLineAndDraws) {
+    std::string lines;
+    while (lines.size() < (1u << 20)) lines += "悦读达人\r\n";
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ui::Pasteboard::general().setString(lines);
+    ASSERT_TRUE(ui::keys::paste());
+    EXPECT_EQ(field->text().find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(field->text().size(), lines.size() / 14 * 13) << "each CR LF is one space";
+    EXPECT_GT(field->caretRect().size.height, 0);
+    window->layoutIfNeeded();
+    EXPECT_GT(ui::ViewRenderer::snapshot(*window).pixelWidth(), 0) << "the field still draws";
+}
+
 TEST_F(TextEditingTest, AOneLineFieldTakesLineBreaksAsSpacesAndATextViewKeepsThem) {
     struct Break {
         const char* what;
