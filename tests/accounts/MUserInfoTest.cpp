@@ -643,6 +643,8 @@ TEST_F(MUserInfoTest, FreeingTheModelOrLoggingOutCancelsTheRequest) {
     server.release(kDetailPath);
     roundTrip();
     EXPECT_EQ(freed.calls, 0);
+    // The first answer's thread must have let go before the second is waited for, else that wait sees it.
+    ASSERT_TRUE(runUntil([&] { return server.heldCount(kDetailPath) == 0; }));
 
     // The profile calls run on the user queue, which logout empties.
     server.answer(kDetailPath, envelopeWith(1, "", answer).held());
