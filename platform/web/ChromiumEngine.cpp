@@ -9,6 +9,7 @@
 #include "platform/web/DevToolsMessage.h"
 #include "platform/web/FileAddress.h"
 #include "platform/web/NavigationError.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/web/ScriptValue.h"
 #include "platform/web/WebAddress.h"
 
@@ -282,6 +283,10 @@ void ChromiumEngine::handleEvent(const std::string& session, const std::string& 
         target_.frameAttached(params);
     } else if (method == "Target.detachedFromTarget") {
         target_.frameDetached(textOf(member(params, "sessionId")));
+    } else if (method == "Page.javascriptDialogOpening") {
+        // Answered in the session of the frame that opened it; its script waits until then.
+        target_.sendTo(session, "Page.handleJavaScriptDialog",
+                       {{"accept", acceptsDialog(pageDialogNamed(textOf(member(params, "type"))))}});
     } else if (method == "Page.frameRequestedNavigation") {
         frames_.requested(session, params);
     } else if (method == "Page.windowOpen") {
@@ -307,7 +312,8 @@ void ChromiumEngine::handleEvent(const std::string& session, const std::string& 
     } else if (method == "Page.navigatedWithinDocument") {
         if (!isMainFrame(textOf(member(params, "frameId")))) return;
         url_ = textOf(member(params, "url"), url_);
-        if (pending_ && !pending_->awaitingAnswer) finishNavigation();
+        if (!pending_) return movedWithinDocument();
+        if (!pending_->awaitingAnswer) finishNavigation();
     } else if (method == "Page.loadEventFired") {
         documentLoaded_ = true;
         if (pending_ && pending_->startWhenLoaded) return std::exchange(pending_->startWhenLoaded, nullptr)();
@@ -354,6 +360,7 @@ void ChromiumEngine::targetClosed() {
     frames_.clear();
     turns_.targetClosed();
     history_.clear();
+    readingMoves_ = movedMeanwhile_ = false;
     if (pending_) {
         failNavigation(pending_->id, base::Error::make(kWebErrorDomain, kWebErrorEngineUnavailable,
                                                        "The web engine stopped"));
@@ -565,6 +572,19 @@ void ChromiumEngine::windowOpened(const Json& params) {
     const Json& gesture = member(params, "userGesture");
     const bool tapped = gesture.is_boolean() && gesture.get<bool>();
     loadAddress({url, tapped ? NavigationType::LinkActivated : NavigationType::Other});
+}
+
+void ChromiumEngine::movedWithinDocument() {
+    // A pushed state or a fragment is a step of the history, and nothing loads to read it after. A page
+    // may move as fast as it likes: one read at a time, and one more for all the moves meanwhile.
+    if (std::exchange(readingMoves_, true)) {
+        movedMeanwhile_ = true;
+        return;
+    }
+    refreshState([this] {
+        readingMoves_ = false;
+        if (std::exchange(movedMeanwhile_, false)) movedWithinDocument();
+    });
 }
 
 void ChromiumEngine::refreshState(std::function<void()> done) {

@@ -96,6 +96,8 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
 
     void requestPaused(const std::string& session, const Json& params);
     void windowOpened(const Json& params);
+    // The page moved within its document by itself (a pushed state, a fragment).
+    void movedWithinDocument();
     // Reads the history and the title, then runs `done`.
     void refreshState(std::function<void()> done);
 
@@ -135,6 +137,9 @@ class ChromiumEngine : public Engine, private FrameNavigations::Host {
     // The page moved away while its document was loading: put back, it loads quietly.
     bool movedWhileLoading_ = false;
     PageRestores restores_;
+    // The history is being read for the page's moves within its document, and it moved again since.
+    bool readingMoves_ = false;
+    bool movedMeanwhile_ = false;
     bool scriptsEnabled_ = true;
     bool scriptsHeldOff_ = false;
 };

@@ -82,12 +82,12 @@ void ScriptedEngine::load(Entry entry, std::optional<size_t> historyIndex, uint6
     post(0, [this] {
         if (client()) client()->engineDidStartNavigation();
     });
-    const ScriptedPage* page = entry.ownPage ? &*entry.ownPage : site_->page(entry.url);
+    const ScriptedPage* page = pageOf(entry);
     base::TimeInterval delay = page ? page->loadTime : 0;
     post(delay, [this, entry = std::move(entry), historyIndex, serial] {
         if (serial != serial_) return;
         loading_ = false;
-        const ScriptedPage* page = entry.ownPage ? &*entry.ownPage : site_->page(entry.url);
+        const ScriptedPage* page = pageOf(entry);
         if (!page || page->failure) {
             base::Error error =
                 page ? *page->failure
@@ -102,6 +102,18 @@ void ScriptedEngine::load(Entry entry, std::optional<size_t> historyIndex, uint6
             if (!entries_.empty()) entries_.resize(index_ + 1);
             entries_.push_back(entry);
             index_ = entries_.size() - 1;
+        }
+        // No dialog shows: its script goes on with the answer at once.
+        for (const PageDialog dialog : page->dialogs) {
+            const bool accepted = acceptsDialog(dialog);
+            if (dialog == PageDialog::Confirm) {
+                dialogAnswers_.emplace_back(accepted);
+            } else if (dialog == PageDialog::Prompt && accepted) {
+                dialogAnswers_.emplace_back(std::string());
+            } else {
+                // An alert's undefined, a declined prompt's null.
+                dialogAnswers_.emplace_back();
+            }
         }
         std::weak_ptr<bool> alive = alive_;
         if (page->title != title_) {
@@ -151,10 +163,29 @@ void ScriptedEngine::tapAt(const gfx::Point& point) {
     }
 }
 
+const ScriptedPage* ScriptedEngine::pageOf(const Entry& entry) const {
+    return entry.ownPage ? &*entry.ownPage : site_->page(entry.document.value_or(entry.url));
+}
+
 const ScriptedPage* ScriptedEngine::currentPage() const {
-    if (entries_.empty()) return nullptr;
-    const Entry& entry = entries_[index_];
-    return entry.ownPage ? &*entry.ownPage : site_->page(entry.url);
+    return entries_.empty() ? nullptr : pageOf(entries_[index_]);
+}
+
+void ScriptedEngine::pushState(const std::string& url) {
+    if (entries_.empty()) return;
+    Entry entry = entries_[index_];
+    if (!entry.document) entry.document = entry.url;
+    entry.url = url;
+    entries_.resize(index_ + 1);
+    entries_.push_back(std::move(entry));
+    index_ = entries_.size() - 1;
+}
+
+void ScriptedEngine::replaceState(const std::string& url) {
+    if (entries_.empty()) return;
+    Entry& entry = entries_[index_];
+    if (!entry.document) entry.document = entry.url;
+    entry.url = url;
 }
 
 std::string ScriptedEngine::currentURL() const {

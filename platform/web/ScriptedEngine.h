@@ -9,6 +9,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/web/Engine.h"
+#include "platform/web/PageDialogs.h"
 
 namespace web {
 
@@ -39,6 +40,8 @@ struct ScriptedPage {
     gfx::Size contentSize = {};
     // Links by their place on the page (page points) and the address they go to.
     std::vector<std::pair<gfx::Rect, std::string>> links = {};
+    // The dialogs the page's script opens as it loads, in order; each holds the script until answered.
+    std::vector<PageDialog> dialogs = {};
 };
 
 // The pages that scripted engines can load, by URL. Shared by every engine a test makes.
@@ -80,6 +83,12 @@ class ScriptedEngine : public Engine {
     // --- Driving and reading (tests)
     // The user follows a link in the current page.
     void followLink(const std::string& url);
+    // The page's script moves within its document: a pushed state is a step of the history, a replaced
+    // one takes the place of the entry on show. Nothing loads.
+    void pushState(const std::string& url);
+    void replaceState(const std::string& url);
+    // What the dialogs of the pages loaded so far answered their scripts, in order.
+    const std::vector<base::Value>& dialogAnswers() const { return dialogAnswers_; }
     const std::vector<std::string>& evaluatedScripts() const { return evaluatedScripts_; }
     // The URLs of the history, oldest first.
     std::vector<std::string> history() const;
@@ -95,10 +104,13 @@ class ScriptedEngine : public Engine {
         std::string url;
         // The page of loaded HTML text, which no site holds.
         std::optional<ScriptedPage> ownPage;
+        // The address the entry's document was loaded from, when the page moved within it.
+        std::optional<std::string> document = std::nullopt;
     };
 
     void navigate(NavigationAction action, Entry entry, std::optional<size_t> historyIndex);
     void load(Entry entry, std::optional<size_t> historyIndex, uint64_t serial);
+    const ScriptedPage* pageOf(const Entry& entry) const;
     const ScriptedPage* currentPage() const;
     void post(base::TimeInterval delay, std::function<void()> task);
     gfx::Size pageSize(const ScriptedPage& page) const;
@@ -117,6 +129,7 @@ class ScriptedEngine : public Engine {
     gfx::Size viewportSize_;
     gfx::Point scrollOffset_;
     std::vector<gfx::Point> taps_;
+    std::vector<base::Value> dialogAnswers_;
     bool scriptsEnabled_ = true;
 };
 

@@ -102,6 +102,29 @@ TEST_F(WebVCTest, WithGoingBackDisabledBackAlwaysCloses) {
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
+// A state the page pushed is a step back within the page, as a followed link is; one it replaced is not.
+TEST_F(WebVCTest, BackAfterThePagePushedAStateGoesBackInThePage) {
+    const std::string pushed = std::string(kFirst) + "?tab=2";
+    auto page = push(std::make_shared<WebVC>("公告", kFirst));
+    engine(*page).pushState(pushed);
+    runFor(1);
+    ASSERT_EQ(page->webView()->URL(), pushed);
+    tapBack(*page);
+    EXPECT_EQ(nav->topViewController(), page) << "back stays on the screen";
+    EXPECT_EQ(page->webView()->URL(), kFirst);
+    EXPECT_EQ(page->title(), "第一页");
+    EXPECT_EQ(leftItems(*page).size(), 1u);
+    tapBack(*page);
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the first page closes";
+
+    auto replaced = push(std::make_shared<WebVC>("公告", kFirst));
+    engine(*replaced).replaceState(pushed);
+    runFor(1);
+    EXPECT_FALSE(replaced->webView()->canGoBack());
+    tapBack(*replaced);
+    EXPECT_EQ(nav->topViewController(), nav->viewControllers().front()) << "a replaced state is no step back";
+}
+
 TEST_F(WebVCTest, LoadsOnlyWebAndPackageAddresses) {
     const std::string root = base::Bundle::main().resourcePath().string();
     const std::string package = "file://" + (base::Bundle::main().resourcePath() / "Info.plist").string();

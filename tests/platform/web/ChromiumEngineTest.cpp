@@ -1277,3 +1277,158 @@ TEST_F(ChromiumEngineTest, ATapThatCannotBeDeliveredIsDroppedInTime) {
 }
 
 }  // namespace
+
+// No dialog a page opens holds its script: an alert returns, a confirm is false and a prompt null, in
+// the page and in its frames (in processes of their own or not), and a page that asks before it is
+// left is left.
+TEST_F(ChromiumEngineTest, APagesDialogsAreAnsweredAtOnce) {
+    std::mutex reportsMutex;
+    std::map<std::string, std::string> reports;
+    // Opens the three dialogs, then reports what they answered, with the host it was served from.
+    server.Get("/dialogs", [&](const httplib::Request& req, httplib::Response& res) {
+        std::string frames;
+        if (req.has_param("framed")) {
+            frames = "<iframe src=\"" + url("/dialogs") + "\"></iframe><iframe src=\"" + otherSite("/dialogs") +
+                     "\"></iframe>";
+        }
+        res.set_content(
+            "<html><head><title>对话</title><script>"
+            "window.answers = JSON.stringify([alert('a'), confirm('c'), prompt('p', 'text')]);"
+            "fetch('/dialog-report?answers=' + encodeURIComponent(answers), {method: 'POST'});"
+            "</script></head><body>" +
+                frames + "</body></html>",
+            "text/html; charset=utf-8");
+    });
+    server.Post("/dialog-report", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(reportsMutex);
+        reports[req.get_header_value("Host")] = req.get_param_value("answers");
+        res.status = 204;
+    });
+    auto reported = [&] {
+        std::lock_guard lock(reportsMutex);
+        return reports;
+    };
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/dialogs?framed")); }));
+    const std::string page = "127.0.0.1:" + std::to_string(port);
+    const std::string other = "localhost:" + std::to_string(port);
+    ASSERT_TRUE(runUntil([&] { return reported().size() == 2; }, kWait));
+    EXPECT_EQ(reported()[page], "[null,false,null]");
+    EXPECT_EQ(reported()[other], "[null,false,null]");
+    // The frame of the page's own site reports under the same host: it ran too, as the page's load
+    // waits for its frames.
+    EXPECT_EQ(*evaluate("document.querySelector('iframe').contentWindow.answers").first->text(),
+              "[null,false,null]");
+    EXPECT_EQ(*evaluate("JSON.stringify([confirm('x'), prompt('y')])").first->text(), "[false,null]");
+
+    // Touched (so the browser would ask), a page that asks before it is left is left.
+    server.Get("/stay", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><head><title>留下</title><script>"
+            "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = '留下'; });"
+            "addEventListener('click', () => window.touched = true);"
+            "</script></head><body style=\"height:100vh\">stay</body></html>",
+            "text/html; charset=utf-8");
+    });
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/stay")); }));
+    webView->engine().tapAt({100, 100});
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const auto touched = evaluate("window.touched === true").first;
+            return touched && touched->boolValue() && *touched->boolValue();
+        },
+        kWait));
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
+    EXPECT_EQ(webView->title(), "第二页");
+}
+
+// A state the page pushes and a fragment it goes to are steps back within the page, as on the phone;
+// a state it replaces is not. The history is read again after each move, not only after a load, and a
+// page that pushes states as fast as it can is still answered.
+TEST_F(ChromiumEngineTest, StatesThePagePushesAreStepsBackWithinThePage) {
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    evaluate("window.sameDocument = true");
+    auto sameDocument = [&] {
+        const auto same = evaluate("window.sameDocument === true").first;
+        return same && same->boolValue() && *same->boolValue();
+    };
+    for (const char* move : {"history.pushState({}, '', '/first?pushed')", "location.hash = 'part'"}) {
+        SCOPED_TRACE(move);
+        webView->evaluateJavaScript(move);
+        ASSERT_TRUE(runUntil([&] { return webView->canGoBack(); }, kWait));
+        ASSERT_TRUE(loadAndWait([&] { webView->goBack(); }));
+        EXPECT_EQ(webView->URL(), url("/first"));
+        EXPECT_FALSE(webView->canGoBack());
+        EXPECT_TRUE(sameDocument());
+    }
+
+    // Replaced, then one pushed after it: one step back, to the replaced state.
+    webView->evaluateJavaScript(
+        "history.replaceState({}, '', '/first?replaced'); history.pushState({}, '', '/first?after')");
+    ASSERT_TRUE(runUntil([&] { return webView->canGoBack(); }, kWait));
+    ASSERT_TRUE(loadAndWait([&] { webView->goBack(); }));
+    EXPECT_EQ(webView->URL(), url("/first?replaced"));
+    EXPECT_FALSE(webView->canGoBack());
+
+    // The browser keeps a bounded history and lets a page push only so often; the engine reads it at
+    // most once at a time, whatever the page does.
+    evaluate("for (let i = 0; i < 100000; ++i) { try { history.pushState({}, '', '/first?n=' + i); } "
+             "catch (e) {} }");
+    EXPECT_TRUE(runUntil([&] { return webView->canGoBack(); }, kWait));
+    // Once every move is in (a reload reads the history afresh), back is one state back.
+    ASSERT_TRUE(loadAndWait([&] { webView->reload(); }));
+    const std::string last = webView->URL();
+    ASSERT_NE(last.find("/first?n="), std::string::npos) << last;
+    ASSERT_TRUE(loadAndWait([&] { webView->goBack(); }));
+    EXPECT_NE(webView->URL().find("/first?n="), std::string::npos) << webView->URL();
+    EXPECT_NE(webView->URL(), last);
+}
+
+// A page that keeps moving to a refused address is put back a few times in a row, then left to fail;
+// the member's touch starts the count afresh. (The refusal is given once the move has shown, as a
+// refusal known before would stop the move, or not, as the browser races.)
+TEST_F(ChromiumEngineTest, APageThatKeepsMovingIsPutBackAFewTimesUntilTouched) {
+    struct HeldRefusals : web::WebViewNavigationDelegate {
+        std::vector<std::function<void(web::NavigationPolicy)>> held;
+        std::vector<base::Error> errors;
+        void decidePolicyForNavigationAction(web::WebView&, const web::NavigationAction& action,
+                                             std::function<void(web::NavigationPolicy)> decide) override {
+            if (action.url.rfind("about:blank#", 0) == 0) return held.push_back(std::move(decide));
+            decide(web::NavigationPolicy::Allow);
+        }
+        void didFailNavigation(web::WebView&, const base::Error& error) override { errors.push_back(error); }
+    };
+    auto delegate = std::make_shared<HeldRefusals>();
+    webView->setNavigationDelegate(delegate);
+    // A document of no request: it is never put back sandboxed, so scripts the engine runs move it.
+    webView->loadHTMLString("<html><head><title>原页</title></head><body>原文</body></html>");
+    ASSERT_TRUE(runUntil([&] { return webView->title() == "原页" && !webView->isLoading(); }, kWait));
+    auto href = [&] {
+        const auto value = evaluate("location.href").first;
+        return value && value->text() ? *value->text() : std::string();
+    };
+    // The page moves once more: put back, or failed (true).
+    auto moveOnce = [&] {
+        const size_t failures = delegate->errors.size();
+        webView->evaluateJavaScript("location = 'about:blank#away'");
+        EXPECT_TRUE(runUntil([&] { return !delegate->held.empty(); }, kWait));
+        EXPECT_TRUE(runUntil([&] { return href() == "about:blank#away"; }, kWait));
+        if (delegate->held.empty()) return false;
+        auto refuse = std::move(delegate->held.front());
+        delegate->held.clear();
+        refuse(web::NavigationPolicy::Cancel);
+        EXPECT_TRUE(runUntil(
+            [&] {
+                return delegate->errors.size() > failures ||
+                       (!webView->isLoading() && href().rfind("data:", 0) == 0);
+            },
+            kWait));
+        return delegate->errors.size() > failures;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "at first" : "after a touch");
+        for (int i = 1; i <= web::PageRestores::kMax; ++i) EXPECT_FALSE(moveOnce()) << "move " << i;
+        if (round == 0) webView->engine().tapAt({10, 10});
+    }
+    ASSERT_TRUE(moveOnce()) << "one move more than the cap";
+    EXPECT_EQ(delegate->errors.back().code, web::kWebErrorNavigationRefused);
+}

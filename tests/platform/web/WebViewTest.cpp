@@ -129,6 +129,17 @@ TEST_F(WebViewTest, HistoryWalksBackOnePageAtATimeAndALinkDropsTheForwardPages) 
     EXPECT_EQ(engine().history(), (std::vector<std::string>{"http://127.0.0.1/a", "http://127.0.0.1/c"}));
 }
 
+// No dialog holds a page's script: an alert returns, a confirm is false and a prompt null.
+TEST_F(WebViewTest, APagesDialogsAreAnsweredAtOnce) {
+    site->addPage("http://127.0.0.1/dialogs",
+                  {.title = "对话",
+                   .dialogs = {web::PageDialog::Alert, web::PageDialog::Confirm, web::PageDialog::Prompt}});
+    webView->loadRequest("http://127.0.0.1/dialogs");
+    runUntilIdle();
+    EXPECT_EQ(recorder->events.back(), "finish http://127.0.0.1/dialogs");
+    EXPECT_EQ(engine().dialogAnswers(), (std::vector<base::Value>{base::Value(), false, base::Value()}));
+}
+
 TEST_F(WebViewTest, ACancelledNavigationLoadsNothing) {
     webView->loadRequest("http://127.0.0.1/a");
     runUntilIdle();
