@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
@@ -176,8 +176,10 @@ void ChromiumBrowser::readLoop(int fd) {
     };
     const auto dropped = [&](std::string_view head) {
         // An answer past the bound still ends its command, with an error; an event is lost.
-        if (const std::optional<int> id = answerIdOf(head))
-            post([id = *id] { shared().answerDropped(id); });
+        if (const std::optional<int> id = answerIdOf(head)) {
+            Json answer = {{"id", *id}, {"error", {{"message", "The browser's answer was too large"}}}};
+            post([text = answer.dump()] { shared().dispatch(text); });
+        }
     };
     char chunk[65536];
     for (;;) {
@@ -188,14 +190,6 @@ void ChromiumBrowser::readLoop(int fd) {
     }
     ::close(fd);
     post([] { shared().browserDidExit(); });
-}
-
-void ChromiumBrowser::answerDropped(int id) {
-    auto it = replies_.find(id);
-    if (it == replies_.end()) return;
-    Reply reply = std::move(it->second);
-    replies_.erase(it);
-    if (reply) reply(Json::object(), std::string("The browser's answer was too large"));
 }
 
 void ChromiumBrowser::dispatch(const std::string& text) {

@@ -62,8 +62,6 @@ class ChromiumBrowser {
   private:
     ChromiumBrowser() = default;
     void readLoop(int fd);
-    // The answer to the command was past the bound of a message and was dropped.
-    void answerDropped(int id);
     void browserDidExit();
     void stop();
 
