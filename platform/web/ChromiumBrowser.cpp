@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/web/DevToolsMessage.h"
+#include "platform/web/MessageReader.h"
 
 extern char** environ;
 
@@ -51,6 +53,18 @@ std::vector<std::string> browserEnvironment(const std::filesystem::path& folder)
     }
     for (const char* name : kFolders) environment.push_back(std::string(name) + "=" + folder.string());
     return environment;
+}
+
+// The id of an answer, from the head of its text: the browser writes it first.
+std::optional<int> answerIdOf(std::string_view head) {
+    constexpr std::string_view kStart = "{\"id\":";
+    if (!head.starts_with(kStart)) return std::nullopt;
+    head.remove_prefix(kStart.size());
+    int id = 0;
+    const auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), id);
+    if (error != std::errc() || end == head.data() || end == head.data() + head.size() || *end != ',')
+        return std::nullopt;
+    return id;
 }
 
 }  // namespace
@@ -156,19 +170,23 @@ void ChromiumBrowser::readLoop(int fd) {
         });
     };
 
-    std::string buffer;
+    MessageReader reader;
+    const auto message = [&](std::string text) {
+        post([text = std::move(text)] { shared().dispatch(text); });
+    };
+    const auto dropped = [&](std::string_view head) {
+        // An answer past the bound still ends its command, with an error; an event is lost.
+        if (const std::optional<int> id = answerIdOf(head)) {
+            Json answer = {{"id", *id}, {"error", {{"message", "The browser's answer was too large"}}}};
+            post([text = answer.dump()] { shared().dispatch(text); });
+        }
+    };
     char chunk[65536];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        buffer.append(chunk, static_cast<size_t>(n));
-        size_t end;
-        while ((end = buffer.find('\0')) != std::string::npos) {
-            std::string message = buffer.substr(0, end);
-            buffer.erase(0, end + 1);
-            post([message = std::move(message)] { shared().dispatch(message); });
-        }
+        reader.feed(std::string_view(chunk, static_cast<size_t>(n)), message, dropped);
     }
     ::close(fd);
     post([] { shared().browserDidExit(); });

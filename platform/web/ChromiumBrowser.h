@@ -18,6 +18,7 @@ namespace web {
 // The one headless Chromium of this process, driven over the DevTools pipe: commands go out on the
 // browser's fd 3, answers and events come back on its fd 4, each a JSON text ended by a NUL byte.
 // A reader thread hands every message to the main loop; everything else runs on the main thread.
+// A message past MessageReader's bound is dropped as it is read, and its command gets an error.
 class ChromiumBrowser {
   public:
     using Json = nlohmann::json;

@@ -92,8 +92,9 @@ void PageTarget::attached(const std::string& sessionId) {
 
 std::vector<std::pair<std::string, PageTarget::Json>> PageTarget::sessionSetup() const {
     return {
+        // Runtime stays off: its events (every console message of the page, however large) are of no use
+        // here, and evaluating works without them.
         {"Page.enable", Json::object()},
-        {"Runtime.enable", Json::object()},
         // Documents are decided before they load; a file of any kind is read only from the package.
         {"Fetch.enable",
          {{"patterns",

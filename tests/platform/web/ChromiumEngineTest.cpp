@@ -31,6 +31,7 @@
 #include "platform/ui/Window.h"
 #include "platform/web/ChromiumBrowser.h"
 #include "platform/web/ChromiumEngine.h"
+#include "platform/web/MessageReader.h"
 #include "platform/web/WebView.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/loopback_http/GuardedServer.h"
@@ -1274,6 +1275,32 @@ TEST_F(ChromiumEngineTest, ATapThatCannotBeDeliveredIsDroppedInTime) {
             return pixel.b > 0.9 && pixel.r < 0.1;
         },
         kWait));
+}
+
+// What a page logs is not the app's, however large: the next view loads at once. An answer past the bound
+// of a message ends its script with an error, and the page answers the next one.
+TEST_F(ChromiumEngineTest, APagesConsoleAndAnAnswerPastTheBoundHoldUpNoView) {
+    // One message of 64 Mi characters, past the bound of one, and a quarter of a gigabyte in messages
+    // within it.
+    server.Get("/console", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<title>logged</title><script>console.log('x'.repeat(64 << 20));"
+                        "const s = 'x'.repeat(1 << 20); for (let i = 0; i < 256; i++) console.log(s);</script>",
+                        "text/html");
+    });
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/console")); }));
+    EXPECT_EQ(webView->title(), "logged");
+    webView.reset();
+    webView = web::WebView::make({{0, 0}, {320, 480}});
+    webView->setNavigationDelegate(recorder);
+    webView->layoutIfNeeded();
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    EXPECT_EQ(webView->title(), "第一页");
+
+    auto [value, error] = evaluate("'x'.repeat(" + std::to_string(web::MessageReader::kMessageBound) + ")");
+    EXPECT_FALSE(value);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, web::kWebErrorEngineUnavailable);
+    EXPECT_EQ(evaluate("6 * 7").first->intValue(), 42);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/web/BrowserFolder.h"
 #include "platform/web/FolderSweep.h"
@@ -33,8 +34,10 @@ TEST_F(FolderSweepTest, LeavesWhatIsMountedOrLinkedInTheFolder) {
     fs::create_directory_symlink(outside, folder / "Default" / "link");
     fs::create_symlink(outside / "file", folder / "fileLink");
 
-    const bool gone = web::sweepFolder(
-        folder, [&](const fs::path& directory, dev_t, dev_t) { return directory != folder / "mounted"; });
+    const bool gone =
+        web::sweepFolder(folder, [&](const fs::path& directory, const web::MountPlace&, const web::MountPlace&) {
+            return directory != folder / "mounted";
+        });
     EXPECT_FALSE(gone) << "a mount point holds the folder";
     EXPECT_TRUE(fs::exists(folder / "mounted" / "deep" / "file"));
     EXPECT_FALSE(fs::exists(folder / "Default"));
@@ -50,37 +53,59 @@ TEST_F(FolderSweepTest, LeavesWhatIsMountedOrLinkedInTheFolder) {
     EXPECT_TRUE(web::sweepFolder(home() / "never-made"));
 }
 
-// A file system really mounted in a stale browser folder, in a mount namespace of a child of its own:
-// the start's sweep removes the folder's own files and leaves the mounted one's.
-TEST_F(FolderSweepTest, AStaleBrowserFoldersMountedFileSystemSurvivesTheSweep) {
+// A file system really mounted in a stale browser folder, and a folder of the folder's own file system
+// bound into it, each in a mount namespace of a child of its own: the start's sweep removes the folder's
+// own files and leaves what the mount shows.
+TEST_F(FolderSweepTest, WhatIsMountedOrBoundInAStaleBrowserFolderSurvivesTheSweep) {
     const fs::path parent = home() / "Caches";
     const fs::path stale = parent / "web-engine-stale";
-    write(stale / ".lock");
-    write(stale / "Default" / "Cookies");
-    fs::create_directories(stale / "mounted");
+    const fs::path outside = home() / "outside";
+    struct Case {
+        const char* name;
+        // Mounts something at the path, in the child; false when it cannot.
+        std::function<bool(const fs::path&)> mount;
+    };
+    const Case cases[] = {
+        {"a tmpfs",
+         [](const fs::path& at) { return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0; }},
+        {"a folder of the same file system, bound",
+         [&](const fs::path& at) {
+             return fs::is_directory(outside) &&
+                    ::mount(outside.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(stale / ".lock");
+        write(stale / "Default" / "Cookies");
+        fs::create_directories(stale / "mounted");
+        fs::create_directories(outside);
 
-    enum Outcome { kKept = 0, kNoNamespace = 77, kNoMount = 78, kMountedGone = 1, kOwnKept = 2 };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            ::_exit(kNoNamespace);
-        if (::mount("tmpfs", (stale / "mounted").c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(kNoMount);
-        write(stale / "mounted" / "deep" / "file");
-        web::BrowserFolder::removeUnheld(parent);
-        if (!fs::exists(stale / "mounted" / "deep" / "file")) ::_exit(kMountedGone);
-        if (fs::exists(stale / "Default") || fs::exists(stale / ".lock")) ::_exit(kOwnKept);
-        ::_exit(kKept);
+        enum Outcome { kKept = 0, kNoNamespace = 77, kNoMount = 78, kMountedGone = 1, kOwnKept = 2 };
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                ::_exit(kNoNamespace);
+            if (!c.mount(stale / "mounted")) ::_exit(kNoMount);
+            write(stale / "mounted" / "deep" / "file");
+            web::BrowserFolder::removeUnheld(parent);
+            if (!fs::exists(stale / "mounted" / "deep" / "file")) ::_exit(kMountedGone);
+            if (fs::exists(stale / "Default") || fs::exists(stale / ".lock")) ::_exit(kOwnKept);
+            ::_exit(kKept);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int outcome = WEXITSTATUS(status);
+        if (outcome == kNoNamespace || outcome == kNoMount)
+            GTEST_SKIP() << "no private mount namespace or mount here (needs root and unshare): " << c.name;
+        EXPECT_NE(outcome, kMountedGone) << "the mounted folder's file was removed";
+        EXPECT_NE(outcome, kOwnKept) << "the folder's own files stayed";
+        EXPECT_EQ(outcome, kKept);
+        fs::remove_all(stale);
+        fs::remove_all(outside);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int outcome = WEXITSTATUS(status);
-    if (outcome == kNoNamespace || outcome == kNoMount)
-        GTEST_SKIP() << "no private mount namespace or tmpfs mount here (needs root and unshare)";
-    EXPECT_NE(outcome, kMountedGone) << "the mounted file system's file was removed";
-    EXPECT_NE(outcome, kOwnKept) << "the folder's own files stayed";
-    EXPECT_EQ(outcome, kKept);
 }
 
 }  // namespace
