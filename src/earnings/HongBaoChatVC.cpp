@@ -11,6 +11,7 @@
 #include "earnings/HongBaoPlugin.h"
 #include "earnings/HongBaoReciveVC.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Utf8.h"
 #include "platform/ui/NavigationController.h"
 #include "proto/HongBaoValues.h"
 #include "shell/BaiduAdvertView.h"
@@ -24,6 +25,15 @@
 
 namespace tvk {
 namespace {
+
+// The receipt's chat line, its receiver's nickname (right after the rank word) drawn isolated: another
+// member's name never reorders the line's words or turns its amount round.
+gfx::AttributedString drawnInfoText(const PBHongBaoReceiveInfo& info) {
+    gfx::AttributedString line = infoAttributedString(info);
+    const size_t nameAt = base::utf16Length(line.runs().front().text);
+    line.addAttributes({.isolated = true}, nameAt, base::utf16Length(info.receiver().nickname()));
+    return line;
+}
 
 // The chat whose blocks the model's timers hold: only it stops them when it goes, so a chat freed
 // after a newer one opened leaves the newer one's countdown running.
@@ -306,7 +316,7 @@ std::shared_ptr<ui::TableViewCell> HongBaoChatVC::cellForRowAtIndexPath(ui::Tabl
             table.dequeueReusableCell(HBCReceiveCell::kClassName, indexPath));
         cell->setRank(info.result().receiverank());
         cell->setIsVip(info.receiver().level() >= 1);
-        cell->contentLabel()->setAttributedText(infoAttributedString(info));
+        cell->contentLabel()->setAttributedText(drawnInfoText(info));
         return cell;
     }
     auto cell =
