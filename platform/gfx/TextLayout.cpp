@@ -297,7 +297,8 @@ TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defa
     for (const auto& run : text.runs()) {
         gchar* valid = g_utf8_make_valid(run.text.c_str(), gssize(run.text.size()));
         const guint start = guint(utf8.size());
-        if (run.isolated || defaults.isolated)
+        if (start == 0) utf8 += leadingDirectionMark(text.runs());  // in the first run's font
+        if (run.isolated)
             utf8 += isolatedText(valid);
         else
             utf8 += valid;

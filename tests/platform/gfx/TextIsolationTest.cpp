@@ -19,6 +19,7 @@ class TextIsolationTest : public testsupport::TestEnvironment {};
 // The controls, spelt as bytes so that they can be read in the cases.
 const std::string LRE = "\u202A", RLE = "\u202B", PDF = "\u202C", LRO = "\u202D", RLO = "\u202E";
 const std::string LRI = "\u2066", RLI = "\u2067", FSI = "\u2068", PDI = "\u2069";
+const std::string LRM = "\u200E", RLM = "\u200F";
 
 std::string repeated(const std::string& s, int n) {
     std::string out;
@@ -84,7 +85,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 std::string withoutControls(std::string s) {
-    for (const std::string& control : {LRE, RLE, PDF, LRO, RLO, LRI, RLI, FSI, PDI}) {
+    for (const std::string& control : {LRE, RLE, PDF, LRO, RLO, LRI, RLI, FSI, PDI, LRM, RLM}) {
         for (size_t at; (at = s.find(control)) != std::string::npos;) s.erase(at, control.size());
     }
     return s;
@@ -144,6 +145,42 @@ TEST_F(TextIsolationTest, ANamesOwnPDICannotLetItOut) {
     line.append(TextRun::make(" 12元", plain));
     const TextLayout layout(line);
     EXPECT_EQ(withoutControls(joined(layout.visualLines())), "奖励\u0645\u0627\u0633 12元");
+}
+
+TEST_F(TextIsolationTest, ALineThatStartsWithANameTakesItsDirectionFromItsOwnWords) {
+    const std::string arabic = "\u0633\u0627\u0645", drawnArabic = "\u0645\u0627\u0633";
+    struct Case {
+        const char* name;
+        std::string nickname;
+        std::string words;
+        std::string drawn;
+        bool leftToRight;
+    };
+    const Case cases[] = {
+        {"right-to-left name, own words", arabic, "领取了红包0.15元", drawnArabic + "领取了红包0.15元", true},
+        {"override, own words", RLO + "小明", "领取了红包0.15元", "明小领取了红包0.15元", true},
+        {"right-to-left name, digits only", arabic, " 12", drawnArabic + " 12", true},
+        {"name alone", arabic, "", drawnArabic, true},
+        {"left-to-right name, right-to-left words", "ab", " " + arabic, drawnArabic + " ab", false},
+        {"own words on the next line", arabic, "\n" + arabic, drawnArabic + drawnArabic, true},
+    };
+    const TextAttributes plain{gfx::Font::systemFont(15)};
+    TextAttributes outside = plain;
+    outside.isolated = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttributedString line(c.nickname, outside);
+        line.append(TextRun::make(c.words, plain));
+        const TextLayout layout(line, {}, 300);
+        EXPECT_EQ(withoutControls(joined(layout.visualLines())), c.drawn);
+        // A left-to-right line starts at the left edge; a right-to-left one ends at the right edge.
+        const gfx::Rect first = layout.lines()[0].rect;
+        if (c.leftToRight) {
+            EXPECT_EQ(first.minX(), 0);
+        } else {
+            EXPECT_NEAR(first.maxX(), 300, 0.01);
+        }
+    }
 }
 
 TEST_F(TextIsolationTest, UnmarkedTextKeepsItsOwnControls) {
