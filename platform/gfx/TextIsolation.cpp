@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/Utf8.h"
@@ -69,6 +70,7 @@ std::string isolatedText(std::string_view utf8) {
 }
 
 std::string leadingDirectionMark(const std::vector<TextRun>& runs) {
+    if (std::none_of(runs.begin(), runs.end(), [](const TextRun& run) { return run.isolated; })) return {};
     // The type of the first letter with a direction in the runs that are not isolated, up to the
     // paragraph's end; 0 when there is none.
     FriBidiCharType own = 0;
