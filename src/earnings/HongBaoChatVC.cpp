@@ -17,6 +17,7 @@
 #include "shell/BaiduAdvertView.h"
 #include "widgets/AppColor.h"
 #include "widgets/HubHelper.h"
+#include "widgets/MemberText.h"
 #include "widgets/RemoteImage.h"
 #include "widgets/ScrollViewPullRefresh.h"
 #include "widgets/TableViewUpdates.h"
@@ -26,12 +27,11 @@
 namespace tvk {
 namespace {
 
-// The receipt's chat line, its receiver's nickname (right after the rank word) drawn isolated: another
-// member's name never reorders the line's words or turns its amount round.
+// The receipt's chat line with its receiver's nickname, which follows the rank word, marked as another
+// member's text: it never reorders the line's words or turns its amount round.
 gfx::AttributedString drawnInfoText(const PBHongBaoReceiveInfo& info) {
     gfx::AttributedString line = infoAttributedString(info);
-    const size_t nameAt = base::utf16Length(line.runs().front().text);
-    line.addAttributes({.isolated = true}, nameAt, base::utf16Length(info.receiver().nickname()));
+    markMemberText(line, base::utf16Length(line.runs().front().text), info.receiver().nickname());
     return line;
 }
 
@@ -282,7 +282,7 @@ std::shared_ptr<ui::TableViewCell> HongBaoChatVC::cellForRowAtIndexPath(ui::Tabl
         auto cell =
             std::dynamic_pointer_cast<HBCAdCell>(table.dequeueReusableCell(HBCAdCell::kClassName, indexPath));
         setImageWithURLString(*cell->avatarButton(), ad.pusher().avatarurl());
-        cell->nameLabel()->setText(ad.pusher().nickname());
+        setMemberText(*cell->nameLabel(), ad.pusher().nickname());
         cell->setContent(ad.content(), ad.imageurlarray_size());
         cell->adButton()->setTag(section);
         cell->adButton()->addTarget(this, &HongBaoChatVC::adButtonTouched, ui::ControlEventTouchUpInside);
@@ -302,7 +302,7 @@ std::shared_ptr<ui::TableViewCell> HongBaoChatVC::cellForRowAtIndexPath(ui::Tabl
         auto cell = std::dynamic_pointer_cast<HBCHongBaoCell>(
             table.dequeueReusableCell(HBCHongBaoCell::kClassName, indexPath));
         setImageWithURLString(*cell->avatarButton(), hongBao.pusher().avatarurl());
-        cell->nameLabel()->setText(hongBao.pusher().nickname());
+        setMemberText(*cell->nameLabel(), hongBao.pusher().nickname());
         cell->hongBaoNameLabel()->setText(hongBao.name());
         cell->hongBaoContentLabel()->setText(hongBao.content());
         cell->hongBaoButton()->setTag(section);

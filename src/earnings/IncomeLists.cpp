@@ -3,15 +3,14 @@
 #include "earnings/IncomeDisplayTexts.h"
 #include "earnings/IncomeParts.h"
 #include "widgets/AppColor.h"
+#include "widgets/MemberText.h"
 
 namespace tvk {
 
 namespace {
 
 // Every other row is tinted, the first one clear.
-gfx::Color rowColour(int row) {
-    return row % 2 ? colorWithHexString("F1F3F6") : gfx::Color::clear();
-}
+gfx::Color rowColour(int row) { return row % 2 ? colorWithHexString("F1F3F6") : gfx::Color::clear(); }
 
 }  // namespace
 
@@ -69,7 +68,7 @@ std::shared_ptr<ui::TableViewCell> IncomeInviteList::cellForRowAtIndexPath(ui::T
     if (!cell) return nullptr;
     const auto& record = elements_.at(static_cast<size_t>(indexPath.row));
     cell->backView()->setBackgroundColor(rowColour(indexPath.row));
-    cell->userLabel()->setText(record.nickname());
+    setMemberText(*cell->userLabel(), record.nickname());
     cell->inviteIncomeLabel()->setText(inviteIncomeString(record).value_or(""));
     cell->shareIncomeLabel()->setText(missionIncomeString(record).value_or(""));
     return cell;

@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "widgets/AppColor.h"
 #include "widgets/HubHelper.h"
+#include "widgets/MemberText.h"
 #include "widgets/RemoteImage.h"
 #include "widgets/ScrollViewPullRefresh.h"
 
@@ -48,18 +49,19 @@ void IncomeRankVC::viewWillAppear(bool animated) {
 void IncomeRankVC::getIncomeRankList() {
     request_ = std::make_shared<MMoney>();
     std::weak_ptr<IncomeRankVC> weak = std::static_pointer_cast<IncomeRankVC>(sharedController());
-    request_->getUserIncomeRank([weak](std::optional<MMoney::IncomeRanks> ranks, std::optional<base::Error> error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error) {
-            HubHelper::showErrorWithError(*error);
-        } else if (ranks) {
-            self->elements_ = std::move(*ranks);
-            self->tableView_->reloadData();
-        }
-        stopPullToRefresh(*self->tableView_);
-        self->request_.reset();
-    });
+    request_->getUserIncomeRank(
+        [weak](std::optional<MMoney::IncomeRanks> ranks, std::optional<base::Error> error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) {
+                HubHelper::showErrorWithError(*error);
+            } else if (ranks) {
+                self->elements_ = std::move(*ranks);
+                self->tableView_->reloadData();
+            }
+            stopPullToRefresh(*self->tableView_);
+            self->request_.reset();
+        });
 }
 
 int IncomeRankVC::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(elements_.size()); }
@@ -72,7 +74,7 @@ std::shared_ptr<ui::TableViewCell> IncomeRankVC::cellForRowAtIndexPath(ui::Table
     const auto& row = elements_.at(static_cast<size_t>(indexPath.row));
     setImageWithURLString(*cell->userImage(), row.rank.avatarurl());
     cell->rankNumberLabel()->setText(row.numberString);
-    cell->userNameLabel()->setText(row.rank.nickname());
+    setMemberText(*cell->userNameLabel(), row.rank.nickname());
     cell->moneyLabel()->setText(incomeString(row.rank).value_or(""));
     cell->inviteNumberLabel()->setText(inviteAmountString(row.rank));
     return cell;
