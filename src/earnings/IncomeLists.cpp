@@ -10,7 +10,9 @@ namespace tvk {
 namespace {
 
 // Every other row is tinted, the first one clear.
-gfx::Color rowColour(int row) { return row % 2 ? colorWithHexString("F1F3F6") : gfx::Color::clear(); }
+gfx::Color rowColour(int row) {
+    return row % 2 ? colorWithHexString("F1F3F6") : gfx::Color::clear();
+}
 
 }  // namespace
 

@@ -49,19 +49,18 @@ void IncomeRankVC::viewWillAppear(bool animated) {
 void IncomeRankVC::getIncomeRankList() {
     request_ = std::make_shared<MMoney>();
     std::weak_ptr<IncomeRankVC> weak = std::static_pointer_cast<IncomeRankVC>(sharedController());
-    request_->getUserIncomeRank(
-        [weak](std::optional<MMoney::IncomeRanks> ranks, std::optional<base::Error> error) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (error) {
-                HubHelper::showErrorWithError(*error);
-            } else if (ranks) {
-                self->elements_ = std::move(*ranks);
-                self->tableView_->reloadData();
-            }
-            stopPullToRefresh(*self->tableView_);
-            self->request_.reset();
-        });
+    request_->getUserIncomeRank([weak](std::optional<MMoney::IncomeRanks> ranks, std::optional<base::Error> error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (error) {
+            HubHelper::showErrorWithError(*error);
+        } else if (ranks) {
+            self->elements_ = std::move(*ranks);
+            self->tableView_->reloadData();
+        }
+        stopPullToRefresh(*self->tableView_);
+        self->request_.reset();
+    });
 }
 
 int IncomeRankVC::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(elements_.size()); }
