@@ -15,16 +15,19 @@ void merge(TextRun& run, const TextAttributes& a) {
     if (a.underline) run.underline = true;
     if (a.strikethrough) run.strikethrough = true;
     if (a.keepTogether) run.keepTogether = true;
+    if (a.isolated) run.isolated = true;
 }
 
 }  // namespace
 
 TextRun TextRun::make(std::string text, const TextAttributes& a) {
-    return {std::move(text), a.font, a.color, a.paragraphStyle, a.underline, a.strikethrough, a.keepTogether};
+    TextRun run{std::move(text)};
+    merge(run, a);
+    return run;
 }
 
 TextAttributes TextRun::attributes() const {
-    return {font, color, paragraphStyle, underline, strikethrough, keepTogether};
+    return {font, color, paragraphStyle, underline, strikethrough, keepTogether, isolated};
 }
 
 AttributedString::AttributedString(std::string text, const TextAttributes& attributes) {

@@ -36,6 +36,9 @@ struct TextAttributes {
     bool underline = false;
     bool strikethrough = false;
     bool keepTogether = false;  // no line break inside: an amount and its unit stay on one line
+    // Text from outside, such as another member's name: drawn as an isolate, so that its own
+    // direction and controls never reorder the app's words and amounts around it.
+    bool isolated = false;
 
     bool operator==(const TextAttributes&) const = default;
 };
@@ -48,6 +51,7 @@ struct TextRun {
     bool underline = false;
     bool strikethrough = false;
     bool keepTogether = false;
+    bool isolated = false;
 
     static TextRun make(std::string text, const TextAttributes& attributes);
     TextAttributes attributes() const;

@@ -13,6 +13,7 @@
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/TextIsolation.h"
 
 namespace gfx {
 namespace {
@@ -296,7 +297,11 @@ TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defa
     for (const auto& run : text.runs()) {
         gchar* valid = g_utf8_make_valid(run.text.c_str(), gssize(run.text.size()));
         const guint start = guint(utf8.size());
-        utf8 += valid;
+        if (start == 0) utf8 += leadingDirectionMark(text.runs());  // in the first run's font
+        if (run.isolated)
+            utf8 += isolatedText(valid);
+        else
+            utf8 += valid;
         g_free(valid);
         const guint end = guint(utf8.size());
         PangoFontDescription* fd = describe(run.font.value_or(baseFont));
@@ -438,6 +443,33 @@ void TextLayout::draw(Canvas& canvas, Point origin) const {
         pango_cairo_show_layout_line(cr, impl_->lines[i]);
     }
     cairo_restore(cr);
+}
+
+std::vector<std::string> TextLayout::visualLines() const {
+    std::vector<std::string> out;
+    if (!impl_) return out;
+    std::lock_guard lock(textMutex());
+    const char* text = pango_layout_get_text(impl_->layout);
+    for (PangoLayoutLine* line : impl_->lines) {
+        std::string shown;
+        // A line's runs, and each run's glyphs, go left to right.
+        for (GSList* r = line->runs; r; r = r->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+            // The ellipsis stands in for the text it hides, and its glyphs point there.
+            if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
+                shown += "…";
+                continue;
+            }
+            const PangoGlyphString* glyphs = run->glyphs;
+            for (int i = 0; i < glyphs->num_glyphs; ++i) {
+                if (i > 0 && glyphs->log_clusters[i] == glyphs->log_clusters[i - 1]) continue;
+                const char* c = text + run->item->offset + glyphs->log_clusters[i];
+                shown.append(c, size_t(g_utf8_next_char(c) - c));
+            }
+        }
+        out.push_back(std::move(shown));
+    }
+    return out;
 }
 
 const TextLayout& TextLayoutCache::layout(const AttributedString& text, const TextAttributes& defaults,

@@ -64,6 +64,9 @@ class TextLayout {
 
     // Draws with the layout's top-left corner at the origin.
     void draw(Canvas& canvas, Point origin) const;
+    // Each kept line's characters in the order they are drawn, left to right, one for each glyph
+    // cluster: what a reader meets, whatever the directions of the text's parts.
+    std::vector<std::string> visualLines() const;
 
   private:
     struct Impl;

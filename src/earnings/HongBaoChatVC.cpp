@@ -11,11 +11,13 @@
 #include "earnings/HongBaoPlugin.h"
 #include "earnings/HongBaoReciveVC.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Utf8.h"
 #include "platform/ui/NavigationController.h"
 #include "proto/HongBaoValues.h"
 #include "shell/BaiduAdvertView.h"
 #include "widgets/AppColor.h"
 #include "widgets/HubHelper.h"
+#include "widgets/MemberText.h"
 #include "widgets/RemoteImage.h"
 #include "widgets/ScrollViewPullRefresh.h"
 #include "widgets/TableViewUpdates.h"
@@ -24,6 +26,14 @@
 
 namespace tvk {
 namespace {
+
+// The receipt's chat line with its receiver's nickname, which follows the rank word, marked as another
+// member's text: it never reorders the line's words or turns its amount round.
+gfx::AttributedString drawnInfoText(const PBHongBaoReceiveInfo& info) {
+    gfx::AttributedString line = infoAttributedString(info);
+    markMemberText(line, base::utf16Length(line.runs().front().text), info.receiver().nickname());
+    return line;
+}
 
 // The chat whose blocks the model's timers hold: only it stops them when it goes, so a chat freed
 // after a newer one opened leaves the newer one's countdown running.
@@ -272,7 +282,7 @@ std::shared_ptr<ui::TableViewCell> HongBaoChatVC::cellForRowAtIndexPath(ui::Tabl
         auto cell =
             std::dynamic_pointer_cast<HBCAdCell>(table.dequeueReusableCell(HBCAdCell::kClassName, indexPath));
         setImageWithURLString(*cell->avatarButton(), ad.pusher().avatarurl());
-        cell->nameLabel()->setText(ad.pusher().nickname());
+        setMemberText(*cell->nameLabel(), ad.pusher().nickname());
         cell->setContent(ad.content(), ad.imageurlarray_size());
         cell->adButton()->setTag(section);
         cell->adButton()->addTarget(this, &HongBaoChatVC::adButtonTouched, ui::ControlEventTouchUpInside);
@@ -292,7 +302,7 @@ std::shared_ptr<ui::TableViewCell> HongBaoChatVC::cellForRowAtIndexPath(ui::Tabl
         auto cell = std::dynamic_pointer_cast<HBCHongBaoCell>(
             table.dequeueReusableCell(HBCHongBaoCell::kClassName, indexPath));
         setImageWithURLString(*cell->avatarButton(), hongBao.pusher().avatarurl());
-        cell->nameLabel()->setText(hongBao.pusher().nickname());
+        setMemberText(*cell->nameLabel(), hongBao.pusher().nickname());
         cell->hongBaoNameLabel()->setText(hongBao.name());
         cell->hongBaoContentLabel()->setText(hongBao.content());
         cell->hongBaoButton()->setTag(section);
@@ -306,7 +316,7 @@ std::shared_ptr<ui::TableViewCell> HongBaoChatVC::cellForRowAtIndexPath(ui::Tabl
             table.dequeueReusableCell(HBCReceiveCell::kClassName, indexPath));
         cell->setRank(info.result().receiverank());
         cell->setIsVip(info.receiver().level() >= 1);
-        cell->contentLabel()->setAttributedText(infoAttributedString(info));
+        cell->contentLabel()->setAttributedText(drawnInfoText(info));
         return cell;
     }
     auto cell =

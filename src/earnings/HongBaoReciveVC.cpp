@@ -6,6 +6,7 @@
 #include "earnings/HongBaoDisplayTexts.h"
 #include "platform/base/RunLoop.h"
 #include "widgets/AppColor.h"
+#include "widgets/MemberText.h"
 #include "widgets/RemoteImage.h"
 #include "widgets/ScrollViewPullRefresh.h"
 
@@ -87,7 +88,7 @@ std::shared_ptr<ui::TableViewCell> HongBaoReciveVC::cellForRowAtIndexPath(ui::Ta
         table.dequeueReusableCell(HBReciveCell::kClassName, indexPath));
     const auto& info = *elements_.at(static_cast<size_t>(indexPath.row));
     setImageWithURLString(*cell->avatarImageView(), info.receiver().avatarurl(), std::nullopt);
-    cell->nameLabel()->setText(info.receiver().nickname());
+    setMemberText(*cell->nameLabel(), info.receiver().nickname());
     cell->timeLabel()->setText(timeString(info));
     cell->moneyLabel()->setText(moneyString(info));
     cell->setRank(info.result().receiverank());

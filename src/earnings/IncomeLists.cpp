@@ -3,6 +3,7 @@
 #include "earnings/IncomeDisplayTexts.h"
 #include "earnings/IncomeParts.h"
 #include "widgets/AppColor.h"
+#include "widgets/MemberText.h"
 
 namespace tvk {
 
@@ -69,7 +70,7 @@ std::shared_ptr<ui::TableViewCell> IncomeInviteList::cellForRowAtIndexPath(ui::T
     if (!cell) return nullptr;
     const auto& record = elements_.at(static_cast<size_t>(indexPath.row));
     cell->backView()->setBackgroundColor(rowColour(indexPath.row));
-    cell->userLabel()->setText(record.nickname());
+    setMemberText(*cell->userLabel(), record.nickname());
     cell->inviteIncomeLabel()->setText(inviteIncomeString(record).value_or(""));
     cell->shareIncomeLabel()->setText(missionIncomeString(record).value_or(""));
     return cell;

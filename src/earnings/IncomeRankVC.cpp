@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "widgets/AppColor.h"
 #include "widgets/HubHelper.h"
+#include "widgets/MemberText.h"
 #include "widgets/RemoteImage.h"
 #include "widgets/ScrollViewPullRefresh.h"
 
@@ -72,7 +73,7 @@ std::shared_ptr<ui::TableViewCell> IncomeRankVC::cellForRowAtIndexPath(ui::Table
     const auto& row = elements_.at(static_cast<size_t>(indexPath.row));
     setImageWithURLString(*cell->userImage(), row.rank.avatarurl());
     cell->rankNumberLabel()->setText(row.numberString);
-    cell->userNameLabel()->setText(row.rank.nickname());
+    setMemberText(*cell->userNameLabel(), row.rank.nickname());
     cell->moneyLabel()->setText(incomeString(row.rank).value_or(""));
     cell->inviteNumberLabel()->setText(inviteAmountString(row.rank));
     return cell;

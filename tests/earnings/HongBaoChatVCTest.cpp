@@ -164,6 +164,52 @@ TEST_F(HongBaoChatVCTest, AReceiptLineShowsItsWholeAmountWhateverTheNickname) {
     screenshot("earnings-chat-long-nicknames");
 }
 
+// Another member's nickname, whatever direction controls it carries, never turns the app's words or the
+// amount of the receipt line round.
+TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
+    const std::string RLO = "\u202E", PDI = "\u2069", RLE = "\u202B";
+    struct Case {
+        std::string nickname;
+        std::string drawnName;  // as a reader sees it, left to right
+    };
+    const Case cases[] = {
+        {RLO + "小悦", "悦小"},
+        {PDI + RLO + "阿杰", "杰阿"},
+        {RLE + "晴天", "晴天"},
+        {"大鹏", "大鹏"},
+    };
+    PBHongBao hongBao = wave(1);
+    for (const auto& c : cases) {
+        PBHongBaoReceiveInfo& info = *hongBao.add_receiveinfoarray();
+        info = receipt(hongBao.receiveinfoarray_size(), HongBaoReceiveRankBestLuck, 1);
+        info.mutable_receiver()->set_nickname(c.nickname);
+        info.mutable_result()->set_money(0.15f);
+    }
+    server.answer(kListPath, wavesReply({hongBao}));
+    auto chat = open();
+    waitForWaves(*chat, 1);
+    auto& table = *chat->tableView();
+    table.layoutIfNeeded();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        auto cell = std::dynamic_pointer_cast<HBCReceiveCell>(table.cellForRowAtIndexPath({0, 2 + int(i)}));
+        ASSERT_TRUE(cell);
+        ui::Label& label = *cell->contentLabel();
+        EXPECT_EQ(label.text(), "手气最佳" + cases[i].nickname + "领取了红包0.15元")
+            << "the label keeps the receipt's text";
+        const gfx::Rect text = label.bounds().inset(label.contentInsets());
+        const gfx::TextLayout& shown = label.textLayouts().layout(
+            label.displayedText(), label.layoutDefaults(), text.width(), label.numberOfLines());
+        std::string drawn;
+        for (const auto& line : shown.visualLines()) drawn += line;
+        for (const std::string& control : {RLO, PDI, RLE, std::string("\u2068"), std::string("\u202C")}) {
+            for (size_t at; (at = drawn.find(control)) != std::string::npos;) drawn.erase(at, control.size());
+        }
+        EXPECT_EQ(drawn, "手气最佳" + cases[i].drawnName + "领取了红包0.15元");
+    }
+    screenshot("earnings-chat-nickname-with-direction-controls");
+}
+
 TEST_F(HongBaoChatVCTest, TheCountdownTicksToAWaveThatStartsWhileTheChatIsOpen) {
     server.answer(kTimerPath, timerReply(kNow, {kNow + 75, kNow + 675}));
     auto chat = open();

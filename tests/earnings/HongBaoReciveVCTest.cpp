@@ -145,5 +145,33 @@ TEST_F(HongBaoReciveVCTest, ARowShowsTheReceiptAndItsRankBadge) {
     screenshot("earnings-receive-records");
 }
 
+// A nickname with its own direction stays at the start of its label, where every other name is.
+TEST_F(HongBaoReciveVCTest, ANicknameKeepsToTheStartOfItsLabelWhateverItsDirection) {
+    const std::string nicknames[] = {"\u202E晴天", "\u0633\u0627\u0645", "木子"};
+    PBHongBaoReceiveInfoList list;
+    for (int i = 0; i < int(std::size(nicknames)); ++i) {
+        PBHongBaoReceiveInfo& info = *list.add_receiveinfoarray() = receipt(i, 1);
+        info.mutable_receiver()->set_nickname(nicknames[i]);
+    }
+    server.answer(kReceiveInfoListPath, envelopeWith(1, "", list.SerializePartialAsString()));
+    auto records = open();
+    waitFor([&] { return rows(*records) == std::size(nicknames); });
+    auto& table = *records->tableView();
+    table.layoutIfNeeded();
+    for (int i = 0; i < int(std::size(nicknames)); ++i) {
+        SCOPED_TRACE(i);
+        auto row = std::dynamic_pointer_cast<HBReciveCell>(table.cellForRowAtIndexPath({0, i}));
+        ASSERT_TRUE(row);
+        ui::Label& name = *row->nameLabel();
+        EXPECT_EQ(name.text(), nicknames[i]);
+        const gfx::Rect inner = name.bounds().inset(name.contentInsets());
+        const gfx::TextLayout& drawn = name.textLayouts().layout(name.displayedText(), name.layoutDefaults(),
+                                                                 inner.width(), name.numberOfLines());
+        ASSERT_EQ(drawn.lineCount(), 1);
+        EXPECT_EQ(drawn.lines()[0].rect.minX(), 0);
+    }
+    screenshot("earnings-receive-records-nicknames-with-direction-controls");
+}
+
 }  // namespace
 }  // namespace tvk
