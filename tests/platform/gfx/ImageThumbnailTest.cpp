@@ -4,11 +4,14 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/gfx/DecoderMemory.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
 #include "tests/support/ChildProcess.h"
@@ -71,7 +74,9 @@ base::Bytes makePng(int width, int height, bool interlaced) {
     return out;
 }
 
-base::Bytes makeJpeg(int width, int height, bool progressive) {
+// fullColour: colour at full resolution (4:4:4), as editors write; else at half size both ways (4:2:0), as
+// cameras do.
+base::Bytes makeJpeg(int width, int height, bool progressive, bool fullColour = false) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -85,6 +90,7 @@ base::Bytes makeJpeg(int width, int height, bool progressive) {
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 50, TRUE);
+    if (fullColour) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     Rows rows(width);
@@ -283,16 +289,104 @@ TEST_F(ImageThumbnailTest, APictureFromTheNetworkCostsWhatTheScreenShows) {
     }
 }
 
-// A progressive JPEG's decoder keeps the coefficients of the whole picture, whatever size it decodes
-// at: past a bound the thumbnail is refused rather than take hundreds of MB. The picture itself still
-// decodes whole when asked for.
-TEST_F(ImageThumbnailTest, AProgressiveJpegPastTheDecodersBoundHasNoThumbnail) {
-    const base::Bytes data = makeJpeg(5000, 4000, true);
-    const long growth = peakGrowthInChild([&] {
-        if (gfx::decodeImageThumbnail(data, 180)) _exit(3);
+// A small progressive picture of the given colour components, all at full resolution, whose frame then
+// claims width × height: its data ends after the first blocks, and the decoder fills the rest in.
+base::Bytes makeCutProgressiveJpeg(int width, int height, int components) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = cinfo.image_height = 16;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    for (int i = 0; i < components; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(size_t(16 * components), 200);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rowPtr = row.data();
+        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    base::Bytes jpeg(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    const size_t frame = jpeg.find("\xFF\xC2");
+    jpeg[frame + 5] = char(height >> 8), jpeg[frame + 6] = char(height & 0xFF);
+    jpeg[frame + 7] = char(width >> 8), jpeg[frame + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+// A progressive JPEG's decoder keeps every coefficient of the whole picture, whatever size it decodes at.
+// The photos cameras and editors write show as any other, up to the pixel bound: colour at half size or
+// at full resolution. Only a picture past what one decode may hold (four colour components at full
+// resolution over the whole pixel bound) is refused, before its coefficients are taken.
+TEST_F(ImageThumbnailTest, ProgressivePhotosShowUpToThePixelBound) {
+    struct Case {
+        const char* name;
+        std::function<base::Bytes()> make;
+        int width, height;  // as shown; 0 for refused
+        bool looksRight;    // else shows the grey the cut file had
+    };
+    const Case cases[] = {
+        {"4:2:0, 5000 × 3500", [] { return makeJpeg(5000, 3500, true); }, 1071, 750, true},
+        {"4:2:0, 6000 × 4000", [] { return makeJpeg(6000, 4000, true); }, 1125, 750, true},
+        {"4:4:4, 4000 × 3000", [] { return makeJpeg(4000, 3000, true, true); }, 1000, 750, true},
+        {"4:4:4, 4032 × 3024", [] { return makeJpeg(4032, 3024, true, true); }, 1000, 750, true},
+        {"4:4:4 at the pixel bound", [] { return makeCutProgressiveJpeg(7071, 7071, 3); }, 750, 750, false},
+        {"4:4:4 at the pixel bound, its costliest shape",
+         [] { return makeCutProgressiveJpeg(769, 65019, 3); }, 36, 3000, false},
+        {"CMYK 4:4:4 at the pixel bound", [] { return makeCutProgressiveJpeg(7071, 7071, 4); }, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const base::Bytes data = c.make();
+        const bool shows = c.width > 0;
+        const long growth = peakGrowthInChild([&] {
+            if (bool(gfx::ImageLoader::decodeToShow(data)) != shows) _exit(3);
+        });
+        ASSERT_GE(growth, 0) << (shows ? "no picture" : "a picture past the bound showed");
+        // A refusal takes nothing of the coefficients it would need.
+        EXPECT_LT(size_t(growth), shows ? gfx::DecoderMemory::kOneDecodeBytes + (40u << 20) : 16u << 20)
+            << growth / 1024 << " KiB";
+        if (!shows) continue;
+        const auto picture = gfx::ImageLoader::decodeToShow(data);
+        ASSERT_TRUE(picture);
+        const int w = picture->pixelWidth(), h = picture->pixelHeight();
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        if (!c.looksRight) continue;
+        // Full-resolution colour rings more at the grid's edges at this quality, and the clipped rings
+        // darken the mean a little.
+        expectNear(picture->pixelAt(w / 8, h / 2), Color::rgb255(223, 32, 32), 0.15, "left");
+        expectNear(picture->pixelAt(w - 1 - w / 8, h / 2), Color::rgb255(32, 32, 223), 0.15, "right");
+    }
+}
+
+// Decodes on several threads hold no more coefficients together than the shared total: one that finds
+// them held waits for them, and shows once they are given back, rather than fail.
+TEST_F(ImageThumbnailTest, AProgressivePhotoWaitsForCoefficientsOthersHold) {
+    const base::Bytes data = makeJpeg(1200, 900, true, true);
+    auto& memory = gfx::DecoderMemory::shared();
+    auto others = std::make_unique<gfx::DecoderMemory::Hold>();
+    ASSERT_TRUE(others->take(memory, gfx::DecoderMemory::kTotalBytes - (1u << 20)));
+    std::optional<Image> picture;
+    std::atomic<bool> ended = false;
+    std::thread decoding([&] {
+        picture = gfx::ImageLoader::decodeToShow(data);
+        ended = true;
     });
-    ASSERT_GE(growth, 0) << "a thumbnail came back";
-    EXPECT_LT(growth, 64L << 20) << growth / 1024 << " KiB";
+    while (memory.waiting() == 0 && !ended) std::this_thread::yield();
+    EXPECT_FALSE(ended) << "decoded beside the others' coefficients";
+    others.reset();
+    decoding.join();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 1000);
+    EXPECT_EQ(memory.inUse(), 0u);
 }
 
 }  // namespace
