@@ -3,8 +3,10 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -387,6 +389,109 @@ TEST_F(ImageThumbnailTest, AProgressivePhotoWaitsForCoefficientsOthersHold) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 1000);
     EXPECT_EQ(memory.inUse(), 0u);
+}
+
+// A PNG chunk of the given type and data, its length and check around it.
+base::Bytes pngChunk(const std::string& type, const base::Bytes& data) {
+    auto bigEndian = [](uint32_t n) {
+        return base::Bytes{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    };
+    const base::Bytes body = type + data;
+    return bigEndian(uint32_t(data.size())) + body +
+           bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+base::Bytes deflated(const base::Bytes& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    base::Bytes out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              uLong(data.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+// The picture of makePng with the chunks put in front of its pixels, after its header.
+base::Bytes pngWithChunks(int width, int height, const base::Bytes& chunks) {
+    const base::Bytes png = makePng(width, height, false);
+    constexpr size_t kAfterHeader = 8 + 25;
+    return png.substr(0, kAfterHeader) + chunks + png.substr(kAfterHeader);
+}
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Nothing but the pixels and their transparency is read from a PNG, so what else a file holds costs
+// neither time nor memory: a thousand compressed texts held a thread for 16 s, whether the picture was
+// shown reduced, whole or only measured, and stored suggested palettes cost twice their size beside the
+// picture. A picture with the few texts an editor writes shows as ever.
+TEST_F(ImageThumbnailTest, TextsAndOtherChunksBesideThePixelsCostNothing) {
+    constexpr int kWidth = 300, kHeight = 200;
+    auto texts = [] {
+        // Each says 8 MiB of nothing, past what libpng inflates of one chunk, in 8 KB.
+        const base::Bytes chunk =
+            pngChunk("zTXt", base::Bytes("Comment\0\0", 9) + deflated(base::Bytes(8u << 20, ' ')));
+        base::Bytes chunks;
+        for (int i = 0; i < 990; ++i) chunks += chunk;
+        return pngWithChunks(kWidth, kHeight, chunks);
+    };
+    auto palettesAndPrivateChunks = [] {
+        // A palette named "p" of 8-bit entries: red, green, blue, alpha and a two-byte frequency each.
+        const base::Bytes palette = pngChunk("sPLT", base::Bytes("p\0\x08", 3) + base::Bytes(6 * 174762, 'x'));
+        const base::Bytes privateChunk = pngChunk("prIv", base::Bytes(1u << 20, 'x'));
+        base::Bytes chunks;
+        for (int i = 0; i < 60; ++i) chunks += i % 2 ? palette : privateChunk;
+        return pngWithChunks(kWidth, kHeight, chunks);
+    };
+    auto editorsTexts = [] {
+        return pngWithChunks(
+            kWidth, kHeight,
+            pngChunk("tEXt", base::Bytes("Software\0Paint", 14)) +
+                pngChunk("zTXt", base::Bytes("Comment\0\0", 9) + deflated("a picture of two halves")) +
+                pngChunk("iTXt", base::Bytes("Title\0\0\0en\0\0Halves", 19)) +
+                pngChunk("pHYs", base::Bytes("\0\0\x0b\x13\0\0\x0b\x13\x01", 9)));
+    };
+    struct Case {
+        const char* name;
+        std::function<base::Bytes()> make;
+    };
+    const Case cases[] = {
+        {"990 compressed texts", texts},
+        {"60 MB of suggested palettes and private chunks", palettesAndPrivateChunks},
+        {"an editor's texts", editorsTexts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const base::Bytes data = c.make();
+        const std::function<std::optional<Image>()> ways[] = {
+            [&] { return gfx::ImageLoader::decodeToShow(data); },
+            [&] { return gfx::decodeImage(data); },
+            [&] {
+                const auto size = gfx::readPNGSize(data);
+                return size ? std::optional(Image(size->width, size->height)) : std::nullopt;
+            },
+        };
+        for (const auto& way : ways) {
+            const long growth = peakGrowthInChild([&] {
+                if (!way()) _exit(3);
+            });
+            ASSERT_GE(growth, 0) << "no picture";
+            EXPECT_LT(growth, 4L << 20) << growth / 1024 << " KiB";
+            // A generous ceiling: reading past them takes a few milliseconds, inflating them 16 s.
+            const double started = threadSeconds();
+            const auto picture = way();
+            EXPECT_LT(threadSeconds() - started, 1.0);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->pixelWidth(), kWidth);
+            EXPECT_EQ(picture->pixelHeight(), kHeight);
+        }
+        const auto picture = gfx::decodeImage(data);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixelAt(1, 1), Color::rgb255(255, 0, 0));
+        EXPECT_EQ(picture->pixelAt(kWidth - 2, 1), Color::rgb255(0, 0, 255));
+    }
 }
 
 }  // namespace
