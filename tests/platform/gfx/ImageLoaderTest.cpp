@@ -183,7 +183,7 @@ TEST_F(ImageLoaderTest, PicturesSlowToDecodeLeaveTheGlobalQueueFree) {
         }
         ~Latch() { release(); }
     } latch;
-    ImageLoader::shared().decoder = [opened = latch.opened](const base::Bytes&) -> std::optional<Image> {
+    ImageLoader::shared().decoder = [opened = latch.opened](const base::Bytes&, int) -> std::optional<Image> {
         opened.wait();
         return Image::withColor(gfx::Color::blue());
     };
@@ -200,6 +200,44 @@ TEST_F(ImageLoaderTest, PicturesSlowToDecodeLeaveTheGlobalQueueFree) {
 
     latch.release();
     ASSERT_TRUE(runUntil([&] { return shown == kPictures; }));
+}
+
+// A picture is decoded at the largest side its requests ask for: a screen that zooms in gets it larger than
+// the one memory holds for the others, and a download for both is decoded once, at the larger.
+TEST_F(ImageLoaderTest, APictureAskedForLargerIsDecodedLarger) {
+    const base::Bytes photo = *gfx::encodeJPEG(gfx::resize(Image::withColor(gfx::Color::blue()), 2000, 1500), 0.8);
+    server_->answer("pic/photo.jpg", Reply::raw(photo));
+    server_->answer("pic/shared.jpg", Reply::raw(photo));
+    auto sizeOf = [](const std::optional<Image>& image) {
+        return image ? std::to_string(image->pixelWidth()) + " x " + std::to_string(image->pixelHeight()) : "none";
+    };
+    auto loadAt = [&](const std::string& url, int side) {
+        std::optional<Image> result;
+        bool done = false;
+        ImageLoader::shared().loadImage(
+            url,
+            [&](std::optional<Image> image) {
+                result = std::move(image);
+                done = true;
+            },
+            side);
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return sizeOf(result);
+    };
+    const std::string url = server_->url("pic/photo.jpg");
+    EXPECT_EQ(loadAt(url, ImageLoader::kShownSide), "1000 x 750");
+    EXPECT_EQ(loadAt(url, 1500), "2000 x 1500") << "not the smaller one in memory";
+    EXPECT_EQ(loadAt(url, ImageLoader::kShownSide), "2000 x 1500") << "the larger one from memory";
+
+    std::string small, large;
+    const std::string shared = server_->url("pic/shared.jpg");
+    ImageLoader::shared().loadImage(shared, [&](std::optional<Image> image) { small = sizeOf(image); });
+    ImageLoader::shared().loadImage(
+        shared, [&](std::optional<Image> image) { large = sizeOf(image); }, 1500);
+    ASSERT_TRUE(runUntil([&] { return !small.empty() && !large.empty(); }));
+    EXPECT_EQ(small, "2000 x 1500");
+    EXPECT_EQ(large, "2000 x 1500");
+    EXPECT_EQ(server_->requestCount("pic/shared.jpg"), 1u);
 }
 
 TEST_F(ImageLoaderTest, RequestsForOneAddressShareOneDownload) {
