@@ -26,6 +26,8 @@ void DecoderMemory::Hold::release() {
 
 bool DecoderMemory::take(size_t bytes) {
     if (bytes > std::min(total_, kOneDecodeBytes)) return false;
+    // A decode that keeps no coefficients waits behind none.
+    if (bytes == 0) return true;
     std::unique_lock lock(mutex_);
     const uint64_t ticket = nextTicket_++;
     room_.wait(lock, [&] { return ticket == serving_ && bytes <= total_ - inUse_; });

@@ -70,15 +70,21 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
-// Reads up to the pixels, for rows of straight 8-bit RGBA. Only the pixels and their transparency are
-// read: every other chunk (text, compressed or not, colour profiles, suggested palettes, private chunks)
-// is passed over unread, so none costs time or memory whatever a file holds of them; a thousand
-// compressed text chunks held a thread for 16 s, and stored ones took a hundred MiB beside the picture.
-// False for a picture too large to decode; broken data jumps back to the caller's setjmp.
-bool readPngHeader(png_structp png, png_infop info, PngSource* source, bool wholeRows) {
+// Reads up to the pixels. Only the pixels and their transparency are read: every other chunk (text,
+// compressed or not, colour profiles, suggested palettes, private chunks) is passed over unread, so none
+// costs time or memory whatever a file holds of them; a thousand compressed texts held a thread for
+// 16 s, and stored palettes took twice their size beside the picture. Broken data jumps back to the
+// caller's setjmp.
+void readPngInfo(png_structp png, png_infop info, PngSource* source) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(png, source, pngRead);
     png_read_info(png, info);
+}
+
+// Then sets the rows up as straight 8-bit RGBA, whole or pass by pass; false for a picture too large to
+// decode.
+bool readPngHeader(png_structp png, png_infop info, PngSource* source, bool wholeRows) {
+    readPngInfo(png, info, source);
     const uint32_t width = png_get_image_width(png, info);
     const uint32_t height = png_get_image_height(png, info);
     if (tooLarge(width, height)) return false;
@@ -112,9 +118,7 @@ struct PngReader {
 std::optional<PixelSize> readPngSizeFrom(PngReader* reader) {
     if (!reader->ok()) return std::nullopt;
     if (setjmp(png_jmpbuf(reader->png))) return std::nullopt;
-    png_set_keep_unknown_chunks(reader->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_read_fn(reader->png, &reader->source, pngRead);
-    png_read_info(reader->png, reader->info);
+    readPngInfo(reader->png, reader->info, &reader->source);
     if (tooLarge(reader->width(), reader->height())) return std::nullopt;
     return PixelSize{int(reader->width()), int(reader->height())};
 }
