@@ -57,7 +57,7 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main() {
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global() {
     // Never destroyed: work queued while the process exits still finds it.
-    static auto* queue = new std::shared_ptr<DispatchQueue>(concurrent(4));
+    static auto* queue = new std::shared_ptr<DispatchQueue>(concurrent(kGlobalThreads));
     return *queue;
 }
 

@@ -22,6 +22,7 @@ class DispatchQueue {
     static std::shared_ptr<DispatchQueue> main();
     // The global concurrent queue: a small pool of threads that lives for the whole run.
     static std::shared_ptr<DispatchQueue> global();
+    static constexpr unsigned kGlobalThreads = 4;
     // A concurrent queue of its own threads, tasks taken in order; the threads live until the process
     // exits, whoever still holds the queue.
     static std::shared_ptr<DispatchQueue> concurrent(unsigned threads);

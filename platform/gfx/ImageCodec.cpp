@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gfx/DecoderMemory.h"
 #include "platform/gfx/ImageReduction.h"
 
 namespace gfx {
@@ -52,40 +53,15 @@ std::vector<uint8_t> straightRGBA(const Image& image) {
 
 // ---- PNG
 
-std::optional<Image> decodePNG(const base::Bytes& data, double scale) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
-    if (tooLarge(png.width, png.height)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    Image image = Image::unfilled(int(png.width), int(png.height), scale);
-    uint32_t* dst = image.mutablePixels();
-    for (size_t i = 0; i < size_t(png.width) * png.height; ++i) {
-        dst[i] = pack(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
-    }
-    return image;
-}
-
-// A PNG read row by row (an interlaced one pass by pass) into a reduced picture, so that a large
-// picture never lies in memory whole. Its state lives on the heap, reached through one pointer set before
-// setjmp.
-struct PngReduction {
+// A PNG read through libpng's own reader. Its state lives on the heap, reached through one pointer set
+// before setjmp.
+struct PngSource {
     const base::Bytes* data = nullptr;
     size_t offset = 0;
-    std::vector<uint8_t> row;
-    std::optional<ReducedPicture> picture;
 };
 
 void pngRead(png_structp png, png_bytep out, png_size_t length) {
-    auto* source = static_cast<PngReduction*>(png_get_io_ptr(png));
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
     if (length > source->data->size() - source->offset) png_error(png, "truncated");
     std::memcpy(out, source->data->data() + source->offset, length);
     source->offset += length;
@@ -94,34 +70,102 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
-// False for broken data.
-bool decodePngReducedInto(const base::Bytes& data, int minSide, PngReduction* out) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    out->data = &data;
-    png_set_read_fn(png, out, pngRead);
+// Reads up to the pixels. Only the pixels and their transparency are read: every other chunk (text,
+// compressed or not, colour profiles, suggested palettes, private chunks) is passed over unread, so none
+// costs time or memory whatever a file holds of them; a thousand compressed texts held a thread for
+// 16 s, and stored palettes took twice their size beside the picture. Broken data jumps back to the
+// caller's setjmp.
+void readPngInfo(png_structp png, png_infop info, PngSource* source) {
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_read_fn(png, source, pngRead);
     png_read_info(png, info);
+}
+
+// Then sets the rows up as straight 8-bit RGBA, whole or pass by pass; false for a picture too large to
+// decode.
+bool readPngHeader(png_structp png, png_infop info, PngSource* source, bool wholeRows) {
+    readPngInfo(png, info, source);
     const uint32_t width = png_get_image_width(png, info);
     const uint32_t height = png_get_image_height(png, info);
-    if (tooLarge(width, height)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (tooLarge(width, height)) return false;
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    if (wholeRows) png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * 4) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+    return png_get_rowbytes(png, info) == size_t(width) * 4;
+}
+
+struct PngReader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PngSource source;
+    std::vector<png_bytep> rows;
+
+    explicit PngReader(const base::Bytes& data) : source{&data} {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+        if (png) info = png_create_info_struct(png);
     }
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+    bool ok() const { return png && info; }
+    uint32_t width() const { return png_get_image_width(png, info); }
+    uint32_t height() const { return png_get_image_height(png, info); }
+};
+
+std::optional<PixelSize> readPngSizeFrom(PngReader* reader) {
+    if (!reader->ok()) return std::nullopt;
+    if (setjmp(png_jmpbuf(reader->png))) return std::nullopt;
+    readPngInfo(reader->png, reader->info, &reader->source);
+    if (tooLarge(reader->width(), reader->height())) return std::nullopt;
+    return PixelSize{int(reader->width()), int(reader->height())};
+}
+
+// The rows are read as straight RGBA into the image's own pixels, then premultiplied in place.
+bool decodePngInto(PngReader* reader, double scale, Image* out) {
+    if (!reader->ok()) return false;
+    if (setjmp(png_jmpbuf(reader->png))) return false;
+    if (!readPngHeader(reader->png, reader->info, &reader->source, true)) return false;
+    const uint32_t width = reader->width(), height = reader->height();
+    *out = Image::unfilled(int(width), int(height), scale);
+    uint32_t* pixels = out->mutablePixels();
+    reader->rows.resize(height);
+    for (uint32_t y = 0; y < height; ++y)
+        reader->rows[y] = reinterpret_cast<png_bytep>(pixels + size_t(y) * width);
+    png_read_image(reader->png, reader->rows.data());
+    for (size_t i = 0; i < size_t(width) * height; ++i) {
+        uint8_t rgba[4];
+        std::memcpy(rgba, &pixels[i], 4);
+        pixels[i] = pack(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+    return true;
+}
+
+std::optional<Image> decodePNG(const base::Bytes& data, double scale) {
+    auto reader = std::make_unique<PngReader>(data);
+    auto image = std::make_unique<Image>();
+    if (!decodePngInto(reader.get(), scale, image.get())) return std::nullopt;
+    return std::move(*image);
+}
+
+// A PNG read row by row (an interlaced one pass by pass) into a reduced picture, so that a large
+// picture never lies in memory whole.
+struct PngReduction {
+    std::vector<uint8_t> row;
+    std::optional<ReducedPicture> picture;
+};
+
+// False for broken data.
+bool decodePngReducedInto(PngReader* reader, int minSide, PngReduction* out) {
+    if (!reader->ok()) return false;
+    if (setjmp(png_jmpbuf(reader->png))) return false;
+    png_structp png = reader->png;
+    png_infop info = reader->info;
+    if (!readPngHeader(png, info, &reader->source, false)) return false;
+    const uint32_t width = reader->width(), height = reader->height();
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     const unsigned factor = ReducedPicture::factorFor(width, height, unsigned(std::max(minSide, 1)),
                                                       longestThumbnailSide(minSide));
     out->picture.emplace(width, height, factor, !interlaced);
@@ -141,13 +185,13 @@ bool decodePngReducedInto(const base::Bytes& data, int minSide, PngReduction* ou
             out->picture->addRGBA(y, firstX, stepX, out->row.data(), columns);
         }
     }
-    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
 std::optional<Image> decodePNGReduced(const base::Bytes& data, int minSide) {
+    auto reader = std::make_unique<PngReader>(data);
     auto reduced = std::make_unique<PngReduction>();
-    if (!decodePngReducedInto(data, minSide, reduced.get())) return std::nullopt;
+    if (!decodePngReducedInto(reader.get(), minSide, reduced.get())) return std::nullopt;
     return reduced->picture->finish();
 }
 
@@ -203,12 +247,26 @@ struct JpegPixels {
     std::optional<ReducedPicture> reduced;
     std::vector<uint8_t> row;
     std::vector<uint8_t> rgba;
+    DecoderMemory::Hold coefficients;
 };
 
-// A progressive JPEG keeps every coefficient of the whole picture while it is read, whatever the size it
-// is decoded at: for a thumbnail, one that needs more than this is not decoded. A progressive photo of
-// twelve megapixels, its colour sampled at half size as cameras and encoders mostly do, stays within it.
-constexpr long kThumbnailDecoderBytes = 48L << 20;
+// What the decoder takes besides the coefficients: a few rows of each component, even 65,535 pixels wide.
+constexpr size_t kJpegWorkingBytes = 16u << 20;
+
+// The coefficients the decoder keeps for the whole picture once the header is read: every block of each
+// component, its rows and columns rounded up to the component's sampling, as libjpeg lays them out; none
+// for a picture of one interleaved scan, decoded a row of blocks at a time.
+size_t jpegCoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))) return 0;
+    auto roundUp = [](uint64_t n, uint64_t m) { return m ? (n + m - 1) / m * m : n; };
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        blocks += roundUp(c.width_in_blocks, unsigned(c.h_samp_factor)) *
+                  roundUp(c.height_in_blocks, unsigned(c.v_samp_factor));
+    }
+    return size_t(std::min<uint64_t>(blocks * DCTSIZE2 * sizeof(JCOEF), SIZE_MAX / 2));
+}
 
 // The DCT scale 1/n (n of 1, 2, 4, 8) that keeps the shorter side at least minSide pixels, or smaller
 // while the longer side is still beyond a thumbnail's; 1 for 0.
@@ -264,19 +322,22 @@ bool decodeJpegInto(const base::Bytes& data, int minSide, JpegPixels* out) {
     scans.mgr.progress_monitor = jpegBoundScans;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
+        out->coefficients.release();
         return false;
     }
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &scans.mgr;  // after the create, which clears it
     const bool thumbnail = minSide > 0;
-    // Past it the decoder stops with an error (it has no files to spill to) rather than take more.
-    if (thumbnail) cinfo.mem->max_memory_to_use = kThumbnailDecoderBytes;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
     jpeg_read_header(&cinfo, TRUE);
-    if (tooLarge(cinfo.image_width, cinfo.image_height)) {
+    const size_t coefficients = jpegCoefficientBytes(cinfo);
+    if (tooLarge(cinfo.image_width, cinfo.image_height) ||
+        !out->coefficients.take(DecoderMemory::shared(), coefficients)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    // Past it the decoder stops with an error (it has no files to spill to) rather than take more.
+    cinfo.mem->max_memory_to_use = long(coefficients + kJpegWorkingBytes);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     cinfo.scale_num = 1;
@@ -319,6 +380,7 @@ bool decodeJpegInto(const base::Bytes& data, int minSide, JpegPixels* out) {
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    out->coefficients.release();
     return true;
 }
 
@@ -535,14 +597,8 @@ ImageFormat detectImageFormat(const base::Bytes& data) {
 
 std::optional<PixelSize> readPNGSize(const base::Bytes& data) {
     if (detectImageFormat(data) != ImageFormat::PNG) return std::nullopt;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
-    const PixelSize size{int(png.width), int(png.height)};
-    const bool decodable = !tooLarge(png.width, png.height);
-    png_image_free(&png);
-    if (!decodable) return std::nullopt;
-    return size;
+    auto reader = std::make_unique<PngReader>(data);
+    return readPngSizeFrom(reader.get());
 }
 
 std::optional<Image> decodeImage(const base::Bytes& data, double scale) {

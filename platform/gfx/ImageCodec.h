@@ -28,8 +28,8 @@ std::optional<Image> decodeImage(const base::Bytes& data, double scale = 1);
 // A preview whose shorter side is side pixels (or the picture's own when smaller) and whose longer side
 // is at most four times side: a picture longer than that shape is reduced further. Every format is
 // reduced while it is read (a JPEG also by its decoder's own scaling, a GIF's first frame alone), so a
-// large picture never lies in memory at full size; a progressive JPEG, whose decoder holds the whole
-// picture's coefficients, is refused past tens of megabytes of them.
+// large picture never lies in memory at full size. A progressive JPEG's decoder holds the whole picture's
+// coefficients whatever the size: within DecoderMemory's bounds, waiting for room past its total.
 std::optional<Image> decodeImageThumbnail(const base::Bytes& data, int side);
 
 struct ImageFrame {

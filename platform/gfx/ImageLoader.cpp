@@ -1,5 +1,7 @@
 #include "platform/gfx/ImageLoader.h"
 
+#include <algorithm>
+
 #include "platform/base/AtomicFile.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Testing.h"
@@ -11,10 +13,6 @@
 
 namespace gfx {
 namespace {
-
-// No screen shows a picture's shorter side wider than the window, 375 points at 2 pixels each: covers,
-// avatars and headers are fitted or filled into boxes no wider than it, none taller than wide.
-constexpr int kLargestShownSide = 750;
 
 // Enough for a shortener in front of a picture host; a loop ends here too.
 constexpr int kMaxRedirects = 5;
@@ -79,9 +77,9 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
         if (!owner) return;
         // Downloaded bytes may take long to decode: never on the main thread. They travel on, not copied,
         // to the cache, which keeps them.
-        decodingQueue()->async(
-            [loader = loader, decode = owner->decoder, url = url, data = std::move(data)]() mutable {
-                std::optional<Image> image = decode(data);
+        decodingQueue()->async([loader = loader, decode = owner->decoder, url = url, side = owner->sideFor(url),
+                                data = std::move(data)]() mutable {
+                std::optional<Image> image = decode(data, side);
                 base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
                     auto owner = loader.lock();
                     if (!owner) return;
@@ -97,43 +95,47 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
 
 ImageLoader& ImageLoader::shared() { return *base::sharedInstance<ImageLoader>(); }
 
-std::optional<Image> ImageLoader::decodeToShow(const base::Bytes& data) {
-    return decodeImageThumbnail(data, kLargestShownSide);
+std::optional<Image> ImageLoader::decodeToShow(const base::Bytes& data, int side) {
+    return decodeImageThumbnail(data, side);
 }
 
 ImageLoader::~ImageLoader() {
     for (auto& [url, download] : downloads_) download.connection->cancel();
 }
 
-ImageLoader::RequestId ImageLoader::loadImage(const std::string& url, Completion completion) {
-    return loadImage(nullptr, url, std::move(completion));
+ImageLoader::RequestId ImageLoader::loadImage(const std::string& url, Completion completion, int side) {
+    return loadImage(nullptr, url, std::move(completion), side);
 }
 
 ImageLoader::RequestId ImageLoader::loadImage(const void* owner, const std::string& url,
-                                              Completion completion) {
+                                              Completion completion, int side) {
     if (owner) cancelRequestsOf(owner);
     const RequestId id = nextId_++;
-    requests_[id] = {url, owner, std::move(completion)};
+    requests_[id] = {url, owner, std::move(completion), side};
     if (owner) owners_[owner] = id;
 
     std::weak_ptr<ImageLoader> weak = weak_from_this();
-    if (auto image = ImageCache::shared()->imageFromMemory(url)) {
+    auto image = ImageCache::shared()->imageFromMemory(url);
+    // Every picture decoded here has at least the usual side, or is whole.
+    if (image && side > kShownSide && std::min(image->pixelWidth(), image->pixelHeight()) < side)
+        image.reset();
+    if (image) {
         base::dispatchMain([weak, id, image] {
             if (auto self = weak.lock()) self->finish(id, image);
         });
     } else {
-        lookUpDisk(id, url);
+        lookUpDisk(id, url, side);
     }
     return id;
 }
 
-void ImageLoader::lookUpDisk(RequestId id, const std::string& url) {
+void ImageLoader::lookUpDisk(RequestId id, const std::string& url, int side) {
     std::weak_ptr<ImageLoader> weak = weak_from_this();
     const auto path = ImageCache::shared()->pathForKey(url);
     // Reading and decoding off the main thread; the cache itself is only touched back on it.
-    decodingQueue()->async([weak, id, url, path, decode = decoder] {
+    decodingQueue()->async([weak, id, url, path, side, decode = decoder] {
         std::optional<Image> image;
-        if (auto data = base::readWholeFile(path)) image = decode(*data);
+        if (auto data = base::readWholeFile(path)) image = decode(*data, side);
         base::dispatchMain([weak, id, url, image] {
             auto self = weak.lock();
             if (!self || !self->requests_.count(id)) return;
@@ -174,6 +176,14 @@ void ImageLoader::fetch(const std::string& url, const std::string& address, int 
         return false;
     };
     downloads_[url] = {net::URLConnection::start(std::move(request), delegate), std::move(share)};
+}
+
+int ImageLoader::sideFor(const std::string& url) const {
+    int side = kShownSide;
+    for (const auto& [id, request] : requests_) {
+        if (request.url == url) side = std::max(side, request.side);
+    }
+    return side;
 }
 
 void ImageLoader::finish(RequestId id, std::optional<Image> image) {

@@ -36,20 +36,30 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     // end. Its pictures show nothing; a later request downloads again.
     static constexpr size_t kDownloadBudgetBytes = 2 * kMaxImageBytes;
 
-    using Decoder = std::function<std::optional<Image>(const base::Bytes& data)>;
+    // The shorter side, in pixels, that pictures are decoded to unless a request asks for more: no screen
+    // shows a picture's shorter side wider than the window, 375 points at 2 pixels each (covers, avatars
+    // and headers are fitted or filled into boxes no wider than it, none taller than wide), but a screen
+    // that zooms in asks for what it shows at its largest zoom.
+    static constexpr int kShownSide = 750;
+
+    // The bytes and the shorter side, in pixels, to reduce the picture to (the picture's own when smaller).
+    using Decoder = std::function<std::optional<Image>(const base::Bytes& data, int side)>;
 
     static ImageLoader& shared();
     ~ImageLoader();
 
     // A picture from outside as a screen shows it: reduced while it is read, so that a small file
     // claiming a huge picture costs a few MB, not hundreds.
-    static std::optional<Image> decodeToShow(const base::Bytes& data);
+    static std::optional<Image> decodeToShow(const base::Bytes& data, int side = kShownSide);
     // How the bytes, downloaded or from the disk, become the picture; called on the decoding queue.
-    Decoder decoder = decodeToShow;
+    Decoder decoder = [](const base::Bytes& data, int side) { return decodeToShow(data, side); };
 
-    RequestId loadImage(const std::string& url, Completion completion);
+    // side: the shorter side the picture is wanted at, in pixels. One in memory that is smaller is
+    // decoded again from the disk (a picture smaller than that comes whole).
+    RequestId loadImage(const std::string& url, Completion completion, int side = kShownSide);
     // For one owner (a view) at a time: a new request cancels the owner's earlier one.
-    RequestId loadImage(const void* owner, const std::string& url, Completion completion);
+    RequestId loadImage(const void* owner, const std::string& url, Completion completion,
+                        int side = kShownSide);
     void cancel(RequestId id);
     void cancelRequestsOf(const void* owner);
 
@@ -61,6 +71,7 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
         std::string url;
         const void* owner = nullptr;
         Completion completion;
+        int side = kShownSide;
     };
     struct Download;
     struct InFlight {
@@ -69,7 +80,9 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
         std::shared_ptr<ByteBudget::Share> share;
     };
 
-    void lookUpDisk(RequestId id, const std::string& url);
+    void lookUpDisk(RequestId id, const std::string& url, int side);
+    // The largest side the requests for url want.
+    int sideFor(const std::string& url) const;
     void download(const std::string& url);
     // One hop of the download of url: from the address, after this many redirects.
     void fetch(const std::string& url, const std::string& address, int redirects);

@@ -8,6 +8,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/AppColor.h"
 #include "widgets/BlockAlerts.h"
@@ -96,12 +97,19 @@ void AvatarVC::viewDidLoad() {
     auto user = MUser::currentUser();
     if (!user || user->avatarurl().empty()) return;
     std::weak_ptr<ui::ViewController> weak = sharedController();
-    HLumaro::getImageWithURL(user->avatarurl(), [weak](std::optional<ui::Image> avatar) {
-        auto screen = std::static_pointer_cast<AvatarVC>(weak.lock());
-        if (!screen || screen->image_) return;  // a picked photo stays
-        screen->setImage(avatar);
-        screen->resetScrollViewWithImage(avatar);
-    });
+    // Decoded no smaller than the square shows it at the largest zoom, so that the picture is not drawn
+    // up from fewer pixels, and than the zoom needs: the zoom is the picture's longer side over twice the
+    // square's, whatever the screen's scale.
+    const int side = int(kCropSide * kMaxZoom * std::max(2.0, ui::Screen::main().scale()));
+    HLumaro::getImageWithURL(
+        user->avatarurl(),
+        [weak](std::optional<ui::Image> avatar) {
+            auto screen = std::static_pointer_cast<AvatarVC>(weak.lock());
+            if (!screen || screen->image_) return;  // a picked photo stays
+            screen->setImage(avatar);
+            screen->resetScrollViewWithImage(avatar);
+        },
+        side);
 }
 
 void AvatarVC::viewWillAppear(bool animated) {
@@ -143,7 +151,7 @@ void AvatarVC::resetScrollViewWithImage(const std::optional<ui::Image>& image) {
         shownWidth = eh / ratio;
         zoom = imageSize.width / (2 * ew);
     }
-    scrollView_->setMaximumZoomScale(zoom > 1.5 ? std::min(zoom, 5.0) : 1.5);
+    scrollView_->setMaximumZoomScale(zoom > 1.5 ? std::min(zoom, kMaxZoom) : 1.5);
     scrollView_->setBouncesZoom(true);
     imageView_->setFrame({0, 0, shownWidth, shownHeight});
     imageView_->setImage(shown);

@@ -32,6 +32,7 @@ class AvatarVC : public ui::ViewController,
   public:
     static constexpr double kCropSide = 150;
     static constexpr double kUploadSide = 300;
+    static constexpr double kMaxZoom = 5;
 
     ~AvatarVC() override;
 

@@ -1,7 +1,6 @@
 #include "widgets/HLumaro.h"
 
 #include "platform/gfx/ImageCache.h"
-#include "platform/gfx/ImageLoader.h"
 
 namespace tvk {
 
@@ -10,12 +9,14 @@ void HLumaro::storeImage(const ui::Image& image, const std::string& key) {
     gfx::ImageCache::shared()->storeImage(image.pixels(), key);
 }
 
-void HLumaro::getImageWithURL(const std::string& url, Completion completion) {
+void HLumaro::getImageWithURL(const std::string& url, Completion completion, int side) {
     gfx::ImageLoader::shared().loadImage(
-        url, [completion = std::move(completion)](std::optional<gfx::Image> image) {
+        url,
+        [completion = std::move(completion)](std::optional<gfx::Image> image) {
             if (!completion) return;
             completion(image ? std::optional<ui::Image>(ui::Image(std::move(*image))) : std::nullopt);
-        });
+        },
+        side);
 }
 
 }  // namespace tvk

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gfx/ImageLoader.h"
 #include "platform/ui/Image.h"
 
 namespace tvk {
@@ -16,8 +17,10 @@ class HLumaro {
 
     static void storeImage(const ui::Image& image, const std::string& key);
     // The image at an address, from the cache or downloaded; the completion runs later on the main
-    // thread with the image, or nothing when it could not be had.
-    static void getImageWithURL(const std::string& url, Completion completion);
+    // thread with the image, or nothing when it could not be had. side: the shorter side, in pixels, the
+    // screen shows it at, at its largest.
+    static void getImageWithURL(const std::string& url, Completion completion,
+                                int side = gfx::ImageLoader::kShownSide);
 };
 
 }  // namespace tvk

@@ -132,4 +132,23 @@ TEST_F(AvatarVCTest, AFailedUploadKeepsThePhotoAndTheCameraEntryDoesNothingWitho
     EXPECT_NEAR(screen->imageView()->frame().size.height, 450, 0.01);
 }
 
+// The current avatar from the network comes as large as the square shows it at the largest zoom: a
+// 2000 x 1500 one keeps its zoom of 5 (2000 / 300, limited to 5) and is cut from its own pixels. Decoded
+// at the size other screens show, it came as 1000 x 750 and reached 3.3.
+TEST_F(AvatarVCTest, TheCurrentAvatarKeepsItsFullZoom) {
+    const gfx::Image pixels = gfx::resize(gfx::Image::withColor(kBlue), 2000, 1500);
+    server.answer("pic/avatar.jpg", testsupport::Reply::raw(*gfx::encodeJPEG(pixels, 0.8)));
+    PBUser user;
+    user.set_uid(42);
+    user.set_avatarurl(server.url("pic/avatar.jpg"));
+    testsupport::logIn(user, "token-42");
+    auto screen = open();
+    waitUntil([&] { return screen->image().has_value(); });
+    EXPECT_EQ(screen->image()->pixels().pixelWidth(), 2000);
+    EXPECT_EQ(screen->image()->pixels().pixelHeight(), 1500);
+    EXPECT_NEAR(screen->scrollView()->maximumZoomScale(), 5.0, 0.001);
+    EXPECT_NEAR(screen->imageView()->frame().size.width, 200, 0.01);
+    EXPECT_NEAR(screen->imageView()->frame().size.height, 150, 0.01);
+}
+
 }  // namespace

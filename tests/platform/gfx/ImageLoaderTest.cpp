@@ -160,8 +160,19 @@ TEST_F(ImageLoaderTest, ANewRequestOfTheSameOwnerCancelsTheEarlierOne) {
 }
 
 // Pictures decode on threads of their own: however many are slow to decode, a task on the global queue
-// (where the red-packet countdown fires) still runs.
+// (where the red-packet countdown fires) still runs. Pictures on disk are all handed to be decoded within
+// their requests, before the global task is queued behind them: were they decoded on the global queue,
+// which takes its tasks in order, they would hold every one of its threads.
 TEST_F(ImageLoaderTest, PicturesSlowToDecodeLeaveTheGlobalQueueFree) {
+    constexpr int kPictures = int(base::DispatchQueue::kGlobalThreads) + 1;
+    auto cache = ImageCache::shared();
+    std::vector<std::string> urls;
+    for (int i = 0; i < kPictures; ++i) {
+        urls.push_back(server_->url("pic/slow" + std::to_string(i) + ".png"));
+        cache->storeImage(Image::withColor(gfx::Color::red()), urls.back(), png_);
+    }
+    cache->finishWrites();
+    cache->clearMemory();
     // Opened however the test ends: the decoding threads live on.
     struct Latch {
         std::promise<void> promise;
@@ -172,24 +183,16 @@ TEST_F(ImageLoaderTest, PicturesSlowToDecodeLeaveTheGlobalQueueFree) {
         }
         ~Latch() { release(); }
     } latch;
-    auto decoding = std::make_shared<std::atomic<int>>(0);
-    ImageLoader::shared().decoder = [opened = latch.opened,
-                                     decoding](const base::Bytes&) -> std::optional<Image> {
-        ++*decoding;
+    ImageLoader::shared().decoder = [opened = latch.opened](const base::Bytes&, int) -> std::optional<Image> {
         opened.wait();
         return Image::withColor(gfx::Color::blue());
     };
-    // More pictures than the global queue has threads.
-    constexpr int kPictures = 6;
     int shown = 0;
-    for (int i = 0; i < kPictures; ++i) {
-        const std::string path = "pic/slow" + std::to_string(i) + ".png";
-        server_->answer(path, Reply::raw(png_));
-        ImageLoader::shared().loadImage(server_->url(path), [&](std::optional<Image> image) {
+    for (const auto& url : urls) {
+        ImageLoader::shared().loadImage(url, [&](std::optional<Image> image) {
             shown += image && image->pixelAt(0, 0) == gfx::Color::blue();
         });
     }
-    ASSERT_TRUE(runUntil([&] { return *decoding >= 2; }));
     bool ran = false;
     base::dispatchGlobal([&] { base::dispatchMain([&] { ran = true; }); });
     EXPECT_TRUE(runUntil([&] { return ran; }));
@@ -197,6 +200,44 @@ TEST_F(ImageLoaderTest, PicturesSlowToDecodeLeaveTheGlobalQueueFree) {
 
     latch.release();
     ASSERT_TRUE(runUntil([&] { return shown == kPictures; }));
+}
+
+// A picture is decoded at the largest side its requests ask for: a screen that zooms in gets it larger than
+// the one memory holds for the others, and a download for both is decoded once, at the larger.
+TEST_F(ImageLoaderTest, APictureAskedForLargerIsDecodedLarger) {
+    const base::Bytes photo = *gfx::encodeJPEG(gfx::resize(Image::withColor(gfx::Color::blue()), 2000, 1500), 0.8);
+    server_->answer("pic/photo.jpg", Reply::raw(photo));
+    server_->answer("pic/shared.jpg", Reply::raw(photo));
+    auto sizeOf = [](const std::optional<Image>& image) {
+        return image ? std::to_string(image->pixelWidth()) + " x " + std::to_string(image->pixelHeight()) : "none";
+    };
+    auto loadAt = [&](const std::string& url, int side) {
+        std::optional<Image> result;
+        bool done = false;
+        ImageLoader::shared().loadImage(
+            url,
+            [&](std::optional<Image> image) {
+                result = std::move(image);
+                done = true;
+            },
+            side);
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return sizeOf(result);
+    };
+    const std::string url = server_->url("pic/photo.jpg");
+    EXPECT_EQ(loadAt(url, ImageLoader::kShownSide), "1000 x 750");
+    EXPECT_EQ(loadAt(url, 1500), "2000 x 1500") << "not the smaller one in memory";
+    EXPECT_EQ(loadAt(url, ImageLoader::kShownSide), "2000 x 1500") << "the larger one from memory";
+
+    std::string small, large;
+    const std::string shared = server_->url("pic/shared.jpg");
+    ImageLoader::shared().loadImage(shared, [&](std::optional<Image> image) { small = sizeOf(image); });
+    ImageLoader::shared().loadImage(
+        shared, [&](std::optional<Image> image) { large = sizeOf(image); }, 1500);
+    ASSERT_TRUE(runUntil([&] { return !small.empty() && !large.empty(); }));
+    EXPECT_EQ(small, "2000 x 1500");
+    EXPECT_EQ(large, "2000 x 1500");
+    EXPECT_EQ(server_->requestCount("pic/shared.jpg"), 1u);
 }
 
 TEST_F(ImageLoaderTest, RequestsForOneAddressShareOneDownload) {

@@ -4,14 +4,19 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/gfx/DecoderMemory.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -21,83 +26,15 @@ using gfx::Image;
 
 class ImageThumbnailTest : public testsupport::TestEnvironment {};
 
-// Test pictures are made a row at a time, so that none lies in memory whole here either: the left
-// half red, the right half blue, and a one-pixel grey grid every 7 pixels that each format's rows and
-// passes must put back in place.
-constexpr uint8_t kRed[3] = {255, 0, 0}, kBlue[3] = {0, 0, 255}, kGrey[3] = {128, 128, 128};
-
-const uint8_t* colourAt(int x, int y, int width) {
-    if (x % 7 == 3 || y % 7 == 3) return kGrey;
-    return x < width / 2 ? kRed : kBlue;
-}
-
-// The picture has two kinds of row: those of the grid's lines and the others, each made once.
-class Rows {
-  public:
-    explicit Rows(int width) {
-        for (int kind = 0; kind < 2; ++kind) {
-            rows_[kind].resize(size_t(width) * 3);
-            for (int x = 0; x < width; ++x)
-                std::copy_n(colourAt(x, kind == 0 ? 0 : 3, width), 3, &rows_[kind][size_t(x) * 3]);
-        }
-    }
-    uint8_t* operator[](int y) { return rows_[y % 7 == 3 ? 1 : 0].data(); }
-
-  private:
-    std::vector<uint8_t> rows_[2];
-};
-
-void appendPng(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<base::Bytes*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-base::Bytes makePng(int width, int height, bool interlaced) {
-    base::Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, appendPng, nullptr);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int passes = png_set_interlace_handling(png);
-    Rows rows(width);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < height; ++y) png_write_row(png, rows[y]);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-base::Bytes makeJpeg(int width, int height, bool progressive) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 50, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    Rows rows(width);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rowPtr = rows[int(cinfo.next_scanline)];
-        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    base::Bytes out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
-}
+using testsupport::colourAt;
+using testsupport::deflated;
+using testsupport::kBlue;
+using testsupport::kRed;
+using testsupport::makeCutProgressiveJpeg;
+using testsupport::makeJpeg;
+using testsupport::makePng;
+using testsupport::pngChunk;
+using testsupport::pngWithChunks;
 
 int appendGif(GifFileType* gif, const GifByteType* bytes, int length) {
     static_cast<base::Bytes*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size_t(length));
@@ -283,16 +220,149 @@ TEST_F(ImageThumbnailTest, APictureFromTheNetworkCostsWhatTheScreenShows) {
     }
 }
 
-// A progressive JPEG's decoder keeps the coefficients of the whole picture, whatever size it decodes
-// at: past a bound the thumbnail is refused rather than take hundreds of MB. The picture itself still
-// decodes whole when asked for.
-TEST_F(ImageThumbnailTest, AProgressiveJpegPastTheDecodersBoundHasNoThumbnail) {
-    const base::Bytes data = makeJpeg(5000, 4000, true);
-    const long growth = peakGrowthInChild([&] {
-        if (gfx::decodeImageThumbnail(data, 180)) _exit(3);
+// A progressive JPEG's decoder keeps every coefficient of the whole picture, whatever size it decodes at.
+// The photos cameras and editors write show as any other, up to the pixel bound: colour at half size or
+// at full resolution. Only a picture past what one decode may hold (four colour components at full
+// resolution over the whole pixel bound) is refused, before its coefficients are taken.
+TEST_F(ImageThumbnailTest, ProgressivePhotosShowUpToThePixelBound) {
+    struct Case {
+        const char* name;
+        std::function<base::Bytes()> make;
+        int width, height;  // as shown; 0 for refused
+        bool looksRight;    // else shows the grey the cut file had
+    };
+    const Case cases[] = {
+        {"4:2:0, 5000 × 3500", [] { return makeJpeg(5000, 3500, true); }, 1071, 750, true},
+        {"4:2:0, 6000 × 4000", [] { return makeJpeg(6000, 4000, true); }, 1125, 750, true},
+        {"4:4:4, 4000 × 3000", [] { return makeJpeg(4000, 3000, true, true); }, 1000, 750, true},
+        {"4:4:4, 4032 × 3024", [] { return makeJpeg(4032, 3024, true, true); }, 1000, 750, true},
+        {"4:4:4 at the pixel bound", [] { return makeCutProgressiveJpeg(7071, 7071, 3); }, 750, 750, false},
+        {"4:4:4 at the pixel bound, its costliest shape",
+         [] { return makeCutProgressiveJpeg(769, 65019, 3); }, 36, 3000, false},
+        {"CMYK 4:4:4 at the pixel bound", [] { return makeCutProgressiveJpeg(7071, 7071, 4); }, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const base::Bytes data = c.make();
+        const bool shows = c.width > 0;
+        const long growth = peakGrowthInChild([&] {
+            if (bool(gfx::ImageLoader::decodeToShow(data)) != shows) _exit(3);
+        });
+        ASSERT_GE(growth, 0) << (shows ? "no picture" : "a picture past the bound showed");
+        // A refusal takes nothing of the coefficients it would need.
+        EXPECT_LT(size_t(growth), shows ? gfx::DecoderMemory::kOneDecodeBytes + (40u << 20) : 16u << 20)
+            << growth / 1024 << " KiB";
+        if (!shows) continue;
+        const auto picture = gfx::ImageLoader::decodeToShow(data);
+        ASSERT_TRUE(picture);
+        const int w = picture->pixelWidth(), h = picture->pixelHeight();
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        if (!c.looksRight) continue;
+        // Full-resolution colour rings more at the grid's edges at this quality, and the clipped rings
+        // darken the mean a little.
+        expectNear(picture->pixelAt(w / 8, h / 2), Color::rgb255(223, 32, 32), 0.15, "left");
+        expectNear(picture->pixelAt(w - 1 - w / 8, h / 2), Color::rgb255(32, 32, 223), 0.15, "right");
+    }
+}
+
+// Decodes on several threads hold no more coefficients together than the shared total: one that finds
+// them held waits for them, and shows once they are given back, rather than fail.
+TEST_F(ImageThumbnailTest, AProgressivePhotoWaitsForCoefficientsOthersHold) {
+    const base::Bytes data = makeJpeg(1200, 900, true, true);
+    auto& memory = gfx::DecoderMemory::shared();
+    auto others = std::make_unique<gfx::DecoderMemory::Hold>();
+    ASSERT_TRUE(others->take(memory, gfx::DecoderMemory::kTotalBytes - (1u << 20)));
+    std::optional<Image> picture;
+    std::atomic<bool> ended = false;
+    std::thread decoding([&] {
+        picture = gfx::ImageLoader::decodeToShow(data);
+        ended = true;
     });
-    ASSERT_GE(growth, 0) << "a thumbnail came back";
-    EXPECT_LT(growth, 64L << 20) << growth / 1024 << " KiB";
+    while (memory.waiting() == 0 && !ended) std::this_thread::yield();
+    EXPECT_FALSE(ended) << "decoded beside the others' coefficients";
+    others.reset();
+    decoding.join();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 1000);
+    EXPECT_EQ(memory.inUse(), 0u);
+}
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Nothing but the pixels and their transparency is read from a PNG, so what else a file holds costs
+// neither time nor memory: a thousand compressed texts held a thread for 16 s, whether the picture was
+// shown reduced, whole or only measured, and stored suggested palettes cost twice their size beside the
+// picture. A picture with the few texts an editor writes shows as ever.
+TEST_F(ImageThumbnailTest, TextsAndOtherChunksBesideThePixelsCostNothing) {
+    constexpr int kWidth = 300, kHeight = 200;
+    auto texts = [] {
+        // Each says 8 MiB of nothing, past what libpng inflates of one chunk, in 8 KB.
+        const base::Bytes chunk =
+            pngChunk("zTXt", base::Bytes("Comment\0\0", 9) + deflated(base::Bytes(8u << 20, ' ')));
+        base::Bytes chunks;
+        for (int i = 0; i < 990; ++i) chunks += chunk;
+        return pngWithChunks(kWidth, kHeight, chunks);
+    };
+    auto palettesAndPrivateChunks = [] {
+        // A palette named "p" of 8-bit entries: red, green, blue, alpha and a two-byte frequency each.
+        const base::Bytes palette = pngChunk("sPLT", base::Bytes("p\0\x08", 3) + base::Bytes(6 * 174762, 'x'));
+        const base::Bytes privateChunk = pngChunk("prIv", base::Bytes(1u << 20, 'x'));
+        base::Bytes chunks;
+        for (int i = 0; i < 60; ++i) chunks += i % 2 ? palette : privateChunk;
+        return pngWithChunks(kWidth, kHeight, chunks);
+    };
+    auto editorsTexts = [] {
+        return pngWithChunks(
+            kWidth, kHeight,
+            pngChunk("tEXt", base::Bytes("Software\0Paint", 14)) +
+                pngChunk("zTXt", base::Bytes("Comment\0\0", 9) + deflated("a picture of two halves")) +
+                pngChunk("iTXt", base::Bytes("Title\0\0\0en\0\0Halves", 19)) +
+                pngChunk("pHYs", base::Bytes("\0\0\x0b\x13\0\0\x0b\x13\x01", 9)));
+    };
+    struct Case {
+        const char* name;
+        std::function<base::Bytes()> make;
+    };
+    const Case cases[] = {
+        {"990 compressed texts", texts},
+        {"60 MB of suggested palettes and private chunks", palettesAndPrivateChunks},
+        {"an editor's texts", editorsTexts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const base::Bytes data = c.make();
+        const std::function<std::optional<Image>()> ways[] = {
+            [&] { return gfx::ImageLoader::decodeToShow(data); },
+            [&] { return gfx::decodeImage(data); },
+            [&] {
+                const auto size = gfx::readPNGSize(data);
+                return size ? std::optional(Image(size->width, size->height)) : std::nullopt;
+            },
+        };
+        for (const auto& way : ways) {
+            const long growth = peakGrowthInChild([&] {
+                if (!way()) _exit(3);
+            });
+            ASSERT_GE(growth, 0) << "no picture";
+            EXPECT_LT(growth, 4L << 20) << growth / 1024 << " KiB";
+            // A generous ceiling: reading past them takes a few milliseconds, inflating them 16 s.
+            const double started = threadSeconds();
+            const auto picture = way();
+            EXPECT_LT(threadSeconds() - started, 1.0);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->pixelWidth(), kWidth);
+            EXPECT_EQ(picture->pixelHeight(), kHeight);
+        }
+        const auto picture = gfx::decodeImage(data);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixelAt(1, 1), Color::rgb255(255, 0, 0));
+        EXPECT_EQ(picture->pixelAt(kWidth - 2, 1), Color::rgb255(0, 0, 255));
+    }
 }
 
 }  // namespace
