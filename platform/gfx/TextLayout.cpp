@@ -173,6 +173,7 @@ std::vector<TextRun> tailOf(const std::vector<TextRun>& runs, size_t n) {
 struct Budget {
     size_t characters = 0;  // in all
     size_t perLine = 0;     // between two line feeds, when nothing wraps
+    size_t lines = 0;       // line feeds' lines
 };
 
 Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double width, int maxLines) {
@@ -190,7 +191,7 @@ Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double 
         width > 0 ? std::min(unwrapped, size_t(std::ceil(width / (kNarrowestCharacter * smallest))) + 1)
                   : unwrapped;
     const size_t lines = maxLines > 0 ? size_t(maxLines) : size_t(std::ceil(kTallestView / smallest)) + 1;
-    return {std::min(kMaxCharactersLaidOut, lines * perLine), unwrapped};
+    return {std::min(kMaxCharactersLaidOut, lines * perLine), unwrapped, lines};
 }
 
 bool isRegionalIndicator(gunichar c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
@@ -203,19 +204,20 @@ bool continuesCharacter(gunichar previous, gunichar c, size_t indicatorsBefore) 
            (isRegionalIndicator(c) && indicatorsBefore % 2 == 1);
 }
 
-// What Pango is given of a text: at most the budget's characters, cut between whole characters (an
-// ellipsis where it was cut), each line feed's line at most the budget's line when nothing wraps, marks
-// on one character bounded, and long unbroken runs open to breaks.
+// What Pango is given of a text: at most the budget's characters and lines, cut between whole
+// characters (with an ellipsis when `ellipsisWhereCut`), each line feed's line at most the budget's line when nothing
+// wraps, marks on one character bounded, and long unbroken runs open to breaks.
 struct Prepared {
     AttributedString text;
     bool cut = false;
 };
 
-Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, bool wraps) {
+Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, bool wraps, bool ellipsisWhereCut) {
     Prepared out;
     std::vector<TextRun> kept;
-    size_t characters = 0, inLine = 0, unbroken = 0, marks = 0, indicators = 0;
+    size_t characters = 0, lines = 1, inLine = 0, unbroken = 0, marks = 0, indicators = 0;
     gunichar previous = 0;
+    bool full = false;
     for (const auto& run : runs) {
         TextRun piece = run;
         piece.text.clear();
@@ -234,7 +236,14 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
             previous = c;
             const std::string_view bytes(s.data() + i, length);
             i += length;
-            if (c == '\n') {
+            // A line feed, carriage return (alone or before a line feed) or separator ends a line.
+            const bool endsLine =
+                c == '\n' || c == 0x2028 || c == 0x2029 || (c == '\r' && (i >= s.size() || s[i] != '\n'));
+            if (endsLine && lines++ >= budget.lines) {
+                out.cut = full = true;
+                break;
+            }
+            if (endsLine) {
                 inLine = unbroken = marks = 0;
             } else if (!wraps && inLine >= budget.perLine) {
                 out.cut = true;
@@ -249,7 +258,7 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
                 marks = 0;
             }
             if (!continues && characters >= budget.characters) {
-                out.cut = true;
+                out.cut = full = true;
                 break;
             }
             if (g_unichar_isspace(c)) {
@@ -259,12 +268,12 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
             }
             piece.text += bytes;
             ++characters;
-            if (c != '\n') ++inLine;
+            if (!endsLine) ++inLine;
         }
         if (!piece.text.empty()) kept.push_back(std::move(piece));
-        if (i < s.size()) break;
+        if (full) break;
     }
-    if (out.cut && characters >= budget.characters && !kept.empty()) kept.back().text += kEllipsis;
+    if (full && ellipsisWhereCut && !kept.empty()) kept.back().text += kEllipsis;
     out.text = AttributedString(std::move(kept));
     return out;
 }
@@ -412,7 +421,8 @@ TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defa
     // A limit of lines keeps the part its truncation shows; without one the head is kept.
     const std::optional<AttributedString> part =
         maxLines > 0 ? shownPart(whole, budget.characters, style.lineBreakMode) : std::nullopt;
-    const Prepared prepared = laidOutText((part ? *part : whole).runs(), budget, width > 0);
+    // Pango ellipsises a limited layout itself; an unlimited one shows an ellipsis where it was cut.
+    const Prepared prepared = laidOutText((part ? *part : whole).runs(), budget, width > 0, maxLines <= 0);
     const AttributedString& text = prepared.text;
     const Color baseColor = defaults.color.value_or(kDefaultTextColor);
 

@@ -192,6 +192,7 @@ TEST_F(TextLayoutTest, UnlimitedLinesLayOutWhatAScreenCanShowOfAnyText) {
         {"a megabyte of one letter", std::string(1'000'000, 'a'), true},
         {"100,000 embedding controls", "前" + repeated("\u202B\u202A", 100'000), false},
         {"100,000 marks on one letter", "a" + repeated("\u0301", 100'000), false},
+        {"100,000 short lines", repeated("第\n", 100'000), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
