@@ -36,13 +36,16 @@ std::string hostileText(int which) {
         case 1:
             return std::string(1'000'000, 'a');
         case 2:
-            return "前" + repeated("\u202B\u202A", 100'000);
-        default:
-            return "a" + repeated("\u0301", 100'000);
+            return repeated("\u202Ba\u202Aa", 100'000);
+        default: {
+            std::string marked = "a";
+            marked += repeated("\u0301", 100'000);
+            return marked;
+        }
     }
 }
 
-const char* kHostileNames[] = {"64 KiB word", "1 MB of one letter", "100,000 RLE/LRE pairs",
+const char* kHostileNames[] = {"64 KiB word", "1 MB of one letter", "100,000 RLE/LRE pairs around letters",
                                "100,000 marks on one letter"};
 
 gfx::TextAttributes labelAttributes() {

@@ -130,6 +130,10 @@ constexpr size_t kLongestUnbrokenRun = 256;
 // pile up off the line anyway.
 constexpr size_t kMaxMarksPerCharacter = 16;
 
+// Direction controls past this many in one line are not followed: each level of embedding costs
+// every character after it, and no line of ordinary text holds more than a few.
+constexpr size_t kMaxDirectionControlsPerLine = 64;
+
 constexpr const char* kBreakOpportunity = "\u200B";  // zero-width space
 constexpr const char* kEllipsis = "\u2026";
 
@@ -196,6 +200,9 @@ Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double 
 
 bool isRegionalIndicator(gunichar c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
+// Embeddings, overrides, isolates and their ends.
+bool isDirectionControl(gunichar c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
 // Whether `c` belongs to the character before it (no break, no cut between them).
 bool continuesCharacter(gunichar previous, gunichar c, size_t indicatorsBefore) {
     return g_unichar_ismark(c) || c == 0x200D || previous == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
@@ -205,8 +212,9 @@ bool continuesCharacter(gunichar previous, gunichar c, size_t indicatorsBefore) 
 }
 
 // What Pango is given of a text: at most the budget's characters and lines, cut between whole
-// characters (with an ellipsis when `ellipsisWhereCut`), each line feed's line at most the budget's line when nothing
-// wraps, marks on one character bounded, and long unbroken runs open to breaks.
+// characters (with an ellipsis when `ellipsisWhereCut`), each line at most the budget's line when
+// nothing wraps, marks on one character and direction controls in one line bounded, and long unbroken
+// runs open to breaks.
 struct Prepared {
     AttributedString text;
     bool cut = false;
@@ -215,7 +223,7 @@ struct Prepared {
 Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, bool wraps, bool ellipsisWhereCut) {
     Prepared out;
     std::vector<TextRun> kept;
-    size_t characters = 0, lines = 1, inLine = 0, unbroken = 0, marks = 0, indicators = 0;
+    size_t characters = 0, lines = 1, inLine = 0, unbroken = 0, marks = 0, indicators = 0, controls = 0;
     gunichar previous = 0;
     bool full = false;
     for (const auto& run : runs) {
@@ -244,10 +252,14 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
                 break;
             }
             if (endsLine) {
-                inLine = unbroken = marks = 0;
+                inLine = unbroken = marks = controls = 0;
             } else if (!wraps && inLine >= budget.perLine) {
                 out.cut = true;
                 continue;  // the rest of this line
+            }
+            if (isDirectionControl(c) && ++controls > kMaxDirectionControlsPerLine) {
+                out.cut = true;
+                continue;
             }
             if (g_unichar_ismark(c)) {
                 if (++marks > kMaxMarksPerCharacter) {

@@ -190,8 +190,8 @@ TEST_F(TextLayoutTest, UnlimitedLinesLayOutWhatAScreenCanShowOfAnyText) {
     const Case cases[] = {
         {"a 64 KiB word", word, true},
         {"a megabyte of one letter", std::string(1'000'000, 'a'), true},
-        {"100,000 embedding controls", "前" + repeated("\u202B\u202A", 100'000), false},
-        {"100,000 marks on one letter", "a" + repeated("\u0301", 100'000), false},
+        {"100,000 embedding controls around letters", repeated("\u202Ba\u202Aa", 100'000), false},
+        {"100,000 marks on one letter", std::string("a") + repeated("\u0301", 100'000), false},
         {"100,000 short lines", repeated("第\n", 100'000), false},
     };
     for (const auto& c : cases) {
@@ -227,6 +227,9 @@ TEST_F(TextLayoutTest, AnOrdinaryLongTextIsLaidOutWholeAndOnlyALongerOneIsCut) {
     const std::string accented = repeated("e\u0301\u0323 word ", 100);
     const TextLayout marked(AttributedString(accented, attributes(14)), {}, 300);
     EXPECT_FALSE(marked.isTruncated());
+    const std::string names = repeated("\u2068\u202E名字\u202C\u2069领取了红包 ", 16);  // 64 controls
+    const TextLayout isolated(AttributedString(names, attributes(14)), {}, 300);
+    EXPECT_FALSE(isolated.isTruncated());
 }
 
 TEST_F(TextLayoutTest, ATextWiderThanPangoCanMeasureShowsCut) {
