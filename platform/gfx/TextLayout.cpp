@@ -194,7 +194,8 @@ Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double 
     const size_t perLine =
         width > 0 ? std::min(unwrapped, size_t(std::ceil(width / (kNarrowestCharacter * smallest))) + 1)
                   : unwrapped;
-    const size_t lines = maxLines > 0 ? size_t(maxLines) : size_t(std::ceil(kTallestView / smallest)) + 1;
+    const double lineHeight = std::max(fontMetrics(Font::systemFont(smallest)).lineHeight, 1.0);
+    const size_t lines = maxLines > 0 ? size_t(maxLines) : size_t(std::ceil(kTallestView / lineHeight)) + 1;
     return {std::min(kMaxCharactersLaidOut, lines * perLine), unwrapped, lines};
 }
 
