@@ -76,7 +76,8 @@ BENCHMARK(BM_UnlimitedLabel_Bare)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_UpdateAlertMessage(benchmark::State& state) {
     std::string message = "发现新版本，更新内容如下：\n";
     const size_t size = size_t(state.range(0));
-    for (int i = 1; message.size() < size; ++i) message += std::to_string(i) + ". 修复了若干问题，优化了阅读与分享的体验。\n";
+    for (int i = 1; message.size() < size; ++i)
+        message += std::to_string(i) + ". 修复了若干问题，优化了阅读与分享的体验。\n";
     gfx::ParagraphStyle paragraph;
     paragraph.lineSpacing = 10;
     const gfx::AttributedString text(message, {gfx::Font::systemFont(14), gfx::Color::black(), paragraph});
@@ -135,7 +136,12 @@ void BM_FieldType(benchmark::State& state) {
     }
     state.SetLabel(std::string(state.range(0) ? "1 MB" : "one line") + (middle ? ", middle" : ", end"));
 }
-BENCHMARK(BM_FieldType)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FieldType)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A frame of the window after the caret moved.
 void BM_FieldDraw(benchmark::State& state) {

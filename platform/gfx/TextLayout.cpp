@@ -221,7 +221,8 @@ struct Prepared {
     bool cut = false;
 };
 
-Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, bool wraps, bool ellipsisWhereCut) {
+Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, bool wraps,
+                     bool ellipsisWhereCut) {
     Prepared out;
     std::vector<TextRun> kept;
     size_t characters = 0, lines = 1, inLine = 0, unbroken = 0, marks = 0, indicators = 0, controls = 0;
