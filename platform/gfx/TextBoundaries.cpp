@@ -3,6 +3,7 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace gfx {
 
@@ -31,20 +32,67 @@ std::vector<size_t> graphemeBoundaries(const std::string& utf8) {
     return bounds;
 }
 
+namespace {
+
+// A long text is looked at only around an offset: at least this many bytes either side, ...
+constexpr size_t kNear = 256;
+// ... out to a character that surely starts a new one, looked for this much further.
+constexpr size_t kSearch = 4096;
+
+// Whether a whole character surely starts at byte `i`: printable ASCII and the common ideographs
+// never join the character before them.
+bool surelyStarts(const std::string& s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7F) return true;
+    if (c < 0xE4 || c > 0xE9 || i + 2 >= s.size()) return false;
+    const gunichar u = g_utf8_get_char_validated(s.data() + i, 3);
+    return u >= 0x4E00 && u <= 0x9FFF;
+}
+
+// The boundaries of the text around `offset` (all of them for a short text), or nothing where no sure
+// start is near (one character spread over kilobytes).
+std::optional<std::vector<size_t>> boundariesAround(const std::string& utf8, size_t offset) {
+    if (utf8.size() <= 2 * (kNear + kSearch)) return graphemeBoundaries(utf8);
+    offset = std::min(offset, utf8.size());
+    size_t start = offset > kNear ? offset - kNear : 0;
+    const size_t startLimit = start > kSearch ? start - kSearch : 0;
+    while (start > 0 && !surelyStarts(utf8, start)) {
+        if (start == startLimit) return std::nullopt;
+        --start;
+    }
+    size_t end = offset + kNear;
+    const size_t endLimit = end + kSearch;
+    while (end < utf8.size() && !surelyStarts(utf8, end)) {
+        if (end == endLimit) return std::nullopt;
+        ++end;
+    }
+    end = std::min(end, utf8.size());
+    auto bounds = graphemeBoundaries(utf8.substr(start, end - start));
+    for (auto& b : bounds) b += start;
+    return bounds;
+}
+
+std::vector<size_t> boundariesNear(const std::string& utf8, size_t offset) {
+    if (auto near = boundariesAround(utf8, offset)) return std::move(*near);
+    return graphemeBoundaries(utf8);
+}
+
+}  // namespace
+
 size_t previousGraphemeBoundary(const std::string& utf8, size_t offset) {
-    const auto bounds = graphemeBoundaries(utf8);
+    const auto bounds = boundariesNear(utf8, offset);
     auto it = std::lower_bound(bounds.begin(), bounds.end(), std::min(offset, utf8.size()));
     return it == bounds.begin() ? 0 : *(it - 1);
 }
 
 size_t nextGraphemeBoundary(const std::string& utf8, size_t offset) {
-    const auto bounds = graphemeBoundaries(utf8);
+    const auto bounds = boundariesNear(utf8, offset);
     auto it = std::upper_bound(bounds.begin(), bounds.end(), offset);
     return it == bounds.end() ? utf8.size() : *it;
 }
 
 size_t graphemeBoundaryAtOrBefore(const std::string& utf8, size_t offset) {
-    const auto bounds = graphemeBoundaries(utf8);
+    const auto bounds = boundariesNear(utf8, offset);
     auto it = std::upper_bound(bounds.begin(), bounds.end(), offset);
     return it == bounds.begin() ? 0 : *(it - 1);
 }

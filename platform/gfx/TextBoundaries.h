@@ -9,7 +9,8 @@ namespace gfx {
 // with its modifiers, a letter with its accents), as Pango finds them. Byte offsets, 0 and the
 // text's size included.
 std::vector<size_t> graphemeBoundaries(const std::string& utf8);
-// The nearest boundary before the offset (0 at the start) and after it (the size at the end).
+// The nearest boundary before the offset (0 at the start) and after it (the size at the end). These
+// look at a long text only around the offset, so that editing a megabyte stays quick.
 size_t previousGraphemeBoundary(const std::string& utf8, size_t offset);
 size_t nextGraphemeBoundary(const std::string& utf8, size_t offset);
 // The boundary at or before the offset.

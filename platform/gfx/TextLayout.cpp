@@ -108,9 +108,35 @@ void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
 
 double toPoints(int units) { return double(units) / PANGO_SCALE; }
 
-// No screen shows more characters than this on one line; a longer text is cut before Pango shapes it,
-// as shaping a title of a million characters cost most of a second.
+// What a text costs to lay out is bounded by what a view can show of it, whatever its length, words or
+// marks: Pango's time grows with the square of an unbroken word and of a character's marks, so a text
+// from outside could hold the main thread for minutes.
+
+// No line shows more characters than this: a longer line is cut before Pango shapes it, as shaping a
+// title of a million characters cost most of a second.
 constexpr size_t kMaxCharactersPerLine = 4096;
+// The tallest view a text can fill, in points (the tallest screen), and the narrowest character, in
+// ems: together with the width and the font they bound the characters a text can show.
+constexpr double kTallestView = 1366;
+constexpr double kNarrowestCharacter = 0.2;
+// Nothing holds more characters than this; a sixth of a second of shaping at most.
+constexpr size_t kMaxCharactersLaidOut = 16384;
+// Pango measures in integer units of 1/1024 point: a line past two million points wraps round to
+// nothing. Lines are kept below this, with room for characters several ems wide.
+constexpr double kWidestLine = 500'000;
+// An unbroken run longer than this may break between any two characters, as the longest word a line
+// can hold would otherwise be laid out again for each line it fills.
+constexpr size_t kLongestUnbrokenRun = 256;
+// Marks stacked on one character past this are not drawn: they cost the square of their number and
+// pile up off the line anyway.
+constexpr size_t kMaxMarksPerCharacter = 16;
+
+// Direction controls past this many in one line are not followed: each level of embedding costs
+// every character after it, and no line of ordinary text holds more than a few.
+constexpr size_t kMaxDirectionControlsPerLine = 64;
+
+constexpr const char* kBreakOpportunity = "\u200B";  // zero-width space
+constexpr const char* kEllipsis = "\u2026";
 
 size_t characterCount(std::string_view s) {
     return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -148,11 +174,128 @@ std::vector<TextRun> tailOf(const std::vector<TextRun>& runs, size_t n) {
     return out;
 }
 
+// How much of a text a layout may hold.
+struct Budget {
+    size_t characters = 0;  // in all
+    size_t perLine = 0;     // between two line feeds, when nothing wraps
+    size_t lines = 0;       // line feeds' lines
+};
+
+Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double width, int maxLines) {
+    double smallest = 0, largest = 0;
+    for (const auto& run : runs) {
+        const double size = run.font.value_or(baseFont).pointSize;
+        smallest = smallest > 0 ? std::min(smallest, size) : size;
+        largest = std::max(largest, size);
+    }
+    smallest = std::max(smallest, 4.0);
+    largest = std::max(largest, 4.0);
+    const size_t unwrapped =
+        std::clamp(size_t(kWidestLine / (4 * largest)), size_t(1), kMaxCharactersPerLine);
+    const size_t perLine =
+        width > 0 ? std::min(unwrapped, size_t(std::ceil(width / (kNarrowestCharacter * smallest))) + 1)
+                  : unwrapped;
+    const double lineHeight = std::max(fontMetrics(Font::systemFont(smallest)).lineHeight, 1.0);
+    const size_t lines = maxLines > 0 ? size_t(maxLines) : size_t(std::ceil(kTallestView / lineHeight)) + 1;
+    return {std::min(kMaxCharactersLaidOut, lines * perLine), unwrapped, lines};
+}
+
+bool isRegionalIndicator(gunichar c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+
+// Embeddings, overrides, isolates and their ends.
+bool isDirectionControl(gunichar c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+// Whether `c` belongs to the character before it (no break, no cut between them).
+bool continuesCharacter(gunichar previous, gunichar c, size_t indicatorsBefore) {
+    return g_unichar_ismark(c) || c == 0x200D || previous == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF) ||
+           (isRegionalIndicator(c) && indicatorsBefore % 2 == 1);
+}
+
+// What Pango is given of a text: at most the budget's characters and lines, cut between whole
+// characters (with an ellipsis when `ellipsisWhereCut`), each line at most the budget's line when
+// nothing wraps, marks on one character and direction controls in one line bounded, and long unbroken
+// runs open to breaks.
+struct Prepared {
+    AttributedString text;
+    bool cut = false;
+};
+
+Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, bool wraps,
+                     bool ellipsisWhereCut) {
+    Prepared out;
+    std::vector<TextRun> kept;
+    size_t characters = 0, lines = 1, inLine = 0, unbroken = 0, marks = 0, indicators = 0, controls = 0;
+    gunichar previous = 0;
+    bool full = false;
+    for (const auto& run : runs) {
+        TextRun piece = run;
+        piece.text.clear();
+        const std::string& s = run.text;
+        size_t i = 0;
+        while (i < s.size()) {
+            gunichar c = g_utf8_get_char_validated(s.data() + i, gssize(s.size() - i));
+            size_t length = 1;
+            if (c == gunichar(-1) || c == gunichar(-2)) {
+                c = 0xFFFD;  // a malformed byte, one character of its own
+            } else {
+                length = size_t(g_utf8_next_char(s.data() + i) - (s.data() + i));
+            }
+            const bool continues = continuesCharacter(previous, c, indicators);
+            indicators = isRegionalIndicator(c) ? indicators + 1 : 0;
+            previous = c;
+            const std::string_view bytes(s.data() + i, length);
+            i += length;
+            // A line feed, carriage return (alone or before a line feed) or separator ends a line.
+            const bool endsLine =
+                c == '\n' || c == 0x2028 || c == 0x2029 || (c == '\r' && (i >= s.size() || s[i] != '\n'));
+            if (endsLine && lines++ >= budget.lines) {
+                out.cut = full = true;
+                break;
+            }
+            if (endsLine) {
+                inLine = unbroken = marks = controls = 0;
+            } else if (!wraps && inLine >= budget.perLine) {
+                out.cut = true;
+                continue;  // the rest of this line
+            }
+            if (isDirectionControl(c) && ++controls > kMaxDirectionControlsPerLine) {
+                out.cut = true;
+                continue;
+            }
+            if (g_unichar_ismark(c)) {
+                if (++marks > kMaxMarksPerCharacter) {
+                    out.cut = true;
+                    continue;
+                }
+            } else {
+                marks = 0;
+            }
+            if (!continues && characters >= budget.characters) {
+                out.cut = full = true;
+                break;
+            }
+            if (g_unichar_isspace(c)) {
+                unbroken = 0;
+            } else if (++unbroken > kLongestUnbrokenRun && !continues) {
+                piece.text += kBreakOpportunity;
+            }
+            piece.text += bytes;
+            ++characters;
+            if (!endsLine) ++inLine;
+        }
+        if (!piece.text.empty()) kept.push_back(std::move(piece));
+        if (full) break;
+    }
+    if (full && ellipsisWhereCut && !kept.empty()) kept.back().text += kEllipsis;
+    out.text = AttributedString(std::move(kept));
+    return out;
+}
+
 // The part of a text longer than `maxLines` lines can show that its truncation keeps; nothing when
 // the whole text may show.
-std::optional<AttributedString> shownPart(const AttributedString& text, int maxLines, LineBreakMode mode) {
-    if (maxLines <= 0) return std::nullopt;
-    const size_t limit = size_t(maxLines) * kMaxCharactersPerLine;
+std::optional<AttributedString> shownPart(const AttributedString& text, size_t limit, LineBreakMode mode) {
     size_t total = 0;
     for (const auto& run : text.runs()) total += characterCount(run.text);
     if (total <= limit) return std::nullopt;
@@ -287,9 +430,15 @@ TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defa
     const TextAttributes first = whole.attributesAt(0);
     const ParagraphStyle style =
         first.paragraphStyle.value_or(defaults.paragraphStyle.value_or(ParagraphStyle{}));
-    const std::optional<AttributedString> part = shownPart(whole, maxLines, style.lineBreakMode);
-    const AttributedString& text = part ? *part : whole;
     const Font baseFont = defaults.font.value_or(kDefaultFont);
+    width = std::min(width, kWidestLine);
+    const Budget budget = budgetFor(whole.runs(), baseFont, width, maxLines);
+    // A limit of lines keeps the part its truncation shows; without one the head is kept.
+    const std::optional<AttributedString> part =
+        maxLines > 0 ? shownPart(whole, budget.characters, style.lineBreakMode) : std::nullopt;
+    // Pango ellipsises a limited layout itself; an unlimited one shows an ellipsis where it was cut.
+    const Prepared prepared = laidOutText((part ? *part : whole).runs(), budget, width > 0, maxLines <= 0);
+    const AttributedString& text = prepared.text;
     const Color baseColor = defaults.color.value_or(kDefaultTextColor);
 
     std::string utf8;
@@ -372,7 +521,7 @@ TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defa
     // Place the kept lines ourselves: line-height multiple, line spacing and paragraph spacing.
     const int total = pango_layout_get_line_count(layout);
     const int keep = maxLines > 0 ? std::min(total, maxLines) : total;
-    truncated_ = part || keep < total || pango_layout_is_ellipsized(layout);
+    truncated_ = part || prepared.cut || keep < total || pango_layout_is_ellipsized(layout);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     double y = 0, widest = 0, bottom = 0;
     for (int i = 0; i < keep; ++i) {

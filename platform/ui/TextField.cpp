@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/gfx/TextBoundaries.h"
@@ -13,6 +14,33 @@ namespace {
 // Room kept past the caret so its bar shows whole at the edge.
 constexpr double kCaretRoom = 2;
 constexpr double kCaretWidth = 1.5;
+// A long text is laid out only in a window of this many characters around what shows, several times
+// the widest field: a megabyte laid out whole took seconds for each click. The window moves when
+// the caret comes within a quarter of it of either end.
+constexpr size_t kWindowCharacters = 512;
+
+bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The byte offset `n` characters after `from` (the size at most), or before it (0 at least).
+size_t forwardCharacters(const std::string& s, size_t from, size_t n) {
+    size_t i = std::min(from, s.size());
+    while (i < s.size() && n > 0) {
+        ++i;
+        while (i < s.size() && !startsCharacter(s[i])) ++i;
+        --n;
+    }
+    return i;
+}
+
+size_t backwardCharacters(const std::string& s, size_t from, size_t n) {
+    size_t i = std::min(from, s.size());
+    while (i > 0 && n > 0) {
+        --i;
+        while (i > 0 && !startsCharacter(s[i])) --i;
+        --n;
+    }
+    return i;
+}
 
 }  // namespace
 
@@ -24,6 +52,7 @@ TextField::TextField(const gfx::Rect& frame) : Control(frame), clearButton_(Butt
 
 void TextField::setText(std::string text) {
     buffer_.set(std::move(text));
+    shownFrom_ = 0;
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -116,15 +145,33 @@ gfx::Rect TextField::textRect() const {
     return {b.minX() + left, b.minY(), std::max(0.0, right - left), b.height()};
 }
 
+size_t TextField::windowStart() const {
+    // Edits may have moved the text under the window's start since the last layout.
+    return shownFrom_ == 0 ? 0 : gfx::graphemeBoundaryAtOrBefore(text(), std::min(shownFrom_, text().size()));
+}
+
+size_t TextField::windowEnd() const {
+    const size_t end = forwardCharacters(text(), windowStart(), kWindowCharacters);
+    return end == text().size() ? end : gfx::graphemeBoundaryAtOrBefore(text(), end);
+}
+
+std::string TextField::windowText() const {
+    if (text().empty()) return placeholder_;
+    const size_t from = windowStart();
+    const std::string part = text().substr(from, windowEnd() - from);
+    return secure_ ? bulletsFor(part) : part;
+}
+
 double TextField::shownWidthTo(size_t offset) const {
-    const std::string prefix = text().substr(0, std::min(offset, text().size()));
-    return render::textLineSize(secure_ ? bulletsFor(prefix) : prefix, font_).width;
+    const size_t from = windowStart();
+    const std::string part = text().substr(from, std::clamp(offset, from, windowEnd()) - from);
+    return render::textLineSize(secure_ ? bulletsFor(part) : part, font_).width;
 }
 
 double TextField::textOriginX() const {
     const gfx::Rect rect = textRect();
-    const double full = shownWidthTo(text().size());
-    if (scroll_ > 0 || full > rect.width()) return rect.minX() - scroll_;
+    const double full = shownWidthTo(windowEnd());
+    if (scroll_ > 0 || full > rect.width() || windowStart() > 0) return rect.minX() - scroll_;
     switch (alignment_) {
         case gfx::TextAlignment::Center:
             return rect.minX() + (rect.width() - full) / 2;
@@ -136,15 +183,33 @@ double TextField::textOriginX() const {
 }
 
 void TextField::keepCaretInView() {
-    const double room = std::max(1.0, textRect().width() - kCaretRoom);
-    const double full = shownWidthTo(text().size());
-    if (!isEditing() || full <= room) {
+    if (!isEditing()) {
+        shownFrom_ = 0;
         scroll_ = 0;
         return;
     }
-    const double caret = shownWidthTo(buffer_.caret());
+    const double room = std::max(1.0, textRect().width() - kCaretRoom);
+    const std::string& t = text();
+    const size_t at = buffer_.caret();
+    shownFrom_ = windowStart();
+    const size_t end = windowEnd();
+    const size_t guard = kWindowCharacters / 4;
+    const bool nearStart = shownFrom_ > 0 && at < forwardCharacters(t, shownFrom_, guard);
+    const bool nearEnd = end < t.size() && at > backwardCharacters(t, end, guard);
+    if (nearStart || nearEnd) {
+        // The window moves to have the caret in its middle; the caret stays where it shows.
+        const double shownAt = at < shownFrom_ ? 0 : at > end ? room : shownWidthTo(at) - scroll_;
+        shownFrom_ = gfx::graphemeBoundaryAtOrBefore(t, backwardCharacters(t, at, kWindowCharacters / 2));
+        scroll_ = shownWidthTo(at) - shownAt;
+    }
+    const double full = shownWidthTo(windowEnd());
+    if (shownFrom_ == 0 && full <= room) {
+        scroll_ = 0;
+        return;
+    }
+    const double caret = shownWidthTo(at);
     scroll_ = std::clamp(scroll_, caret - room, caret);
-    scroll_ = std::clamp(scroll_, 0.0, full - room);
+    scroll_ = std::clamp(scroll_, 0.0, std::max(0.0, full - room));
 }
 
 gfx::Rect TextField::caretRect() const {
@@ -155,15 +220,16 @@ gfx::Rect TextField::caretRect() const {
 
 size_t TextField::offsetAt(const gfx::Point& point) const {
     const double x = point.x - textOriginX();
-    size_t nearest = 0;
-    double distance = std::abs(x);
-    for (size_t boundary : gfx::graphemeBoundaries(text())) {
-        const double d = std::abs(shownWidthTo(boundary) - x);
-        if (d > distance) break;  // widths only grow along the text
-        nearest = boundary;
-        distance = d;
-    }
-    return nearest;
+    const size_t from = windowStart();
+    std::vector<size_t> boundaries = gfx::graphemeBoundaries(text().substr(from, windowEnd() - from));
+    for (auto& b : boundaries) b += from;
+    // Widths only grow along the text: the first boundary at or past x, or the one before it.
+    const auto past = std::partition_point(boundaries.begin(), boundaries.end(),
+                                           [&](size_t b) { return shownWidthTo(b) < x; });
+    if (past == boundaries.begin()) return boundaries.front();
+    if (past == boundaries.end()) return boundaries.back();
+    const size_t before = *(past - 1);
+    return x - shownWidthTo(before) <= shownWidthTo(*past) - x ? before : *past;
 }
 
 bool TextField::becomeFirstResponder() {

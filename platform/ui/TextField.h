@@ -117,10 +117,17 @@ class TextField : public Control, public EditableText {
     // The text's geometry, in bounds, as laid out last. Where the text goes: inside the border,
     // between the left view and the clear button or right view.
     gfx::Rect textRect() const;
-    // Where the shown text starts: by its alignment, or, wider than textRect, at the text's start
-    // moved left by the scroll that keeps the caret in view.
+    // Where the window of the text starts: by its alignment, or, wider than textRect, at the window's
+    // start moved left by the scroll that keeps the caret in view.
     double textOriginX() const;
-    // The shown text's width up to a byte offset of the text (bullets when secure).
+    // What a drawing pass lays out: the part of the text around what shows (bullets when secure), or
+    // the placeholder while empty. A long text is laid out only in a window of it.
+    std::string windowText() const;
+    // The byte offsets of the text where that window starts and ends (0 and the size for a short text).
+    size_t windowStart() const;
+    size_t windowEnd() const;
+    // The shown text's width from the window's start up to a byte offset of the text (bullets when
+    // secure), the offset taken into the window.
     double shownWidthTo(size_t offset) const;
     // The caret's bar where typed text goes.
     gfx::Rect caretRect() const;
@@ -157,7 +164,9 @@ class TextField : public Control, public EditableText {
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     std::shared_ptr<Button> clearButton_;
     mutable gfx::TextLayoutCache drawnTextLayout_;
-    // How far text wider than the field is moved left while editing.
+    // Where the window of a long text starts while editing (a whole character's start).
+    size_t shownFrom_ = 0;
+    // How far the window's start is moved left of the field's text area while editing.
     double scroll_ = 0;
 };
 

@@ -145,7 +145,7 @@ void drawTextField(gfx::Canvas& canvas, const TextField& field) {
     } else if (rect.width() > 0) {
         // Laid out whole on one line, placed by the field: wider than the field it scrolls in it.
         const gfx::TextLayout& layout = field.drawnTextLayout().layout(
-            gfx::AttributedString(field.shownText()), {field.font(), field.textColor(), style}, 0, 1);
+            gfx::AttributedString(field.windowText()), {field.font(), field.textColor(), style}, 0, 1);
         canvas.save();
         canvas.clip(rect);
         layout.draw(canvas, {field.textOriginX(), rect.minY() + (rect.height() - layout.size().height) / 2});

@@ -7,6 +7,7 @@
 #include "platform/base/Testing.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/TextBoundaries.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -19,6 +20,14 @@ constexpr double kBoxPadding = 16;
 constexpr double kIconSize = 28;
 constexpr double kTextMaxWidth = 200;
 constexpr double kBoxMinSide = 100;
+// The box never comes nearer the screen's edges than this: a taller message shows the lines that fit.
+constexpr double kScreenMargin = 40;
+// How long a message stays: longer for more characters, within these.
+constexpr double kShortestDisplay = 1.5;
+constexpr double kLongestDisplay = 5.0;
+// Past this many bytes a message stays the longest: counting its characters would cost more than a
+// frame for a megabyte.
+constexpr size_t kLongMessageBytes = 4096;
 
 std::shared_ptr<ui::Window> hostWindow() {
     if (auto key = ui::Application::shared().keyWindow()) return key;
@@ -81,12 +90,20 @@ void HubView::setContent(HubStyle style, const std::string& text) {
 }
 
 void HubView::layoutSubviews() {
-    const gfx::Size textSize =
-        textLabel_->text().empty() ? gfx::Size{} : textLabel_->sizeThatFits({kTextMaxWidth, 1e6});
+    const gfx::Size outer = bounds().size;
     const double textGap = textLabel_->text().empty() ? 0 : 8;
+    textLabel_->setNumberOfLines(0);
+    gfx::Size textSize =
+        textLabel_->text().empty() ? gfx::Size{} : textLabel_->sizeThatFits({kTextMaxWidth, 1e6});
+    const double room = outer.height - 2 * (kScreenMargin + kBoxPadding) - kIconSize - textGap;
+    if (textSize.height > room) {
+        // The lines that fit, the last one ending in an ellipsis.
+        const double line = gfx::fontMetrics(textLabel_->font()).lineHeight;
+        textLabel_->setNumberOfLines(std::max(1, int(room / line)));
+        textSize = textLabel_->sizeThatFits({kTextMaxWidth, 1e6});
+    }
     const double width = std::max(kBoxMinSide, textSize.width + 2 * kBoxPadding);
     const double height = std::max(kBoxMinSide, kIconSize + textGap + textSize.height + 2 * kBoxPadding);
-    const gfx::Size outer = bounds().size;
     box_->setFrame({(outer.width - width) / 2, (outer.height - height) / 2, width, height});
     const double contentTop = (height - kIconSize - textGap - textSize.height) / 2;
     const gfx::Rect icon{(width - kIconSize) / 2, contentTop, kIconSize, kIconSize};
@@ -149,7 +166,8 @@ void HubHelper::dismissSpinner() {
 }
 
 base::TimeInterval HubHelper::displayDuration(const std::string& text) {
-    return std::clamp(0.5 + 0.06 * double(gfx::graphemeCount(text)), 1.5, 5.0);
+    if (text.size() > kLongMessageBytes) return kLongestDisplay;
+    return std::clamp(0.5 + 0.06 * double(gfx::graphemeCount(text)), kShortestDisplay, kLongestDisplay);
 }
 
 std::shared_ptr<HubView> HubHelper::visibleHub() {

@@ -1,8 +1,11 @@
 #include "widgets/MXAlertView.h"
 
+#include <algorithm>
+
 #include "platform/gfx/AttributedString.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "widgets/AppColor.h"
 #include "widgets/LabelSizing.h"
 #include "widgets/MXPopover.h"
@@ -18,6 +21,8 @@ constexpr double kMessageTop = 50;
 constexpr double kButtonHeight = 40;
 constexpr double kButtonBottom = 20;
 constexpr double kButtonGap = 10;
+// The card never comes nearer the screen's top and bottom than this: a taller message scrolls in it.
+constexpr double kScreenMargin = 30;
 
 std::shared_ptr<ui::Button> makeButton(const std::string& title, const gfx::Color& background) {
     auto button = ui::Button::make();
@@ -39,19 +44,25 @@ struct MXAlertViewNib {
         title->setFont(gfx::Font::boldSystemFont(17));
         title->setTextColor(colorWithHexString("#333333"));
         title->setTextAlignment(gfx::TextAlignment::Center);
-        auto message = ui::Label::make(
+        // The message scrolls inside its area when the card cannot grow to hold it.
+        auto messageArea = ui::ScrollView::make(
             {kMessageInset, kMessageTop, 300 - 2 * kMessageInset, MXAlertView::kMessageMinHeight});
+        messageArea->setShowsHorizontalScrollIndicator(false);
+        messageArea->setClipsToBounds(true);
+        auto message = ui::Label::make({0, 0, 300 - 2 * kMessageInset, MXAlertView::kMessageMinHeight});
         message->setNumberOfLines(0);
+        messageArea->addSubview(message);
         auto cancel = makeButton("取消", gfx::Color::rgb255(187, 187, 187));
         cancel->setCancelControl(true);
         auto done = makeButton("确定", tabBarTintColor());
 
         card->addSubview(title);
-        card->addSubview(message);
+        card->addSubview(messageArea);
         card->addSubview(cancel);
         card->addSubview(done);
         card->titleLabel_ = title;
         card->messageLabel_ = message;
+        card->messageArea_ = messageArea;
         card->cancelButton_ = cancel;
         card->doneButton_ = done;
         return {card};
@@ -66,6 +77,12 @@ void MXAlertView::awakeFromNib() {
 void MXAlertView::layoutSubviews() {
     const gfx::Size size = bounds().size;
     if (auto* title = titleLabel()) title->setFrame({0, 15, size.width, 24});
+    if (auto area = messageArea_.lock()) {
+        const gfx::Size message = messageLabel() ? messageLabel()->frame().size : gfx::Size{};
+        area->setFrame({kMessageInset, kMessageTop, size.width - 2 * kMessageInset,
+                        std::max(0.0, size.height - kChromeHeight)});
+        area->setContentSize(message);
+    }
     const double buttonWidth = (size.width - 2 * kMessageInset - kButtonGap) / 2;
     const double y = size.height - kButtonBottom - kButtonHeight;
     if (auto* cancel = cancelButton()) cancel->setFrame({kMessageInset, y, buttonWidth, kButtonHeight});
@@ -94,7 +111,14 @@ std::shared_ptr<MXAlertView> MXAlertView::popupWithTitle(const std::optional<std
     label.setAttributedText(gfx::AttributedString(
         message, gfx::TextAttributes{gfx::Font::systemFont(14), colorWithHexString("#333333"), paragraph}));
     mx_sizeToFitWithTextWidth(label, frame.size.width - 2 * kMessageInset, kMessageMinHeight);
-    frame.size.height = label.frame().size.height + kChromeHeight;
+    const double tallest = ui::Screen::main().bounds().size.height - 2 * kScreenMargin;
+    if (label.frame().height() + kChromeHeight > tallest) {
+        // The message scrolls: its area holds exactly what the label draws.
+        gfx::Rect fitted = label.frame();
+        fitted.size.height = label.sizeThatFits({fitted.width(), 0}).height;
+        label.setFrame(fitted);
+    }
+    frame.size.height = std::min(label.frame().height() + kChromeHeight, tallest);
     card->setFrame(frame);
     card->setNeedsLayout();
 

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace tvk {
@@ -19,7 +20,8 @@ class MXAlertView : public ui::View {
 
     static constexpr const char* kClassName = "MXAlertView";
     static constexpr double kMessageMinHeight = 70;
-    // The card's height beyond the message's.
+    // The card's height beyond the message's (the message's area, when the message is taller than the
+    // screen lets the card grow).
     static constexpr double kChromeHeight = 135;
 
     // Builds the card and shows it; nothing for a title or confirm title picks the default text.
@@ -47,6 +49,7 @@ class MXAlertView : public ui::View {
 
     std::weak_ptr<ui::Label> titleLabel_;
     std::weak_ptr<ui::Label> messageLabel_;
+    std::weak_ptr<ui::ScrollView> messageArea_;  // the message label's superview
     std::weak_ptr<ui::Button> cancelButton_;
     std::weak_ptr<ui::Button> doneButton_;
     DoneBlock doneBlock_;

@@ -6,6 +6,11 @@
 #include "platform/gfx/TextLayout.h"
 
 namespace tvk {
+namespace {
+
+constexpr double kTallestMeasured = 20'000;
+
+}  // namespace
 
 gfx::Size mx_textSizeWithAttributes(const std::string& text, const gfx::TextAttributes& attributes,
                                     double width) {
@@ -28,7 +33,9 @@ gfx::Size mx_textSizeWithAttributes(const std::string& text, const gfx::TextAttr
             rowsSoFar += static_cast<int>(rows);
         }
         if (size.width > widest) widest = std::min(size.width, W);
-        if (end == std::string::npos) break;
+        // Far past any screen: the rest could not be seen, and measuring it line by line could take
+        // seconds.
+        if (end == std::string::npos || height > kTallestMeasured) break;
         start = end + 1;
     }
     return {widest, height + 1};

@@ -6,6 +6,7 @@
 #include "earnings/HongBaoPlugin.h"
 #include "earnings/HongBaoReciveVC.h"
 #include "earnings/MHongBaoCache.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/ViewRenderer.h"
 #include "proto/Article.pb.h"
 #include "proto/HongBaoValues.h"
@@ -379,6 +380,27 @@ TEST_F(HongBaoChatVCTest, TheReceiptsLinkAndTheSponsorTargetsOpenTheirScreens) {
     tapSponsor();
     runFor(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(HongBaoChatVCTest, ALongSponsorMessageShowsFromItsStart) {
+    std::string content = "【开业大酬宾】";
+    while (content.size() < 160 * 1024) content += "新店开张，全场五折，欢迎光临。";
+    storeAds({sponsor(content, 3, "http://127.0.0.1:9/p")});
+    auto chat = open();
+    auto& table = *chat->tableView();
+    runUntil([&] { return table.numberOfSections() == 1; });
+    table.layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<HBCAdCell>(table.cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    cell->layoutIfNeeded();
+    const ui::Label& label = *cell->contentLabel();
+    // What the label lays out fits it, so its first line shows at its top.
+    const gfx::TextLayout drawn(label.displayedText(), label.layoutDefaults(), label.frame().width(),
+                                label.numberOfLines());
+    EXPECT_LE(drawn.size().height, label.frame().height());
+    EXPECT_GT(drawn.size().height, label.frame().height() - 2 * drawn.lines()[0].rect.height());
+    table.setContentOffset({0, -table.contentInset().top});
+    screenshot("earnings-chat-long-sponsor");
 }
 
 TEST_F(HongBaoChatVCTest, TheTimersStopWithTheirScreenAndNoTickReachesAFreedOne) {

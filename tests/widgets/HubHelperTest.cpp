@@ -107,6 +107,28 @@ TEST_F(HubHelperTest, DismissWithNothingShownDoesNothing) {
     EXPECT_FALSE(up());
 }
 
+TEST_F(HubHelperTest, AMessageTallerThanTheScreenShowsTheLinesThatFit) {
+    // A failing call's message as long as a server may make it.
+    std::string message;
+    while (message.size() < 160 * 1024) message += "服务器繁忙，请稍后再试。";
+    HubHelper::showErrorWithMessage(message);
+    fade();
+    auto hub = HubHelper::visibleHub();
+    ASSERT_TRUE(hub);
+    hub->layoutIfNeeded();
+    const gfx::Rect box = hub->box()->frame();
+    EXPECT_GE(box.minY(), 0);
+    EXPECT_LE(box.maxY(), window().bounds().height());
+    EXPECT_GT(hub->textLabel()->numberOfLines(), 10) << "as many lines as fit";
+    EXPECT_LE(hub->textLabel()->frame().maxY(), box.height());
+    EXPECT_EQ(HubHelper::displayDuration(message), 5.0);
+    EXPECT_TRUE(ui::writeScreenshot(window(), "widgets-status-overlay-long-message"));
+    // A short message after it has all its lines again.
+    HubHelper::showErrorWithMessage("网络连接失败");
+    hub->layoutIfNeeded();
+    EXPECT_EQ(hub->textLabel()->numberOfLines(), 0);
+}
+
 TEST_F(HubHelperTest, DrawsAMarkWithItsTextOverADimmedScreen) {
     HubHelper::showSuccessWithMessage("签到成功，获得 10 金币");
     fade();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/TextLayout.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/widgets/PopupWindowFixture.h"
 #include "widgets/MXAlertView.h"
@@ -66,6 +67,41 @@ TEST_F(MXAlertViewTest, TheMessageLabelHoldsEveryRowWithItsLineSpacing) {
         MXPopover::dismiss(nullptr);
         settle();
     }
+}
+
+TEST_F(MXAlertViewTest, AMessageTallerThanTheScreenScrollsBetweenButtonsOnScreen) {
+    // An update text of 160 KiB, as a server may send.
+    std::string message = "发现新版本，更新内容如下：\n";
+    for (int i = 1; message.size() < 160 * 1024; ++i) {
+        message += std::to_string(i) + ". 修复了若干问题，优化了阅读与分享的体验。\n";
+    }
+    int confirmed = 0;
+    auto card = MXAlertView::popupWithTitle("发现新版本", message, "立即更新", [&] { ++confirmed; });
+    settle();
+    card->layoutIfNeeded();
+    const gfx::Rect screen = ui::Screen::main().bounds();
+    const gfx::Rect onScreen = card->convertRectToView(card->bounds(), nullptr);
+    EXPECT_GE(onScreen.minY(), screen.minY());
+    EXPECT_LE(onScreen.maxY(), screen.maxY());
+    for (ui::Button* button : {card->cancelButton(), card->doneButton()}) {
+        const gfx::Rect b = button->convertRectToView(button->bounds(), nullptr);
+        EXPECT_GE(b.minY(), onScreen.minY());
+        EXPECT_LE(b.maxY(), onScreen.maxY());
+    }
+    // The message's area sits between the title and the buttons and scrolls through the message.
+    auto* area = dynamic_cast<ui::ScrollView*>(card->messageLabel()->superview());
+    ASSERT_TRUE(area);
+    EXPECT_LE(area->frame().maxY(), card->cancelButton()->frame().minY());
+    EXPECT_GT(area->contentSize().height, area->bounds().height());
+    EXPECT_TRUE(area->scrollsVertically());
+    EXPECT_TRUE(ui::writeScreenshot(window(), "widgets-alert-card-long-message"));
+    const gfx::TextLayout drawn(*card->messageLabel()->attributedText(), {}, area->frame().width());
+    EXPECT_GE(area->contentSize().height, drawn.size().height);
+    area->setContentOffset({0, area->contentSize().height - area->bounds().height()});
+    EXPECT_TRUE(ui::writeScreenshot(window(), "widgets-alert-card-long-message-end"));
+
+    ASSERT_TRUE(driver().tap(card->doneButton()));
+    EXPECT_EQ(confirmed, 1);
 }
 
 TEST_F(MXAlertViewTest, CancelNeverRunsTheConfirmBlock) {

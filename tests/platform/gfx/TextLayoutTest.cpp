@@ -164,6 +164,91 @@ TEST_F(TextLayoutTest, ALineLongerThanAnyScreenIsCutBeforeItIsLaidOut) {
     }
 }
 
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Ink in the top `height` points of a layout drawn in a `width` wide canvas.
+Ink inkOfTop(const TextLayout& layout, double width, double height) {
+    gfx::Canvas canvas({width, height}, 1);
+    canvas.fill(gfx::Rect{0, 0, width, height}, gfx::Color::white());
+    layout.draw(canvas, {0, 0});
+    return inkOf(canvas.makeImage());
+}
+
+TEST_F(TextLayoutTest, UnlimitedLinesLayOutWhatAScreenCanShowOfAnyText) {
+    std::string word;
+    for (size_t i = 0; word.size() < 64 * 1024; ++i) word += char('a' + i % 26);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fillsLines;  // breaks inside at the edge, as the phone breaks a word too long for a line
+    };
+    const Case cases[] = {
+        {"a 64 KiB word", word, true},
+        {"a megabyte of one letter", std::string(1'000'000, 'a'), true},
+        {"100,000 embedding controls around letters", repeated("\u202Ba\u202Aa", 100'000), false},
+        {"100,000 marks on one letter", std::string("a") + repeated("\u0301", 100'000), false},
+        {"100,000 short lines", repeated("第\n", 100'000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout layout(AttributedString(c.text, attributes(14)), {}, 300);
+        EXPECT_TRUE(layout.isTruncated());
+        ASSERT_GE(layout.lineCount(), 1);
+        // A few screens at most: untouched, the letters alone would fill tens of thousands of lines.
+        EXPECT_LT(layout.lineCount(), 400);
+        EXPECT_LE(layout.size().width, 300);
+        if (c.fillsLines) {
+            EXPECT_GT(layout.lines()[0].rect.size.width, 280);
+            EXPECT_GT(layout.lines()[1].rect.size.width, 280);
+        }
+        const Ink ink = inkOfTop(layout, 300, 40);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LT(ink.minX, 5) << "the first character shows at the start";
+    }
+}
+
+TEST_F(TextLayoutTest, AnOrdinaryLongTextIsLaidOutWholeAndOnlyALongerOneIsCut) {
+    // The longest ordinary text: an announcement of 2,000 characters, more than a screen holds.
+    const std::string announcement = repeated("系统公告：请及时更新到最新版本。", 125);
+    const TextLayout whole(AttributedString(announcement, attributes(14)), {}, 300);
+    EXPECT_FALSE(whole.isTruncated());
+    EXPECT_GE(whole.lineCount(), 2000 / 22);
+
+    const TextLayout cut(AttributedString(repeated(announcement, 20), attributes(14)), {}, 300);
+    EXPECT_TRUE(cut.isTruncated());
+    EXPECT_GT(cut.lineCount(), whole.lineCount());
+
+    // Words, marks and controls in ordinary numbers are left as they are.
+    const std::string accented = repeated("e\u0301\u0323 word ", 100);
+    const TextLayout marked(AttributedString(accented, attributes(14)), {}, 300);
+    EXPECT_FALSE(marked.isTruncated());
+    const std::string names = repeated("\u2068\u202E名字\u202C\u2069领取了红包 ", 16);  // 64 controls
+    const TextLayout isolated(AttributedString(names, attributes(14)), {}, 300);
+    EXPECT_FALSE(isolated.isTruncated());
+}
+
+TEST_F(TextLayoutTest, ATextWiderThanPangoCanMeasureShowsCut) {
+    // 200,000 ideographs at 17 points are 3.4 million points wide: past Pango's integer units.
+    const AttributedString text(repeated("汉", 200'000), attributes(17));
+    for (double width : {0.0, 3e6}) {
+        SCOPED_TRACE(width);
+        const TextLayout layout(text, {}, width);
+        ASSERT_EQ(layout.lineCount(), 1);
+        EXPECT_TRUE(layout.isTruncated());
+        EXPECT_GT(layout.size().width, 10'000);
+        EXPECT_LT(layout.size().width, 2e6);
+        EXPECT_GT(layout.size().height, 17);
+        const Ink ink = inkOfTop(layout, 300, 40);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GT(ink.maxX, 290) << "the line is drawn across the view";
+    }
+}
+
 TEST_F(TextLayoutTest, StyledRunsTakeTheirOwnFontAndColour) {
     AttributedString styled;
     styled.append({"佣金￥", Font::systemFont(12), gfx::Color::red()});

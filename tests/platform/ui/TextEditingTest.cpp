@@ -10,6 +10,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/render/DrawingSupport.h"
 #include "tests/platform/ui/PixelProbes.h"
 #include "tests/platform/ui/WindowDriverTest.h"
 
@@ -101,6 +102,38 @@ TEST_F(TextEditingTest, AMegabyteOfLinesPastedIntoAOneLineFieldIsOneLineAndDraws
     EXPECT_GT(field->caretRect().size.height, 0);
     window->layoutIfNeeded();
     EXPECT_GT(ui::ViewRenderer::snapshot(*window).pixelWidth(), 0) << "the field still draws";
+}
+
+TEST_F(TextEditingTest, TheEndOfAMegabyteFieldIsDrawnWhereTheCaretIsAndTakesClicks) {
+    window->setBackgroundColor(gfx::Color::white());
+    std::string text;
+    while (text.size() < 1'000'000) text += "悦读达人";
+    field->setText(text + "abcdefg Q");
+    field->setSelectedRange({field->text().size(), 0});
+    // Typed at the end: marks drawn low on the line, where the ideographs before them reach high.
+    driver->typeText("________");
+    ASSERT_EQ(field->text().size(), text.size() + 17);
+    window->layoutIfNeeded();
+    const gfx::Rect area = field->convertRectToView(field->textRect(), nullptr);
+    const gfx::Rect caret = field->convertRectToView(field->caretRect(), nullptr);
+    EXPECT_GT(caret.minX(), area.minX());
+    EXPECT_LE(caret.maxX(), area.maxX() + 1);
+    const double typed = ui::render::textLineSize("________", field->font()).width;
+    const gfx::Image drawn = ui::ViewRenderer::snapshot(*window, 2);
+    auto dark = [](gfx::Color c) { return c.a > 0.5 && c.r < 0.6 && c.g < 0.6 && c.b < 0.6; };
+    const gfx::Rect beforeCaret{caret.minX() - typed + 1, area.minY(), typed - 2, area.height()};
+    const auto ink = testsupport::inkBounds(drawn, dark, beforeCaret);
+    ASSERT_TRUE(ink) << "the typed characters are drawn before the caret";
+    EXPECT_GT(ink->minY(), area.midY()) << "and nothing taller than them";
+    EXPECT_TRUE(ui::writeScreenshot(*window, "text-field-megabyte-end"));
+
+    // A click between the last two typed characters puts the caret there; one at the start of the
+    // field, among what shows there.
+    driver->tapAt({caret.midX() - typed / 8, area.midY()});
+    EXPECT_EQ(field->selectedRange(), (TextRange{field->text().size() - 1, 0}));
+    driver->tapAt({area.minX() + 1, area.midY()});
+    EXPECT_GT(field->selectedRange().location, text.size() - 1000);
+    EXPECT_LT(field->selectedRange().location, text.size());
 }
 
 TEST_F(TextEditingTest, AOneLineFieldTakesLineBreaksAsSpacesAndATextViewKeepsThem) {
