@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Curl.h"
@@ -74,6 +75,7 @@ struct URLConnection::Transfer {
     const std::vector<std::pair<std::string, std::string>> requestHeaders;
     const bool hasBody;
     const size_t maxBodyBytes;
+    const std::string tunnelProxy;  // see ScopedProxyTunnel
     std::function<std::any(base::Bytes)> bodyParser;
     std::function<bool(size_t)> reserveBodyBytes;
     CURL* easy = nullptr;
@@ -97,6 +99,15 @@ struct URLConnection::Transfer {
 };
 
 namespace {
+
+std::mutex& tunnelMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+std::string& tunnelProxy() {
+    static auto* proxy = new std::string();
+    return *proxy;
+}
 
 // Keeps the network thread from opening libcurl while the program starts (see holdNetworkStart).
 class StartLatch {
@@ -357,6 +368,10 @@ URLConnection::Transfer::Transfer(URLRequest& request, std::weak_ptr<URLConnecti
       requestHeaders(request.headers),
       hasBody(request.body.has_value()),
       maxBodyBytes(request.maxBodyBytes),
+      tunnelProxy([] {
+          std::lock_guard lock(tunnelMutex());
+          return net::tunnelProxy();
+      }()),
       bodyParser(std::move(request.bodyParser)),
       reserveBodyBytes(std::move(request.reserveBodyBytes)) {
     if (request.body) body = std::move(*request.body);
@@ -371,6 +386,10 @@ void URLConnection::Transfer::prepare() {
     curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    if (!tunnelProxy.empty()) {
+        curl().easy_setopt(easy, CURLOPT_PROXY, tunnelProxy.c_str());
+        curl().easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    }
     if (method == "POST") {
         curl().easy_setopt(easy, CURLOPT_POST, 1L);
     } else if (method != "GET") {
@@ -413,11 +432,15 @@ size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, 
     auto& t = *static_cast<Transfer*>(self);
     const size_t length = size * count;
     if (t.cancelled.load()) return 0;
+    // Which request the line answers: a proxy's reply to CONNECT comes here too, ahead of the answer.
+    long requestBytes = 0;
+    curl().easy_getinfo(t.easy, CURLINFO_REQUEST_SIZE, &requestBytes);
     // Lines after the head are trailer fields, which libcurl hands here too: bounded with the body, and
     // no sign of life, so a trickle of them cannot hold the exchange past its idle time-out.
-    if (t.header.response()) return t.countAfterHead(std::string_view(data, length)) ? length : 0;
+    if (t.header.readLine(std::string_view(data, length), uint64_t(requestBytes)) ==
+        HTTPHeaderReader::Line::AfterHead)
+        return t.countAfterHead(std::string_view(data, length)) ? length : 0;
     t.touch();
-    t.header.readLine(std::string_view(data, length));
     // Refused on its word, before any of the body is read.
     if (const auto& response = t.header.response();
         response && response->expectedContentLength > 0 &&
@@ -502,6 +525,16 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request,
     std::shared_ptr<URLConnection> connection(new URLConnection(std::move(request), std::move(delegate)));
     connection->begin();
     return connection;
+}
+
+ScopedProxyTunnel::ScopedProxyTunnel(std::string proxy) {
+    std::lock_guard lock(tunnelMutex());
+    previous_ = std::exchange(tunnelProxy(), std::move(proxy));
+}
+
+ScopedProxyTunnel::~ScopedProxyTunnel() {
+    std::lock_guard lock(tunnelMutex());
+    tunnelProxy() = std::move(previous_);
 }
 
 void holdNetworkStart() { StartLatch::shared().hold(); }

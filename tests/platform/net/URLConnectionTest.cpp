@@ -17,6 +17,7 @@
 #include "platform/net/URLConnection.h"
 #include "platform/net/URLError.h"
 #include "tests/platform/net/HeapMeter.h"
+#include "tests/support/ConnectProxy.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -248,6 +249,62 @@ TEST_F(URLConnectionTest, TrailerFieldsAreBoundedWithTheBody) {
         EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "fail"}));
         ASSERT_TRUE(recorder->error);
         EXPECT_EQ(recorder->error->code, net::kURLErrorDataLengthExceedsMaximum);
+    }
+}
+
+// Through a proxy's CONNECT tunnel (as https goes through the proxy of https_proxy), libcurl hands
+// over the proxy's own head first: the answer is still the origin's, its status, fields and body, with
+// or without interim heads before it; and trailer fields after its body are bounded as without a proxy.
+TEST_F(URLConnectionTest, AnAnswerThroughAProxyTunnelIsTheOrigins) {
+    testsupport::ConnectProxy proxy;
+    net::ScopedProxyTunnel tunnel(proxy.url());
+    constexpr size_t kBound = 64 * 1024;
+    const base::Bytes body(kBound / 2, 'b');
+    const std::string elsewhere = server.url("elsewhere");
+    server.answer("moved", Reply::redirect(elsewhere, 302));
+    server.answer("found", Reply::raw("the body"));
+    server.answer("hundred-trailers", Reply::chunks(body).withTrailers(100));
+    server.answer("endless-trailers", Reply::chunks(body).withTrailers(Reply::kEndless));
+    const std::string hints = "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n";
+    struct Case {
+        const char* path;
+        std::string interim;
+        int status;  // 0: the exchange fails, its body past the bound
+        std::optional<std::string> location;
+        base::Bytes body;
+    };
+    const Case cases[] = {
+        {"missing", "", 404, std::nullopt, ""},
+        {"moved", "", 302, elsewhere, ""},
+        {"found", "", 200, std::nullopt, "the body"},
+        {"moved", hints, 302, elsewhere, ""},
+        {"missing", "HTTP/1.1 100 Continue\r\n\r\n" + hints, 404, std::nullopt, ""},
+        {"hundred-trailers", "", 200, std::nullopt, body},
+        {"endless-trailers", "", 0, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.interim.empty() ? "" : " after interim heads"));
+        proxy.setInterimHeads(c.interim);
+        const size_t tunnels = proxy.tunnels();
+        auto recorder = std::make_shared<Recorder>();
+        auto connection = URLConnection::start(get(server.url(c.path), kBound), recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }, 5));
+        EXPECT_EQ(proxy.tunnels(), tunnels + 1);
+        ASSERT_TRUE(recorder->response);
+        if (c.status == 0) {
+            EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "fail"}));
+            ASSERT_TRUE(recorder->error);
+            EXPECT_EQ(recorder->error->code, net::kURLErrorDataLengthExceedsMaximum);
+            continue;
+        }
+        EXPECT_EQ(recorder->events.back(), "finish");
+        EXPECT_EQ(recorder->response->statusCode, c.status);
+        const auto& headers = recorder->response->headers;
+        const auto location = headers.find("location");
+        EXPECT_EQ(location == headers.end() ? std::nullopt : std::optional(location->second), c.location);
+        EXPECT_EQ(headers.count("proxy-agent"), 0u) << "the proxy's head is not the answer's";
+        EXPECT_EQ(headers.count("link"), 0u) << "nor is an interim head";
+        EXPECT_EQ(recorder->data, c.body);
     }
 }
 
