@@ -90,6 +90,8 @@ struct URLConnection::Transfer {
     base::Bytes received;
     // Body and trailer bytes: everything after the head counts against the body bound.
     size_t afterHead = 0;
+    // What reserveBodyBytes granted: the body's buffer, once it left the string's own few bytes.
+    size_t reserved = 0;
     size_t trailerFields = 0;
     // Far above the few a server sends (a checksum, a signature).
     static constexpr size_t kMostTrailerFields = 100;
@@ -489,23 +491,24 @@ bool URLConnection::Transfer::grow(size_t size) {
     // Past half the bound, the next step is the bound itself: the old buffer and the new one, both
     // held while the bytes move, never come to more than one and a half times the bound.
     if (capacity > maxBodyBytes / 2) capacity = maxBodyBytes;
-    // The declared length, when it is all that is needed and within the bound, at once.
-    if (const auto& response = header.response(); response && response->expectedContentLength > 0 &&
-                                                  uint64_t(response->expectedContentLength) >= size &&
-                                                  uint64_t(response->expectedContentLength) <= maxBodyBytes)
-        capacity = size_t(response->expectedContentLength);
-    if (reserveBodyBytes && !reserveBodyBytes(capacity - received.capacity())) {
+    // Room is taken as bytes come, never for bytes only promised: a host may declare the bound and send
+    // a byte a minute. A declared length only keeps the last step from passing it.
+    if (const auto& response = header.response();
+        response && response->expectedContentLength > 0 && uint64_t(response->expectedContentLength) >= size)
+        capacity = std::min(capacity, size_t(response->expectedContentLength));
+    if (reserveBodyBytes && !reserveBodyBytes(capacity - reserved)) {
         // Cut off, the body is nobody's: its bytes go at once, for the exchanges sharing the bound.
         base::Bytes().swap(received);
         tooLarge = "Answer past the bytes its exchange may hold with others";
         return false;
     }
     // Made anew rather than reserved: a string's reserve of less than twice what it holds doubles it,
-    // past the bound.
+    // past the bound and past what was granted.
     base::Bytes grown;
     grown.reserve(capacity);
     grown.append(received);
     received.swap(grown);
+    reserved = capacity;
     return true;
 }
 
