@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -330,32 +331,57 @@ TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
 
 // The body's buffer never grows past the bound, neither for a body of the bound nor for one cut off
 // there: a string's own growth would double it. While it moves to a larger buffer both are held, at
-// most half the bound and the bound.
+// most half the bound and the bound. It grows as bytes come, to a declared length at most, and holds
+// what it was granted: a host that declares the bound and sends 32 bytes costs a few bytes.
 TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
     constexpr size_t kBound = 64u << 20;
     constexpr size_t kMargin = 1u << 20;
+    // No doubling of any piece reaches it: the declared length ends the growth.
+    constexpr size_t kBetweenDoublings = (3u << 20) + 12345;
     struct Case {
         const char* name;
         Reply reply;
         bool taken;
+        size_t heldAtMost;  // by the body's buffer, and granted by its reservation
+        // Made by the server as it goes, so that the heap's growth is the client's.
+        bool measuresPeak;
     };
     const Case cases[] = {
-        {"at the bound", Reply::chunks("ab", kBound - 2), true},
-        {"past the bound", Reply::chunks("abc", 2 * kBound), false},
+        {"at the bound", Reply::chunks("ab", kBound - 2), true, kBound, true},
+        {"past the bound", Reply::chunks("abc", 2 * kBound), false, kBound, true},
+        {"declared between doublings", Reply::raw(base::Bytes(kBetweenDoublings, 'x')), true,
+         kBetweenDoublings, false},
+        {"declared at the bound, 32 bytes come", Reply::dripping(base::Bytes(32, 'd'), kBound), false, 64,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.answer("large", c.reply);
         auto recorder = std::make_shared<Recorder>();
+        auto granted = std::make_shared<std::atomic<size_t>>(0);
+        auto request = get(server.url("large"), kBound);
+        request.reserveBodyBytes = [granted](size_t bytes) {
+            *granted += bytes;
+            return true;
+        };
         heapmeter::reset();
-        auto connection = URLConnection::start(get(server.url("large"), kBound), recorder);
-        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
-        EXPECT_LE(heapmeter::largestBlock(), kBound + kMargin);
-        EXPECT_LE(heapmeter::peakGrowth(), kBound + kBound / 2 + kMargin);
-        EXPECT_EQ(recorder->events.back(), c.taken ? "finish" : "fail");
-        if (c.taken) {
-            EXPECT_LE(recorder->data.capacity(), kBound + kMargin);
+        auto connection = URLConnection::start(request, recorder);
+        if (c.reply.dripDeclared) {
+            ASSERT_TRUE(runUntil([&] { return server.heldCount("large") == 1 && *granted > 0; }));
+        } else {
+            ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
+            EXPECT_EQ(recorder->events.back(), c.taken ? "finish" : "fail");
         }
+        EXPECT_LE(heapmeter::largestBlock(), c.heldAtMost + kMargin);
+        if (c.measuresPeak) {
+            EXPECT_LE(heapmeter::peakGrowth(), c.heldAtMost + c.heldAtMost / 2 + kMargin);
+        }
+        EXPECT_LE(*granted, c.heldAtMost);
+        if (c.taken) {
+            EXPECT_EQ(recorder->data.capacity(), *granted) << "what it holds is what it was granted";
+        }
+        connection->cancel();
+        server.releaseAll();
         recorder->data = {};
     }
 }
