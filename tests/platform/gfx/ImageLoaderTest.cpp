@@ -11,6 +11,8 @@
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
+#include "platform/net/URLConnection.h"
+#include "tests/support/ConnectProxy.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -260,6 +262,17 @@ TEST_F(ImageLoaderTest, RedirectsToHttpAddressesAreFollowedAFewTimes) {
         EXPECT_EQ(ImageCache::shared()->imageFromMemory(c.url).has_value(), c.shows);
     }
     EXPECT_EQ(server_->requestCount("to/itself"), 6u);
+}
+
+// Behind a proxy, each hop's answer is still its own: a redirected picture shows.
+TEST_F(ImageLoaderTest, ARedirectedPictureBehindAProxyShows) {
+    testsupport::ConnectProxy proxy;
+    net::ScopedProxyTunnel tunnel(proxy.url());
+    server_->answer("to/picture", Reply::redirect(server_->url("pic/a.png"), 302));
+    const auto image = load(server_->url("to/picture"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelAt(0, 0), gfx::Color::red());
+    EXPECT_EQ(proxy.tunnels(), 2u);
 }
 
 }  // namespace
