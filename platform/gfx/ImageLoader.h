@@ -34,7 +34,7 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     // The bodies all downloads hold at once, from their first byte until decoded; a body holds what has
     // arrived, not what its host declared. A download whose body would take them past it gives back
     // what it holds at once (waiting with part of the budget could hold every download, none able to
-    // end) and waits until that much and what it asked for are free, then starts over.
+    // end) and waits until as many bytes as it held and asked for are free, then starts over.
     static constexpr size_t kDownloadBudgetBytes = 2 * kMaxImageBytes;
     // From the first request to the decoded picture, waiting for the budget included: twice the idle
     // time-out, so a host that sends a byte now and then is let go; a 12 MB photo at 1 Mbit/s comes
