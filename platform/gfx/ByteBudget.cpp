@@ -25,6 +25,20 @@ bool ByteBudget::take(size_t bytes) {
     return true;
 }
 
-void ByteBudget::give(size_t bytes) { inUse_.fetch_sub(bytes); }
+void ByteBudget::give(size_t bytes) {
+    if (bytes == 0) return;
+    inUse_.fetch_sub(bytes);
+    std::shared_ptr<const std::function<void()>> handler;
+    {
+        std::lock_guard lock(handlerMutex_);
+        handler = returned_;
+    }
+    if (handler) (*handler)();
+}
+
+void ByteBudget::setReturnHandler(std::function<void()> handler) {
+    std::lock_guard lock(handlerMutex_);
+    returned_ = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
+}
 
 }  // namespace gfx

@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace gfx {
 
 // A total of bytes that several holders on several threads share (the picture downloads' bodies): each
-// takes bytes as it grows, and a take past the total is refused rather than waited for.
+// takes bytes as it grows, and a take past the total is refused rather than waited for. Whoever waits
+// for room hears when bytes come back.
 class ByteBudget : public std::enable_shared_from_this<ByteBudget> {
   public:
     // What one holder has of the budget. Taken from one thread at a time; every byte of it goes back
@@ -35,8 +38,12 @@ class ByteBudget : public std::enable_shared_from_this<ByteBudget> {
 
     size_t total() const { return total_; }
     size_t inUse() const { return inUse_.load(); }
+    size_t available() const { return total_ - inUse_.load(); }
     // The most ever in use at once.
     size_t peak() const { return peak_.load(); }
+
+    // Called after bytes came back, on the thread that gave them back. It must not take or give.
+    void setReturnHandler(std::function<void()> handler);
 
   private:
     bool take(size_t bytes);
@@ -45,6 +52,8 @@ class ByteBudget : public std::enable_shared_from_this<ByteBudget> {
     const size_t total_;
     std::atomic<size_t> inUse_{0};
     std::atomic<size_t> peak_{0};
+    std::mutex handlerMutex_;
+    std::shared_ptr<const std::function<void()>> returned_;
 };
 
 }  // namespace gfx

@@ -1,6 +1,8 @@
 #include "platform/gfx/ImageLoader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/RunLoop.h"
@@ -52,6 +54,8 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
     int status = 0;
     std::optional<std::string> location;
     base::Bytes data;
+    // Set on the network thread when the budget refused the body: the bytes to wait for.
+    std::shared_ptr<std::atomic<size_t>> refused = std::make_shared<std::atomic<size_t>>(0);
 
     void connectionDidReceiveResponse(net::URLConnection&, const net::URLResponse& response) override {
         status = response.statusCode;
@@ -89,7 +93,10 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
             });
     }
     void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
-        if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
+        auto owner = loader.lock();
+        if (!owner) return;
+        if (const size_t bytes = refused->load()) return owner->waitForBudget(url, bytes);
+        owner->finishDownload(url, std::nullopt);
     }
 };
 
@@ -100,18 +107,22 @@ std::optional<Image> ImageLoader::decodeToShow(const base::Bytes& data, int side
 }
 
 ImageLoader::~ImageLoader() {
-    for (auto& [url, download] : downloads_) download.connection->cancel();
+    for (auto& [url, download] : downloads_) {
+        if (download.connection) download.connection->cancel();
+    }
+    base::RunLoop::main().cancel(watch_);
 }
 
 ImageLoader::RequestId ImageLoader::loadImage(const std::string& url, Completion completion, int side) {
-    return loadImage(nullptr, url, std::move(completion), side);
+    return loadImage(std::weak_ptr<const void>(), url, std::move(completion), side);
 }
 
-ImageLoader::RequestId ImageLoader::loadImage(const void* owner, const std::string& url,
+ImageLoader::RequestId ImageLoader::loadImage(std::weak_ptr<const void> ownerAlive, const std::string& url,
                                               Completion completion, int side) {
+    const void* owner = ownerAlive.lock().get();
     if (owner) cancelRequestsOf(owner);
     const RequestId id = nextId_++;
-    requests_[id] = {url, owner, std::move(completion), side};
+    requests_[id] = {url, owner, std::move(ownerAlive), std::move(completion), side};
     if (owner) owners_[owner] = id;
 
     std::weak_ptr<ImageLoader> weak = weak_from_this();
@@ -151,31 +162,96 @@ void ImageLoader::lookUpDisk(RequestId id, const std::string& url, int side) {
 
 void ImageLoader::download(const std::string& url) {
     if (downloads_.count(url)) return;
+    if (!std::exchange(hearsBudget_, true)) {
+        // Bytes come back on whatever thread lets them go: waiting downloads are looked at on this one.
+        budget_->setReturnHandler([weak = weak_from_this()] {
+            base::dispatchMain([weak] {
+                if (auto self = weak.lock()) self->startWaitingDownloads();
+            });
+        });
+    }
+    downloads_[url].deadline = base::now() + kDownloadDeadline;
     fetch(url, url, 0);
+    scheduleWatch();
 }
 
 void ImageLoader::fetch(const std::string& url, const std::string& address, int redirects) {
+    auto found = downloads_.find(url);
+    if (found == downloads_.end()) return;
+    InFlight& d = found->second;
     // A redirect comes from the earlier hop's own event: let that connection go once it has returned.
-    if (auto d = downloads_.find(url); d != downloads_.end()) {
-        base::dispatchMain([connection = std::move(d->second.connection)] {});
-        downloads_.erase(d);
-    }
+    if (d.connection) base::dispatchMain([connection = std::move(d.connection)] {});
+    d.address = address;
+    d.redirects = redirects;
+    d.waitingFor = 0;
     auto delegate = std::make_shared<Download>();
     delegate->loader = weak_from_this();
     delegate->url = url;
     delegate->address = address;
     delegate->redirects = redirects;
-    auto share = budget_->share();
+    d.share = budget_->share();
     net::URLRequest request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
     // A refused body is let go at once: what it held goes back with it, for the other downloads.
-    request.reserveBodyBytes = [share](size_t bytes) {
+    request.reserveBodyBytes = [share = d.share, refused = delegate->refused](size_t bytes) {
         if (share->take(bytes)) return true;
+        refused->store(share->held() + bytes);
         share->giveBack();
         return false;
     };
-    downloads_[url] = {net::URLConnection::start(std::move(request), delegate), std::move(share)};
+    d.connection = net::URLConnection::start(std::move(request), delegate);
+}
+
+void ImageLoader::waitForBudget(const std::string& url, size_t bytes) {
+    auto d = downloads_.find(url);
+    if (d == downloads_.end()) return;
+    // Called from the connection's own event: let it go once that has returned.
+    base::dispatchMain([connection = std::move(d->second.connection)] {});
+    d->second.share.reset();
+    d->second.waitingFor = bytes;
+    startWaitingDownloads();
+}
+
+void ImageLoader::startWaitingDownloads() {
+    size_t room = budget_->available();
+    std::vector<std::string> starting;
+    for (const auto& [url, d] : downloads_) {
+        if (d.waitingFor == 0 || d.waitingFor > room) continue;
+        room -= d.waitingFor;
+        starting.push_back(url);
+    }
+    for (const auto& url : starting) {
+        const InFlight& d = downloads_.at(url);
+        fetch(url, std::string(d.address), d.redirects);
+    }
+}
+
+size_t ImageLoader::waitingForBudgetCount() const {
+    return size_t(std::count_if(downloads_.begin(), downloads_.end(),
+                                [](const auto& entry) { return entry.second.waitingFor > 0; }));
+}
+
+void ImageLoader::watch() {
+    watch_ = 0;
+    std::vector<RequestId> abandoned;
+    for (const auto& [id, request] : requests_) {
+        if (request.owner && request.ownerAlive.expired()) abandoned.push_back(id);
+    }
+    for (RequestId id : abandoned) cancel(id);
+    std::vector<std::string> late;
+    for (const auto& [url, d] : downloads_) {
+        if (base::now() >= d.deadline) late.push_back(url);
+    }
+    for (const auto& url : late) finishDownload(url, std::nullopt);
+    scheduleWatch();
+}
+
+void ImageLoader::scheduleWatch() {
+    if (watch_ || downloads_.empty()) return;
+    watch_ = base::RunLoop::main().postAfter(1, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->watch();
+    });
 }
 
 int ImageLoader::sideFor(const std::string& url) const {
@@ -196,9 +272,13 @@ void ImageLoader::finish(RequestId id, std::optional<Image> image) {
 }
 
 void ImageLoader::finishDownload(const std::string& url, std::optional<Image> image) {
-    // Called from the connection's own event: let it go once that has returned.
+    // Called from the connection's own event (or at the deadline, while it runs): let it go once that
+    // has returned.
     if (auto d = downloads_.find(url); d != downloads_.end()) {
-        base::dispatchMain([connection = std::move(d->second.connection)] {});
+        if (auto& connection = d->second.connection) {
+            connection->cancel();
+            base::dispatchMain([connection = std::move(connection)] {});
+        }
         downloads_.erase(d);
     }
     std::vector<RequestId> waiting;
@@ -219,7 +299,7 @@ void ImageLoader::cancel(RequestId id) {
         if (request.url == url) return;
     }
     if (auto d = downloads_.find(url); d != downloads_.end()) {
-        d->second.connection->cancel();
+        if (d->second.connection) d->second.connection->cancel();
         downloads_.erase(d);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/RunLoop.h"
 #include "platform/base/Types.h"
 #include "platform/gfx/ByteBudget.h"
 #include "platform/gfx/Image.h"
@@ -21,20 +22,24 @@ namespace gfx {
 // Images by address through the shared cache: memory first, then disk, then a download through
 // the URL connection (one download per address however many wait for it; at most five redirects
 // followed, each to an http or https address; no body beyond kMaxImageBytes, and no more than
-// kDownloadBudgetBytes of bodies for all downloads together). Pictures are decoded on the decoding
-// queue, reduced to what a screen shows. Completions run later on the main thread, never inside the
-// call; a cancelled request never completes. Main thread only.
+// kDownloadBudgetBytes of bodies for all downloads together; none longer than kDownloadDeadline).
+// Pictures are decoded on the decoding queue, reduced to what a screen shows. Completions run later on
+// the main thread, never inside the call; a cancelled request never completes. Main thread only.
 class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
   public:
     using Completion = std::function<void(std::optional<Image>)>;
     using RequestId = uint64_t;
     // The largest body taken for a picture, each redirect's included: no more than a photo file may be.
     static constexpr size_t kMaxImageBytes = kMaxPictureBytes;
-    // The bodies all downloads hold at once, from their first byte until decoded. A download whose body
-    // would take them past it fails there, as one past kMaxImageBytes does, rather than wait for room:
-    // waiting halfway could hold every download at once, each with part of the budget and none able to
-    // end. Its pictures show nothing; a later request downloads again.
+    // The bodies all downloads hold at once, from their first byte until decoded; a body holds what has
+    // arrived, not what its host declared. A download whose body would take them past it gives back
+    // what it holds at once (waiting with part of the budget could hold every download, none able to
+    // end) and waits until as many bytes as it held and asked for are free, then starts over.
     static constexpr size_t kDownloadBudgetBytes = 2 * kMaxImageBytes;
+    // From the first request to the decoded picture, waiting for the budget included: twice the idle
+    // time-out, so a host that sends a byte now and then is let go; a 12 MB photo at 1 Mbit/s comes
+    // within it, a cover of 200 KB at 16 kbit/s. Past it the picture shows nothing.
+    static constexpr base::TimeInterval kDownloadDeadline = 120;
 
     // The shorter side, in pixels, that pictures are decoded to unless a request asks for more: no screen
     // shows a picture's shorter side wider than the window, 375 points at 2 pixels each (covers, avatars
@@ -57,27 +62,38 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     // side: the shorter side the picture is wanted at, in pixels. One in memory that is smaller is
     // decoded again from the disk (a picture smaller than that comes whole).
     RequestId loadImage(const std::string& url, Completion completion, int side = kShownSide);
-    // For one owner (a view) at a time: a new request cancels the owner's earlier one.
-    RequestId loadImage(const void* owner, const std::string& url, Completion completion,
+    // For one owner (a view) at a time: a new request cancels the owner's earlier one, and once the
+    // owner has gone its request is cancelled within a second (its download too, when nobody else waits
+    // for it), as if cancel() were called.
+    RequestId loadImage(std::weak_ptr<const void> owner, const std::string& url, Completion completion,
                         int side = kShownSide);
     void cancel(RequestId id);
     void cancelRequestsOf(const void* owner);
 
     size_t pendingCount() const { return requests_.size(); }
+    size_t waitingForBudgetCount() const;
     const ByteBudget& downloadBudget() const { return *budget_; }
 
   private:
     struct Request {
         std::string url;
         const void* owner = nullptr;
+        std::weak_ptr<const void> ownerAlive;
         Completion completion;
         int side = kShownSide;
     };
     struct Download;
     struct InFlight {
+        // Nothing while it waits for the budget, or once its body came.
         std::shared_ptr<net::URLConnection> connection;
         // Its part of the budget: held from the first byte until the picture is decoded and stored.
         std::shared_ptr<ByteBudget::Share> share;
+        // The hop it fetches (see fetch), for a start over.
+        std::string address;
+        int redirects = 0;
+        base::TimeInterval deadline = 0;
+        // While it waits for the budget: the bytes to be free before it starts over.
+        size_t waitingFor = 0;
     };
 
     void lookUpDisk(RequestId id, const std::string& url, int side);
@@ -86,6 +102,12 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     void download(const std::string& url);
     // One hop of the download of url: from the address, after this many redirects.
     void fetch(const std::string& url, const std::string& address, int redirects);
+    // A download refused by the budget gives its bytes back and waits for this many to be free.
+    void waitForBudget(const std::string& url, size_t bytes);
+    void startWaitingDownloads();
+    // Every second while downloads run: requests whose owner went, and downloads past their deadline.
+    void watch();
+    void scheduleWatch();
     void finish(RequestId id, std::optional<Image> image);
     void finishDownload(const std::string& url, std::optional<Image> image);
 
@@ -94,6 +116,8 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     std::map<const void*, RequestId> owners_;
     std::map<std::string, InFlight> downloads_;
     std::shared_ptr<ByteBudget> budget_ = std::make_shared<ByteBudget>(kDownloadBudgetBytes);
+    bool hearsBudget_ = false;
+    base::RunLoop::TaskId watch_ = 0;
 };
 
 }  // namespace gfx

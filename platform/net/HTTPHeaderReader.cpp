@@ -32,31 +32,37 @@ std::optional<int64_t> number(std::string_view text) {
 
 }  // namespace
 
-void HTTPHeaderReader::readLine(std::string_view raw) {
+HTTPHeaderReader::Line HTTPHeaderReader::readLine(std::string_view raw, uint64_t request) {
+    if (request != request_) {
+        request_ = request;
+        answered_ = false;
+        current_ = URLResponse();
+    }
+    if (answered_) return Line::AfterHead;
     const std::string_view line = trimmed(raw);
     if (line.starts_with("HTTP/")) {
         current_ = URLResponse();
         current_.url = url_;
         // "HTTP/1.1 200 OK": three digits after the first space.
         const size_t space = line.find(' ');
-        if (space == std::string_view::npos) return;
+        if (space == std::string_view::npos) return Line::Head;
         const std::string_view code = line.substr(space + 1, 3);
         const auto status = number(code);
         if (code.size() == 3 && status && *status >= 100) current_.statusCode = int(*status);
     } else if (line.empty()) {
-        if (current_.statusCode < 200) return;
+        // An interim head ends; another follows.
+        if (current_.statusCode < 200) return Line::Head;
         if (auto it = current_.headers.find("content-length"); it != current_.headers.end()) {
             const auto length = number(it->second);
             current_.expectedContentLength = length && *length >= 0 ? *length : -1;
         }
-        // The block is handed over whole; a later empty line or trailer field starts no new one.
         final_ = std::exchange(current_, URLResponse());
+        answered_ = true;
     } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
-        // Trailer fields, after a final block and before any new status line, are nobody's: not kept.
-        if (final_ && current_.statusCode == 0) return;
         current_.headers[lowercased(trimmed(line.substr(0, colon)))] =
             std::string(trimmed(line.substr(colon + 1)));
     }
+    return Line::Head;
 }
 
 }  // namespace net

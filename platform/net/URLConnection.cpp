@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Curl.h"
@@ -74,6 +75,7 @@ struct URLConnection::Transfer {
     const std::vector<std::pair<std::string, std::string>> requestHeaders;
     const bool hasBody;
     const size_t maxBodyBytes;
+    const std::string tunnelProxy;  // see ScopedProxyTunnel
     std::function<std::any(base::Bytes)> bodyParser;
     std::function<bool(size_t)> reserveBodyBytes;
     CURL* easy = nullptr;
@@ -88,6 +90,8 @@ struct URLConnection::Transfer {
     base::Bytes received;
     // Body and trailer bytes: everything after the head counts against the body bound.
     size_t afterHead = 0;
+    // What reserveBodyBytes granted: the body's buffer, once it left the string's own few bytes.
+    size_t reserved = 0;
     size_t trailerFields = 0;
     // Far above the few a server sends (a checksum, a signature).
     static constexpr size_t kMostTrailerFields = 100;
@@ -97,6 +101,15 @@ struct URLConnection::Transfer {
 };
 
 namespace {
+
+std::mutex& tunnelMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+std::string& tunnelProxy() {
+    static auto* proxy = new std::string();
+    return *proxy;
+}
 
 // Keeps the network thread from opening libcurl while the program starts (see holdNetworkStart).
 class StartLatch {
@@ -357,6 +370,10 @@ URLConnection::Transfer::Transfer(URLRequest& request, std::weak_ptr<URLConnecti
       requestHeaders(request.headers),
       hasBody(request.body.has_value()),
       maxBodyBytes(request.maxBodyBytes),
+      tunnelProxy([] {
+          std::lock_guard lock(tunnelMutex());
+          return net::tunnelProxy();
+      }()),
       bodyParser(std::move(request.bodyParser)),
       reserveBodyBytes(std::move(request.reserveBodyBytes)) {
     if (request.body) body = std::move(*request.body);
@@ -371,6 +388,10 @@ void URLConnection::Transfer::prepare() {
     curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    if (!tunnelProxy.empty()) {
+        curl().easy_setopt(easy, CURLOPT_PROXY, tunnelProxy.c_str());
+        curl().easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    }
     if (method == "POST") {
         curl().easy_setopt(easy, CURLOPT_POST, 1L);
     } else if (method != "GET") {
@@ -413,11 +434,15 @@ size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, 
     auto& t = *static_cast<Transfer*>(self);
     const size_t length = size * count;
     if (t.cancelled.load()) return 0;
+    // Which request the line answers: a proxy's reply to CONNECT comes here too, ahead of the answer.
+    long requestBytes = 0;
+    curl().easy_getinfo(t.easy, CURLINFO_REQUEST_SIZE, &requestBytes);
     // Lines after the head are trailer fields, which libcurl hands here too: bounded with the body, and
     // no sign of life, so a trickle of them cannot hold the exchange past its idle time-out.
-    if (t.header.response()) return t.countAfterHead(std::string_view(data, length)) ? length : 0;
+    if (t.header.readLine(std::string_view(data, length), uint64_t(requestBytes)) ==
+        HTTPHeaderReader::Line::AfterHead)
+        return t.countAfterHead(std::string_view(data, length)) ? length : 0;
     t.touch();
-    t.header.readLine(std::string_view(data, length));
     // Refused on its word, before any of the body is read.
     if (const auto& response = t.header.response();
         response && response->expectedContentLength > 0 &&
@@ -466,23 +491,24 @@ bool URLConnection::Transfer::grow(size_t size) {
     // Past half the bound, the next step is the bound itself: the old buffer and the new one, both
     // held while the bytes move, never come to more than one and a half times the bound.
     if (capacity > maxBodyBytes / 2) capacity = maxBodyBytes;
-    // The declared length, when it is all that is needed and within the bound, at once.
-    if (const auto& response = header.response(); response && response->expectedContentLength > 0 &&
-                                                  uint64_t(response->expectedContentLength) >= size &&
-                                                  uint64_t(response->expectedContentLength) <= maxBodyBytes)
-        capacity = size_t(response->expectedContentLength);
-    if (reserveBodyBytes && !reserveBodyBytes(capacity - received.capacity())) {
+    // Room is taken as bytes come, never for bytes only promised: a host may declare the bound and send
+    // a byte a minute. A declared length only keeps the last step from passing it.
+    if (const auto& response = header.response();
+        response && response->expectedContentLength > 0 && uint64_t(response->expectedContentLength) >= size)
+        capacity = std::min(capacity, size_t(response->expectedContentLength));
+    if (reserveBodyBytes && !reserveBodyBytes(capacity - reserved)) {
         // Cut off, the body is nobody's: its bytes go at once, for the exchanges sharing the bound.
         base::Bytes().swap(received);
         tooLarge = "Answer past the bytes its exchange may hold with others";
         return false;
     }
     // Made anew rather than reserved: a string's reserve of less than twice what it holds doubles it,
-    // past the bound.
+    // past the bound and past what was granted.
     base::Bytes grown;
     grown.reserve(capacity);
     grown.append(received);
     received.swap(grown);
+    reserved = capacity;
     return true;
 }
 
@@ -502,6 +528,16 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request,
     std::shared_ptr<URLConnection> connection(new URLConnection(std::move(request), std::move(delegate)));
     connection->begin();
     return connection;
+}
+
+ScopedProxyTunnel::ScopedProxyTunnel(std::string proxy) {
+    std::lock_guard lock(tunnelMutex());
+    previous_ = std::exchange(tunnelProxy(), std::move(proxy));
+}
+
+ScopedProxyTunnel::~ScopedProxyTunnel() {
+    std::lock_guard lock(tunnelMutex());
+    tunnelProxy() = std::move(previous_);
 }
 
 void holdNetworkStart() { StartLatch::shared().hold(); }

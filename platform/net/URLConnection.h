@@ -2,6 +2,7 @@
 
 #include <any>
 #include <memory>
+#include <string>
 
 #include "platform/base/Error.h"
 #include "platform/base/RunLoop.h"
@@ -24,6 +25,20 @@ void releaseNetworkStart();
 // libraries it uses (OpenSSL's, protobuf's) run beside it. Exchanges still running are dropped, and
 // none starts afterwards. Returns once the thread has stopped, or after two seconds at most.
 void stopNetwork();
+
+// Tests: while one lives, exchanges started go through the HTTP proxy at this address by a CONNECT
+// tunnel, as an https exchange goes through the proxy that https_proxy names (libcurl reads the proxy
+// variables of the environment by itself). They nest; the newest wins.
+class ScopedProxyTunnel {
+  public:
+    explicit ScopedProxyTunnel(std::string proxy);
+    ~ScopedProxyTunnel();
+    ScopedProxyTunnel(const ScopedProxyTunnel&) = delete;
+    ScopedProxyTunnel& operator=(const ScopedProxyTunnel&) = delete;
+
+  private:
+    std::string previous_;
+};
 
 // Events of one exchange, on the main thread, in order: the response, the body (or what the body parser
 // made of it), then either the finish or the failure.

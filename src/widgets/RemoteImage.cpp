@@ -12,16 +12,16 @@ namespace {
 constexpr const char* kPlaceholderName = "pic_placeholder";
 
 // Starts the view's request (cancelling its earlier one); `show` runs with the image only while the
-// view is still alive.
+// view is still alive, and a download no view waits for any more is cancelled.
 template <class V>
 void load(V& view, const std::string& url, std::function<void(V&, ui::Image)> show) {
     auto& loader = gfx::ImageLoader::shared();
+    std::weak_ptr<ui::View> weak = view.sharedView();
     if (url.empty()) {
-        loader.cancelRequestsOf(&view);
+        loader.cancelRequestsOf(view.sharedView().get());
         return;
     }
-    std::weak_ptr<ui::View> weak = view.sharedView();
-    loader.loadImage(&view, url, [weak, show = std::move(show)](std::optional<gfx::Image> image) {
+    loader.loadImage(weak, url, [weak, show = std::move(show)](std::optional<gfx::Image> image) {
         auto alive = weak.lock();
         if (!alive || !image) return;
         show(static_cast<V&>(*alive), ui::Image(std::move(*image)));

@@ -75,6 +75,25 @@ TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
                 });
             return;
         }
+        if (reply.dripDeclared) {
+            response.set_content_provider(
+                reply.dripDeclared, "image/png",
+                [this, path = request.path.substr(1), first = reply.body, sent = size_t(0)](
+                    size_t, size_t, httplib::DataSink& sink) mutable {
+                    if (sent == 0) {
+                        sent = first.size();
+                        return sink.write(first.data(), first.size());
+                    }
+                    {
+                        std::unique_lock lock(mutex_);
+                        if (!waitForRelease(path, lock)) return false;
+                    }
+                    const std::string piece(sent, 'd');
+                    sent += piece.size();
+                    return sink.write(piece.data(), piece.size());
+                });
+            return;
+        }
         if (!reply.drop) {
             response.set_content(reply.body, "text/plain");
             return;

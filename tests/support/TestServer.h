@@ -43,6 +43,9 @@ struct Reply {
     size_t trailerValueBytes = 8;
     bool pacedTrailers = false;
     static constexpr size_t kEndless = SIZE_MAX;
+    // Declare this length, send the body, then at each release() of the path as many bytes again as
+    // sent so far, never reaching the length: a slow host that keeps within the idle time-out.
+    size_t dripDeclared = 0;
 
     static Reply raw(base::Bytes body, int status = 200) {
         return Reply{status, std::move(body), false, false, {}, false, 0};
@@ -55,6 +58,11 @@ struct Reply {
         Reply r = raw(std::move(body));
         r.chunked = true;
         r.filler = filler;
+        return r;
+    }
+    static Reply dripping(base::Bytes first, size_t declared) {
+        Reply r = raw(std::move(first));
+        r.dripDeclared = declared;
         return r;
     }
     Reply withTrailers(size_t count, size_t valueBytes = 8, bool paced = false) const {

@@ -80,6 +80,29 @@ TEST_F(RemoteImageTest, ViewFreedBeforeTheImageArrivesIsLeftAlone) {
     EXPECT_TRUE(waitForDownloads());
 }
 
+// A download that no view waits for any more is cancelled, within a second of the view going, and
+// its bytes go back to the budget; one that another view still waits for goes on.
+TEST_F(RemoteImageTest, AViewFreedWhileItsPictureComesCancelsTheDownload) {
+    const auto& budget = gfx::ImageLoader::shared().downloadBudget();
+    server->answer("slow.png", Reply::dripping(base::Bytes(32, 'd'), 1u << 20));
+    auto view = ui::ImageView::make();
+    auto button = ui::Button::make();
+    setImageWithURLString(*view, server->url("slow.png"));
+    setImageWithURLString(*button, server->url("slow.png"));
+    ASSERT_TRUE(runUntil([&] { return server->heldCount("slow.png") == 1 && budget.inUse() > 0; }));
+
+    view.reset();
+    runFor(1);
+    EXPECT_EQ(gfx::ImageLoader::shared().pendingCount(), 1u) << "the button still waits";
+    EXPECT_GT(budget.inUse(), 0u);
+
+    button.reset();
+    runFor(1);
+    EXPECT_EQ(gfx::ImageLoader::shared().pendingCount(), 0u);
+    EXPECT_TRUE(runUntil([&] { return budget.inUse() == 0; }));
+    server->releaseAll();
+}
+
 TEST_F(RemoteImageTest, ButtonsSetTheirNormalImage) {
     auto button = ui::Button::make();
     setImageWithURLString(*button, server->url("red.png"));

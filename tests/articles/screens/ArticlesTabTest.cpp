@@ -5,7 +5,9 @@
 #include "articles/screens/ArticleCell.h"
 #include "articles/screens/BYHomeVC.h"
 #include "articles/screens/RankVC.h"
+#include "platform/gfx/ImageLoader.h"
 #include "tests/articles/screens/ArticleScreenFixture.h"
+#include "widgets/RemoteImage.h"
 #include "widgets/ScrollViewPullRefresh.h"
 
 namespace tvk {
@@ -101,6 +103,45 @@ TEST_F(ArticlesTabTest, PagesShowTheCacheAndRefreshEachChannelOncePerRun) {
     tab->viewControllerResetContentOffset(*tab);
     runFor(1);
     EXPECT_EQ(table.contentOffset().y, -table.contentInset().top);
+}
+
+// Two picture hosts that declared the picture bound and send a byte now and then hold no more of the
+// download budget than the bytes that came: the list's covers show meanwhile.
+TEST_F(ArticlesTabTest, CoversShowWhileTwoSlowHostsDrip) {
+    servePictures();
+    const auto& budget = gfx::ImageLoader::shared().downloadBudget();
+    std::vector<std::shared_ptr<ui::ImageView>> elsewhere;
+    for (const char* path : {"drip/one.png", "drip/two.png"}) {
+        server.answer(path, testsupport::Reply::dripping(base::Bytes(32, 'd'), gfx::ImageLoader::kMaxImageBytes));
+        elsewhere.push_back(ui::ImageView::make());
+        setImageWithURLString(*elsewhere.back(), server.url(path));
+    }
+    waitFor([&] {
+        return server.heldCount("drip/one.png") == 1 && server.heldCount("drip/two.png") == 1 &&
+               budget.inUse() > 0;
+    });
+
+    cachePage(1, {1, 2, 3}, {2});
+    server.answer(kListPath, listReply({1, 2, 3}, {2}));
+    open({"热门", "科技"});
+    auto& table = *page(0).tableView();
+    table.layoutIfNeeded();
+    std::vector<ui::ImageView*> covers;
+    for (int row = 0; row < 3; ++row) {
+        auto cell = table.cellForRowAtIndexPath({0, row});
+        if (auto one = std::dynamic_pointer_cast<ArticleCell>(cell)) covers.push_back(one->mIcon());
+        if (auto three = std::dynamic_pointer_cast<Article3PicCell>(cell)) {
+            covers.insert(covers.end(), {three->mCover1(), three->mCover2(), three->mCover3()});
+        }
+    }
+    ASSERT_EQ(covers.size(), 5u);
+    waitFor([&] {
+        return std::all_of(covers.begin(), covers.end(), [](ui::ImageView* cover) {
+            return cover->image() && cover->image()->name() != "pic_placeholder";
+        });
+    });
+    for (auto& view : elsewhere) EXPECT_EQ(view->image()->name(), "pic_placeholder") << "still dripping";
+    server.releaseAll();
 }
 
 TEST_F(ArticlesTabTest, PullReplacesLoadMoreAppendsAndStopsAtAnEmptyBatch) {

@@ -11,6 +11,8 @@
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
+#include "platform/net/URLConnection.h"
+#include "tests/support/ConnectProxy.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -146,11 +148,11 @@ TEST_F(ImageLoaderTest, FailuresCompleteWithNothingAndStoreNothing) {
 
 TEST_F(ImageLoaderTest, ANewRequestOfTheSameOwnerCancelsTheEarlierOne) {
     server_->answer("pic/slow.png", Reply::raw(png_).held());
-    int owner = 0;
+    auto owner = std::make_shared<int>(0);
     bool slowDone = false, fastDone = false;
-    ImageLoader::shared().loadImage(&owner, server_->url("pic/slow.png"), [&](auto) { slowDone = true; });
+    ImageLoader::shared().loadImage(owner, server_->url("pic/slow.png"), [&](auto) { slowDone = true; });
     ASSERT_TRUE(runUntil([&] { return server_->heldCount("pic/slow.png") == 1; }));
-    ImageLoader::shared().loadImage(&owner, server_->url("pic/a.png"),
+    ImageLoader::shared().loadImage(owner, server_->url("pic/a.png"),
                                     [&](auto image) { fastDone = image.has_value(); });
     ASSERT_TRUE(runUntil([&] { return fastDone; }));
     server_->releaseAll();
@@ -303,6 +305,17 @@ TEST_F(ImageLoaderTest, RedirectsToHttpAddressesAreFollowedAFewTimes) {
     EXPECT_EQ(server_->requestCount("to/itself"), 6u);
 }
 
+// Behind a proxy, each hop's answer is still its own: a redirected picture shows.
+TEST_F(ImageLoaderTest, ARedirectedPictureBehindAProxyShows) {
+    testsupport::ConnectProxy proxy;
+    net::ScopedProxyTunnel tunnel(proxy.url());
+    server_->answer("to/picture", Reply::redirect(server_->url("pic/a.png"), 302));
+    const auto image = load(server_->url("to/picture"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelAt(0, 0), gfx::Color::red());
+    EXPECT_EQ(proxy.tunnels(), 2u);
+}
+
 }  // namespace
 
 namespace {
@@ -330,7 +343,8 @@ Reply paddedPicture() {
 }
 
 // Sixteen such bodies at once would hold close to a gigabyte: the downloads share one budget, those
-// past it fail, and whatever ends a download (finishing, failing, a cancel) gives its part back.
+// past it give their part back and start over once there is room, so all show in the end; and whatever
+// ends a download (finishing, failing, a cancel) gives its part back.
 TEST_F(ImageLoaderTest, LargeBodiesTogetherStayWithinTheBudgetAndGiveItAllBack) {
     auto& loader = ImageLoader::shared();
     const auto& budget = loader.downloadBudget();
@@ -346,8 +360,8 @@ TEST_F(ImageLoaderTest, LargeBodiesTogetherStayWithinTheBudgetAndGiveItAllBack) 
     ASSERT_TRUE(runUntil([&] { return done == 16; }, 120));
     EXPECT_GT(budget.peak(), 0u);
     EXPECT_LE(budget.peak(), ImageLoader::kDownloadBudgetBytes);
-    EXPECT_GE(shown, 1) << "the first to come still show";
-    EXPECT_LT(shown, 16);
+    EXPECT_EQ(shown, 16) << "those refused wait for the budget";
+    EXPECT_GT(server_->totalRequestCount(), 16u) << "some were refused and started over";
     EXPECT_TRUE(runUntil([&] { return budget.inUse() == 0; }));
 
     std::vector<ImageLoader::RequestId> cancelled;
@@ -373,6 +387,84 @@ TEST_F(ImageLoaderTest, PaddedPicturesTakeOnDiskWhatTheirPixelsNeed) {
     ImageCache::shared()->clearMemory();
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(load(server_->url("pic/padded" + std::to_string(i))));
     EXPECT_EQ(server_->totalRequestCount(), 6u) << "shown again from the disk";
+}
+
+}  // namespace
+
+namespace {
+
+// Two hosts declare the picture bound, send 32 bytes, then a little more now and then, each time within
+// the idle time-out. A body holds the budget for what came, not for what its host declared: every other
+// picture shows meanwhile. The drips end at the deadline, and their bytes go back.
+TEST_F(ImageLoaderTest, SmallPicturesShowWhileTwoSlowHostsDrip) {
+    auto& loader = ImageLoader::shared();
+    const auto& budget = loader.downloadBudget();
+    std::vector<std::shared_ptr<int>> owners;
+    int dripsDone = 0;
+    for (const char* path : {"drip/one", "drip/two"}) {
+        server_->answer(path, Reply::dripping(base::Bytes(32, 'd'), ImageLoader::kMaxImageBytes));
+        owners.push_back(std::make_shared<int>());
+        loader.loadImage(owners.back(), server_->url(path), [&](std::optional<Image> image) {
+            ++dripsDone;
+            EXPECT_FALSE(image);
+        });
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return server_->heldCount("drip/one") == 1 && server_->heldCount("drip/two") == 1 &&
+               budget.inUse() >= 2 * 32;
+    }));
+    EXPECT_EQ(budget.inUse(), 2 * 32u) << "what came, not what was declared";
+
+    for (int i = 0; i < 8; ++i) {
+        const std::string path = "pic/cover" + std::to_string(i) + ".png";
+        server_->answer(path, Reply::raw(png_));
+        ASSERT_TRUE(load(server_->url(path))) << path;
+    }
+
+    // A drip every 50 s, as much again as came before: the idle time-out never fires.
+    size_t sent = 32;
+    for (int drip = 0; drip < 2; ++drip) {
+        runFor(50);
+        server_->release("drip/one");
+        server_->release("drip/two");
+        sent *= 2;
+        ASSERT_TRUE(runUntil([&] { return budget.inUse() == 2 * sent; }));
+    }
+    runFor(ImageLoader::kDownloadDeadline - 100 - 1);
+    EXPECT_EQ(dripsDone, 0);
+    runFor(1);
+    EXPECT_EQ(dripsDone, 2) << "let go at the deadline";
+    EXPECT_TRUE(runUntil([&] { return budget.inUse() == 0; }));
+    server_->releaseAll();
+}
+
+// With the budget held whole by two large bodies still coming, a small picture is refused: it waits for
+// room rather than failing, and shows once a large one is let go (its owner gone, nobody else waiting).
+TEST_F(ImageLoaderTest, APictureRefusedForTheBudgetWaitsForItsBytesToComeBack) {
+    auto& loader = ImageLoader::shared();
+    const auto& budget = loader.downloadBudget();
+    // Past half the bound, a body's buffer is the bound.
+    const base::Bytes half(ImageLoader::kMaxImageBytes / 2 + 1, 'x');
+    std::vector<std::shared_ptr<int>> owners;
+    for (const char* path : {"large/one", "large/two"}) {
+        server_->answer(path, Reply::dripping(half, ImageLoader::kMaxImageBytes));
+        owners.push_back(std::make_shared<int>());
+        loader.loadImage(owners.back(), server_->url(path), [](auto) {});
+    }
+    ASSERT_TRUE(runUntil([&] { return budget.inUse() == ImageLoader::kDownloadBudgetBytes; }, 30));
+
+    std::optional<std::optional<Image>> small;
+    loader.loadImage(server_->url("pic/a.png"), [&](std::optional<Image> image) { small = image; });
+    ASSERT_TRUE(runUntil([&] { return loader.waitingForBudgetCount() == 1; }));
+    EXPECT_FALSE(small) << "not failed at once";
+    owners[0].reset();
+    runFor(1);
+    ASSERT_TRUE(runUntil([&] { return small.has_value(); }));
+    ASSERT_TRUE(*small) << "shown, not failed for the budget";
+    EXPECT_EQ((*small)->pixelAt(0, 0), gfx::Color::red());
+    EXPECT_EQ(server_->requestCount("pic/a.png"), 2u) << "refused once, then started over";
+    EXPECT_EQ(budget.inUse(), ImageLoader::kMaxImageBytes) << "the other large body alone";
+    server_->releaseAll();
 }
 
 }  // namespace

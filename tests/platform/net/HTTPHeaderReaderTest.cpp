@@ -55,8 +55,29 @@ TEST(HTTPHeaderReaderTest, NothingIsAnsweredBeforeAFinalBlockEnds) {
 
 }  // namespace
 
+namespace {
+
+// Where the client sends another request (the one through a proxy's tunnel, a redirect followed).
+constexpr const char* kNextRequest = "<next request>";
+
+// The lines read in order; how many came after the head.
+size_t readAll(net::HTTPHeaderReader& reader, const std::vector<const char*>& lines) {
+    uint64_t request = 1;
+    size_t afterHead = 0;
+    for (const char* line : lines) {
+        if (std::string(line) == kNextRequest) {
+            ++request;
+            continue;
+        }
+        afterHead += reader.readLine(line, request) == net::HTTPHeaderReader::Line::AfterHead;
+    }
+    return afterHead;
+}
+
+}  // namespace
+
 // Empty lines after a block has ended (a stray CRLF, or the end of trailer fields) leave the final
-// response as its block ended it.
+// response as its block ended it; a redirect followed is answered by a block of its own.
 TEST(HTTPHeaderReaderTest, TheFinalBlockOutlivesLaterEmptyLines) {
     using Headers = std::map<std::string, std::string>;
     const struct {
@@ -78,13 +99,14 @@ TEST(HTTPHeaderReaderTest, TheFinalBlockOutlivesLaterEmptyLines) {
          3,
          {{"content-length", "3"}}},
         {"a redirect block, a stray line, then the final block",
-         {"HTTP/1.1 302 Found\r\n", "Location: /b\r\n", "\r\n", "\r\n", "HTTP/1.1 200 OK\r\n",
+         {"HTTP/1.1 302 Found\r\n", "Location: /b\r\n", "\r\n", "\r\n", kNextRequest, "HTTP/1.1 200 OK\r\n",
           "X-Name: b\r\n", "\r\n"},
          200,
          -1,
          {{"x-name", "b"}}},
         {"a redirect block, the final block, and two stray lines",
-         {"HTTP/1.1 301 Moved\r\n", "Location: /c\r\n", "\r\n", "HTTP/1.1 404 Not Found\r\n", "X-Name: c\r\n",
+         {"HTTP/1.1 301 Moved\r\n", "Location: /c\r\n", "\r\n", kNextRequest, "HTTP/1.1 404 Not Found\r\n",
+          "X-Name: c\r\n",
           "\r\n", "\r\n", "\r\n"},
          404,
          -1,
@@ -97,11 +119,57 @@ TEST(HTTPHeaderReaderTest, TheFinalBlockOutlivesLaterEmptyLines) {
     };
     for (const auto& c : cases) {
         net::HTTPHeaderReader reader("http://127.0.0.1/a");
-        for (const char* line : c.lines) reader.readLine(line);
+        readAll(reader, c.lines);
         ASSERT_TRUE(reader.response()) << c.name;
         EXPECT_EQ(reader.response()->statusCode, c.status) << c.name;
         EXPECT_EQ(reader.response()->expectedContentLength, c.length) << c.name;
         EXPECT_EQ(reader.response()->headers, c.headers) << c.name;
         EXPECT_EQ(reader.response()->url, "http://127.0.0.1/a") << c.name;
+    }
+}
+
+// A proxy's reply to CONNECT and interim heads are followed by the answer's own head; every line after
+// the answer's head is after it, even one that reads as a status line, so trailer fields are counted
+// however they look and never start a head of their own.
+TEST(HTTPHeaderReaderTest, EachRequestIsAnsweredByItsOwnHeadAndWhatFollowsTheLastIsAfterIt) {
+    using Headers = std::map<std::string, std::string>;
+    const struct {
+        const char* name;
+        std::vector<const char*> lines;
+        int status;
+        Headers headers;
+        size_t afterHead;
+    } cases[] = {
+        {"a proxy's tunnel, then a 404",
+         {"HTTP/1.1 200 Connection established\r\n", "Proxy-Agent: p\r\n", "\r\n", kNextRequest,
+          "HTTP/1.1 404 Not Found\r\n", "X-Name: real\r\n", "\r\n"},
+         404,
+         {{"x-name", "real"}},
+         0},
+        {"a proxy's tunnel, early hints, then a 302",
+         {"HTTP/1.1 200 Connection established\r\n", "\r\n", kNextRequest, "HTTP/1.1 103 Early Hints\r\n",
+          "Link: </a.css>\r\n", "\r\n", "HTTP/1.1 302 Found\r\n", "Location: /b\r\n", "\r\n"},
+         302,
+         {{"location", "/b"}},
+         0},
+        {"trailer fields after the answer's head",
+         {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "\r\n", "X-Checksum: 1\r\n",
+          "X-Signature: 2\r\n", "\r\n"},
+         200,
+         {{"transfer-encoding", "chunked"}},
+         3},
+        {"trailer lines that read as a head",
+         {"HTTP/1.1 200 OK\r\n", "\r\n", "HTTP/1.1 404 Not Found\r\n", "X-Name: trailer\r\n", "\r\n"},
+         200,
+         {},
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::HTTPHeaderReader reader("http://127.0.0.1/a");
+        EXPECT_EQ(readAll(reader, c.lines), c.afterHead);
+        ASSERT_TRUE(reader.response());
+        EXPECT_EQ(reader.response()->statusCode, c.status);
+        EXPECT_EQ(reader.response()->headers, c.headers);
     }
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/net/URLConnection.h"
 #include "platform/net/URLError.h"
 #include "tests/platform/net/HeapMeter.h"
+#include "tests/support/ConnectProxy.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -251,6 +253,62 @@ TEST_F(URLConnectionTest, TrailerFieldsAreBoundedWithTheBody) {
     }
 }
 
+// Through a proxy's CONNECT tunnel (as https goes through the proxy of https_proxy), libcurl hands
+// over the proxy's own head first: the answer is still the origin's, its status, fields and body, with
+// or without interim heads before it; and trailer fields after its body are bounded as without a proxy.
+TEST_F(URLConnectionTest, AnAnswerThroughAProxyTunnelIsTheOrigins) {
+    testsupport::ConnectProxy proxy;
+    net::ScopedProxyTunnel tunnel(proxy.url());
+    constexpr size_t kBound = 64 * 1024;
+    const base::Bytes body(kBound / 2, 'b');
+    const std::string elsewhere = server.url("elsewhere");
+    server.answer("moved", Reply::redirect(elsewhere, 302));
+    server.answer("found", Reply::raw("the body"));
+    server.answer("hundred-trailers", Reply::chunks(body).withTrailers(100));
+    server.answer("endless-trailers", Reply::chunks(body).withTrailers(Reply::kEndless));
+    const std::string hints = "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n";
+    struct Case {
+        const char* path;
+        std::string interim;
+        int status;  // 0: the exchange fails, its body past the bound
+        std::optional<std::string> location;
+        base::Bytes body;
+    };
+    const Case cases[] = {
+        {"missing", "", 404, std::nullopt, ""},
+        {"moved", "", 302, elsewhere, ""},
+        {"found", "", 200, std::nullopt, "the body"},
+        {"moved", hints, 302, elsewhere, ""},
+        {"missing", "HTTP/1.1 100 Continue\r\n\r\n" + hints, 404, std::nullopt, ""},
+        {"hundred-trailers", "", 200, std::nullopt, body},
+        {"endless-trailers", "", 0, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.interim.empty() ? "" : " after interim heads"));
+        proxy.setInterimHeads(c.interim);
+        const size_t tunnels = proxy.tunnels();
+        auto recorder = std::make_shared<Recorder>();
+        auto connection = URLConnection::start(get(server.url(c.path), kBound), recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }, 5));
+        EXPECT_EQ(proxy.tunnels(), tunnels + 1);
+        ASSERT_TRUE(recorder->response);
+        if (c.status == 0) {
+            EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "fail"}));
+            ASSERT_TRUE(recorder->error);
+            EXPECT_EQ(recorder->error->code, net::kURLErrorDataLengthExceedsMaximum);
+            continue;
+        }
+        EXPECT_EQ(recorder->events.back(), "finish");
+        EXPECT_EQ(recorder->response->statusCode, c.status);
+        const auto& headers = recorder->response->headers;
+        const auto location = headers.find("location");
+        EXPECT_EQ(location == headers.end() ? std::nullopt : std::optional(location->second), c.location);
+        EXPECT_EQ(headers.count("proxy-agent"), 0u) << "the proxy's head is not the answer's";
+        EXPECT_EQ(headers.count("link"), 0u) << "nor is an interim head";
+        EXPECT_EQ(recorder->data, c.body);
+    }
+}
+
 // Trailer fields are no sign of life: a server that sends one now and then, each well within the idle
 // time-out of the one before, still has the exchange time out that long after the body.
 TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
@@ -273,32 +331,57 @@ TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
 
 // The body's buffer never grows past the bound, neither for a body of the bound nor for one cut off
 // there: a string's own growth would double it. While it moves to a larger buffer both are held, at
-// most half the bound and the bound.
+// most half the bound and the bound. It grows as bytes come, to a declared length at most, and holds
+// what it was granted: a host that declares the bound and sends 32 bytes costs a few bytes.
 TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
     constexpr size_t kBound = 64u << 20;
     constexpr size_t kMargin = 1u << 20;
+    // No doubling of any piece reaches it: the declared length ends the growth.
+    constexpr size_t kBetweenDoublings = (3u << 20) + 12345;
     struct Case {
         const char* name;
         Reply reply;
         bool taken;
+        size_t heldAtMost;  // by the body's buffer, and granted by its reservation
+        // Made by the server as it goes, so that the heap's growth is the client's.
+        bool measuresPeak;
     };
     const Case cases[] = {
-        {"at the bound", Reply::chunks("ab", kBound - 2), true},
-        {"past the bound", Reply::chunks("abc", 2 * kBound), false},
+        {"at the bound", Reply::chunks("ab", kBound - 2), true, kBound, true},
+        {"past the bound", Reply::chunks("abc", 2 * kBound), false, kBound, true},
+        {"declared between doublings", Reply::raw(base::Bytes(kBetweenDoublings, 'x')), true,
+         kBetweenDoublings, false},
+        {"declared at the bound, 32 bytes come", Reply::dripping(base::Bytes(32, 'd'), kBound), false, 64,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.answer("large", c.reply);
         auto recorder = std::make_shared<Recorder>();
+        auto granted = std::make_shared<std::atomic<size_t>>(0);
+        auto request = get(server.url("large"), kBound);
+        request.reserveBodyBytes = [granted](size_t bytes) {
+            *granted += bytes;
+            return true;
+        };
         heapmeter::reset();
-        auto connection = URLConnection::start(get(server.url("large"), kBound), recorder);
-        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
-        EXPECT_LE(heapmeter::largestBlock(), kBound + kMargin);
-        EXPECT_LE(heapmeter::peakGrowth(), kBound + kBound / 2 + kMargin);
-        EXPECT_EQ(recorder->events.back(), c.taken ? "finish" : "fail");
-        if (c.taken) {
-            EXPECT_LE(recorder->data.capacity(), kBound + kMargin);
+        auto connection = URLConnection::start(request, recorder);
+        if (c.reply.dripDeclared) {
+            ASSERT_TRUE(runUntil([&] { return server.heldCount("large") == 1 && *granted > 0; }));
+        } else {
+            ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
+            EXPECT_EQ(recorder->events.back(), c.taken ? "finish" : "fail");
         }
+        EXPECT_LE(heapmeter::largestBlock(), c.heldAtMost + kMargin);
+        if (c.measuresPeak) {
+            EXPECT_LE(heapmeter::peakGrowth(), c.heldAtMost + c.heldAtMost / 2 + kMargin);
+        }
+        EXPECT_LE(*granted, c.heldAtMost);
+        if (c.taken) {
+            EXPECT_EQ(recorder->data.capacity(), *granted) << "what it holds is what it was granted";
+        }
+        connection->cancel();
+        server.releaseAll();
         recorder->data = {};
     }
 }
