@@ -258,8 +258,8 @@ class DesktopReturnTest : public DesktopKeysTest, public ::testing::WithParamInt
         clickOn(cell(0, 0)->textField());
         events.type("a@example.com");
         deliver();
-        hold(SDLK_RETURN, 1);
-        EXPECT_EQ(focused(), cell(0, 1)->textField()) << "held, Return moves on one field only";
+        press(SDLK_RETURN);
+        EXPECT_EQ(focused(), cell(0, 1)->textField());
         events.type("张三");
         deliver();
         clickOn(cell(1, 0)->button());
@@ -293,6 +293,7 @@ TEST_P(DesktopReturnTest, ReturnTwiceOrHeldOnTheLastFieldSubmitsOnce) {
         hold(SDLK_RETURN, submit.heldFor);
     } else {
         press(SDLK_RETURN, KMOD_NONE, 0.15);
+        waitForRequests(path, 1);  // on its way, so a second call would not cancel it
         press(SDLK_RETURN, KMOD_NONE, 0);
     }
     const std::string answer = form == "withdrawal" ? "申请提现成功！" : "密码错误";
@@ -612,14 +613,14 @@ TEST_F(DesktopKeysTest, TabWithNoFieldFocusedPutsTheCaretInTheFirstField) {
 TEST_F(DesktopKeysTest, TabFollowsTheWithdrawalFormFromTopToBottom) {
     auto cash = openWithdrawalForm();
     UserCashView& form = *cash->userCashView();
-    auto field = [&](int section, int row) -> ui::Responder* {
+    auto field = [&](int section, int row) -> ui::TextField* {
         auto cell =
             std::dynamic_pointer_cast<UserCashCell>(form.tableView()->cellForRowAtIndexPath({section, row}));
         return cell ? cell->textField() : nullptr;
     };
-    ui::Responder* const account = field(0, 0);
-    ui::Responder* const name = field(0, 1);
-    ui::Responder* const amount = field(1, 0);
+    ui::TextField* const account = field(0, 0);
+    ui::TextField* const name = field(0, 1);
+    ui::TextField* const amount = field(1, 0);
     ASSERT_TRUE(account && name && amount);
     // The amount row's field takes the caret only when it can, as a tap on it would.
     std::vector<ui::Responder*> order{account, name};
@@ -638,6 +639,11 @@ TEST_F(DesktopKeysTest, TabFollowsTheWithdrawalFormFromTopToBottom) {
     window().endEditing(true);
     press(SDLK_TAB, KMOD_LSHIFT);
     EXPECT_EQ(focused(), order.back()) << "Shift+Tab with none focused: the last field";
+
+    clickOn(account);
+    hold(SDLK_RETURN, 2);
+    EXPECT_EQ(focused(), name) << "held, Return moves on one field";
+    EXPECT_EQ(hubText(), "") << "and goes no further, to the button";
 }
 
 // As a click, a key pressed while a screen, card or sheet moves in reaches nothing; once it is in, the
