@@ -296,8 +296,11 @@ TEST_P(DesktopReturnTest, ReturnTwiceOrHeldOnTheLastFieldSubmitsOnce) {
         waitForRequests(path, 1);  // on its way, so a second call would not cancel it
         press(SDLK_RETURN, KMOD_NONE, 0);
     }
-    const std::string answer = form == "withdrawal" ? "申请提现成功！" : "密码错误";
-    waitUntil([&] { return hubText() == answer; });
+    // Answered: the spinner has made way for the answer's message (which may have gone already).
+    waitUntil([&] {
+        auto hub = HubHelper::visibleHub();
+        return server.requestCount(path) > 0 && (!hub || hub->style() != HubStyle::Spinner);
+    });
     runUntil([] { return false; }, 0.3);  // any later call on its way arrives
     EXPECT_EQ(server.requestCount(path), 1u);
 
