@@ -33,15 +33,15 @@ bool tapsOrMoves(SDL_Keycode key) {
 
 }  // namespace
 
-bool screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> pointer) {
+void screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> pointer) {
     const SDL_Keycode sym = key.keysym.sym;
     const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    // As a click then, no key reaches anything while a transition holds touches off.
+    if (ui::Application::shared().isIgnoringInteractionEvents()) return;
     if (tapsOrMoves(sym)) {
         // Held, the key taps once: its repeats would press a button again and again, or tap what its
         // own first press opened.
-        if (key.repeat) return true;
-        // As a click then, it reaches nothing while a transition holds touches off.
-        if (ui::Application::shared().isIgnoringInteractionEvents()) return true;
+        if (key.repeat) return;
         switch (sym) {
             case SDLK_ESCAPE:
                 ui::keys::escape();
@@ -54,15 +54,12 @@ bool screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> po
                 if (!ui::keys::pressReturn()) ui::keys::confirm();
                 break;
         }
-        return true;
+        return;
     }
     for (const ScrollBinding& binding : kScrollKeys) {
-        if (binding.key != sym) continue;
-        if (ui::Application::shared().isIgnoringInteractionEvents()) return true;
         // Refused while a field has the focus: the field takes the key.
-        return ui::keys::scroll(shift ? binding.shifted : binding.plain, pointer);
+        if (binding.key == sym) ui::keys::scroll(shift ? binding.shifted : binding.plain, pointer);
     }
-    return false;
 }
 
 }  // namespace host

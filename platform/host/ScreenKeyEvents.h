@@ -15,7 +15,7 @@ namespace host {
 // columns, else Up and Down, Page Up and Down, Space and Shift+Space scroll the list or page under the
 // pointer (a point of the screen, none while it is off the picture), and Left and Right turn the paging
 // views. While a transition holds touches off, none of them reaches anything; a held Return, Escape or
-// Tab acts once. True when the key was used up here.
-bool screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> pointer);
+// Tab acts once.
+void screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> pointer);
 
 }  // namespace host
