@@ -17,7 +17,7 @@ RunLoop::TaskId RunLoop::postAfter(TimeInterval seconds, Task task) {
     {
         std::lock_guard lock(mutex_);
         id = nextId_++;
-        TimeInterval due = clock_->now() + (seconds > 0 ? seconds : 0);
+        TimeInterval due = clock_->uptime() + (seconds > 0 ? seconds : 0);
         tasks_.emplace(std::make_pair(due, id), std::move(task));
         dueById_[id] = due;
         wake = wakeHandler_;
@@ -55,6 +55,11 @@ TimeInterval RunLoop::now() const {
     return clock_->now();
 }
 
+TimeInterval RunLoop::uptime() const {
+    std::lock_guard lock(mutex_);
+    return clock_->uptime();
+}
+
 void RunLoop::bindToCurrentThread() {
     std::lock_guard lock(mutex_);
     thread_ = std::this_thread::get_id();
@@ -71,7 +76,7 @@ bool RunLoop::runOneDue() {
         std::lock_guard lock(mutex_);
         if (tasks_.empty()) return false;
         auto it = tasks_.begin();
-        if (it->first.first > clock_->now()) return false;
+        if (it->first.first > clock_->uptime()) return false;
         task = std::move(it->second);
         dueById_.erase(it->first.second);
         tasks_.erase(it);
@@ -101,7 +106,7 @@ void RunLoop::run() {
         if (tasks_.empty()) {
             wake_.wait(lock);
         } else {
-            auto wait = std::chrono::duration<double>(tasks_.begin()->first.first - clock_->now());
+            auto wait = std::chrono::duration<double>(tasks_.begin()->first.first - clock_->uptime());
             wake_.wait_for(lock, std::min(wait, std::chrono::duration<double>(0.05)));
         }
     }
@@ -133,18 +138,18 @@ void RunLoop::runUntilIdle() {
 
 void RunLoop::runFor(TimeInterval seconds) {
     if (!manual_) {
-        TimeInterval end = now() + seconds;
-        runUntil([&] { return now() >= end; }, seconds + 1);
+        TimeInterval end = uptime() + seconds;
+        runUntil([&] { return uptime() >= end; }, seconds + 1);
         return;
     }
-    const TimeInterval target = manual_->now() + seconds;
+    const TimeInterval target = manual_->uptime() + seconds;
     for (;;) {
         runUntilIdle();
         auto [has, due] = nextDue();
         if (!has || due > target) break;
-        if (due > manual_->now()) manual_->set(due);
+        if (due > manual_->uptime()) manual_->advance(due - manual_->uptime());
     }
-    manual_->set(target);
+    manual_->advance(target - manual_->uptime());
     runUntilIdle();
 }
 
@@ -155,7 +160,7 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeco
         if (pred()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::unique_lock lock(mutex_);
-        bool ready = !tasks_.empty() && tasks_.begin()->first.first <= clock_->now();
+        bool ready = !tasks_.empty() && tasks_.begin()->first.first <= clock_->uptime();
         if (!ready) wake_.wait_for(lock, std::chrono::milliseconds(5));
     }
 }
@@ -174,5 +179,6 @@ void dispatchMain(Task task) { RunLoop::main().post(std::move(task)); }
 void dispatchMainAfter(TimeInterval seconds, Task task) { RunLoop::main().postAfter(seconds, std::move(task)); }
 bool isMainThread() { return RunLoop::main().isCurrentThread(); }
 TimeInterval now() { return RunLoop::main().now(); }
+TimeInterval uptime() { return RunLoop::main().uptime(); }
 
 }  // namespace base

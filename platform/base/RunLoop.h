@@ -16,7 +16,8 @@
 namespace base {
 
 // The main thread's loop. Every delay reads its clock: real time in the app, a manual clock in tests.
-// Tasks run in order of due time, then of posting.
+// Tasks fall due on the clock's uptime, so a wall clock set back delays none of them. Tasks run in
+// order of due time, then of posting.
 class RunLoop {
 public:
     using TaskId = uint64_t;
@@ -27,7 +28,9 @@ public:
     TaskId post(Task task) { return postAfter(0, std::move(task)); }
     TaskId postAfter(TimeInterval seconds, Task task);
     void cancel(TaskId id);
+    // The wall clock (seconds since 1970), and the clock that never steps back that delays count on.
     TimeInterval now() const;
+    TimeInterval uptime() const;
 
     // The thread that runs the loop; the one that first asked for it until told otherwise.
     void bindToCurrentThread();
@@ -37,8 +40,8 @@ public:
     void run();
     void quit();
 
-    // For a host that waits in its own event loop: when the earliest task falls due (nothing when there
-    // is none), and a handler called after every post, from the posting thread, to wake that loop.
+    // For a host that waits in its own event loop: when the earliest task falls due, on uptime (nothing
+    // when there is none), and a handler called after every post, from the posting thread, to wake that loop.
     std::optional<TimeInterval> nextTaskDue() const;
     void setWakeHandler(std::function<void()> handler);
 
@@ -77,5 +80,7 @@ void dispatchMain(Task task);
 void dispatchMainAfter(TimeInterval seconds, Task task);
 bool isMainThread();
 TimeInterval now();
+// For spans: delays, animations, how long a touch or a hold has lasted.
+TimeInterval uptime();
 
 }  // namespace base

@@ -123,7 +123,7 @@ int millisecondsToNextTask() {
     auto& loop = base::RunLoop::main();
     auto due = loop.nextTaskDue();
     if (!due) return -1;
-    double wait = (*due - loop.now()) * 1000;
+    double wait = (*due - loop.uptime()) * 1000;
     return wait <= 0 ? 0 : int(std::ceil(std::min(wait, 60000.0)));
 }
 

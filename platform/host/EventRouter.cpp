@@ -7,9 +7,7 @@
 #include "platform/host/Picture.h"
 #include "platform/host/ScreenKeyEvents.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/KeyCommands.h"
 #include "platform/ui/PickerView.h"
-#include "platform/ui/ScreenKeys.h"
 #include "platform/ui/ScrollView.h"
 
 namespace host {
@@ -73,7 +71,7 @@ void EventRouter::handle(const SDL_Event& event) {
             break;
         }
         case SDL_KEYDOWN:
-            if (!screenKeyPressed(event.key, pointer_)) key(event.key);
+            screenKeyPressed(event.key, pointer_);
             break;
         default:
             break;
@@ -106,22 +104,6 @@ void EventRouter::hover(ui::Window& window, gfx::Point at) {
             if (component >= 0) picker->setKeyComponent(component);
             return;
         }
-    }
-}
-
-void EventRouter::key(const SDL_KeyboardEvent& key) {
-    switch (key.keysym.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            if (!ui::keys::pressReturn()) ui::keys::confirm();
-            return;
-        case SDLK_TAB: {
-            const bool forward = (key.keysym.mod & KMOD_SHIFT) == 0;
-            if (!ui::keys::moveFocus(forward)) ui::keys::focusField(forward);
-            return;
-        }
-        default:
-            return;
     }
 }
 

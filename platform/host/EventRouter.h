@@ -37,7 +37,6 @@ class EventRouter {
     void wheel(ui::Window& window, gfx::Point at, gfx::Point notches);
     // The picker column the pointer comes over is the one the arrow keys turn.
     void hover(ui::Window& window, gfx::Point at);
-    void key(const SDL_KeyboardEvent& key);
 
     gfx::Size points_;
     // Follows the window's size events: a window manager may resize the window at any time.

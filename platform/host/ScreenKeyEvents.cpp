@@ -1,5 +1,7 @@
 #include "platform/host/ScreenKeyEvents.h"
 
+#include "platform/ui/Application.h"
+#include "platform/ui/KeyCommands.h"
 #include "platform/ui/ScreenKeys.h"
 
 namespace host {
@@ -24,20 +26,40 @@ constexpr ScrollBinding kScrollKeys[] = {
     {SDLK_RIGHT, ScrollKey::Right, ScrollKey::Right},
 };
 
+// The keys that tap or move the caret between fields.
+bool tapsOrMoves(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE || key == SDLK_TAB;
+}
+
 }  // namespace
 
-bool screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> pointer) {
-    if (key.keysym.sym == SDLK_ESCAPE) {
-        ui::keys::escape();
-        return true;
-    }
+void screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> pointer) {
+    const SDL_Keycode sym = key.keysym.sym;
     const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    // As a click then, no key reaches anything while a transition holds touches off.
+    if (ui::Application::shared().isIgnoringInteractionEvents()) return;
+    if (tapsOrMoves(sym)) {
+        // Held, the key taps once: its repeats would press a button again and again, or tap what its
+        // own first press opened.
+        if (key.repeat) return;
+        switch (sym) {
+            case SDLK_ESCAPE:
+                ui::keys::escape();
+                break;
+            case SDLK_TAB:
+                if (!ui::keys::moveFocus(!shift)) ui::keys::focusField(!shift);
+                break;
+            default:
+                // A form's field taps its main button (FormReturn), else the default control in front.
+                if (!ui::keys::pressReturn()) ui::keys::confirm();
+                break;
+        }
+        return;
+    }
     for (const ScrollBinding& binding : kScrollKeys) {
         // Refused while a field has the focus: the field takes the key.
-        if (binding.key == key.keysym.sym)
-            return ui::keys::scroll(shift ? binding.shifted : binding.plain, pointer);
+        if (binding.key == sym) ui::keys::scroll(shift ? binding.shifted : binding.plain, pointer);
     }
-    return false;
 }
 
 }  // namespace host

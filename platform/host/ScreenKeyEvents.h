@@ -8,11 +8,14 @@
 
 namespace host {
 
-// The desktop keys that act on the screen rather than in a field: Escape taps the cancel in front;
+// The desktop keys that act on the screen rather than in a field, each as a finger would: Return does the
+// focused field's return (on a form's last field, a tap on its main button), else taps the default
+// control in front; Escape taps the cancel in front; Tab and Shift+Tab move the caret between fields;
 // with no field focused, Up and Down turn the picker in front and Left and Right move between its
 // columns, else Up and Down, Page Up and Down, Space and Shift+Space scroll the list or page under the
 // pointer (a point of the screen, none while it is off the picture), and Left and Right turn the paging
-// views. True when the key was used up here.
-bool screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> pointer);
+// views. While a transition holds touches off, none of them reaches anything; a held Return, Escape or
+// Tab acts once.
+void screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> pointer);
 
 }  // namespace host

@@ -50,7 +50,7 @@ struct URLConnection::Transfer {
             if (auto connection = owner.lock()) connection->handle(std::move(event));
         });
     }
-    void touch() { lastActivity.store(base::now()); }
+    void touch() { lastActivity.store(base::uptime()); }
     // Once the multi handle is done with the exchange, on the network thread: the easy handle goes back
     // to the pool, and what only this side used is freed here rather than by the main thread.
     void release();
@@ -619,7 +619,7 @@ void URLConnection::scheduleIdleCheck(base::TimeInterval delay) {
 
 void URLConnection::checkIdle() {
     if (state_ != State::Running) return;
-    const base::TimeInterval idle = base::now() - transfer_->lastActivity.load();
+    const base::TimeInterval idle = base::uptime() - transfer_->lastActivity.load();
     if (idle < request_.timeoutInterval) {
         scheduleIdleCheck(request_.timeoutInterval - idle);
         return;

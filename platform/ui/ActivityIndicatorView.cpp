@@ -30,7 +30,7 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
 void ActivityIndicatorView::startAnimating() {
     if (animating_) return;
     animating_ = true;
-    startedAt_ = base::now();
+    startedAt_ = base::uptime();
     setHidden(false);
 }
 
@@ -41,7 +41,7 @@ void ActivityIndicatorView::stopAnimating() {
 
 double ActivityIndicatorView::rotation() const {
     if (!animating_) return 0;
-    return std::fmod(base::now() - startedAt_, 1.0) * 2 * M_PI;
+    return std::fmod(base::uptime() - startedAt_, 1.0) * 2 * M_PI;
 }
 
 gfx::Size ActivityIndicatorView::sizeThatFits(const gfx::Size& size) const {

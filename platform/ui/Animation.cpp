@@ -236,7 +236,7 @@ class AnimationEngine {
         change.view = std::static_pointer_cast<View>(self.lock());
         change.property = p;
         // A new animation starts where the view is seen now; later key frames start where the last one ended.
-        change.from = firstForProperty ? presented(v, p, base::now()) : oldModel;
+        change.from = firstForProperty ? presented(v, p, base::uptime()) : oldModel;
         change.relativeStart = c.relativeStart;
         change.relativeDuration = c.relativeDuration;
         c.changes.push_back(std::move(change));
@@ -289,7 +289,7 @@ class AnimationEngine {
         auto& state = engine();
         bool animate = state.enabled && state.suppressed == 0 && duration > 0;
         Context c;
-        c.start = base::now() + std::max(0.0, delay);
+        c.start = base::uptime() + std::max(0.0, delay);
         c.duration = duration;
         c.curve = curveFromOptions(options);
         c.springDamping = damping;
@@ -304,7 +304,7 @@ class AnimationEngine {
         }
         // Each completion runs at its own scheduled end, whatever later animations did to the views.
         base::TimeInterval end = animate ? std::max(0.0, delay) + duration : 0;
-        for (auto& t : state.transactions) t.end = std::max(t.end, base::now() + end);
+        for (auto& t : state.transactions) t.end = std::max(t.end, base::uptime() + end);
         if (completion) base::RunLoop::main().postAfter(end, [completion] { completion(true); });
     }
 
@@ -331,7 +331,7 @@ void View::recordChange(AnimatedProperty property, const AnimatedValue& oldValue
 }
 
 ViewPresentation View::presentation() const {
-    base::TimeInterval now = base::now();
+    base::TimeInterval now = base::uptime();
     ViewPresentation p;
     p.center = std::get<gfx::Point>(AnimationEngine::presented(*this, AnimatedProperty::Center, now));
     p.bounds = std::get<gfx::Rect>(AnimationEngine::presented(*this, AnimatedProperty::Bounds, now));
@@ -344,7 +344,7 @@ ViewPresentation View::presentation() const {
 }
 
 bool View::hasRunningAnimations() const {
-    base::TimeInterval now = base::now();
+    base::TimeInterval now = base::uptime();
     return std::any_of(animations_.begin(), animations_.end(), [&](auto& a) { return a.end() > now; });
 }
 
@@ -406,7 +406,7 @@ void Transaction::commit() {
         state.transactions.back().end = std::max(state.transactions.back().end, frame.end);
     }
     if (!frame.completion) return;
-    base::TimeInterval wait = std::max(0.0, frame.end - base::now());
+    base::TimeInterval wait = std::max(0.0, frame.end - base::uptime());
     base::RunLoop::main().postAfter(wait, std::move(frame.completion));
 }
 

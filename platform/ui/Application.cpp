@@ -58,10 +58,10 @@ void Application::setStatusBarHidden(bool hidden) {
 }
 
 void Application::ignoreInteractionEventsFor(base::TimeInterval duration) {
-    ignoringUntil_ = std::max(ignoringUntil_, base::now() + duration);
+    ignoringUntil_ = std::max(ignoringUntil_, base::uptime() + duration);
 }
 
-bool Application::isIgnoringInteractionEvents() const { return base::now() < ignoringUntil_; }
+bool Application::isIgnoringInteractionEvents() const { return base::uptime() < ignoringUntil_; }
 
 bool Application::launch(const base::Value& launchOptions) {
     bool ok = delegate_ ? delegate_->didFinishLaunching(launchOptions) : true;

@@ -91,7 +91,7 @@ class Application {
     // As on the phone, a touch that begins while a screen, card or sheet moves in or out reaches
     // nothing: each animated transition holds touches off from now to its own scheduled end. A span on
     // the clock rather than a begin/end pair, so a transition cut short or freed can never leave the
-    // app deaf.
+    // app deaf; on the clock that never steps back, so a wall clock set back cannot lengthen it.
     void ignoreInteractionEventsFor(base::TimeInterval duration);
     bool isIgnoringInteractionEvents() const;
 

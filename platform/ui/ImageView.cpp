@@ -8,7 +8,7 @@ namespace ui {
 
 ImageView::ImageView(const gfx::Rect& frame) : View(frame) {
     setUserInteractionEnabled(false);
-    shownSince_ = base::now();
+    shownSince_ = base::uptime();
 }
 
 std::shared_ptr<ImageView> ImageView::make(const Image& image) {
@@ -19,7 +19,7 @@ std::shared_ptr<ImageView> ImageView::make(const Image& image) {
 
 void ImageView::setImage(std::optional<Image> image) {
     image_ = std::move(image);
-    shownSince_ = base::now();
+    shownSince_ = base::uptime();
     setNeedsDisplay();
 }
 
@@ -30,7 +30,7 @@ base::TimeInterval ImageView::animationDuration() const {
 
 void ImageView::startAnimating() {
     if (animationImages_.empty()) return;
-    animationStart_ = base::now();
+    animationStart_ = base::uptime();
 }
 
 void ImageView::stopAnimating() { animationStart_.reset(); }
@@ -38,14 +38,14 @@ void ImageView::stopAnimating() { animationStart_.reset(); }
 bool ImageView::isAnimating() const {
     if (!animationStart_ || animationImages_.empty()) return false;
     if (repeatCount_ == 0) return true;
-    return base::now() - *animationStart_ < repeatCount_ * animationDuration();
+    return base::uptime() - *animationStart_ < repeatCount_ * animationDuration();
 }
 
 std::optional<size_t> ImageView::frameIndex(size_t count, base::TimeInterval round,
                                             base::TimeInterval since) const {
     if (count == 0) return std::nullopt;
     if (round <= 0) return 0;
-    double elapsed = base::now() - since;
+    double elapsed = base::uptime() - since;
     auto index = static_cast<size_t>(std::floor(std::fmod(elapsed, round) / round * count));
     return std::min(index, count - 1);
 }

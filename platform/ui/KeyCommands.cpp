@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/ReadingOrder.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -54,6 +55,7 @@ bool moveFocus(bool forward) {
     if (!root) return false;
     std::vector<View*> fields;
     collectFields(*root, fields);
+    sortInReadingOrder(fields);
     auto at = std::find(fields.begin(), fields.end(), view);
     if (at == fields.end() || fields.size() < 2) return false;
     const size_t index = static_cast<size_t>(at - fields.begin());

@@ -9,7 +9,8 @@ namespace keys {
 // A field with a return action of its own takes it, else the focus moves to the next field. A text
 // view starts a new line.
 bool pressReturn();
-// The focus to the next (or previous) field of the focused field's screen, round at the ends.
+// The focus to the next (or previous) field of the focused field's screen, in the order the person
+// reads them there (ReadingOrder.h), round at the ends.
 bool moveFocus(bool forward);
 // The selection to the general pasteboard (never out of a secure field); cut removes it.
 bool copy();

@@ -55,14 +55,14 @@ gfx::Rect Keyboard::frame() { return state().visible ? shownFrame() : hiddenFram
 
 bool Keyboard::isSliding() {
     const auto& s = state();
-    return s.slideStart >= 0 && base::RunLoop::main().now() < s.slideStart + kAnimationDuration;
+    return s.slideStart >= 0 && base::RunLoop::main().uptime() < s.slideStart + kAnimationDuration;
 }
 
 gfx::Rect Keyboard::presentedFrame() {
     const auto& s = state();
     const gfx::Rect end = frame();
     if (!isSliding()) return end;
-    const double t = (base::RunLoop::main().now() - s.slideStart) / kAnimationDuration;
+    const double t = (base::RunLoop::main().uptime() - s.slideStart) / kAnimationDuration;
     const double p = curveProgress(AnimationCurve::EaseOut, std::max(0.0, t));
     gfx::Rect at = end;
     at.origin.y = s.slideFrom.origin.y + (end.origin.y - s.slideFrom.origin.y) * p;
@@ -138,7 +138,7 @@ void Keyboard::firstResponderChanged() {
     if (wanted == s.visible) return;
     gfx::Rect begin = s.visible ? shownFrame() : hiddenFrame();
     s.slideFrom = presentedFrame();
-    s.slideStart = base::RunLoop::main().now();
+    s.slideStart = base::RunLoop::main().uptime();
     s.visible = wanted;
     if (wanted)
         s.input = first;

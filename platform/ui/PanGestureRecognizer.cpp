@@ -37,13 +37,13 @@ gfx::Point PanGestureRecognizer::velocityInView(const View* view) const {
 void PanGestureRecognizer::touchesBegan(const Touches& touches) {
     if (numberOfTouches() > touches.size()) return;  // a further finger joins the gesture under way
     start_ = last_ = centroidInWindow();
-    lastTime_ = base::now();
+    lastTime_ = base::uptime();
     velocity_ = {};
 }
 
 void PanGestureRecognizer::touchesMoved(const Touches& touches) {
     gfx::Point p = centroidInWindow();
-    base::TimeInterval now = base::now();
+    base::TimeInterval now = base::uptime();
     if (now > lastTime_) {
         velocity_ = {(p.x - last_.x) / (now - lastTime_), (p.y - last_.y) / (now - lastTime_)};
         lastTime_ = now;

@@ -9,6 +9,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/EditableText.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ReadingOrder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -188,15 +189,25 @@ bool escape() {
     return false;
 }
 
+bool tap(View& view) {
+    // A click on a disabled button would reach what is around it (ending editing, say): the key that
+    // stands for the button does nothing.
+    if (auto* control = dynamic_cast<Control*>(&view); control && !control->isEnabled()) return false;
+    auto window = laidOutKeyWindow();
+    if (!window || view.window() != window.get() || Application::shared().isIgnoringInteractionEvents() ||
+        !reachable(*window, view))
+        return false;
+    tapAt(*window, shownPart(*window, view).center());
+    return true;
+}
+
 bool confirm() {
     if (fieldFocused()) return false;
     auto window = laidOutKeyWindow();
     if (!window) return false;
     Control* control = front<Control>(
         *window, [](Control& control) { return control.isDefaultControl() && control.isEnabled(); });
-    if (!control) return false;
-    tapAt(*window, shownPart(*window, *control).center());
-    return true;
+    return control && tap(*control);
 }
 
 bool focusField(bool first) {
@@ -210,6 +221,7 @@ bool focusField(bool first) {
         fields);
     std::erase_if(fields, [&](View* field) { return !reachable(*window, *field); });
     if (fields.empty()) return false;
+    sortInReadingOrder(fields);
     return (first ? fields.front() : fields.back())->becomeFirstResponder();
 }
 

@@ -6,9 +6,17 @@
 
 namespace ui {
 
+class View;
+
 // What the desktop keyboard's keys do to what is on screen rather than to a field: each is one more way
 // to do what a finger does there. The window host calls these.
 namespace keys {
+
+// A key that stands for a tap on the view: a tap at the middle of its shown part, through the window's
+// touches as a finger gives it, so that whatever stops a finger stops the key: nothing when the tap would
+// land elsewhere (a status overlay or a screen over the view, the view hidden or off the window), on a
+// disabled control, or while a transition holds touches off. True when it tapped.
+bool tap(View& view);
 
 // Taps the front cancel that a tap could reach: a cancel control (see Control::isCancelControl), or
 // the surroundings of a popup that a tap outside closes (View::closesOnTap), where a tap lands on them.
@@ -20,7 +28,8 @@ bool escape();
 // Control::isDefaultControl). False when there is none.
 bool confirm();
 
-// Unless a field has the focus: the caret into the first (else the last) field a tap could reach.
+// Unless a field has the focus: the caret into the first (else the last) field a tap could reach, in the
+// order the person reads them (ReadingOrder.h).
 bool focusField(bool first);
 
 enum class ScrollKey { LineUp, LineDown, PageUp, PageDown, Left, Right };

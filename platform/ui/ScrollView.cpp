@@ -64,7 +64,7 @@ void ScrollView::setContentOffset(const gfx::Point& offset, bool animated) {
     stopMotion();
     if (offset == contentOffset()) return;
     startMotion(Motion::Animating,
-                Path{contentOffset(), offset, base::now(), kScrollAnimationDuration, false, {}});
+                Path{contentOffset(), offset, base::uptime(), kScrollAnimationDuration, false, {}});
 }
 
 gfx::Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
@@ -133,7 +133,7 @@ void ScrollView::stopMotion() {
 
 void ScrollView::step() {
     tick_ = 0;
-    base::TimeInterval t = base::now() - path_.start;
+    base::TimeInterval t = base::uptime() - path_.start;
     base::TimeInterval left = path_.duration - t;
     if (left <= 1e-6) {
         finishMotion();
@@ -224,9 +224,9 @@ void ScrollView::endDragging(const gfx::Point& releaseVelocity) {
         gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
         gfx::Point target{settle(offset.x, bounds().size.width, v.x, lo.x, hi.x),
                           settle(offset.y, bounds().size.height, v.y, lo.y, hi.y)};
-        if (target != offset) path = Path{offset, target, base::now(), kScrollAnimationDuration, false, {}};
+        if (target != offset) path = Path{offset, target, base::uptime(), kScrollAnimationDuration, false, {}};
     } else if (gfx::Point inside = clampedOffset(offset); inside != offset) {
-        path = Path{offset, inside, base::now(), kScrollAnimationDuration, false, {}};
+        path = Path{offset, inside, base::uptime(), kScrollAnimationDuration, false, {}};
     } else if (double speed = std::hypot(v.x, v.y); speed >= kFlingSpeed) {
         // Exponential decay of the speed by the deceleration rate each millisecond, cut short where
         // the content reaches an edge.
@@ -243,7 +243,7 @@ void ScrollView::endDragging(const gfx::Point& releaseVelocity) {
         duration = std::min(hitTime(offset.x, v.x, lo.x, hi.x), hitTime(offset.y, v.y, lo.y, hi.y));
         double f = (std::exp(k * duration) - 1) / k;
         gfx::Point end = clampedOffset({offset.x + v.x * f, offset.y + v.y * f});
-        path = Path{offset, end, base::now(), duration, true, v};
+        path = Path{offset, end, base::uptime(), duration, true, v};
     }
 
     settle(path);
@@ -295,7 +295,7 @@ bool ScrollView::scrollWithWheel(const gfx::Point& notches) {
     if (along.x == 0 && along.y == 0) return false;
 
     if (pagingEnabled_) {
-        const base::TimeInterval now = base::now();
+        const base::TimeInterval now = base::uptime();
         if (now - wheelBurst_.last > kWheelBurstGap) wheelBurst_ = {};
         wheelBurst_.last = now;
         const bool horizontal = std::abs(along.x) >= std::abs(along.y);
@@ -332,7 +332,7 @@ bool ScrollView::turnPage(int direction, bool horizontal) {
     if (std::abs(along - from) < 0.5) return false;
     beginDragging();
     dragging_ = false;
-    settle(Path{contentOffset(), to, base::now(), kScrollAnimationDuration, false, {}});
+    settle(Path{contentOffset(), to, base::uptime(), kScrollAnimationDuration, false, {}});
     return true;
 }
 
@@ -374,7 +374,7 @@ bool ScrollView::scrollToTop() {
         return true;
     }
     startMotion(Motion::Animating,
-                Path{contentOffset(), target, base::now(), kScrollAnimationDuration, false, {}});
+                Path{contentOffset(), target, base::uptime(), kScrollAnimationDuration, false, {}});
     scrollingToTop_ = true;
     return true;
 }

@@ -71,7 +71,7 @@ Window::TouchId Window::beginTouch(const gfx::Point& location) {
     touch->id_ = id;
     touch->window_ = this;
     touch->location_ = touch->previous_ = location;
-    touch->timestamp_ = base::now();
+    touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Began;
     View* hit = hitTest(location);
     if (hit) touch->view_ = hit->sharedView();
@@ -97,7 +97,7 @@ void Window::moveTouch(TouchId id, const gfx::Point& location) {
     auto touch = it->second;
     touch->previous_ = touch->location_;
     touch->location_ = location;
-    touch->timestamp_ = base::now();
+    touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Moved;
     dispatch(touch, TouchPhase::Moved);
 }
@@ -106,7 +106,7 @@ void Window::endTouch(TouchId id) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     auto touch = it->second;
-    touch->timestamp_ = base::now();
+    touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Ended;
     dispatch(touch, TouchPhase::Ended);
     finishTouch(touch);
@@ -116,7 +116,7 @@ void Window::cancelTouch(TouchId id) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     auto touch = it->second;
-    touch->timestamp_ = base::now();
+    touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Cancelled;
     dispatch(touch, TouchPhase::Cancelled);
     finishTouch(touch);

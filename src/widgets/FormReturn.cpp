@@ -1,5 +1,7 @@
 #include "widgets/FormReturn.h"
 
+#include "platform/ui/ScreenKeys.h"
+
 namespace tvk {
 
 FormReturn::~FormReturn() { forgetFields(); }
@@ -28,9 +30,9 @@ void FormReturn::returnPressed(ui::Control& field) {
         if (auto next = fields_[index + 1].lock()) next->becomeFirstResponder();
         return;
     }
-    auto button = mainButton_.lock();
-    if (!button || !button->isEnabled() || button->isHidden() || !button->window()) return;
-    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    // A tap on the button, so whatever stops a finger there (the status overlay of a submit already
+    // under way, a transition, a screen over the form) stops the key too.
+    if (auto button = mainButton_.lock()) ui::keys::tap(*button);
 }
 
 }  // namespace tvk

@@ -8,8 +8,8 @@
 
 namespace tvk {
 
-// Return, the same on every form: on a field it goes to the next one; on the last it presses the main
-// button as a tap would (nothing while the button is disabled or hidden). It answers the fields' return
+// Return, the same on every form: on a field it goes to the next one; on the last it is a tap on the main
+// button (nothing where a tap would not reach it or do anything: covered, hidden, disabled). It answers the fields' return
 // action, so the fields' delegate callbacks stay the screen's own. The caret goes nowhere by itself.
 class FormReturn {
   public:

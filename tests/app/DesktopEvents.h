@@ -80,14 +80,25 @@ class DesktopEvents {
         push(e);
     }
     void key(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+        keyDown(key, modifiers);
+        keyUp(key, modifiers);
+    }
+    // A key going down; held, the desktop sends it again and again as repeats.
+    void keyDown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
+        e.key.repeat = repeat ? 1 : 0;
         e.key.keysym.sym = key;
         e.key.keysym.mod = modifiers;
         push(e);
+    }
+    void keyUp(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+        SDL_Event e{};
         e.type = SDL_KEYUP;
         e.key.state = SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = modifiers;
         push(e);
     }
     void type(const std::string& text) {

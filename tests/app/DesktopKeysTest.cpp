@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "proto/Income.pb.h"
 #include "shell/MShare.h"
 #include "shell/ShareView.h"
 #include "shopping/screens/AddBuyerView.h"
@@ -71,9 +74,24 @@ class DesktopKeysTest : public testsupport::LoginFlowFixture {
         deliver(seconds);
     }
     static ui::Responder* focused() { return ui::Responder::firstResponder().get(); }
-    // The withdrawal form of a logged-in member, laid out.
+    // Held for `seconds`, the key comes again as the desktop's repeats: after a pause, many a second.
+    void hold(SDL_Keycode key, double seconds) {
+        constexpr double kRepeatDelay = 0.5, kRepeatEvery = 1.0 / 30;
+        events.keyDown(key);
+        deliver(kRepeatDelay);
+        for (double held = kRepeatDelay; held < seconds; held += kRepeatEvery) {
+            events.keyDown(key, KMOD_NONE, true);
+            deliver(kRepeatEvery);
+        }
+        events.keyUp(key);
+        deliver();
+    }
+    // The withdrawal form of a logged-in member with enough for any amount, laid out.
     std::shared_ptr<CashVC> openWithdrawalForm() {
-        testsupport::logIn(42, "token-42");
+        PBUser member;
+        member.set_uid(42);
+        member.set_balance(500);
+        testsupport::logIn(member, "token-42");
         server.answer("income/getCashRecords", envelopeWith(1, "", ""));
         auto cash = presentInStack(std::make_shared<CashVC>());
         runFor(1);
@@ -210,6 +228,100 @@ TEST_F(DesktopKeysTest, ReturnOnAFormLeavesTheFieldsOwnCallbacksInPlace) {
     deliver();
     EXPECT_EQ(pressed, 1);
 }
+
+// --- A key that stands for a tap is a tap
+
+// Return on a form's last field is a tap on its main button: a second Return while the status overlay
+// of the first is up reaches nothing, as a second click there does, and a held Return taps once.
+struct Submit {
+    const char* form;
+    const char* how;
+    double heldFor;  // 0: two presses 150 ms apart
+};
+
+void PrintTo(const Submit& submit, std::ostream* out) { *out << submit.form << ", " << submit.how; }
+
+class DesktopReturnTest : public DesktopKeysTest, public ::testing::WithParamInterface<Submit> {
+  protected:
+    // The withdrawal form filled in with the keys, the caret in its last field; the call its button makes.
+    const char* fillWithdrawal() {
+        PBUserBalance left;
+        left.set_balance(470);
+        server.answer("income/applyCash", envelopeWith(1, "", left.SerializeAsString()));
+        auto cash = openWithdrawalForm();
+        UserCashView& form = *cash->userCashView();
+        auto cell = [&](int section, int row) {
+            form.tableView()->layoutIfNeeded();
+            return std::dynamic_pointer_cast<UserCashCell>(
+                form.tableView()->cellForRowAtIndexPath({section, row}));
+        };
+        clickOn(cell(0, 0)->textField());
+        events.type("a@example.com");
+        deliver();
+        press(SDLK_RETURN);
+        EXPECT_EQ(focused(), cell(0, 1)->textField());
+        events.type("张三");
+        deliver();
+        clickOn(cell(1, 0)->button());
+        settle();
+        press(SDLK_RETURN);
+        EXPECT_EQ(form.applyCashParams().money(), 30.0f);
+        clickOn(cell(0, 1)->textField());
+        return "income/applyCash";
+    }
+    // The login screen with a wrong password typed, the caret in it.
+    const char* fillLogin() {
+        MUserStatic::instance()->cacheUserLoginAccount("13800138000");
+        server.answer("user/login", envelopeWith(-3, "密码错误"));
+        openFlow();
+        auto login = topAs<LoginVC>();
+        clickOn(login->passwordField());
+        events.type("wrong");
+        deliver();
+        return "user/login";
+    }
+};
+
+TEST_P(DesktopReturnTest, ReturnTwiceOrHeldOnTheLastFieldSubmitsOnce) {
+    const Submit& submit = GetParam();
+    const std::string form = submit.form;
+    const char* path = form == "withdrawal" ? fillWithdrawal() : fillLogin();
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_EQ(server.requestCount(path), 0u);
+
+    if (submit.heldFor > 0) {
+        hold(SDLK_RETURN, submit.heldFor);
+    } else {
+        press(SDLK_RETURN, KMOD_NONE, 0.15);
+        waitForRequests(path, 1);  // on its way, so a second call would not cancel it
+        press(SDLK_RETURN, KMOD_NONE, 0);
+    }
+    // Answered: the spinner has made way for the answer's message (which may have gone already).
+    waitUntil([&] {
+        auto hub = HubHelper::visibleHub();
+        return server.requestCount(path) > 0 && (!hub || hub->style() != HubStyle::Spinner);
+    });
+    runUntil([] { return false; }, 0.3);  // any later call on its way arrives
+    EXPECT_EQ(server.requestCount(path), 1u);
+
+    waitForMessageToGo();
+    press(SDLK_RETURN);
+    waitForRequests(path, 2);
+    EXPECT_EQ(server.requestCount(path), 2u) << "once the message has gone, Return submits again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DesktopReturnTest,
+                         ::testing::Values(Submit{"withdrawal", "twice 150 ms apart", 0},
+                                           Submit{"withdrawal", "held 2 s", 2},
+                                           Submit{"login", "twice 150 ms apart", 0},
+                                           Submit{"login", "held 3 s", 3}),
+                         [](const auto& info) {
+                             std::string name = std::string(info.param.form) + "_" + info.param.how;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
 
 // --- Escape closes what a cancel would
 
@@ -469,6 +581,17 @@ TEST_F(DesktopKeysTest, ReturnTapsTheButtonOfAOneButtonAlertOnly) {
     press(SDLK_RETURN);
     EXPECT_EQ(ui::AlertView::topAlert(), nullptr) << "its one button";
     EXPECT_EQ(answers, std::vector<int>{0});
+
+    // Held, Return taps once: its repeats leave alone the alert its own first press opened.
+    std::shared_ptr<ui::AlertView> opened;
+    showAlertViewWithMessage(*home_->view(), "分享到QQ", [&](int) {
+        opened = ui::AlertView::make("无法分享", "没有安装QQ，请安装QQ后再分享。", {}, "确定");
+        opened->show();
+    });
+    settle();
+    hold(SDLK_RETURN, 2);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ui::AlertView::topAlert(), opened) << "无法分享 stays up";
 }
 
 TEST_F(DesktopKeysTest, TabWithNoFieldFocusedPutsTheCaretInTheFirstField) {
@@ -485,6 +608,103 @@ TEST_F(DesktopKeysTest, TabWithNoFieldFocusedPutsTheCaretInTheFirstField) {
     window().endEditing(true);
     press(SDLK_TAB, KMOD_LSHIFT);
     EXPECT_EQ(focused(), login->passwordField()) << "Shift+Tab: the last field";
+    hold(SDLK_TAB, 2);
+    EXPECT_EQ(focused(), login->phoneField()) << "held, Tab moves on once";
+}
+
+// A table puts each new cell beneath the ones before it; Tab still goes down the form as it reads.
+TEST_F(DesktopKeysTest, TabFollowsTheWithdrawalFormFromTopToBottom) {
+    auto cash = openWithdrawalForm();
+    UserCashView& form = *cash->userCashView();
+    auto field = [&](int section, int row) -> ui::TextField* {
+        auto cell =
+            std::dynamic_pointer_cast<UserCashCell>(form.tableView()->cellForRowAtIndexPath({section, row}));
+        return cell ? cell->textField() : nullptr;
+    };
+    ui::TextField* const account = field(0, 0);
+    ui::TextField* const name = field(0, 1);
+    ui::TextField* const amount = field(1, 0);
+    ASSERT_TRUE(account && name && amount);
+    // The amount row's field takes the caret only when it can, as a tap on it would.
+    std::vector<ui::Responder*> order{account, name};
+    if (amount->canBecomeFirstResponder()) order.push_back(amount);
+
+    press(SDLK_TAB);
+    EXPECT_EQ(focused(), account) << "支付宝帐号 first";
+    for (size_t i = 1; i < order.size(); ++i) {
+        press(SDLK_TAB);
+        EXPECT_EQ(focused(), order[i]) << "Tab " << i + 1;
+    }
+    press(SDLK_TAB);
+    EXPECT_EQ(focused(), account) << "round at the end";
+    press(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(focused(), order.back()) << "Shift+Tab goes back";
+    window().endEditing(true);
+    press(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(focused(), order.back()) << "Shift+Tab with none focused: the last field";
+
+    clickOn(account);
+    hold(SDLK_RETURN, 2);
+    EXPECT_EQ(focused(), name) << "held, Return moves on one field";
+    EXPECT_EQ(hubText(), "") << "and goes no further, to the button";
+}
+
+// As a click, a key pressed while a screen, card or sheet moves in reaches nothing; once it is in, the
+// key works.
+TEST_F(DesktopKeysTest, AKeyDuringATransitionReachesNothing) {
+    struct Form {
+        std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
+        std::shared_ptr<ui::TextField> first = ui::TextField::make({20, 120, 300, 40});
+        std::shared_ptr<ui::TextField> last = ui::TextField::make({20, 180, 300, 40});
+        std::shared_ptr<ui::Button> button = ui::Button::make({20, 240, 300, 44});
+        FormReturn keys;
+        int pressed = 0;
+        void tapped() { ++pressed; }
+    };
+    auto pushForm = [&] {
+        auto form = std::make_shared<Form>();
+        for (const auto& view : std::vector<std::shared_ptr<ui::View>>{form->first, form->last, form->button})
+            form->screen->view()->addSubview(view);
+        form->button->addTarget(form.get(), &Form::tapped, ui::ControlEventTouchUpInside);
+        form->keys.setFields({form->first, form->last}, form->button);
+        presentInStack(std::make_shared<ui::ViewController>());
+        stack->pushViewController(form->screen, true);
+        return form;
+    };
+    struct Case {
+        const char* key;
+        std::function<void()> start;  // starts the transition
+        SDL_Keycode sym;
+        std::function<bool()> reached;
+    };
+    std::shared_ptr<Form> form;
+    std::shared_ptr<ui::ActionSheet> sheet;
+    const std::vector<Case> cases{
+        {"Tab", [&] { form = pushForm(); }, SDLK_TAB, [&] { return focused() == form->first.get(); }},
+        {"Return on the last field",
+         [&] {
+             form = pushForm();
+             form->last->becomeFirstResponder();
+         },
+         SDLK_RETURN, [&] { return form->pressed == 1; }},
+        {"Down on a picker",
+         [&] { sheet = ActionSheetPicker::show(*home_->view(), "提现金额", {"30", "50", "100", "200"}, 0, {}); },
+         SDLK_DOWN,
+         [&] { return dynamic_cast<ui::PickerView&>(*sheet->accessoryView()).selectedRowInComponent(0) == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.start();
+        press(c.sym, KMOD_NONE, 0);
+        EXPECT_FALSE(c.reached()) << "pressed as it moves in";
+        settle();
+        press(c.sym, KMOD_NONE, 0);
+        EXPECT_TRUE(c.reached()) << "pressed once it is in";
+        window().endEditing(true);
+        if (stack) home_->dismissViewController(false);
+        if (sheet) escape();
+        settle();
+    }
 }
 
 // --- Keys that scroll

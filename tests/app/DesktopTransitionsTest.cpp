@@ -15,6 +15,7 @@
 #include "accounts/AvatarVC.h"
 #include "accounts/LoginVC.h"
 #include "accounts/MUser.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertView.h"
@@ -272,6 +273,18 @@ TEST_F(DesktopTransitionsTest, TransitionsCutShortOrFreedEndOnTheirOwnTime) {
         click(at);
         EXPECT_EQ(reached, 1) << c.what << ": a click after it lands";
     }
+}
+
+TEST_F(DesktopTransitionsTest, AWallClockSetBackDuringATransitionHoldsClicksNoLonger) {
+    const gfx::Point at = openingAModalScreen(*this);
+    runFor(0);
+    click(at);
+    ASSERT_EQ(reached, 0);
+    auto& clock = *base::RunLoop::main().manualClock();
+    clock.setWallTime(base::now() - 3600);
+    runFor(kScreenMove);
+    click(at);
+    EXPECT_EQ(reached, 1) << "the hold ends with the transition, wherever the wall clock went";
 }
 
 TEST_F(DesktopTransitionsTest, EscapeTapsNothingWhileAnAlertComesInAndItsCancelOnceItIsIn) {

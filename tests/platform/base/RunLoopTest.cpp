@@ -37,6 +37,23 @@ TEST_F(RunLoopTest, DelayedTasksRunAtTheirDueTimeInOrder) {
     EXPECT_DOUBLE_EQ(base::now(), testsupport::kTestStartTime + 1.2);
 }
 
+// The wall clock may be set back or forward while the app runs; delays count on the clock that never
+// steps back, so each still runs after its own span.
+TEST_F(RunLoopTest, AWallClockSetBackOrForwardMovesNoDelay) {
+    for (const double step : {-3600.0, 3600.0}) {
+        SCOPED_TRACE(step);
+        bool ran = false;
+        base::dispatchMainAfter(1, [&] { ran = true; });
+        const base::TimeInterval wall = base::now();
+        RunLoop::main().manualClock()->setWallTime(wall + step);
+        EXPECT_DOUBLE_EQ(base::now(), wall + step) << "the wall clock reads as set";
+        runFor(0.9);
+        EXPECT_FALSE(ran);
+        runFor(0.2);
+        EXPECT_TRUE(ran);
+    }
+}
+
 TEST_F(RunLoopTest, CancelledTaskNeverRuns) {
     bool ran = false;
     auto id = RunLoop::main().postAfter(1, [&] { ran = true; });
