@@ -170,7 +170,7 @@ void ImageLoader::download(const std::string& url) {
             });
         });
     }
-    downloads_[url].deadline = base::now() + kDownloadDeadline;
+    downloads_[url].deadline = base::uptime() + kDownloadDeadline;
     fetch(url, url, 0);
     scheduleWatch();
 }
@@ -241,7 +241,7 @@ void ImageLoader::watch() {
     for (RequestId id : abandoned) cancel(id);
     std::vector<std::string> late;
     for (const auto& [url, d] : downloads_) {
-        if (base::now() >= d.deadline) late.push_back(url);
+        if (base::uptime() >= d.deadline) late.push_back(url);
     }
     for (const auto& url : late) finishDownload(url, std::nullopt);
     scheduleWatch();
