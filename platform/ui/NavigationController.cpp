@@ -191,6 +191,17 @@ void NavigationController::beginLeaving(std::shared_ptr<ViewController> controll
     leaving_ = std::move(controller);
     leavingX_ = 0;
     leavingEnd_ = base::now();
+    // The tab bar that comes back with the screen below lies beneath the one going away.
+    auto tabs = tabBarController();
+    if (!tabs || tabs->selectedViewController().get() != this || !tabs->tabBar().isHidden() ||
+        !isViewLoaded() || !leaving_->isViewLoaded())
+        return;
+    const bool hidesBelow = std::any_of(stack_.begin(), stack_.end(), [this](const Entry& e) {
+        return e.hidesBottomBar && e.controller != leaving_;
+    });
+    if (hidesBelow) return;
+    tabs->lendTabBar(*view(), leaving_->view().get());
+    tabBarLent_ = true;
 }
 
 void NavigationController::moveLeaving(double x, base::TimeInterval duration) {
@@ -213,6 +224,10 @@ void NavigationController::moveLeaving(double x, base::TimeInterval duration) {
 
 void NavigationController::endLeaving() {
     leaving_.reset();
+    if (tabBarLent_) {
+        tabBarLent_ = false;
+        if (auto tabs = tabBarController()) tabs->takeBackTabBar();
+    }
     if (!barLeaves_) return;
     barLeaves_ = false;
     bar_->removeAllAnimations();

@@ -128,6 +128,7 @@ class NavigationController : public ViewController {
     base::TimeInterval leavingEnd_ = 0;
     bool barLeaves_ = false;
     bool barHiddenAtEnd_ = false;
+    bool tabBarLent_ = false;
 };
 
 }  // namespace ui

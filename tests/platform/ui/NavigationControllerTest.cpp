@@ -5,6 +5,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -455,6 +456,68 @@ TEST_F(NavigationControllerTest, BackToABarlessScreenTheLeavingScreenKeepsItsBar
     EXPECT_TRUE(bar.isHidden());
     EXPECT_TRUE(nav->isNavigationBarHidden());
     EXPECT_EQ(bar.frame().minX(), 0);
+}
+
+TEST_F(NavigationControllerTest, TheTabBarComingBackLiesBeneathTheLeavingScreen) {
+    constexpr base::TimeInterval kMove = ui::ViewController::kTransitionDuration;
+    const gfx::Color under = gfx::Color::rgb255(200, 40, 40);
+    const gfx::Color leaving = gfx::Color::rgb255(40, 40, 200);
+    auto nav = ui::NavigationController::make(coloured("A", under));
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({nav});
+    show(tabs);
+    auto page = coloured("B", leaving);
+    page->setHidesBottomBarWhenPushed(true);
+    const double w = window->bounds().width();
+    const double y = window->bounds().height() - ui::TabBar::kHeight / 2;
+    auto push = [&] {
+        nav->pushViewController(page, false);
+        ASSERT_TRUE(tabs->tabBar().isHidden());
+    };
+
+    struct Case {
+        const char* how;
+        std::function<void()> pop;
+        base::TimeInterval lasts;
+        bool popped;
+    };
+    const Case cases[] = {
+        {"the back item", [&] { nav->navigationBar().onBackButton(); }, kMove, true},
+        {"the end of a swipe back",
+         [&] {
+             nav->beginInteractivePop();
+             nav->updateInteractivePop(0.2);
+             nav->finishInteractivePop();
+         },
+         0.8 * kMove, true},
+        {"a swipe given up",
+         [&] {
+             nav->beginInteractivePop();
+             nav->updateInteractivePop(0.8);
+             nav->cancelInteractivePop();
+         },
+         0.8 * kMove, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        push();
+        c.pop();
+        runFor(c.lasts / 2);
+        const gfx::Image shot = ui::ViewRenderer::snapshot(*window, 1);
+        auto edge = testsupport::inkBounds(
+            shot, [&](gfx::Color p) { return testsupport::sameColor(p, leaving); }, gfx::Rect{0, y, w, 1});
+        ASSERT_TRUE(edge) << "the leaving screen covers its part of the tab bar's row";
+        EXPECT_GT(edge->minX(), 1);
+        EXPECT_EQ(edge->maxX(), w);
+        const gfx::Color left = testsupport::at(shot, edge->minX() / 2, y);
+        EXPECT_FALSE(testsupport::sameColor(left, under)) << "the tab bar shows where the screen has gone";
+
+        runFor(c.lasts);
+        EXPECT_EQ(tabs->tabBar().superview(), tabs->view().get()) << "the bar is home again";
+        EXPECT_EQ(tabs->tabBar().isHidden(), !c.popped);
+        EXPECT_EQ(tabs->tabBar().frame().maxY(), window->bounds().height());
+        if (!c.popped) nav->popViewController(false);
+    }
 }
 
 class TabDelegate : public ui::TabBarControllerDelegate {
