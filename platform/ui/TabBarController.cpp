@@ -143,6 +143,8 @@ void TabBarController::takeBackTabBar() {
 }
 
 void TabBarController::updateTabBarVisibility() {
+    // A lent bar shows until it comes home, whatever the stack says meanwhile.
+    if (tabBarLent_) return;
     auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController());
     tabBar_->setHidden(nav && nav->hidesBottomBar());
 }

@@ -462,7 +462,10 @@ TEST_F(NavigationControllerTest, TheTabBarComingBackLiesBeneathTheLeavingScreen)
     constexpr base::TimeInterval kMove = ui::ViewController::kTransitionDuration;
     const gfx::Color under = gfx::Color::rgb255(200, 40, 40);
     const gfx::Color leaving = gfx::Color::rgb255(40, 40, 200);
-    auto nav = ui::NavigationController::make(coloured("A", under));
+    // A root with a header of its own: hiding the navigation bar leaves the tab bar's part alone.
+    auto root = std::make_shared<BarlessScreen>("A", log, ui::StatusBarStyle::Default);
+    root->view()->setBackgroundColor(under);
+    auto nav = ui::NavigationController::make(root);
     auto tabs = std::make_shared<ui::TabBarController>();
     tabs->setViewControllers({nav});
     show(tabs);
@@ -497,6 +500,13 @@ TEST_F(NavigationControllerTest, TheTabBarComingBackLiesBeneathTheLeavingScreen)
              nav->cancelInteractivePop();
          },
          0.8 * kMove, false},
+        {"mid-swipe",
+         [&] {
+             nav->beginInteractivePop();
+             nav->updateInteractivePop(0.2);
+             runFor(1);
+         },
+         0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -512,7 +522,8 @@ TEST_F(NavigationControllerTest, TheTabBarComingBackLiesBeneathTheLeavingScreen)
         const gfx::Color left = testsupport::at(shot, edge->minX() / 2, y);
         EXPECT_FALSE(testsupport::sameColor(left, under)) << "the tab bar shows where the screen has gone";
 
-        runFor(c.lasts);
+        if (nav->isInteractivePopRunning()) nav->cancelInteractivePop();
+        runFor(c.lasts + kMove);
         EXPECT_EQ(tabs->tabBar().superview(), tabs->view().get()) << "the bar is home again";
         EXPECT_EQ(tabs->tabBar().isHidden(), !c.popped);
         EXPECT_EQ(tabs->tabBar().frame().maxY(), window->bounds().height());
