@@ -9,6 +9,7 @@
 #include "platform/host/CommandChannel.h"
 #include "platform/host/DesktopServices.h"
 #include "platform/host/EventRouter.h"
+#include "platform/host/EventWait.h"
 #include "platform/host/Host.h"
 #include "platform/host/Motion.h"
 #include "platform/host/Picture.h"
@@ -101,6 +102,8 @@ class DesktopWindow {
         sdl().RenderPresent(renderer_);
     }
 
+    SDL_Window* sdlWindow() const { return window_; }
+
     // The window's size in the units its events give positions in.
     gfx::Size size() const {
         int width = 0, height = 0;
@@ -127,22 +130,32 @@ int millisecondsToNextTask() {
     return wait <= 0 ? 0 : int(std::ceil(std::min(wait, 60000.0)));
 }
 
+// Every event waiting, until a quit; whether there was any.
+bool handleEvents(EventRouter& router) {
+    bool any = false;
+    SDL_Event event;
+    while (!quitWasRequested() && sdl().PollEvent(&event)) {
+        router.handle(event);
+        any = true;
+    }
+    return any;
+}
+
 }  // namespace
 
 int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOptions& options) {
     DesktopWindow desktop;
     if (!desktop.open(options)) return -1;
+    // The handler may still run on another thread after the loop ends: it shares the wait.
+    auto events = std::make_shared<EventWait>();
+    events->watch(desktop.sdlWindow());
     quitOnSignals();
 
     auto& loop = base::RunLoop::main();
     loop.bindToCurrentThread();
-    const Uint32 wakeEvent = sdl().RegisterEvents(1);
-    // Other threads post network answers and the like: wake the event wait for them.
-    loop.setWakeHandler([wakeEvent] {
-        if (base::isMainThread()) return;
-        SDL_Event wake{};
-        wake.type = wakeEvent;
-        sdl().PushEvent(&wake);
+    // Other threads post network answers, quit requests and the like: wake the event wait for them.
+    loop.setWakeHandler([events] {
+        if (!base::isMainThread()) events->wake();
     });
 
     ui::Application::shared().setURLOpener(std::make_shared<SDLURLOpener>());
@@ -176,11 +189,10 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
 
         int wait = millisecondsToNextTask();
         if (inMotion) wait = wait < 0 ? kFrameMilliseconds : std::min(wait, kFrameMilliseconds);
-        SDL_Event event;
-        const bool got = wait < 0 ? sdl().WaitEvent(&event) : sdl().WaitEventTimeout(&event, wait);
-        if (got) {
-            router.handle(event);
-            while (sdl().PollEvent(&event)) router.handle(event);
+        // Events read from the display already wait in SDL's queue, where a wait would not see them.
+        if (!handleEvents(router)) {
+            events->wait(wait);
+            handleEvents(router);
         }
         // Something happened (an event, or a task fell due): draw the result.
         dirty = true;

@@ -30,11 +30,8 @@ SDL open() {
     library.find(s.StopTextInput, "SDL_StopTextInput");
     library.find(s.IsTextInputActive, "SDL_IsTextInputActive");
     library.find(s.SetTextInputRect, "SDL_SetTextInputRect");
-    library.find(s.RegisterEvents, "SDL_RegisterEvents");
-    library.find(s.PushEvent, "SDL_PushEvent");
     library.find(s.PollEvent, "SDL_PollEvent");
-    library.find(s.WaitEvent, "SDL_WaitEvent");
-    library.find(s.WaitEventTimeout, "SDL_WaitEventTimeout");
+    library.find(s.GetWindowWMInfo, "SDL_GetWindowWMInfo");
     library.find(s.OpenURL, "SDL_OpenURL");
     library.find(s.HasClipboardText, "SDL_HasClipboardText");
     library.find(s.GetClipboardText, "SDL_GetClipboardText");

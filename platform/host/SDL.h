@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+// SDL_syswm.h brings the window systems' headers and their macros: only where it is needed.
+struct SDL_SysWMinfo;
+
 namespace host {
 
 // SDL's entry points, from the library opened while the program runs rather than loaded with it: SDL and
@@ -30,11 +33,8 @@ struct SDL {
     decltype(&::SDL_StopTextInput) StopTextInput;
     decltype(&::SDL_IsTextInputActive) IsTextInputActive;
     decltype(&::SDL_SetTextInputRect) SetTextInputRect;
-    decltype(&::SDL_RegisterEvents) RegisterEvents;
-    decltype(&::SDL_PushEvent) PushEvent;
     decltype(&::SDL_PollEvent) PollEvent;
-    decltype(&::SDL_WaitEvent) WaitEvent;
-    decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
+    SDL_bool (*GetWindowWMInfo)(SDL_Window*, ::SDL_SysWMinfo*);
     decltype(&::SDL_OpenURL) OpenURL;
     decltype(&::SDL_HasClipboardText) HasClipboardText;
     decltype(&::SDL_GetClipboardText) GetClipboardText;

@@ -58,7 +58,7 @@ void NavigationController::addRecognizerBesidePopGesture(std::shared_ptr<Gesture
 
 void NavigationController::viewDidLoad() {
     ViewController::viewDidLoad();
-    if (auto top = topViewController()) placeView(top, false);
+    if (auto top = topViewController()) placeView(top);
 }
 
 std::vector<ViewController*> NavigationController::appearanceChildren() const {
@@ -97,17 +97,17 @@ void NavigationController::adopt(const std::shared_ptr<ViewController>& controll
     addChildViewController(controller);
 }
 
-void NavigationController::placeView(const std::shared_ptr<ViewController>& controller, bool belowTop) {
+void NavigationController::placeView(const std::shared_ptr<ViewController>& controller,
+                                     const ViewController* below) {
     if (!isViewLoaded()) return;
     auto container = view();
     auto v = controller->view();
     v->setFrame(container->bounds());
     v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    auto top = topViewController();
     View* above = bar_.get();
-    if (belowTop && top && top != controller && top->isViewLoaded() &&
-        top->view()->superview() == container.get()) {
-        above = top->view().get();
+    if (below && below != controller.get() && below->isViewLoaded()) {
+        View* belowView = const_cast<ViewController*>(below)->view().get();
+        if (belowView->superview() == container.get()) above = belowView;
     }
     container->insertSubviewBelow(v, above);
 }
@@ -115,6 +115,9 @@ void NavigationController::placeView(const std::shared_ptr<ViewController>& cont
 void NavigationController::stackDidChange() {
     std::vector<NavigationItem*> items;
     for (auto& e : stack_) items.push_back(&e.controller->navigationItem());
+    // The bar going away with a popped screen still shows that screen's title and back item.
+    if (barLeaves_ && (stack_.empty() || stack_.back().controller != leaving_))
+        items.push_back(&leaving_->navigationItem());
     bar_->setItems(std::move(items));
     if (auto tabs = tabBarController()) tabs->updateTabBarVisibility();
 }
@@ -142,6 +145,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from,
     // The stored finish must not own this controller; the posted task keeps it alive instead.
     NavigationController* self = this;
     auto finish = [self, from, to, animated, onScreen, changes, leaving] {
+        self->endLeaving();
         // Only the top screen's view stays in the container.
         auto top = self->topViewController();
         if (self->isViewLoaded()) {
@@ -183,6 +187,56 @@ void NavigationController::schedulePendingFinish(base::TimeInterval after) {
     });
 }
 
+void NavigationController::beginLeaving(std::shared_ptr<ViewController> controller) {
+    leaving_ = std::move(controller);
+    leavingX_ = 0;
+    leavingEnd_ = base::now();
+    // The tab bar that comes back with the screen below lies beneath the one going away.
+    auto tabs = tabBarController();
+    if (!tabs || tabs->selectedViewController().get() != this || !tabs->tabBar().isHidden() ||
+        !isViewLoaded() || !leaving_->isViewLoaded())
+        return;
+    const bool hidesBelow = std::any_of(stack_.begin(), stack_.end(), [this](const Entry& e) {
+        return e.hidesBottomBar && e.controller != leaving_;
+    });
+    if (hidesBelow) return;
+    tabs->lendTabBar(*view(), leaving_->view().get());
+    tabBarLent_ = true;
+}
+
+void NavigationController::moveLeaving(double x, base::TimeInterval duration) {
+    if (!leaving_) return;
+    leavingX_ = x;
+    leavingEnd_ = base::now() + duration;
+    auto move = [this, x] {
+        if (leaving_->isViewLoaded()) {
+            auto v = leaving_->view();
+            v->setFrame(v->frame().offset(x - v->frame().minX(), 0));
+        }
+        if (barLeaves_) bar_->setFrame(bar_->frame().offset(x - bar_->frame().minX(), 0));
+    };
+    if (duration > 0) {
+        View::animateWithDuration(duration, move);
+    } else {
+        View::performWithoutAnimation(move);
+    }
+}
+
+void NavigationController::endLeaving() {
+    leaving_.reset();
+    if (tabBarLent_) {
+        tabBarLent_ = false;
+        if (auto tabs = tabBarController()) tabs->takeBackTabBar();
+    }
+    if (!barLeaves_) return;
+    barLeaves_ = false;
+    bar_->removeAllAnimations();
+    View::performWithoutAnimation([this] { bar_->setFrame(bar_->frame().offset(-bar_->frame().minX(), 0)); });
+    bar_->setHidden(barHiddenAtEnd_);
+    stackDidChange();
+    if (isOnScreen()) setNeedsStatusBarAppearanceUpdate();
+}
+
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller,
                                               bool animated) {
     if (!controller || interactive_) return;
@@ -198,7 +252,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
     stack_.push_back({controller, hides});
     // The pushed screen loads now, inside the stack, so view-did-load hooks see where it is.
     auto v = controller->view();
-    placeView(controller, false);
+    placeView(controller);
     if (animated && from && isOnScreen() && View::areAnimationsEnabled()) {
         gfx::Rect frame = v->frame();
         View::performWithoutAnimation([&] { v->setFrame(frame.offset(frame.width(), 0)); });
@@ -209,20 +263,9 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
-    if (stack_.size() < 2 || interactive_) return nullptr;
-    finishPendingTransition();
-    auto from = stack_.back().controller;
-    stack_.pop_back();
-    auto to = topViewController();
-    placeView(to, true);
-    if (animated && isOnScreen() && View::areAnimationsEnabled() && from->isViewLoaded()) {
-        auto v = from->view();
-        gfx::Rect frame = v->frame();
-        View::animateWithDuration(kTransitionDuration, [&] { v->setFrame(frame.offset(frame.width(), 0)); });
-    }
-    stackDidChange();
-    transition(from, to, animated, {from});
-    return from;
+    if (stack_.size() < 2) return nullptr;
+    auto popped = popToViewController(stack_[stack_.size() - 2].controller.get(), animated);
+    return popped.empty() ? nullptr : popped.front();
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated) {
@@ -241,7 +284,11 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     for (auto p = it + 1; p != stack_.end(); ++p) popped.push_back(p->controller);
     stack_.erase(it + 1, stack_.end());
     auto to = topViewController();
-    placeView(to, true);
+    placeView(to, from.get());
+    if (animated && isOnScreen() && View::areAnimationsEnabled() && from->isViewLoaded()) {
+        beginLeaving(from);
+        moveLeaving(view()->bounds().width(), kTransitionDuration);
+    }
     stackDidChange();
     transition(from, to, animated, popped);
     return popped;
@@ -269,7 +316,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
         stack_.push_back({c, hides});
     }
     auto to = topViewController();
-    if (to && to != from) placeView(to, false);
+    if (to && to != from) placeView(to);
     stackDidChange();
     transition(from, to, animated, leaving);
 }
@@ -277,7 +324,26 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 // --- The bar
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    if (barLeaves_) {
+        barHiddenAtEnd_ = hidden;
+        return;
+    }
     if (bar_->isHidden() == hidden) return;
+    // Popping to a screen without a bar: the screen going away keeps its bar until it has gone.
+    if (hidden && leaving_ && View::areAnimationsEnabled()) {
+        barLeaves_ = true;
+        barHiddenAtEnd_ = true;
+        stackDidChange();
+        const base::TimeInterval remaining = leavingEnd_ - base::now();
+        auto move = [this] { bar_->setFrame(bar_->frame().offset(leavingX_ - bar_->frame().minX(), 0)); };
+        if (remaining > 0) {
+            View::animateWithDuration(remaining, move);
+        } else {
+            View::performWithoutAnimation(move);
+        }
+        if (isOnScreen()) setNeedsStatusBarAppearanceUpdate();
+        return;
+    }
     if (animated && View::areAnimationsEnabled()) {
         // The model is final at once; the presentation fades.
         bar_->setAlpha(hidden ? 1 : 0);
@@ -295,7 +361,8 @@ bool NavigationController::beginInteractivePop() {
     if (stack_.size() < 2 || pending_ || interactive_) return false;
     auto from = stack_.back().controller;
     auto to = stack_[stack_.size() - 2].controller;
-    placeView(to, true);
+    placeView(to, from.get());
+    beginLeaving(from);
     if (isOnScreen()) {
         from->beginAppearanceTransition(false, true);
         to->beginAppearanceTransition(true, true);
@@ -307,11 +374,7 @@ bool NavigationController::beginInteractivePop() {
 void NavigationController::updateInteractivePop(double percent) {
     if (!interactive_) return;
     interactive_->percent = std::clamp(percent, 0.0, 1.0);
-    if (interactive_->from->isViewLoaded() && isViewLoaded()) {
-        auto v = interactive_->from->view();
-        gfx::Rect b = view()->bounds();
-        v->setFrame({b.size.width * interactive_->percent, 0, b.size.width, b.size.height});
-    }
+    if (isViewLoaded()) moveLeaving(view()->bounds().size.width * interactive_->percent, 0);
 }
 
 void NavigationController::finishInteractivePop() {
@@ -321,8 +384,11 @@ void NavigationController::finishInteractivePop() {
     bool onScreen = isOnScreen();
     stack_.pop_back();
     stackDidChange();
+    const base::TimeInterval rest = (1 - run.percent) * kTransitionDuration;
+    if (isViewLoaded()) moveLeaving(view()->bounds().size.width, rest);
     NavigationController* self = this;
     pendingFinish_ = [self, run, onScreen] {
+        self->endLeaving();
         if (run.from->isViewLoaded()) run.from->view()->removeFromSuperview();
         if (onScreen) {
             run.from->endAppearanceTransition();
@@ -331,7 +397,7 @@ void NavigationController::finishInteractivePop() {
         if (run.from->parentViewController() == self) run.from->removeFromParentViewController();
         if (auto d = self->delegate.lock()) d->didShowViewController(*self, *run.to, true);
     };
-    schedulePendingFinish((1 - run.percent) * kTransitionDuration);
+    schedulePendingFinish(rest);
 }
 
 void NavigationController::cancelInteractivePop() {
@@ -339,13 +405,18 @@ void NavigationController::cancelInteractivePop() {
     Interactive run = *interactive_;
     interactive_.reset();
     bool onScreen = isOnScreen();
-    // The top screen comes back: it hears will-appear again, the one below will-disappear.
+    // The top screen comes back with the bar it had: it hears will-appear again, the one below
+    // will-disappear.
+    barHiddenAtEnd_ = false;
     if (onScreen) {
         run.to->beginAppearanceTransition(false, true);
         run.from->beginAppearanceTransition(true, true);
     }
+    const base::TimeInterval rest = run.percent * kTransitionDuration;
+    moveLeaving(0, rest);
     NavigationController* self = this;
     pendingFinish_ = [self, run, onScreen] {
+        self->endLeaving();
         if (self->isViewLoaded()) {
             if (run.from->isViewLoaded()) run.from->view()->setFrame(self->view()->bounds());
             if (run.to->isViewLoaded()) run.to->view()->removeFromSuperview();
@@ -355,7 +426,7 @@ void NavigationController::cancelInteractivePop() {
             run.from->endAppearanceTransition();
         }
     };
-    schedulePendingFinish(run.percent * kTransitionDuration);
+    schedulePendingFinish(rest);
 }
 
 void NavigationController::handleNavigationTransition(GestureRecognizer& recognizer) {

@@ -50,7 +50,8 @@ class NavigationController : public ViewController {
 
     // --- The bar
     NavigationBar& navigationBar() { return *bar_; }
-    bool isNavigationBarHidden() const { return bar_->isHidden(); }
+    // While the bar leaves with a screen sliding away, the state it takes when that screen is gone.
+    bool isNavigationBarHidden() const { return barLeaves_ ? barHiddenAtEnd_ : bar_->isHidden(); }
     void setNavigationBarHidden(bool hidden, bool animated);
 
     // --- Interactive pop, percent driven
@@ -101,10 +102,16 @@ class NavigationController : public ViewController {
 
     bool isOnScreen() const;
     void adopt(const std::shared_ptr<ViewController>& controller);
-    void placeView(const std::shared_ptr<ViewController>& controller, bool belowTop);
+    // Into the container below `below`'s view when that is there, else right below the bar.
+    void placeView(const std::shared_ptr<ViewController>& controller, const ViewController* below = nullptr);
     void stackDidChange();
     void finishPendingTransition();
     void schedulePendingFinish(base::TimeInterval after);
+    // The popped screen slides off above the one it uncovers; the bar goes with it when the screen
+    // below has none.
+    void beginLeaving(std::shared_ptr<ViewController> controller);
+    void moveLeaving(double x, base::TimeInterval duration);
+    void endLeaving();
     // From one top to another; `leaving` controllers leave the containment once it ends.
     void transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to, bool animated,
                     std::vector<std::shared_ptr<ViewController>> leaving);
@@ -116,6 +123,12 @@ class NavigationController : public ViewController {
     base::RunLoop::TaskId pending_ = 0;
     std::function<void()> pendingFinish_;
     std::optional<Interactive> interactive_;
+    std::shared_ptr<ViewController> leaving_;
+    double leavingX_ = 0;
+    base::TimeInterval leavingEnd_ = 0;
+    bool barLeaves_ = false;
+    bool barHiddenAtEnd_ = false;
+    bool tabBarLent_ = false;
 };
 
 }  // namespace ui

@@ -123,7 +123,28 @@ void TabBarController::placeSelectedView() {
     container->insertSubviewBelow(v, tabBar_.get());
 }
 
+void TabBarController::lendTabBar(View& into, View* below) {
+    if (!isViewLoaded() || tabBarLent_) return;
+    const gfx::Rect frame = view()->convertRectToView(tabBar_->frame(), &into);
+    into.insertSubviewBelow(tabBar_, below);
+    tabBar_->setFrame(frame);
+    tabBar_->setHidden(false);
+    tabBarLent_ = true;
+}
+
+void TabBarController::takeBackTabBar() {
+    if (!tabBarLent_) return;
+    tabBarLent_ = false;
+    auto v = view();
+    const gfx::Rect b = v->bounds();
+    v->addSubview(tabBar_);
+    tabBar_->setFrame({0, b.size.height - TabBar::kHeight, b.size.width, TabBar::kHeight});
+    updateTabBarVisibility();
+}
+
 void TabBarController::updateTabBarVisibility() {
+    // A lent bar shows until it comes home, whatever the stack says meanwhile.
+    if (tabBarLent_) return;
     auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController());
     tabBar_->setHidden(nav && nav->hidesBottomBar());
 }

@@ -39,6 +39,10 @@ class TabBarController : public ViewController {
     void tapTab(size_t index);
     // Re-reads the hiding rule; navigation controllers call it when their stack changes.
     void updateTabBarVisibility();
+    // A pop that brings the bar back shows it beneath the screen sliding away, as on the phone: the bar
+    // lies in `into` (the tab's view) below `below` until it is taken back.
+    void lendTabBar(View& into, View* below);
+    void takeBackTabBar();
 
     ViewController* childViewControllerForStatusBarStyle() const override {
         return selectedViewController().get();
@@ -57,6 +61,7 @@ class TabBarController : public ViewController {
     std::vector<std::shared_ptr<ViewController>> controllers_;
     size_t selected_ = 0;
     std::shared_ptr<TabBar> tabBar_ = std::make_shared<TabBar>();
+    bool tabBarLent_ = false;
 };
 
 }  // namespace ui

@@ -94,6 +94,8 @@ bool GuideView::showFromNib(const std::string& nibName) {
 
 void GuideView::buttonTouched() {
     auto self = sharedView();
+    // As every covering view that animates away: nothing beneath takes a touch until it is gone.
+    if (ui::View::areAnimationsEnabled()) ui::Application::shared().ignoreInteractionEventsFor(kFadeDuration);
     ui::View::animateWithDuration(
         kFadeDuration, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
 }

@@ -47,6 +47,34 @@ TEST_F(GuideViewTest, TheChannelGuideWaitsForTheWelcomePagesAndShowsOnce) {
     EXPECT_FALSE(guide()) << "once";
 }
 
+TEST_F(GuideViewTest, ADoubleClickOnTheButtonOpensNothingBeneathTheFadingGuide) {
+    cachePage(1, {1, 2, 3, 4, 5, 6, 7, 8});
+    server.answer(kListPath, listReply({1, 2, 3, 4, 5, 6, 7, 8}));
+    MGlobal::setDidShowIntroGuide(true);
+    showTab();
+    ASSERT_TRUE(guide());
+    const gfx::Point at = driver().centerOf(driver().findByText("我知道了"));
+    auto click = [&] { window().endTouch(window().beginTouch(at)); };
+
+    for (base::TimeInterval gap : {0.12, 0.18}) {
+        ASSERT_TRUE(guide());
+        click();
+        runFor(gap);
+        click();
+        runFor(1);
+        EXPECT_FALSE(guide()) << gap;
+        EXPECT_EQ(navigation->viewControllers().size(), 1u) << gap << " s apart: the second click opened nothing";
+        MGlobal::setGuideShowOrNot(false, GuideTypeHome);
+        reappear();
+    }
+
+    // What lies beneath the button is an article: a click once the guide is gone opens it.
+    guide()->removeFromSuperview();
+    click();
+    runFor(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
 TEST_F(GuideViewTest, AGuideThatCouldNotGoUpIsNotCountedAsShown) {
     MGlobal::setDidShowIntroGuide(true);
     // Another overlay is on the window.

@@ -5,8 +5,11 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/platform/ui/PixelProbes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -37,6 +40,12 @@ class Screen : public ui::ViewController {
 class NavigationControllerTest : public testsupport::TestEnvironment {
   protected:
     std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log); }
+    // A screen filled with one colour, to see in a drawn frame which screen lies above.
+    std::shared_ptr<Screen> coloured(const std::string& name, gfx::Color colour) {
+        auto s = screen(name);
+        s->view()->setBackgroundColor(colour);
+        return s;
+    }
 
     // Puts a controller into a window (which makes it appear), then forgets what that logged.
     void show(const std::shared_ptr<ui::ViewController>& controller) {
@@ -335,6 +344,190 @@ TEST_F(NavigationControllerTest, WithTheBarHiddenTheScreenOnTopDecidesTheStatusB
             runFor(ui::ViewController::kTransitionDuration);
             EXPECT_EQ(ui::Application::shared().statusBarStyle(), barStyle) << "back when it leaves";
         }
+    }
+}
+
+TEST_F(NavigationControllerTest, APoppedScreenSlidesOffAboveTheScreenItUncovers) {
+    constexpr base::TimeInterval kMove = ui::ViewController::kTransitionDuration;
+    const gfx::Color under = gfx::Color::rgb255(200, 40, 40);
+    const gfx::Color between = gfx::Color::rgb255(40, 200, 40);
+    const gfx::Color leaving = gfx::Color::rgb255(40, 40, 200);
+    struct Case {
+        const char* how;
+        int depth;
+        std::function<void(ui::NavigationController&)> pop;
+        base::TimeInterval lasts;
+        double startsAt;  // of the width: where the leaving screen is when the pop is asked for
+    };
+    const Case cases[] = {
+        {"the back item", 2, [](ui::NavigationController& nav) { nav.navigationBar().onBackButton(); }, kMove, 0},
+        {"the end of a swipe back", 2,
+         [](ui::NavigationController& nav) {
+             ASSERT_TRUE(nav.beginInteractivePop());
+             nav.updateInteractivePop(0.4);
+             nav.finishInteractivePop();
+         },
+         0.6 * kMove, 0.4},
+        {"back to the root", 3, [](ui::NavigationController& nav) { nav.popToRootViewController(true); }, kMove, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto nav = ui::NavigationController::make(coloured("A", under));
+        show(nav);
+        for (int i = 1; i < c.depth; ++i)
+            nav->pushViewController(coloured("B", i + 1 == c.depth ? leaving : between), false);
+        const double w = window->bounds().width(), y = window->bounds().height() / 2;
+        auto leavingEdge = [&](const gfx::Image& shot) {
+            return testsupport::inkBounds(
+                shot, [&](gfx::Color p) { return testsupport::sameColor(p, leaving); }, gfx::Rect{0, y, w, 1});
+        };
+
+        c.pop(*nav);
+        runFor(c.lasts / 2);
+        gfx::Image shot = ui::ViewRenderer::snapshot(*window, 1);
+        auto edge = leavingEdge(shot);
+        if (!edge) {
+            ADD_FAILURE() << "half way the leaving screen is drawn above the one it uncovers";
+            continue;
+        }
+        EXPECT_GT(edge->minX(), c.startsAt * w + 1) << "it moved on";
+        EXPECT_LT(edge->minX(), w - 1) << "but not all the way";
+        EXPECT_EQ(edge->maxX(), w);
+        testsupport::expectColor(testsupport::at(shot, edge->minX() / 2, y), under, "the uncovered part");
+        EXPECT_TRUE(ui::Application::shared().isIgnoringInteractionEvents()) << "no touch while it moves";
+
+        runFor(c.lasts / 2 + 0.001);
+        EXPECT_FALSE(ui::Application::shared().isIgnoringInteractionEvents()) << "touches again at its end";
+        shot = ui::ViewRenderer::snapshot(*window, 1);
+        EXPECT_FALSE(leavingEdge(shot)) << "gone at the end";
+        testsupport::expectColor(testsupport::at(shot, w / 2, y), under, "the screen shown");
+    }
+}
+
+TEST_F(NavigationControllerTest, BackToABarlessScreenTheLeavingScreenKeepsItsBarUntilItHasGone) {
+    constexpr base::TimeInterval kMove = ui::ViewController::kTransitionDuration;
+    auto nav = ui::NavigationController::make(std::make_shared<BarlessScreen>("Home", log, ui::StatusBarStyle::Default));
+    show(nav);
+    ASSERT_TRUE(nav->isNavigationBarHidden());
+    auto page = screen("Page");
+    nav->pushViewController(page, false);
+    ASSERT_FALSE(nav->isNavigationBarHidden());
+    ui::NavigationBar& bar = nav->navigationBar();
+    const double w = window->bounds().width();
+    auto barShownAt = [&](double x, const char* when) {
+        EXPECT_FALSE(bar.isHidden()) << when;
+        EXPECT_NEAR(bar.presentation().frame().minX(), x, 0.5) << when;
+        EXPECT_EQ(bar.topItem(), &page->navigationItem()) << when << ": the leaving screen's own bar";
+    };
+
+    // Mid-swipe, long after any fade would have ended, and back again.
+    ASSERT_TRUE(nav->beginInteractivePop());
+    nav->updateInteractivePop(0.5);
+    runFor(1);
+    barShownAt(w / 2, "mid-swipe");
+    EXPECT_TRUE(nav->isNavigationBarHidden()) << "the state it takes once the screen is gone";
+    nav->cancelInteractivePop();
+    runFor(kMove);
+    barShownAt(0, "swipe cancelled");
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+
+    // Released half way: the bar goes on with the screen and hides once both are gone.
+    ASSERT_TRUE(nav->beginInteractivePop());
+    nav->updateInteractivePop(0.5);
+    nav->finishInteractivePop();
+    runFor(kMove / 4);
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_GT(bar.presentation().frame().minX(), w / 2 + 1);
+    EXPECT_LT(bar.presentation().frame().minX(), w - 1);
+    runFor(kMove);
+    EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(bar.frame().minX(), 0);
+
+    // The back item: the same.
+    nav->pushViewController(page, false);
+    ASSERT_FALSE(nav->isNavigationBarHidden());
+    bar.onBackButton();
+    runFor(kMove / 2);
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_EQ(bar.topItem(), &page->navigationItem());
+    EXPECT_GT(bar.presentation().frame().minX(), 1);
+    EXPECT_LT(bar.presentation().frame().minX(), w - 1);
+    runFor(kMove / 2 + 0.001);
+    EXPECT_TRUE(bar.isHidden());
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_EQ(bar.frame().minX(), 0);
+}
+
+TEST_F(NavigationControllerTest, TheTabBarComingBackLiesBeneathTheLeavingScreen) {
+    constexpr base::TimeInterval kMove = ui::ViewController::kTransitionDuration;
+    const gfx::Color under = gfx::Color::rgb255(200, 40, 40);
+    const gfx::Color leaving = gfx::Color::rgb255(40, 40, 200);
+    // A root with a header of its own: hiding the navigation bar leaves the tab bar's part alone.
+    auto root = std::make_shared<BarlessScreen>("A", log, ui::StatusBarStyle::Default);
+    root->view()->setBackgroundColor(under);
+    auto nav = ui::NavigationController::make(root);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({nav});
+    show(tabs);
+    auto page = coloured("B", leaving);
+    page->setHidesBottomBarWhenPushed(true);
+    const double w = window->bounds().width();
+    const double y = window->bounds().height() - ui::TabBar::kHeight / 2;
+    auto push = [&] {
+        nav->pushViewController(page, false);
+        ASSERT_TRUE(tabs->tabBar().isHidden());
+    };
+
+    struct Case {
+        const char* how;
+        std::function<void()> pop;
+        base::TimeInterval lasts;
+        bool popped;
+    };
+    const Case cases[] = {
+        {"the back item", [&] { nav->navigationBar().onBackButton(); }, kMove, true},
+        {"the end of a swipe back",
+         [&] {
+             nav->beginInteractivePop();
+             nav->updateInteractivePop(0.2);
+             nav->finishInteractivePop();
+         },
+         0.8 * kMove, true},
+        {"a swipe given up",
+         [&] {
+             nav->beginInteractivePop();
+             nav->updateInteractivePop(0.8);
+             nav->cancelInteractivePop();
+         },
+         0.8 * kMove, false},
+        {"mid-swipe",
+         [&] {
+             nav->beginInteractivePop();
+             nav->updateInteractivePop(0.2);
+             runFor(1);
+         },
+         0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        push();
+        c.pop();
+        runFor(c.lasts / 2);
+        const gfx::Image shot = ui::ViewRenderer::snapshot(*window, 1);
+        auto edge = testsupport::inkBounds(
+            shot, [&](gfx::Color p) { return testsupport::sameColor(p, leaving); }, gfx::Rect{0, y, w, 1});
+        ASSERT_TRUE(edge) << "the leaving screen covers its part of the tab bar's row";
+        EXPECT_GT(edge->minX(), 1);
+        EXPECT_EQ(edge->maxX(), w);
+        const gfx::Color left = testsupport::at(shot, edge->minX() / 2, y);
+        EXPECT_FALSE(testsupport::sameColor(left, under)) << "the tab bar shows where the screen has gone";
+
+        if (nav->isInteractivePopRunning()) nav->cancelInteractivePop();
+        runFor(c.lasts + kMove);
+        EXPECT_EQ(tabs->tabBar().superview(), tabs->view().get()) << "the bar is home again";
+        EXPECT_EQ(tabs->tabBar().isHidden(), !c.popped);
+        EXPECT_EQ(tabs->tabBar().frame().maxY(), window->bounds().height());
+        if (!c.popped) nav->popViewController(false);
     }
 }
 
