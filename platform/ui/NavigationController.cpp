@@ -190,7 +190,7 @@ void NavigationController::schedulePendingFinish(base::TimeInterval after) {
 void NavigationController::beginLeaving(std::shared_ptr<ViewController> controller) {
     leaving_ = std::move(controller);
     leavingX_ = 0;
-    leavingEnd_ = base::now();
+    leavingEnd_ = base::uptime();
     // The tab bar that comes back with the screen below lies beneath the one going away.
     auto tabs = tabBarController();
     if (!tabs || tabs->selectedViewController().get() != this || !tabs->tabBar().isHidden() ||
@@ -207,7 +207,7 @@ void NavigationController::beginLeaving(std::shared_ptr<ViewController> controll
 void NavigationController::moveLeaving(double x, base::TimeInterval duration) {
     if (!leaving_) return;
     leavingX_ = x;
-    leavingEnd_ = base::now() + duration;
+    leavingEnd_ = base::uptime() + duration;
     auto move = [this, x] {
         if (leaving_->isViewLoaded()) {
             auto v = leaving_->view();
@@ -334,7 +334,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
         barLeaves_ = true;
         barHiddenAtEnd_ = true;
         stackDidChange();
-        const base::TimeInterval remaining = leavingEnd_ - base::now();
+        const base::TimeInterval remaining = leavingEnd_ - base::uptime();
         auto move = [this] { bar_->setFrame(bar_->frame().offset(leavingX_ - bar_->frame().minX(), 0)); };
         if (remaining > 0) {
             View::animateWithDuration(remaining, move);
