@@ -1,5 +1,7 @@
 // The display-text helpers over server records: the first byte picks a record type, the rest is
-// the record as the server sends it; every helper of that type runs on it.
+// the record as the server sends it; every helper of that type runs on it. The last type is a label's
+// text as it comes, a member's name in it, laid out and drawn in any number of lines.
+#include <cmath>
 #include <functional>
 
 #include "accounts/MemberDisplayTexts.h"
@@ -10,7 +12,13 @@
 #include "earnings/IncomeDisplayTexts.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/base/Testing.h"
+#include "platform/base/Utf8.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "shopping/ShoppingDisplayTexts.h"
+#include "widgets/MemberText.h"
 
 namespace {
 
@@ -74,6 +82,50 @@ const std::vector<Reader>& readers() {
             byteStringForLength(count);
             isEmptyString(bytes), isPhoneNumber(bytes);
         },
+        // A label's text from the server: the first byte picks its lines (0: all), truncation and
+        // alignment, the second its width (0: one line, unwrapped); the rest is the app's words, a NUL,
+        // a member's name, a NUL and more words. The same text fills a field too.
+        [](const base::Bytes& bytes) {
+            if (bytes.size() < 2) return;
+            const auto shape = uint8_t(bytes[0]);
+            const int lines = shape % 4;
+            const double width = 2.0 * uint8_t(bytes[1]);
+            const std::string_view rest = std::string_view(bytes).substr(2);
+            const size_t nameAt = std::min(rest.find('\0'), rest.size());
+            const std::string_view words = rest.substr(0, nameAt);
+            const std::string_view afterWords = rest.substr(std::min(nameAt + 1, rest.size()));
+            const std::string_view name =
+                afterWords.substr(0, std::min(afterWords.find('\0'), afterWords.size()));
+            const std::string_view after = afterWords.substr(std::min(name.size() + 1, afterWords.size()));
+            gfx::AttributedString text(std::string(words) + std::string(name) + std::string(after));
+            markMemberText(text, base::utf16Length(words), name);
+
+            ui::Label label;
+            label.setNumberOfLines(lines);
+            label.setLineBreakMode(gfx::LineBreakMode(shape / 4 % 6));
+            label.setTextAlignment(gfx::TextAlignment(shape / 24 % 5));
+            label.setAttributedText(text);
+            const gfx::Size fit = label.sizeThatFits({width, 0});
+            label.setFrame({0, 0, fit.width, fit.height});
+            const gfx::Rect shown = label.textRectForBounds(label.bounds(), lines);
+            const gfx::TextLayout& layout = label.textLayouts().layout(
+                label.displayedText(), label.layoutDefaults(), shown.width(), lines);
+            if (lines > 0 && layout.lineCount() > lines) std::abort();
+            if (!std::isfinite(layout.size().width) || !std::isfinite(layout.size().height) ||
+                layout.size().width < 0 || layout.size().height < 0)
+                std::abort();
+            layout.visualLines();
+            layout.isSameLaidOutIn(width);
+            gfx::Canvas canvas({32, 32});
+            layout.draw(canvas, {-width / 4, -fit.height / 2});
+
+            ui::TextField field(gfx::Rect{0, 0, width, 44});
+            field.setText(std::string(rest));
+            field.layoutSubviews();
+            field.windowText();
+            field.caretRect();
+            field.offsetAt({width / 2, 22});
+        },
     };
     return table;
 }
@@ -103,9 +155,22 @@ std::vector<base::Bytes> fuzz::seeds() {
     detail.mutable_moreinfo()->set_requirements("<p>一</p><p>二</p>");
     detail.mutable_baseinfo()->set_price(19.9);
     const double when = 1773540000.0;
-    return {record(0, user), record(3, article), record(7, cash), record(14, detail),
+    // Labels: all lines at 300 points with a right-to-left name that leaves an override open; all
+    // lines unwrapped, longer than any line shows; two lines of many, truncated in the middle.
+    const auto label = [](uint8_t shape, uint8_t width, const std::string& text) {
+        return base::Bytes{char(16), char(shape), char(width)} + text;
+    };
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += "第" + std::to_string(i) + "行\n";
+    return {record(0, user),
+            record(3, article),
+            record(7, cash),
+            record(14, detail),
             base::Bytes(1, 15) + base::Bytes(reinterpret_cast<const char*>(&when), sizeof when) +
-                "yyyy-MM-dd E a"};
+                "yyyy-MM-dd E a",
+            label(0, 150, std::string("恭喜 ") + '\0' + "שלום\u202E abc" + '\0' + " 领取了红包 1.50 元"),
+            label(0, 0, std::string(6000, 'x') + '\0' + "名字" + '\0' + std::string(20000, 'y')),
+            label(2 + 4 * 5, 60, many + '\0' + "\u2067name" + '\0' + many)};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
