@@ -52,6 +52,26 @@ class HongBaoChatVCTest : public EarningsScreenFixture {
         });
     }
     std::string tips(HongBaoChatVC& chat) { return chat.tipsLabel()->text(); }
+    // A wave whose receipts, best luck each, went to these nicknames for the amount: they show as rows 2
+    // onwards of its chat.
+    static PBHongBao waveWithReceipts(const std::vector<std::string>& nicknames, float money) {
+        PBHongBao hongBao = wave(1);
+        for (const auto& nickname : nicknames) {
+            PBHongBaoReceiveInfo& info = *hongBao.add_receiveinfoarray();
+            info = receipt(hongBao.receiveinfoarray_size(), HongBaoReceiveRankBestLuck, 1);
+            info.mutable_receiver()->set_nickname(nickname);
+            info.mutable_result()->set_money(money);
+        }
+        return hongBao;
+    }
+    // The chat showing the wave, laid out.
+    std::shared_ptr<HongBaoChatVC> openWith(const PBHongBao& hongBao) {
+        server.answer(kListPath, wavesReply({hongBao}));
+        auto chat = open();
+        waitForWaves(*chat, 1);
+        chat->tableView()->layoutIfNeeded();
+        return chat;
+    }
     // Until the countdown showed a text that passes: it ticks every 0.1 s of the clock on the timer's
     // queue, and its text reaches the label a moment later on the main loop.
     void waitForTips(HongBaoChatVC& chat, const std::function<bool(const std::string&)>& pred) {
@@ -130,18 +150,11 @@ TEST_F(HongBaoChatVCTest, AReceiptLineShowsItsWholeAmountWhateverTheNickname) {
         {longName + longName, true},
         {longName + longName + longName + longName, false},
     };
-    PBHongBao longNames = wave(1);
-    for (const auto& c : cases) {
-        PBHongBaoReceiveInfo& info = *longNames.add_receiveinfoarray();
-        info = receipt(longNames.receiveinfoarray_size(), HongBaoReceiveRankBestLuck, 1);
-        info.mutable_receiver()->set_nickname(c.nickname);
-        info.mutable_result()->set_money(0.88f);
-    }
-    server.answer(kListPath, wavesReply({longNames}));
-    auto chat = open();
-    waitForWaves(*chat, 1);
+    std::vector<std::string> nicknames;
+    for (const auto& c : cases) nicknames.push_back(c.nickname);
+    const PBHongBao longNames = waveWithReceipts(nicknames, 0.88f);
+    auto chat = openWith(longNames);
     auto& table = *chat->tableView();
-    table.layoutIfNeeded();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].nickname);
         const int row = 2 + int(i);
@@ -179,18 +192,10 @@ TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
         {RLE + "晴天", "晴天"},
         {"大鹏", "大鹏"},
     };
-    PBHongBao hongBao = wave(1);
-    for (const auto& c : cases) {
-        PBHongBaoReceiveInfo& info = *hongBao.add_receiveinfoarray();
-        info = receipt(hongBao.receiveinfoarray_size(), HongBaoReceiveRankBestLuck, 1);
-        info.mutable_receiver()->set_nickname(c.nickname);
-        info.mutable_result()->set_money(0.15f);
-    }
-    server.answer(kListPath, wavesReply({hongBao}));
-    auto chat = open();
-    waitForWaves(*chat, 1);
+    std::vector<std::string> nicknames;
+    for (const auto& c : cases) nicknames.push_back(c.nickname);
+    auto chat = openWith(waveWithReceipts(nicknames, 0.15f));
     auto& table = *chat->tableView();
-    table.layoutIfNeeded();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         auto cell = std::dynamic_pointer_cast<HBCReceiveCell>(table.cellForRowAtIndexPath({0, 2 + int(i)}));

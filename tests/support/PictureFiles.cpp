@@ -58,7 +58,8 @@ base::Bytes makePng(int width, int height, bool interlaced) {
     return out;
 }
 
-base::Bytes makeJpeg(int width, int height, bool progressive, bool fullColour) {
+base::Bytes makeJpeg(const JpegShape& shape, const std::function<void(jpeg_compress_struct&)>& configure,
+                     const std::function<const uint8_t*(int y)>& rowAt) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -66,18 +67,15 @@ base::Bytes makeJpeg(int width, int height, bool progressive, bool fullColour) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.image_width = JDIMENSION(shape.width);
+    cinfo.image_height = JDIMENSION(shape.height);
+    cinfo.input_components = shape.components;
+    cinfo.in_color_space = shape.colourSpace;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 50, TRUE);
-    if (fullColour) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
-    if (progressive) jpeg_simple_progression(&cinfo);
+    if (configure) configure(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    Rows rows(width);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rowPtr = rows[int(cinfo.next_scanline)];
+        JSAMPROW rowPtr = const_cast<JSAMPROW>(rowAt(int(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &rowPtr, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -87,30 +85,28 @@ base::Bytes makeJpeg(int width, int height, bool progressive, bool fullColour) {
     return out;
 }
 
+base::Bytes makeJpeg(int width, int height, bool progressive, bool fullColour) {
+    Rows rows(width);
+    return makeJpeg(
+        {width, height, 3, JCS_RGB},
+        [&](jpeg_compress_struct& cinfo) {
+            jpeg_set_quality(&cinfo, 50, TRUE);
+            if (fullColour) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+            if (progressive) jpeg_simple_progression(&cinfo);
+        },
+        [&](int y) { return rows[y]; });
+}
+
 base::Bytes makeCutProgressiveJpeg(int width, int height, int components) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = cinfo.image_height = 16;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 4 ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    for (int i = 0; i < components; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(16 * components), 200);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rowPtr = row.data();
-        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    base::Bytes jpeg(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
+    const std::vector<uint8_t> row(size_t(16 * components), 200);
+    base::Bytes jpeg = makeJpeg(
+        {16, 16, components, components == 4 ? JCS_CMYK : JCS_RGB},
+        [&](jpeg_compress_struct& cinfo) {
+            for (int i = 0; i < components; ++i)
+                cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+            jpeg_simple_progression(&cinfo);
+        },
+        [&](int) { return row.data(); });
     const size_t frame = jpeg.find("\xFF\xC2");
     jpeg[frame + 5] = char(height >> 8), jpeg[frame + 6] = char(height & 0xFF);
     jpeg[frame + 7] = char(width >> 8), jpeg[frame + 8] = char(width & 0xFF);

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
+
+#include <jpeglib.h>
 
 #include "platform/base/Types.h"
 
@@ -15,6 +19,14 @@ inline constexpr uint8_t kRed[3] = {255, 0, 0}, kBlue[3] = {0, 0, 255}, kGrey[3]
 const uint8_t* colourAt(int x, int y, int width);
 
 base::Bytes makePng(int width, int height, bool interlaced);
+
+struct JpegShape {
+    int width = 0, height = 0, components = 3;
+    J_COLOR_SPACE colourSpace = JCS_RGB;
+};
+// A JPEG of the shape, its settings changed by `configure` after libjpeg's defaults, row y from rowAt(y).
+base::Bytes makeJpeg(const JpegShape& shape, const std::function<void(jpeg_compress_struct&)>& configure,
+                     const std::function<const uint8_t*(int y)>& rowAt);
 // fullColour: colour at full resolution (4:4:4), as editors write; else at half size both ways (4:2:0), as
 // cameras do.
 base::Bytes makeJpeg(int width, int height, bool progressive, bool fullColour = false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gfx/ImageCodec.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -18,33 +19,17 @@ constexpr uint8_t kGrey = 120;
 
 // A progressive grey picture of one shade, by libjpeg's own progression or by the scans given.
 base::Bytes makeProgressiveJpeg(const std::vector<jpeg_scan_info>& script = {}) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = cinfo.image_height = kSide;
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_simple_progression(&cinfo);
-    if (!script.empty()) {
-        cinfo.scan_info = script.data();
-        cinfo.num_scans = int(script.size());
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(kSide, kGrey);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rowPtr = row.data();
-        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    base::Bytes out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    const std::vector<uint8_t> row(kSide, kGrey);
+    return testsupport::makeJpeg(
+        {kSide, kSide, 1, JCS_GRAYSCALE},
+        [&](jpeg_compress_struct& cinfo) {
+            jpeg_simple_progression(&cinfo);
+            if (!script.empty()) {
+                cinfo.scan_info = script.data();
+                cinfo.num_scans = int(script.size());
+            }
+        },
+        [&](int) { return row.data(); });
 }
 
 // Each scan of a JPEG with the tables written just before it: from the end of what came before (the
