@@ -151,7 +151,8 @@ bool ChromiumBrowser::start() {
     pid_ = pid;
     commandFd_ = commandPipe[1];
     ++*generation_;
-    reader_ = std::thread([this, fd = answerPipe[0]] { readLoop(fd); });
+    // The generation is read here, not by the reader: a quit may move it on before that thread runs.
+    reader_ = std::thread([this, fd = answerPipe[0], expected = *generation_] { readLoop(fd, expected); });
     // Sent before any page exists: no page ever saves a file, and every page the browser opens is
     // reported.
     send("Browser.setDownloadBehavior", {{"behavior", "deny"}});
@@ -159,9 +160,8 @@ bool ChromiumBrowser::start() {
     return true;
 }
 
-void ChromiumBrowser::readLoop(int fd) {
+void ChromiumBrowser::readLoop(int fd, int expected) {
     std::weak_ptr<int> generation = generation_;
-    int expected = *generation_;
     auto post = [generation, expected](base::Task task) {
         if (stopping) return;
         base::dispatchMain([generation, expected, task = std::move(task)] {

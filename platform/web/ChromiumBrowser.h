@@ -61,7 +61,8 @@ class ChromiumBrowser {
 
   private:
     ChromiumBrowser() = default;
-    void readLoop(int fd);
+    // Reads the answers of the browser of that generation.
+    void readLoop(int fd, int expected);
     void browserDidExit();
     void stop();
 

@@ -12,7 +12,6 @@ using tvk::AvatarVC;
 
 constexpr const char* kAvatarPath = "userInfo/changeUserAvatar";
 const gfx::Color kBlue = gfx::Color::rgb255(0, 0, 255);
-const gfx::Color kRed = gfx::Color::rgb255(255, 0, 0);
 
 // A photo as it comes from a file: blue inside the centre square of its shorter side, red outside.
 ui::Image photo(int width, int height) {

@@ -83,8 +83,9 @@ std::vector<std::shared_ptr<ui::View>> shownCancels(ui::Window& window) {
 std::string describe(const std::vector<std::shared_ptr<ui::View>>& views) {
     std::ostringstream out;
     for (const auto& view : views) {
-        const std::string title = shownTitle(*view);
-        out << typeid(*view).name() << (title.empty() ? "" : " \"" + title + "\"") << "; ";
+        ui::View& shown = *view;
+        const std::string title = shownTitle(shown);
+        out << typeid(shown).name() << (title.empty() ? "" : " \"" + title + "\"") << "; ";
     }
     return out.str();
 }

@@ -250,7 +250,7 @@ Image patterned(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const double a = (x + y) % 7 == 0 ? 0 : 0.4 + 0.6 * ((x * 3 + y) % 5) / 4.0;
-            picture.setPixel(x, y, Color(double(x) / width, double(y) / height, (x * y) % 2, a));
+            picture.setPixel(x, y, Color{double(x) / width, double(y) / height, double((x * y) % 2), a});
         }
     }
     return picture;
@@ -312,7 +312,7 @@ TEST_F(CanvasTest, APictureChangedAfterBeingDrawnScaledIsDrawnAsChanged) {
         canvas.drawImage(picture, rect);
     }
     for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 30; ++x) picture.setPixel(x, y, Color(1, 0, 0, 1));
+        for (int x = 0; x < 30; ++x) picture.setPixel(x, y, Color::red());
     }
     Canvas canvas({40, 40}, 2);
     canvas.drawImage(picture, rect);

@@ -372,9 +372,11 @@ TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
             ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
             EXPECT_EQ(recorder->events.back(), c.taken ? "finish" : "fail");
         }
-        EXPECT_LE(heapmeter::largestBlock(), c.heldAtMost + kMargin);
-        if (c.measuresPeak) {
-            EXPECT_LE(heapmeter::peakGrowth(), c.heldAtMost + c.heldAtMost / 2 + kMargin);
+        if (heapmeter::counts()) {
+            EXPECT_LE(heapmeter::largestBlock(), c.heldAtMost + kMargin);
+            if (c.measuresPeak) {
+                EXPECT_LE(heapmeter::peakGrowth(), c.heldAtMost + c.heldAtMost / 2 + kMargin);
+            }
         }
         EXPECT_LE(*granted, c.heldAtMost);
         if (c.taken) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,6 +42,51 @@ namespace {
 
 // A real browser is slow only at its first start; every wait stays bounded.
 constexpr double kWait = 15;
+
+// A server that takes routes while it serves, as the tests add their pages: httplib's own routes may be
+// added only before it listens, since its workers read them unlocked, and the browser asks for pages
+// (an icon, a frame) while the next route goes in.
+class RoutedServer : public httplib::Server {
+  public:
+    RoutedServer() {
+        httplib::Server::Get(".*", [this](const auto& req, auto& res) { dispatch("GET", req, res); });
+        httplib::Server::Post(".*", [this](const auto& req, auto& res) { dispatch("POST", req, res); });
+    }
+    void Get(const std::string& pattern, Handler handler) { add("GET", pattern, std::move(handler)); }
+    void Post(const std::string& pattern, Handler handler) { add("POST", pattern, std::move(handler)); }
+
+  private:
+    struct Route {
+        std::string method;
+        std::regex pattern;
+        Handler handler;
+    };
+    void add(std::string method, const std::string& pattern, Handler handler) {
+        std::lock_guard lock(mutex_);
+        routes_.push_back({std::move(method), std::regex(pattern), std::move(handler)});
+    }
+    // The first route that matches, as httplib's own; called outside the lock, as handlers may wait.
+    void dispatch(const std::string& method, const httplib::Request& req, httplib::Response& res) {
+        Handler handler;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& route : routes_) {
+                if (route.method == method && std::regex_match(req.path, route.pattern)) {
+                    handler = route.handler;
+                    break;
+                }
+            }
+        }
+        if (handler) {
+            handler(req, res);
+        } else {
+            res.status = 404;
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<Route> routes_;
+};
 
 // A socket on 127.0.0.1 that listens and never answers; or, closed, a port that refuses.
 struct SilentPort {
@@ -262,7 +308,7 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
         return answer;
     }
 
-    httplib::Server server;
+    RoutedServer server;
     std::thread serverThread;
     int port = 0;
     std::atomic<int> baseRequests{0};
@@ -686,6 +732,19 @@ TEST_F(ChromiumEngineTest, NothingIsSavedAndTheBrowserKeepsToItsOwnFolder) {
         written.push_back(entry.path().string());
     EXPECT_TRUE(written.empty()) << testing::PrintToString(written);
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+}
+
+// A browser quit as soon as it started, before its reader has begun, is over: its end reaches nobody,
+// and the next one serves pages.
+TEST_F(ChromiumEngineTest, ABrowserQuitAsItStartsLeavesTheNextOneServing) {
+    auto& browser = web::ChromiumBrowser::shared();
+    for (int i = 0; i < 3; ++i) {
+        browser.quit();
+        ASSERT_TRUE(browser.start());
+    }
+    browser.quit();
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    EXPECT_EQ(webView->title(), "第一页");
 }
 
 // What pages keep is bounded: a page that stores more than its share gets the quota error, and what
