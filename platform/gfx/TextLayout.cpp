@@ -641,14 +641,14 @@ const TextLayout& TextLayoutCache::layout(const AttributedString& text, const Te
 
 // GCC says it builds with AddressSanitizer by a macro, clang only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
-#define TOVIKA_LEAK_CHECKED 1
+#define LEAKS_CHECKED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define TOVIKA_LEAK_CHECKED 1
+#define LEAKS_CHECKED 1
 #endif
 #endif
 
-#if defined(TOVIKA_LEAK_CHECKED)
+#if defined(LEAKS_CHECKED)
 // Fontconfig keeps its font cache through offsets the leak checker cannot follow, so every process
 // that sets text would report it as lost at exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
