@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Utf8.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/TextIsolation.h"
 
@@ -235,13 +236,10 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
         const std::string& s = run.text;
         size_t i = 0;
         while (i < s.size()) {
-            gunichar c = g_utf8_get_char_validated(s.data() + i, gssize(s.size() - i));
-            size_t length = 1;
-            if (c == gunichar(-1) || c == gunichar(-2)) {
-                c = 0xFFFD;  // a malformed byte, one character of its own
-            } else {
-                length = size_t(g_utf8_next_char(s.data() + i) - (s.data() + i));
-            }
+            const base::Utf8Char read = base::decodeUtf8(s, i);
+            const size_t length = read.length;
+            // A malformed byte is one character of its own.
+            const gunichar c = read.valid ? read.codePoint : 0xFFFD;
             const bool continues = continuesCharacter(previous, c, indicators);
             indicators = isRegionalIndicator(c) ? indicators + 1 : 0;
             previous = c;
