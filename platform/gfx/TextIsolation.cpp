@@ -25,6 +25,8 @@ bool endsParagraph(char32_t c) { return c == '\n' || c == '\r' || c == 0x85 || c
 
 }  // namespace
 
+bool isDirectionControl(char32_t c) { return (c >= kLRE && c <= kRLO) || (c >= kLRI && c <= kPDI); }
+
 std::string isolatedText(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size() + 6);

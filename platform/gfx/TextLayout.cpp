@@ -203,9 +203,6 @@ Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double 
 
 bool isRegionalIndicator(gunichar c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
-// Embeddings, overrides, isolates and their ends.
-bool isDirectionControl(gunichar c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
-
 // Whether `c` belongs to the character before it (no break, no cut between them).
 bool continuesCharacter(gunichar previous, gunichar c, size_t indicatorsBefore) {
     return g_unichar_ismark(c) || c == 0x200D || previous == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
