@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/base/Utf8.h"
+
 namespace gfx {
 
 std::vector<size_t> graphemeBoundaries(const std::string& utf8) {
@@ -42,11 +44,9 @@ constexpr size_t kSearch = 4096;
 // Whether a whole character surely starts at byte `i`: printable ASCII and the common ideographs
 // never join the character before them.
 bool surelyStarts(const std::string& s, size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x7F) return true;
-    if (c < 0xE4 || c > 0xE9 || i + 2 >= s.size()) return false;
-    const gunichar u = g_utf8_get_char_validated(s.data() + i, 3);
-    return u >= 0x4E00 && u <= 0x9FFF;
+    const base::Utf8Char c = base::decodeUtf8(s, i);
+    return c.valid &&
+           ((c.codePoint >= 0x20 && c.codePoint < 0x7F) || (c.codePoint >= 0x4E00 && c.codePoint <= 0x9FFF));
 }
 
 // The boundaries of the text around `offset` (all of them for a short text), or nothing where no sure

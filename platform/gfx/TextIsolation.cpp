@@ -1,6 +1,7 @@
 #include "platform/gfx/TextIsolation.h"
 
 #include <fribidi.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <vector>
@@ -14,16 +15,16 @@ constexpr char32_t kLRE = 0x202A, kRLE = 0x202B, kPDF = 0x202C, kLRO = 0x202D, k
 constexpr char32_t kLRI = 0x2066, kRLI = 0x2067, kFSI = 0x2068, kPDI = 0x2069;
 constexpr char32_t kLRM = 0x200E, kRLM = 0x200F, kParagraphSeparator = 0x2029;
 
-// Every control of this kind is three bytes in UTF-8.
 void appendControl(std::string& out, char32_t c) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
+    char bytes[6];
+    out.append(bytes, size_t(g_unichar_to_utf8(c, bytes)));
 }
 
 bool endsParagraph(char32_t c) { return c == '\n' || c == '\r' || c == 0x85 || c == kParagraphSeparator; }
 
 }  // namespace
+
+bool isDirectionControl(char32_t c) { return (c >= kLRE && c <= kRLO) || (c >= kLRI && c <= kPDI); }
 
 std::string isolatedText(std::string_view utf8) {
     std::string out;

@@ -14,6 +14,9 @@ namespace gfx {
 // isolate of its own to close is dropped, as it would end the wrapping isolate early.
 std::string isolatedText(std::string_view utf8);
 
+// Embeddings, overrides, isolates and their ends.
+bool isDirectionControl(char32_t c);
+
 // What a text of these runs, its isolated ones wrapped, starts with so that its first paragraph
 // takes its direction from its own words: Pango takes it from the first letter with a direction,
 // inside an isolate too, where the bidirectional algorithm skips isolates. Nothing when no

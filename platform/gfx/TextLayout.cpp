@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Utf8.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/TextIsolation.h"
 
@@ -202,9 +203,6 @@ Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double 
 
 bool isRegionalIndicator(gunichar c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
-// Embeddings, overrides, isolates and their ends.
-bool isDirectionControl(gunichar c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
-
 // Whether `c` belongs to the character before it (no break, no cut between them).
 bool continuesCharacter(gunichar previous, gunichar c, size_t indicatorsBefore) {
     return g_unichar_ismark(c) || c == 0x200D || previous == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
@@ -235,13 +233,10 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
         const std::string& s = run.text;
         size_t i = 0;
         while (i < s.size()) {
-            gunichar c = g_utf8_get_char_validated(s.data() + i, gssize(s.size() - i));
-            size_t length = 1;
-            if (c == gunichar(-1) || c == gunichar(-2)) {
-                c = 0xFFFD;  // a malformed byte, one character of its own
-            } else {
-                length = size_t(g_utf8_next_char(s.data() + i) - (s.data() + i));
-            }
+            const base::Utf8Char read = base::decodeUtf8(s, i);
+            const size_t length = read.length;
+            // A malformed byte is one character of its own.
+            const gunichar c = read.valid ? read.codePoint : 0xFFFD;
             const bool continues = continuesCharacter(previous, c, indicators);
             indicators = isRegionalIndicator(c) ? indicators + 1 : 0;
             previous = c;
