@@ -98,7 +98,7 @@ void NavigationController::adopt(const std::shared_ptr<ViewController>& controll
 }
 
 void NavigationController::placeView(const std::shared_ptr<ViewController>& controller,
-                                     const ViewController* below) {
+                                     ViewController* below) {
     if (!isViewLoaded()) return;
     auto container = view();
     auto v = controller->view();
@@ -106,7 +106,7 @@ void NavigationController::placeView(const std::shared_ptr<ViewController>& cont
     v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     View* above = bar_.get();
     if (below && below != controller.get() && below->isViewLoaded()) {
-        View* belowView = const_cast<ViewController*>(below)->view().get();
+        View* belowView = below->view().get();
         if (belowView->superview() == container.get()) above = belowView;
     }
     container->insertSubviewBelow(v, above);

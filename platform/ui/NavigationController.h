@@ -103,7 +103,7 @@ class NavigationController : public ViewController {
     bool isOnScreen() const;
     void adopt(const std::shared_ptr<ViewController>& controller);
     // Into the container below `below`'s view when that is there, else right below the bar.
-    void placeView(const std::shared_ptr<ViewController>& controller, const ViewController* below = nullptr);
+    void placeView(const std::shared_ptr<ViewController>& controller, ViewController* below = nullptr);
     void stackDidChange();
     void finishPendingTransition();
     void schedulePendingFinish(base::TimeInterval after);

@@ -344,6 +344,19 @@ TEST_F(DesktopKeysTest, EscapeTapsTheCancelOfTheTopmostAlertThenOfTheCardUnderIt
 
     escape();
     EXPECT_EQ(answers.size(), 1u) << "with nothing to cancel, Escape does nothing";
+
+    // Held, Escape taps once: its repeats leave alone the card the alert it cancelled lay over.
+    MXAlertView::popupWithTitle("版本更新提示", "发现新版本", "立即更新", [&] { ++confirmed; });
+    settle();
+    showAlertViewWithBlock(*home_->view(), [&](int index) { answers.push_back(index); }, "提示",
+                           "是否清除缓存?", "否", {"是"});
+    settle();
+    hold(SDLK_ESCAPE, 2);
+    EXPECT_EQ(answers, (std::vector<int>{0, 0}));
+    EXPECT_EQ(ui::AlertView::topAlert(), nullptr);
+    EXPECT_TRUE(popupShowing()) << "the card under the alert stays";
+    escape();
+    EXPECT_FALSE(popupShowing());
 }
 
 TEST_F(DesktopKeysTest, EscapeCancelsTheSheetsAndPickersThatHaveACancel) {

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "tests/support/LoopbackSocket.h"
+
 namespace testsupport {
 namespace {
 
@@ -38,17 +40,11 @@ bool waitFor(pollfd* fds, nfds_t count) {
 }  // namespace
 
 ConnectProxy::ConnectProxy() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(stop_, O_CLOEXEC) != 0)
+    listener_ = boundLoopbackSocket(port_);
+    if (::listen(listener_, 16) != 0 || ::pipe2(stop_, O_CLOEXEC) != 0) {
+        ::close(listener_);
         throw std::runtime_error("ConnectProxy could not listen");
-    port_ = ntohs(address.sin_port);
+    }
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 

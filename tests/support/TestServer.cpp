@@ -1,8 +1,6 @@
 #include "tests/support/TestServer.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/LoopbackSocket.h"
 #include "tools/loopback_http/LoopbackListen.h"
 #include "tools/server_envelope/ServerEnvelope.h"
 
@@ -21,24 +20,6 @@ namespace {
 constexpr const char* kApiBaseVariable = "TOVIKA_API_BASE_URL";
 
 std::string localUrl(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-
-// A TCP socket on 127.0.0.1 with a port of the system's choosing.
-int boundSocket(int& port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) throw std::runtime_error("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(s);
-        throw std::runtime_error("bind");
-    }
-    port = ntohs(address.sin_port);
-    return s;
-}
 
 }  // namespace
 
@@ -261,7 +242,7 @@ size_t TestServer::trailersSent(const std::string& path) const {
 }
 
 SilentServer::SilentServer() {
-    socket_ = boundSocket(port_);
+    socket_ = boundLoopbackSocket(port_);
     // The kernel completes the handshakes of the backlog; nobody ever reads or answers.
     ::listen(socket_, 64);
 }
@@ -272,7 +253,7 @@ std::string SilentServer::baseUrl() const { return localUrl(port_); }
 
 ClosedPort::ClosedPort() {
     // Bound but not listening: the port stays ours and every connection attempt is refused.
-    socket_ = boundSocket(port_);
+    socket_ = boundLoopbackSocket(port_);
 }
 
 ClosedPort::~ClosedPort() { ::close(socket_); }
