@@ -40,8 +40,9 @@ void screenKeyPressed(const SDL_KeyboardEvent& key, std::optional<gfx::Point> po
     if (ui::Application::shared().isIgnoringInteractionEvents()) return;
     if (tapsOrMoves(sym)) {
         // Held, the key taps once: its repeats would press a button again and again, or tap what its
-        // own first press opened.
-        if (key.repeat) return;
+        // own first press opened. A new line typed in a text view repeats, as typing does.
+        const bool typesLine = (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && ui::keys::returnTypes();
+        if (key.repeat && !typesLine) return;
         switch (sym) {
             case SDLK_ESCAPE:
                 ui::keys::escape();

@@ -48,6 +48,8 @@ bool pressReturn() {
     return moveFocus(true);
 }
 
+bool returnTypes() { return focusedText() && !dynamic_cast<TextField*>(focusedView()); }
+
 bool moveFocus(bool forward) {
     View* view = focusedView();
     if (!view) return false;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <ostream>
@@ -30,6 +31,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "proto/Income.pb.h"
 #include "shell/MShare.h"
 #include "shell/ShareView.h"
@@ -623,6 +625,17 @@ TEST_F(DesktopKeysTest, TabWithNoFieldFocusedPutsTheCaretInTheFirstField) {
     EXPECT_EQ(focused(), login->passwordField()) << "Shift+Tab: the last field";
     hold(SDLK_TAB, 2);
     EXPECT_EQ(focused(), login->phoneField()) << "held, Tab moves on once";
+}
+
+// Return in a text view types a new line: held, it types one for each of the desktop's repeats.
+TEST_F(DesktopKeysTest, ReturnHeldInATextViewTypesANewLineForEachRepeat) {
+    auto text = std::make_shared<ui::TextView>(gfx::Rect{20, 100, 300, 200});
+    window().addSubview(text);
+    clickOn(text.get());
+    ASSERT_EQ(focused(), text.get());
+    hold(SDLK_RETURN, 2);
+    EXPECT_GT(std::count(text->text().begin(), text->text().end(), '\n'), 10) << "one line for the press only";
+    text->removeFromSuperview();
 }
 
 // A table puts each new cell beneath the ones before it; Tab still goes down the form as it reads.
