@@ -397,7 +397,9 @@ void URLConnection::Transfer::prepare() {
     } else if (method != "GET") {
         curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
-    if (hasBody) {
+    // A POST without a body still names its empty one: libcurl would otherwise read the body from the
+    // program's standard input.
+    if (hasBody || method == "POST") {
         curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
     }

@@ -98,6 +98,32 @@ TEST_F(URLConnectionTest, PostsTheBodyWithoutExpectAndReportsResponseDataAndFini
     EXPECT_EQ(requests[0].headers.count("expect"), 0u);
 }
 
+// Left to itself libcurl would upload whatever the program's standard input holds.
+TEST_F(URLConnectionTest, APostWithoutABodySendsAnEmptyOneAndNeverTheProgramsInput) {
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const std::string typed = "what the program was given\n";
+    ASSERT_EQ(::write(input[1], typed.data(), typed.size()), ssize_t(typed.size()));
+    ::close(input[1]);
+    const int standardInput = ::dup(0);
+    ::dup2(input[0], 0);
+    ::close(input[0]);
+
+    server.answer("empty", Reply::raw("ok"));
+    auto recorder = std::make_shared<Recorder>();
+    auto connection = URLConnection::start(post(server.url("empty"), std::nullopt), recorder);
+    const bool ended = runUntil([&] { return recorder->ended(); });
+    ::dup2(standardInput, 0);
+    ::close(standardInput);
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(recorder->events.back(), "finish");
+    const auto requests = server.recordedRequests("empty");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, "");
+    EXPECT_EQ(requests[0].headers.count("transfer-encoding"), 0u);
+}
+
 TEST_F(URLConnectionTest, AnErrorStatusIsAnAnswerLikeAnyOther) {
     server.answer("broken", Reply::raw("body of 500", 500));
     auto recorder = std::make_shared<Recorder>();
