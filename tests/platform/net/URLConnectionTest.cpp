@@ -1,6 +1,5 @@
-#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "platform/net/URLError.h"
 #include "tests/platform/net/HeapMeter.h"
 #include "tests/support/ConnectProxy.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -521,15 +521,10 @@ namespace {
 class Listener {
   public:
     Listener() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fd_ = testsupport::boundLoopbackSocket(port_);
         listen(fd_, 4);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        // Asked whether it was reached, it does not wait for a connection.
+        fcntl(fd_, F_SETFL, O_NONBLOCK);
     }
     ~Listener() { close(fd_); }
     int port() const { return port_; }
