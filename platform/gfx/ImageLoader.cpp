@@ -69,16 +69,16 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
         if (status < 200 || status >= 300) return owner->finishDownload(url, std::nullopt);
         // Downloaded bytes may take long to decode: never on the main thread. They travel on, not copied,
         // to the cache, which keeps them.
-        decodingQueue()->async([loader = loader, decode = owner->decoder, url = url, side = owner->sideFor(url),
-                                data = std::move(data)]() mutable {
-                std::optional<Image> image = decode(data, side);
-                base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
-                    auto owner = loader.lock();
-                    if (!owner) return;
-                    if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
-                    owner->finishDownload(url, image);
-                });
+        decodingQueue()->async([loader = loader, decode = owner->decoder, url = url,
+                                side = owner->sideFor(url), data = std::move(data)]() mutable {
+            std::optional<Image> image = decode(data, side);
+            base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
+                auto owner = loader.lock();
+                if (!owner) return;
+                if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
+                owner->finishDownload(url, image);
             });
+        });
     }
     void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
         auto owner = loader.lock();
