@@ -188,6 +188,26 @@ class SilentServer {
     int port_ = 0;
 };
 
+// A server whose answer's head is long: to each request, a status line and this many header fields of
+// 48 bytes each ("X-Field-<n>: " and a value), then the body "body"; with Reply::kEndless, fields until the
+// client goes.
+class LongHeadServer {
+  public:
+    explicit LongHeadServer(size_t fields);
+    ~LongHeadServer();
+    LongHeadServer(const LongHeadServer&) = delete;
+    LongHeadServer& operator=(const LongHeadServer&) = delete;
+    std::string baseUrl() const;
+
+  private:
+    void serve();
+
+    const size_t fields_;
+    int socket_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
 // A port on 127.0.0.1 where nothing listens: connecting is refused.
 class ClosedPort {
   public:
