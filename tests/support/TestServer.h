@@ -44,7 +44,8 @@ struct Reply {
     bool pacedTrailers = false;
     static constexpr size_t kEndless = SIZE_MAX;
     // Declare this length, send the body, then at each release() of the path as many bytes again as
-    // sent so far, never reaching the length: a slow host that keeps within the idle time-out.
+    // sent so far: a slow host that keeps within the idle time-out. The answer ends when they reach the
+    // length (the body's size times a power of two).
     size_t dripDeclared = 0;
 
     static Reply raw(base::Bytes body, int status = 200) {
