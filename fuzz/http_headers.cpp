@@ -55,7 +55,6 @@ std::vector<base::Bytes> fuzz::seeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net::HTTPHeaderReader reader(kUrl);
-    // Each request's lines read by a reader of their own.
     std::optional<net::URLResponse> lastAnswered;
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     for (uint64_t request = 0; !rest.empty(); ++request) {
@@ -63,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view lines = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));
         readRequest(reader, lines, request);
+        // The same lines by a reader of their own.
         net::HTTPHeaderReader alone(kUrl);
         readRequest(alone, lines, request);
         if (alone.response()) lastAnswered = alone.response();

@@ -48,9 +48,7 @@ std::optional<std::string> redirectTarget(const std::string& from, const std::st
 // Collects one download's bytes and hands the decoded picture back to the loader.
 struct ImageLoader::Download : net::URLConnectionDelegate {
     std::weak_ptr<ImageLoader> loader;
-    std::string url;      // the address asked for, the picture's key
-    std::string address;  // where this hop of it fetches from
-    int redirects = 0;
+    std::string url;  // the address asked for, the picture's key
     int status = 0;
     std::optional<std::string> location;
     base::Bytes data;
@@ -65,32 +63,22 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
         data = std::move(bytes);
     }
     void connectionDidFinishLoading(net::URLConnection&) override {
-        if (isRedirect(status)) {
-            std::optional<std::string> next;
-            if (location && redirects < kMaxRedirects) next = redirectTarget(address, *location);
-            auto owner = loader.lock();
-            if (!owner) return;
-            if (next) return owner->fetch(url, *next, redirects + 1);
-            return owner->finishDownload(url, std::nullopt);
-        }
-        if (status < 200 || status >= 300) {
-            if (auto owner = loader.lock()) owner->finishDownload(url, std::nullopt);
-            return;
-        }
         auto owner = loader.lock();
         if (!owner) return;
+        if (isRedirect(status)) return owner->redirect(url, location);
+        if (status < 200 || status >= 300) return owner->finishDownload(url, std::nullopt);
         // Downloaded bytes may take long to decode: never on the main thread. They travel on, not copied,
         // to the cache, which keeps them.
-        decodingQueue()->async([loader = loader, decode = owner->decoder, url = url, side = owner->sideFor(url),
-                                data = std::move(data)]() mutable {
-                std::optional<Image> image = decode(data, side);
-                base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
-                    auto owner = loader.lock();
-                    if (!owner) return;
-                    if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
-                    owner->finishDownload(url, image);
-                });
+        decodingQueue()->async([loader = loader, decode = owner->decoder, url = url,
+                                side = owner->sideFor(url), data = std::move(data)]() mutable {
+            std::optional<Image> image = decode(data, side);
+            base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
+                auto owner = loader.lock();
+                if (!owner) return;
+                if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
+                owner->finishDownload(url, image);
             });
+        });
     }
     void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
         auto owner = loader.lock();
@@ -170,28 +158,38 @@ void ImageLoader::download(const std::string& url) {
             });
         });
     }
-    downloads_[url].deadline = base::uptime() + kDownloadDeadline;
-    fetch(url, url, 0);
+    InFlight& d = downloads_[url];
+    d.address = url;
+    d.deadline = base::uptime() + kDownloadDeadline;
+    fetch(url);
     scheduleWatch();
 }
 
-void ImageLoader::fetch(const std::string& url, const std::string& address, int redirects) {
+void ImageLoader::redirect(const std::string& url, const std::optional<std::string>& location) {
+    auto found = downloads_.find(url);
+    if (found == downloads_.end()) return;
+    InFlight& d = found->second;
+    std::optional<std::string> next;
+    if (location && d.redirects < kMaxRedirects) next = redirectTarget(d.address, *location);
+    if (!next) return finishDownload(url, std::nullopt);
+    d.address = std::move(*next);
+    ++d.redirects;
+    fetch(url);
+}
+
+void ImageLoader::fetch(const std::string& url) {
     auto found = downloads_.find(url);
     if (found == downloads_.end()) return;
     InFlight& d = found->second;
     // A redirect comes from the earlier hop's own event: let that connection go once it has returned.
     if (d.connection) base::dispatchMain([connection = std::move(d.connection)] {});
-    d.address = address;
-    d.redirects = redirects;
     d.waitingFor = 0;
     auto delegate = std::make_shared<Download>();
     delegate->loader = weak_from_this();
     delegate->url = url;
-    delegate->address = address;
-    delegate->redirects = redirects;
     d.share = budget_->share();
     net::URLRequest request;
-    request.url = address;
+    request.url = d.address;
     request.maxBodyBytes = kMaxImageBytes;
     // A refused body is let go at once: what it held goes back with it, for the other downloads.
     request.reserveBodyBytes = [share = d.share, refused = delegate->refused](size_t bytes) {
@@ -221,10 +219,7 @@ void ImageLoader::startWaitingDownloads() {
         room -= d.waitingFor;
         starting.push_back(url);
     }
-    for (const auto& url : starting) {
-        const InFlight& d = downloads_.at(url);
-        fetch(url, std::string(d.address), d.redirects);
-    }
+    for (const auto& url : starting) fetch(url);
 }
 
 size_t ImageLoader::waitingForBudgetCount() const {

@@ -88,7 +88,7 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
         std::shared_ptr<net::URLConnection> connection;
         // Its part of the budget: held from the first byte until the picture is decoded and stored.
         std::shared_ptr<ByteBudget::Share> share;
-        // The hop it fetches (see fetch), for a start over.
+        // The hop it fetches: where a redirect led after this many, and where a start over begins.
         std::string address;
         int redirects = 0;
         base::TimeInterval deadline = 0;
@@ -100,8 +100,10 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     // The largest side the requests for url want.
     int sideFor(const std::string& url) const;
     void download(const std::string& url);
-    // One hop of the download of url: from the address, after this many redirects.
-    void fetch(const std::string& url, const std::string& address, int redirects);
+    // Follows a redirect of the download of url to where it leads, or ends the download.
+    void redirect(const std::string& url, const std::optional<std::string>& location);
+    // The download of url, from the hop its entry holds.
+    void fetch(const std::string& url);
     // A download refused by the budget gives its bytes back and waits for this many to be free.
     void waitForBudget(const std::string& url, size_t bytes);
     void startWaitingDownloads();

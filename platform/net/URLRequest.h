@@ -34,8 +34,8 @@ struct URLRequest {
     std::function<std::any(base::Bytes body)> bodyParser;
     // Asked on the network thread before the body's buffer grows, with the bytes it grows by (it grows
     // as bytes arrive, whatever length was declared): false refuses them, the body held so far is let
-    // go at once, and the exchange fails as with a body past maxBodyBytes. For a bound that several exchanges share; itself let go on the network thread once
-    // the exchange is done. It must not throw.
+    // go at once, and the exchange fails as with a body past maxBodyBytes. For a bound that several
+    // exchanges share; itself let go on the network thread once the exchange is done. It must not throw.
     std::function<bool(size_t bytes)> reserveBodyBytes;
 };
 

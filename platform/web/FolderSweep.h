@@ -17,8 +17,8 @@ struct MountPlace {
 };
 
 // Whether a directory met in a sweep lies on the swept folder's own mount, given where each lies.
-using SameMount =
-    std::function<bool(const std::filesystem::path& directory, const MountPlace& place, const MountPlace& folder)>;
+using SameMount = std::function<bool(const std::filesystem::path& directory, const MountPlace& place,
+                                     const MountPlace& folder)>;
 
 bool sameMount(const std::filesystem::path&, const MountPlace& place, const MountPlace& folder);
 

@@ -251,6 +251,43 @@ SilentServer::~SilentServer() { ::close(socket_); }
 
 std::string SilentServer::baseUrl() const { return localUrl(port_); }
 
+LongHeadServer::LongHeadServer(size_t fields) : fields_(fields) {
+    socket_ = boundLoopbackSocket(port_);
+    ::listen(socket_, 8);
+    thread_ = std::thread([this] { serve(); });
+}
+
+LongHeadServer::~LongHeadServer() {
+    // Wakes the accept: the thread ends.
+    ::shutdown(socket_, SHUT_RDWR);
+    thread_.join();
+    ::close(socket_);
+}
+
+std::string LongHeadServer::baseUrl() const { return localUrl(port_); }
+
+void LongHeadServer::serve() {
+    for (;;) {
+        const int client = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        char request[4096];
+        (void)::recv(client, request, sizeof request, 0);
+        std::string bytes = "HTTP/1.1 200 OK\r\n";
+        bool sent = true;
+        for (size_t field = 0; sent && field < fields_; ++field) {
+            char line[64];
+            std::snprintf(line, sizeof line, "X-Field-%08zu: %28s\r\n", field, "value");
+            bytes += line;
+            if (bytes.size() < 64 * 1024) continue;
+            sent = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+            bytes.clear();
+        }
+        bytes += "Content-Length: 4\r\n\r\nbody";
+        if (sent) (void)::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ::close(client);
+    }
+}
+
 ClosedPort::ClosedPort() {
     // Bound but not listening: the port stays ours and every connection attempt is refused.
     socket_ = boundLoopbackSocket(port_);

@@ -44,7 +44,8 @@ struct Reply {
     bool pacedTrailers = false;
     static constexpr size_t kEndless = SIZE_MAX;
     // Declare this length, send the body, then at each release() of the path as many bytes again as
-    // sent so far, never reaching the length: a slow host that keeps within the idle time-out.
+    // sent so far: a slow host that keeps within the idle time-out. The answer ends when they reach the
+    // length (the body's size times a power of two).
     size_t dripDeclared = 0;
 
     static Reply raw(base::Bytes body, int status = 200) {
@@ -186,6 +187,26 @@ class SilentServer {
   private:
     int socket_ = -1;
     int port_ = 0;
+};
+
+// A server whose answer's head is long: to each request, a status line and this many header fields of
+// 48 bytes each ("X-Field-<n>: " and a value), then the body "body"; with Reply::kEndless, fields until the
+// client goes.
+class LongHeadServer {
+  public:
+    explicit LongHeadServer(size_t fields);
+    ~LongHeadServer();
+    LongHeadServer(const LongHeadServer&) = delete;
+    LongHeadServer& operator=(const LongHeadServer&) = delete;
+    std::string baseUrl() const;
+
+  private:
+    void serve();
+
+    const size_t fields_;
+    int socket_ = -1;
+    int port_ = 0;
+    std::thread thread_;
 };
 
 // A port on 127.0.0.1 where nothing listens: connecting is refused.

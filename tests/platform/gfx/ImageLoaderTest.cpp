@@ -438,6 +438,34 @@ TEST_F(ImageLoaderTest, SmallPicturesShowWhileTwoSlowHostsDrip) {
     server_->releaseAll();
 }
 
+// The deadline admits what an ordinary slow host sends: a 12 MiB photo over a line of about 1 Mbit/s,
+// its bytes coming in six steps over 96 s, shows.
+TEST_F(ImageLoaderTest, ALargePhotoFromASlowHostShowsWithinTheDeadline) {
+    constexpr size_t kPhotoBytes = 12u << 20;
+    constexpr int kSteps = 6;  // each as many bytes again as came before
+    base::Bytes first = png_;
+    first.resize(kPhotoBytes >> kSteps, 'd');
+    server_->answer("pic/photo.png", Reply::dripping(first, kPhotoBytes));
+    const auto& budget = ImageLoader::shared().downloadBudget();
+    std::optional<std::optional<Image>> photo;
+    ImageLoader::shared().loadImage(server_->url("pic/photo.png"),
+                                    [&](std::optional<Image> image) { photo = std::move(image); });
+    size_t sent = first.size();
+    ASSERT_TRUE(runUntil([&] { return server_->heldCount("pic/photo.png") == 1 && budget.inUse() >= sent; }));
+    for (int step = 0; step < kSteps; ++step) {
+        runFor(16);
+        EXPECT_FALSE(photo) << "still coming";
+        server_->release("pic/photo.png");
+        sent *= 2;
+        // Come on the clock of this step: the buffer holds more than the bytes before it.
+        ASSERT_TRUE(runUntil([&] { return budget.inUse() >= sent || photo; }));
+    }
+    ASSERT_TRUE(runUntil([&] { return photo.has_value(); }));
+    ASSERT_TRUE(*photo) << "shown, not let go at the deadline";
+    EXPECT_EQ((*photo)->pixelAt(0, 0), gfx::Color::red());
+    EXPECT_EQ(server_->requestCount("pic/photo.png"), 1u);
+}
+
 // With the budget held whole by two large bodies still coming, a small picture is refused: it waits for
 // room rather than failing, and shows once a large one is let go (its owner gone, nobody else waiting).
 TEST_F(ImageLoaderTest, APictureRefusedForTheBudgetWaitsForItsBytesToComeBack) {

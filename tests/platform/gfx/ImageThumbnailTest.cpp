@@ -365,4 +365,24 @@ TEST_F(ImageThumbnailTest, TextsAndOtherChunksBesideThePixelsCostNothing) {
     }
 }
 
+// Passing over what else a PNG holds keeps its transparency: a colour its tRNS chunk names comes clear,
+// beside texts, whichever way the picture is read.
+TEST_F(ImageThumbnailTest, APngsTransparencyIsReadBesideTheChunksPassedOver) {
+    constexpr int kWidth = 30, kHeight = 20;
+    // Red, as 16-bit red, green and blue, is the transparent colour.
+    const base::Bytes data = pngWithChunks(kWidth, kHeight,
+                                           pngChunk("tEXt", base::Bytes("Software\0Paint", 14)) +
+                                               pngChunk("tRNS", base::Bytes("\0\xff\0\0\0\0", 6)));
+    const std::pair<const char*, std::optional<Image>> ways[] = {
+        {"shown", gfx::ImageLoader::decodeToShow(data)},
+        {"whole", gfx::decodeImage(data)},
+    };
+    for (const auto& [way, picture] : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixelAt(1, 1), Color::clear());
+        EXPECT_EQ(picture->pixelAt(kWidth - 2, 1), Color::rgb255(0, 0, 255));
+    }
+}
+
 }  // namespace

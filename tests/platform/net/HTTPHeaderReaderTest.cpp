@@ -76,9 +76,11 @@ size_t readAll(net::HTTPHeaderReader& reader, const std::vector<const char*>& li
 
 }  // namespace
 
-// Empty lines after a block has ended (a stray CRLF, or the end of trailer fields) leave the final
-// response as its block ended it; a redirect followed is answered by a block of its own.
-TEST(HTTPHeaderReaderTest, TheFinalBlockOutlivesLaterEmptyLines) {
+// Each request is answered by a head of its own: a proxy's reply to CONNECT, interim heads and a followed
+// redirect's head come before the answer's. Every line after the last request's final head (a stray empty
+// line, trailer fields, even one that reads as a status line) is after it: counted, never starting a head
+// of its own, and leaving the final response as its head ended it.
+TEST(HTTPHeaderReaderTest, EachRequestIsAnsweredByItsOwnHeadAndWhatFollowsTheLastIsAfterIt) {
     using Headers = std::map<std::string, std::string>;
     const struct {
         const char* name;
@@ -86,81 +88,66 @@ TEST(HTTPHeaderReaderTest, TheFinalBlockOutlivesLaterEmptyLines) {
         int status;
         int64_t length;
         Headers headers;
+        size_t afterHead;
     } cases[] = {
         {"one block and a stray line",
          {"HTTP/1.1 200 OK\r\n", "Content-Length: 5\r\n", "X-Name: a\r\n", "\r\n", "\r\n"},
          200,
          5,
-         {{"content-length", "5"}, {"x-name", "a"}}},
+         {{"content-length", "5"}, {"x-name", "a"}},
+         1},
         {"an interim block, the final one, and a stray line",
          {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 3\r\n", "\r\n",
           "\r\n"},
          200,
          3,
-         {{"content-length", "3"}}},
+         {{"content-length", "3"}},
+         1},
         {"a redirect block, a stray line, then the final block",
          {"HTTP/1.1 302 Found\r\n", "Location: /b\r\n", "\r\n", "\r\n", kNextRequest, "HTTP/1.1 200 OK\r\n",
           "X-Name: b\r\n", "\r\n"},
          200,
          -1,
-         {{"x-name", "b"}}},
+         {{"x-name", "b"}},
+         1},
         {"a redirect block, the final block, and two stray lines",
          {"HTTP/1.1 301 Moved\r\n", "Location: /c\r\n", "\r\n", kNextRequest, "HTTP/1.1 404 Not Found\r\n",
-          "X-Name: c\r\n",
-          "\r\n", "\r\n", "\r\n"},
+          "X-Name: c\r\n", "\r\n", "\r\n", "\r\n"},
          404,
          -1,
-         {{"x-name", "c"}}},
+         {{"x-name", "c"}},
+         2},
         {"trailer fields after the final block",
          {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "\r\n", "X-Checksum: 1\r\n", "\r\n"},
          200,
          -1,
-         {{"transfer-encoding", "chunked"}}},
-    };
-    for (const auto& c : cases) {
-        net::HTTPHeaderReader reader("http://127.0.0.1/a");
-        readAll(reader, c.lines);
-        ASSERT_TRUE(reader.response()) << c.name;
-        EXPECT_EQ(reader.response()->statusCode, c.status) << c.name;
-        EXPECT_EQ(reader.response()->expectedContentLength, c.length) << c.name;
-        EXPECT_EQ(reader.response()->headers, c.headers) << c.name;
-        EXPECT_EQ(reader.response()->url, "http://127.0.0.1/a") << c.name;
-    }
-}
-
-// A proxy's reply to CONNECT and interim heads are followed by the answer's own head; every line after
-// the answer's head is after it, even one that reads as a status line, so trailer fields are counted
-// however they look and never start a head of their own.
-TEST(HTTPHeaderReaderTest, EachRequestIsAnsweredByItsOwnHeadAndWhatFollowsTheLastIsAfterIt) {
-    using Headers = std::map<std::string, std::string>;
-    const struct {
-        const char* name;
-        std::vector<const char*> lines;
-        int status;
-        Headers headers;
-        size_t afterHead;
-    } cases[] = {
+         {{"transfer-encoding", "chunked"}},
+         2},
         {"a proxy's tunnel, then a 404",
          {"HTTP/1.1 200 Connection established\r\n", "Proxy-Agent: p\r\n", "\r\n", kNextRequest,
           "HTTP/1.1 404 Not Found\r\n", "X-Name: real\r\n", "\r\n"},
          404,
+         -1,
          {{"x-name", "real"}},
          0},
         {"a proxy's tunnel, early hints, then a 302",
          {"HTTP/1.1 200 Connection established\r\n", "\r\n", kNextRequest, "HTTP/1.1 103 Early Hints\r\n",
           "Link: </a.css>\r\n", "\r\n", "HTTP/1.1 302 Found\r\n", "Location: /b\r\n", "\r\n"},
          302,
+         -1,
          {{"location", "/b"}},
          0},
         {"trailer fields after the answer's head",
          {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "\r\n", "X-Checksum: 1\r\n",
           "X-Signature: 2\r\n", "\r\n"},
          200,
+         -1,
          {{"transfer-encoding", "chunked"}},
          3},
         {"trailer lines that read as a head",
          {"HTTP/1.1 200 OK\r\n", "\r\n", "HTTP/1.1 404 Not Found\r\n", "X-Name: trailer\r\n", "\r\n"},
          200,
+         -1,
          {},
          3},
     };
@@ -170,6 +157,8 @@ TEST(HTTPHeaderReaderTest, EachRequestIsAnsweredByItsOwnHeadAndWhatFollowsTheLas
         EXPECT_EQ(readAll(reader, c.lines), c.afterHead);
         ASSERT_TRUE(reader.response());
         EXPECT_EQ(reader.response()->statusCode, c.status);
+        EXPECT_EQ(reader.response()->expectedContentLength, c.length);
         EXPECT_EQ(reader.response()->headers, c.headers);
+        EXPECT_EQ(reader.response()->url, "http://127.0.0.1/a");
     }
 }

@@ -1,6 +1,5 @@
-#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "platform/net/URLError.h"
 #include "tests/platform/net/HeapMeter.h"
 #include "tests/support/ConnectProxy.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -335,6 +335,43 @@ TEST_F(URLConnectionTest, AnAnswerThroughAProxyTunnelIsTheOrigins) {
     }
 }
 
+// A head is held whole until it ends: libcurl takes no more than 300 KiB of one, and past that the
+// exchange fails, with no answer, however long the server would go on. A head of 200 KiB, far beyond what
+// servers send (a few dozen cookies come to a few KiB), is an answer like any other.
+TEST_F(URLConnectionTest, AHeadPastWhatLibcurlTakesFailsTheExchange) {
+    struct Case {
+        const char* name;
+        size_t fields;  // of 48 bytes each
+        bool taken;
+    };
+    const Case cases[] = {
+        {"200 KiB", 200 * 1024 / 48, true},
+        {"endless", Reply::kEndless, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LongHeadServer server(c.fields);
+        auto recorder = std::make_shared<Recorder>();
+        heapmeter::reset();
+        auto connection = URLConnection::start(get(server.baseUrl() + "head"), recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->ended(); }, 10));
+        if (heapmeter::counts()) {
+            EXPECT_LT(heapmeter::peakGrowth(), 4u << 20) << "the fields read, not what the server would send";
+        }
+        if (c.taken) {
+            EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "data", "finish"}));
+            ASSERT_TRUE(recorder->response);
+            EXPECT_EQ(recorder->response->headers.size(), c.fields + 1);
+            EXPECT_EQ(recorder->data, "body");
+            continue;
+        }
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"fail"}));
+        ASSERT_TRUE(recorder->error);
+        EXPECT_EQ(recorder->error->code, net::kURLErrorNetworkConnectionLost);
+        EXPECT_EQ(recorder->error->failureReason, "网络连接已中断，请稍后再试");
+    }
+}
+
 // Trailer fields are no sign of life: a server that sends one now and then, each well within the idle
 // time-out of the one before, still has the exchange time out that long after the body.
 TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
@@ -521,15 +558,10 @@ namespace {
 class Listener {
   public:
     Listener() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fd_ = testsupport::boundLoopbackSocket(port_);
         listen(fd_, 4);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        // Asked whether it was reached, it does not wait for a connection.
+        fcntl(fd_, F_SETFL, O_NONBLOCK);
     }
     ~Listener() { close(fd_); }
     int port() const { return port_; }

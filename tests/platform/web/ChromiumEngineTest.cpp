@@ -1,8 +1,6 @@
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,6 +32,7 @@
 #include "platform/web/ChromiumEngine.h"
 #include "platform/web/MessageReader.h"
 #include "platform/web/WebView.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/loopback_http/GuardedServer.h"
 #include "tools/loopback_http/LoopbackListen.h"
@@ -94,14 +93,7 @@ struct SilentPort {
     int port = 0;
 
     explicit SilentPort(bool listening) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
+        fd = testsupport::boundLoopbackSocket(port);
         if (listening) {
             ::listen(fd, 8);
         } else {
