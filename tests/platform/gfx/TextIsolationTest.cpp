@@ -5,6 +5,7 @@
 
 #include "platform/gfx/TextIsolation.h"
 #include "platform/gfx/TextLayout.h"
+#include "tests/support/RepeatedText.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -13,6 +14,7 @@ using gfx::AttributedString;
 using gfx::TextAttributes;
 using gfx::TextLayout;
 using gfx::TextRun;
+using testsupport::repeated;
 
 class TextIsolationTest : public testsupport::TestEnvironment {};
 
@@ -20,12 +22,6 @@ class TextIsolationTest : public testsupport::TestEnvironment {};
 const std::string LRE = "\u202A", RLE = "\u202B", PDF = "\u202C", LRO = "\u202D", RLO = "\u202E";
 const std::string LRI = "\u2066", RLI = "\u2067", FSI = "\u2068", PDI = "\u2069";
 const std::string LRM = "\u200E", RLM = "\u200F";
-
-std::string repeated(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
 
 TEST_F(TextIsolationTest, WrapsTheTextAndClosesWhatItLeavesOpen) {
     struct Case {

@@ -11,6 +11,7 @@
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
 #include "tests/platform/gfx/OffThreadTextCalls.h"
+#include "tests/support/RepeatedText.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -20,6 +21,7 @@ using gfx::Font;
 using gfx::ParagraphStyle;
 using gfx::TextAttributes;
 using gfx::TextLayout;
+using testsupport::repeated;
 
 class TextLayoutTest : public testsupport::TestEnvironment {};
 
@@ -162,13 +164,6 @@ TEST_F(TextLayoutTest, ALineLongerThanAnyScreenIsCutBeforeItIsLaidOut) {
         EXPECT_TRUE(fitted.isTruncated());
         EXPECT_LE(fitted.size().width, 300);
     }
-}
-
-std::string repeated(const std::string& piece, size_t times) {
-    std::string out;
-    out.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i) out += piece;
-    return out;
 }
 
 // Ink in the top `height` points of a layout drawn in a `width` wide canvas.
