@@ -1362,8 +1362,6 @@ TEST_F(ChromiumEngineTest, APagesConsoleAndAnAnswerPastTheBoundHoldUpNoView) {
     EXPECT_EQ(evaluate("6 * 7").first->intValue(), 42);
 }
 
-}  // namespace
-
 // No dialog a page opens holds its script: an alert returns, a confirm is false and a prompt null, in
 // the page and in its frames (in processes of their own or not), and a page that asks before it is
 // left is left.
@@ -1518,3 +1516,5 @@ TEST_F(ChromiumEngineTest, APageThatKeepsMovingIsPutBackAFewTimesUntilTouched) {
     ASSERT_TRUE(moveOnce()) << "one move more than the cap";
     EXPECT_EQ(delegate->errors.back().code, web::kWebErrorNavigationRefused);
 }
+
+}  // namespace
