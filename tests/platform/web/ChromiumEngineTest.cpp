@@ -1342,9 +1342,10 @@ TEST_F(ChromiumEngineTest, APagesConsoleAndAnAnswerPastTheBoundHoldUpNoView) {
     // One message of 64 Mi characters, past the bound of one, and a quarter of a gigabyte in messages
     // within it.
     server.Get("/console", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<title>logged</title><script>console.log('x'.repeat(64 << 20));"
-                        "const s = 'x'.repeat(1 << 20); for (let i = 0; i < 256; i++) console.log(s);</script>",
-                        "text/html");
+        res.set_content(
+            "<title>logged</title><script>console.log('x'.repeat(64 << 20));"
+            "const s = 'x'.repeat(1 << 20); for (let i = 0; i < 256; i++) console.log(s);</script>",
+            "text/html");
     });
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/console")); }));
     EXPECT_EQ(webView->title(), "logged");
@@ -1372,8 +1373,8 @@ TEST_F(ChromiumEngineTest, APagesDialogsAreAnsweredAtOnce) {
     server.Get("/dialogs", [&](const httplib::Request& req, httplib::Response& res) {
         std::string frames;
         if (req.has_param("framed")) {
-            frames = "<iframe src=\"" + url("/dialogs") + "\"></iframe><iframe src=\"" + otherSite("/dialogs") +
-                     "\"></iframe>";
+            frames = "<iframe src=\"" + url("/dialogs") + "\"></iframe><iframe src=\"" +
+                     otherSite("/dialogs") + "\"></iframe>";
         }
         res.set_content(
             "<html><head><title>对话</title><script>"
@@ -1455,8 +1456,9 @@ TEST_F(ChromiumEngineTest, StatesThePagePushesAreStepsBackWithinThePage) {
 
     // The browser keeps a bounded history and lets a page push only so often; the engine reads it at
     // most once at a time, whatever the page does.
-    evaluate("for (let i = 0; i < 100000; ++i) { try { history.pushState({}, '', '/first?n=' + i); } "
-             "catch (e) {} }");
+    evaluate(
+        "for (let i = 0; i < 100000; ++i) { try { history.pushState({}, '', '/first?n=' + i); } "
+        "catch (e) {} }");
     EXPECT_TRUE(runUntil([&] { return webView->canGoBack(); }, kWait));
     // Once every move is in (a reload reads the history afresh), back is one state back.
     ASSERT_TRUE(loadAndWait([&] { webView->reload(); }));

@@ -22,7 +22,8 @@ Read readAll(MessageReader& reader, std::string_view stream, size_t step) {
     const auto message = [&](std::string m) { read.messages.push_back(std::move(m)); };
     const auto dropped = [&](std::string_view head) { read.dropped.emplace_back(head); };
     if (step == 0) step = stream.size();
-    for (size_t at = 0; at < stream.size(); at += step) reader.feed(stream.substr(at, step), message, dropped);
+    for (size_t at = 0; at < stream.size(); at += step)
+        reader.feed(stream.substr(at, step), message, dropped);
     return read;
 }
 
@@ -38,15 +39,15 @@ TEST(MessageReaderTest, AMessagePastTheBoundIsDroppedAndTheNextRead) {
     // Above the head kept of a dropped message, as the real bound is.
     const size_t bound = MessageReader::kHeadBytes + 16;
     const std::string atBound(bound, 'a');
-    const std::string past = R"({"id":12,"result":"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"})";
+    const std::string past =
+        R"({"id":12,"result":"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"})";
     const std::string text = stream({"first", atBound, past, "", "after", past, past, "last"});
     for (size_t step : {size_t{0}, size_t{1}, size_t{3}, bound, bound + 1, size_t{200}}) {
         SCOPED_TRACE("reads of " + std::to_string(step));
         MessageReader reader(bound);
         const Read read = readAll(reader, text, step);
         EXPECT_EQ(read.messages, (std::vector<std::string>{"first", atBound, "", "after", "last"}));
-        EXPECT_EQ(read.dropped,
-                  (std::vector<std::string>(3, past.substr(0, MessageReader::kHeadBytes))));
+        EXPECT_EQ(read.dropped, (std::vector<std::string>(3, past.substr(0, MessageReader::kHeadBytes))));
     }
     // A message not yet ended waits for its end.
     MessageReader reader(bound);
@@ -62,7 +63,8 @@ TEST(MessageReaderTest, TheBoundAdmitsTheLargestPictureOfThePage) {
     const size_t picture = (1242 * 2688 * 4 + 2688) * 4 / 3;
     ASSERT_LT(prefix.size() + picture + suffix.size(), MessageReader::kMessageBound);
 
-    const std::string atBound = prefix + std::string(MessageReader::kMessageBound - prefix.size() - suffix.size(), 'A') + suffix;
+    const std::string atBound =
+        prefix + std::string(MessageReader::kMessageBound - prefix.size() - suffix.size(), 'A') + suffix;
     MessageReader reader;
     Read read = readAll(reader, stream({atBound, atBound + " ", "{}"}), 65536);
     ASSERT_EQ(read.messages.size(), 2u);
