@@ -227,6 +227,53 @@ TEST_F(TextLayoutTest, AnOrdinaryLongTextIsLaidOutWholeAndOnlyALongerOneIsCut) {
     EXPECT_FALSE(isolated.isTruncated());
 }
 
+// Each bound on what a layout is given admits a text right at it whole and cuts one that passes it: the
+// marks on one character, the direction controls in one line, and the characters in all where the view
+// could show more.
+TEST_F(TextLayoutTest, EachBoundAdmitsATextAtItAndCutsOnePastIt) {
+    const std::string mark = "\u0301";
+    // Four controls round each name: sixteen names are 64 controls in the line.
+    const std::string names = repeated("\u2068\u202E名字\u202C\u2069领取了红包 ", 16);
+    struct Case {
+        const char* name;
+        std::string atBound;
+        std::string past;
+        double width;
+    };
+    const Case cases[] = {
+        {"16 marks on one letter", "a" + repeated(mark, 16) + " word", "a" + repeated(mark, 17) + " word",
+         300},
+        {"64 direction controls in one line", names, names + "\u2068名字", 300},
+        // A view this wide could show more than the cap of characters.
+        {"16,384 characters", repeated("汉", 16'384), repeated("汉", 16'385), 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(TextLayout(AttributedString(c.atBound, attributes(14)), {}, c.width).isTruncated());
+        EXPECT_TRUE(TextLayout(AttributedString(c.past, attributes(14)), {}, c.width).isTruncated());
+    }
+
+    // An unbroken run of 256 characters, a long address, reaches Pango as it is; past that, breaks are
+    // only opened in it, and every character shows, the lines after the address's own break filling the
+    // view as before.
+    for (const size_t length : {size_t{256}, size_t{257}, size_t{1000}}) {
+        SCOPED_TRACE(length);
+        std::string address = "http://127.0.0.1/share?id=";
+        while (address.size() < length) address += char('a' + address.size() % 26);
+        const TextLayout layout(AttributedString(address, attributes(14)), {}, 300);
+        EXPECT_FALSE(layout.isTruncated());
+        std::string shown;
+        for (const auto& line : layout.visualLines()) shown += line;
+        if (length == 256) {
+            EXPECT_EQ(shown, address);
+        }
+        for (size_t at; (at = shown.find("\u200B")) != std::string::npos;) shown.erase(at, 3);
+        EXPECT_EQ(shown, address);
+        for (int i = 1; i + 1 < layout.lineCount(); ++i)
+            EXPECT_GT(layout.lines()[i].rect.size.width, 280) << i;
+    }
+}
+
 TEST_F(TextLayoutTest, ATextWiderThanPangoCanMeasureShowsCut) {
     // 200,000 ideographs at 17 points are 3.4 million points wide: past Pango's integer units.
     const AttributedString text(repeated("汉", 200'000), attributes(17));
