@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/web/MessageReader.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -71,6 +72,34 @@ TEST(MessageReaderTest, TheBoundAdmitsTheLargestPictureOfThePage) {
     EXPECT_EQ(read.messages[0].size(), MessageReader::kMessageBound);
     EXPECT_EQ(read.messages[1], "{}");
     EXPECT_EQ(read.dropped, (std::vector<std::string>{atBound.substr(0, MessageReader::kHeadBytes)}));
+}
+
+// A source that never ends its message, however much it sends, holds no more than the bound: the message
+// is dropped with its head once it ends, and the next one is read.
+TEST(MessageReaderTest, AnEndlessMessageHoldsNoMoreThanTheBound) {
+    constexpr size_t kSent = 8 * MessageReader::kMessageBound;
+    const auto end = testsupport::runInChild(
+        [] {
+            MessageReader reader;
+            std::vector<std::string> messages, dropped;
+            const auto message = [&](std::string m) { messages.push_back(std::move(m)); };
+            const auto drop = [&](std::string_view head) { dropped.emplace_back(head); };
+            // In the pipe's reads, without an end.
+            const std::string head = R"({"id":3,"result":{"value":")";
+            const std::string chunk = head + std::string(65536 - head.size(), 'x');
+            reader.feed(chunk, message, drop);
+            for (size_t sent = chunk.size(); sent < kSent; sent += chunk.size() - head.size())
+                reader.feed(std::string_view(chunk).substr(head.size()), message, drop);
+            reader.feed(std::string_view("\0next\0", 6), message, drop);
+            if (messages != std::vector<std::string>{"next"} ||
+                dropped != std::vector<std::string>{chunk.substr(0, MessageReader::kHeadBytes)})
+                _exit(4);
+        },
+        // Every buffer a message within the bound grows through, held together (a sanitizer keeps freed
+        // ones a while), with a sanitizer's shadow of them: well below what was sent.
+        1 << 20, 3 * long{MessageReader::kMessageBound});
+    EXPECT_TRUE(end.exitedCleanly()) << "exit " << end.exitCode
+                                     << " (2: memory grew past the bound, 4: misread), signal " << end.signal;
 }
 
 // Each byte is looked at once: a large message read a byte at a time costs its size, not its square.
