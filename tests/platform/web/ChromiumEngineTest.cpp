@@ -1220,6 +1220,89 @@ TEST_F(ChromiumEngineTest, WindowsAPageOpensAreDecidedAndClosed) {
     EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before - 1; }));
 }
 
+// A frame's load, in the page's own process or in one of its own, is decided as a frame's before its
+// request leaves: a refused one never reaches the server. A window a frame opens is decided as the
+// page's own and closed.
+TEST_F(ChromiumEngineTest, EveryFramesLoadsAndWindowsAreDecided) {
+    std::atomic<int> allowedServed{0}, refusedServed{0};
+    server.Get("/frame-allowed", [&](const httplib::Request&, httplib::Response& res) {
+        ++allowedServed;
+        res.set_content("<html><body>允许</body></html>", "text/html; charset=utf-8");
+    });
+    server.Get("/frame-refused", [&](const httplib::Request&, httplib::Response& res) {
+        ++refusedServed;
+        res.set_content("<html><body>拒绝</body></html>", "text/html; charset=utf-8");
+    });
+    // A frame that is one link from edge to edge, whose script opens a window.
+    server.Get("/frame-opener", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><head><style>body{margin:0} a{display:block;height:100vh}</style></head><body>"
+            "<a href=\"#\" onclick=\"window.open('/second?from-frame'); return "
+            "false\">open</a></body></html>",
+            "text/html");
+    });
+    server.Get("/framing", [this](const httplib::Request&, httplib::Response& res) {
+        std::string frames;
+        for (const std::string& site : {url(""), otherSite("")}) {
+            frames += "<iframe src=\"" + site + "/frame-allowed\"></iframe><iframe src=\"" + site +
+                      "/frame-refused\"></iframe>";
+        }
+        res.set_content(
+            "<html><head><meta name=\"viewport\" content=\"width=device-width\"><style>"
+            "body{margin:0} iframe{display:block;border:0;width:100vw;height:100vh}</style></head>"
+            "<body><iframe src=\"" +
+                otherSite("/frame-opener") + "\"></iframe>" + frames + "</body></html>",
+            "text/html; charset=utf-8");
+    });
+    recorder->policy = [](const web::NavigationAction& action) {
+        return action.url.find("/frame-refused") != std::string::npos ||
+                       action.url.find("from-frame") != std::string::npos
+                   ? web::NavigationPolicy::Cancel
+                   : web::NavigationPolicy::Allow;
+    };
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+    const std::string page = url("/framing");
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(page); }));
+    for (const std::string& frame : {url("/frame-allowed"), url("/frame-refused"),
+                                     otherSite("/frame-allowed"), otherSite("/frame-refused")}) {
+        SCOPED_TRACE(frame);
+        const auto asked = std::find_if(recorder->actions.begin(), recorder->actions.end(),
+                                        [&](const web::NavigationAction& a) { return a.url == frame; });
+        ASSERT_NE(asked, recorder->actions.end());
+        EXPECT_FALSE(asked->mainFrame);
+    }
+    EXPECT_EQ(allowedServed.load(), 2);
+    EXPECT_EQ(refusedServed.load(), 0);
+
+    std::optional<int> before;
+    ASSERT_TRUE(pagesBecome([&](int pages) { return before = pages, true; }));
+    std::set<std::string> opened, closed;
+    struct Unhook {
+        ~Unhook() { web::ChromiumBrowser::shared().removeEventHandler({}); }
+    } unhook;
+    web::ChromiumBrowser::shared().setEventHandler(
+        {}, [&](const std::string& method, const nlohmann::json& params) {
+            const auto& info = params.value("targetInfo", nlohmann::json::object());
+            if (method == "Target.targetCreated" && !info.value("openerId", std::string()).empty())
+                opened.insert(info.value("targetId", std::string()));
+            if (method == "Target.targetDestroyed") closed.insert(params.value("targetId", std::string()));
+        });
+    tapMiddle(window);
+    ASSERT_TRUE(runUntil([&] { return recorder->asked(otherSite("/second?from-frame")); }, kWait));
+    EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
+    EXPECT_TRUE(recorder->actions.back().mainFrame);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return opened.size() == 1 &&
+                   std::includes(closed.begin(), closed.end(), opened.begin(), opened.end());
+        },
+        kWait))
+        << opened.size() << " opened, " << closed.size() << " closed";
+    EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before; }));
+    EXPECT_EQ(webView->URL(), page);
+}
+
 // With scripts off, no script of the page runs: not in its frames (in processes of their own or
 // not), and not on the page a refresh moves it to.
 TEST_F(ChromiumEngineTest, ScriptsOffHoldInEveryFrameAndAfterEveryNavigation) {
