@@ -5,7 +5,7 @@
 
 namespace testsupport {
 
-// `piece` written `times` times over: the long and deep inputs of the text readers' tests.
+// `piece` written `times` times over: the long and deep texts of the tests and benchmarks.
 inline std::string repeated(const std::string& piece, size_t times) {
     std::string out;
     out.reserve(piece.size() * times);
