@@ -601,7 +601,7 @@ std::vector<std::string> TextLayout::visualLines() const {
             const auto* run = static_cast<const PangoGlyphItem*>(r->data);
             // The ellipsis stands in for the text it hides, and its glyphs point there.
             if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
-                shown += "…";
+                shown += kEllipsis;
                 continue;
             }
             const PangoGlyphString* glyphs = run->glyphs;
