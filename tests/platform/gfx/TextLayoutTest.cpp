@@ -227,6 +227,28 @@ TEST_F(TextLayoutTest, AnOrdinaryLongTextIsLaidOutWholeAndOnlyALongerOneIsCut) {
     EXPECT_FALSE(isolated.isTruncated());
 }
 
+// A long paragraph of Chinese, which has no spaces, breaks its lines as a short one does all through:
+// never before a comma or a full stop, which close what comes before them.
+TEST_F(TextLayoutTest, ALongParagraphWithoutSpacesNeverStartsALineWithAComma) {
+    const std::string closing[] = {"，", "。", "：", "、", "！", "？", "）", "》"};
+    for (const std::string& paragraph :
+         {repeated("系统公告：请及时更新到最新版本。", 125),
+          "【开业大酬宾】" + repeated("新店开张，全场五折，欢迎光临。", 200)}) {
+        for (const double width : {300.0, 260.0}) {
+            SCOPED_TRACE(width);
+            const TextLayout layout(AttributedString(paragraph, attributes(14)), {}, width);
+            const std::vector<std::string> lines = layout.visualLines();
+            ASSERT_GT(lines.size(), 20u);
+            for (size_t i = 1; i < lines.size(); ++i) {
+                std::string line = lines[i];
+                if (line.starts_with("\u200B")) line.erase(0, 3);
+                for (const std::string& c : closing)
+                    EXPECT_FALSE(line.starts_with(c)) << "line " << i << ": " << line;
+            }
+        }
+    }
+}
+
 // Each bound on what a layout is given admits a text right at it whole and cuts one that passes it: the
 // marks on one character, the direction controls in one line, and the characters in all where the view
 // could show more.
