@@ -16,15 +16,11 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/RepeatedText.h"
 
 namespace {
 
-std::string repeated(const std::string& piece, size_t times) {
-    std::string out;
-    out.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i) out += piece;
-    return out;
-}
+using testsupport::repeated;
 
 std::string hostileText(int which) {
     switch (which) {

@@ -85,14 +85,16 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     server.Get("/steady", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<script>const s = 'x'.repeat(1 << 20);"
-                        "setInterval(() => { for (let i = 0; i < 4; i++) console.log(s); }, 250);</script>",
-                        "text/html");
+        res.set_content(
+            "<script>const s = 'x'.repeat(1 << 20);"
+            "setInterval(() => { for (let i = 0; i < 4; i++) console.log(s); }, 250);</script>",
+            "text/html");
     });
     server.Get("/burst", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<script>const s = 'x'.repeat(64 << 20);"
-                        "for (let i = 0; i < 3; i++) console.log(s);</script>",
-                        "text/html");
+        res.set_content(
+            "<script>const s = 'x'.repeat(64 << 20);"
+            "for (let i = 0; i < 3; i++) console.log(s);</script>",
+            "text/html");
     });
     server.Get("/plain", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<title>plain</title>", "text/html");
@@ -129,18 +131,21 @@ int main(int argc, char** argv) {
         const double start = seconds();
         probe.until = [&] { return delegate->finished >= 4 || seconds() > start + 300; };
         probe.done = [&](double worst) {
-            std::printf("three 64 Mi-character messages, then a new view: %s after %.2f s, lateness %.3f s, "
-                        "resident %ld KiB, peak %ld KiB\n",
-                        delegate->finished >= 4 ? "loaded" : "NOT loaded", seconds() - start, worst,
-                        statusKiB("VmRSS:"), statusKiB("VmHWM:"));
+            std::printf(
+                "three 64 Mi-character messages, then a new view: %s after %.2f s, lateness %.3f s, "
+                "resident %ld KiB, peak %ld KiB\n",
+                delegate->finished >= 4 ? "loaded" : "NOT loaded", seconds() - start, worst,
+                statusKiB("VmRSS:"), statusKiB("VmHWM:"));
             finished = true;
         };
         probe.start();
-        // Finished loads: the plain page (1), the logging page (2), the plain page again (3), the new view's (4).
+        // Loads finished: the plain page (1), the logging one (2), the plain one again (3), the new view (4).
         view->loadRequest(base + "/burst");
-        base::RunLoop::main().runUntil([&] { return delegate->finished >= 2 || seconds() > start + 300; }, 300);
+        base::RunLoop::main().runUntil([&] { return delegate->finished >= 2 || seconds() > start + 300; },
+                                       300);
         view->loadRequest(base + "/plain");
-        base::RunLoop::main().runUntil([&] { return delegate->finished >= 3 || seconds() > start + 300; }, 300);
+        base::RunLoop::main().runUntil([&] { return delegate->finished >= 3 || seconds() > start + 300; },
+                                       300);
         view.reset();
         next = web::WebView::make({{0, 0}, {375, 667}});
         next->setNavigationDelegate(delegate);

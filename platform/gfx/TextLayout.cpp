@@ -126,7 +126,9 @@ constexpr size_t kMaxCharactersLaidOut = 16384;
 // nothing. Lines are kept below this, with room for characters several ems wide.
 constexpr double kWidestLine = 500'000;
 // An unbroken run longer than this may break between any two characters, as the longest word a line
-// can hold would otherwise be laid out again for each line it fills.
+// can hold would otherwise be laid out again for each line it fills. A run ends where a line may break
+// in any text: at a space, and beside an ideograph, a kana or a Hangul syllable, as Chinese, Japanese
+// and Korean have no spaces between their words.
 constexpr size_t kLongestUnbrokenRun = 256;
 // Marks stacked on one character past this are not drawn: they cost the square of their number and
 // pile up off the line anyway.
@@ -203,6 +205,20 @@ Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double 
 
 bool isRegionalIndicator(gunichar c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
+// Whether a line may break beside `c` wherever it stands (see kLongestUnbrokenRun).
+bool opensBreaks(gunichar c) {
+    if (g_unichar_isspace(c)) return true;
+    switch (g_unichar_break_type(c)) {
+        case G_UNICODE_BREAK_IDEOGRAPHIC:
+        case G_UNICODE_BREAK_CONDITIONAL_JAPANESE_STARTER:
+        case G_UNICODE_BREAK_HANGUL_LV_SYLLABLE:
+        case G_UNICODE_BREAK_HANGUL_LVT_SYLLABLE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Whether `c` belongs to the character before it (no break, no cut between them).
 bool continuesCharacter(gunichar previous, gunichar c, size_t indicatorsBefore) {
     return g_unichar_ismark(c) || c == 0x200D || previous == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
@@ -271,7 +287,7 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
                 out.cut = full = true;
                 break;
             }
-            if (g_unichar_isspace(c)) {
+            if (opensBreaks(c)) {
                 unbroken = 0;
             } else if (++unbroken > kLongestUnbrokenRun && !continues) {
                 piece.text += kBreakOpportunity;
@@ -601,7 +617,7 @@ std::vector<std::string> TextLayout::visualLines() const {
             const auto* run = static_cast<const PangoGlyphItem*>(r->data);
             // The ellipsis stands in for the text it hides, and its glyphs point there.
             if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
-                shown += "…";
+                shown += kEllipsis;
                 continue;
             }
             const PangoGlyphString* glyphs = run->glyphs;

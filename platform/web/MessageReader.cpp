@@ -7,7 +7,8 @@ namespace web {
 void MessageReader::feed(std::string_view bytes, const Message& message, const Dropped& dropped) {
     while (!bytes.empty()) {
         const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-        const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
+        const size_t length =
+            nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
         const std::string_view piece = bytes.substr(0, length);
         bytes.remove_prefix(nul ? length + 1 : length);
 

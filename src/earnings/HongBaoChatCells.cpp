@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/util/StringUtils.h"
-#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Screen.h"
 #include "widgets/AppColor.h"
+#include "widgets/LabelSizing.h"
 #include "widgets/TextSize.h"
 #include "widgets/ViewUtilities.h"
 
@@ -198,13 +198,8 @@ void HBCAdCell::setContent(const std::string& content, int photoCount) {
     contentLabel_->setText(content);
     for (int i = 0; i < 3; ++i) photoViews_[i]->setHidden(photoCount < i + 1);
     textSize_ = textSizeWithContent(content);
-    // A text taller than the size measured for it shows the lines that fit from its start, as the
-    // phone's label does, rather than its middle.
-    contentLabel_->setNumberOfLines(0);
-    if (contentLabel_->sizeThatFits({textSize_.width, 0}).height > textSize_.height) {
-        const double line = gfx::fontMetrics(contentLabel_->font()).lineHeight;
-        contentLabel_->setNumberOfLines(std::max(1, int(textSize_.height / line)));
-    }
+    // A text taller than the size measured for it shows from its start, as the phone's label does.
+    showLinesThatFit(*contentLabel_, textSize_.width, textSize_.height);
     photoSize_ = photoSizeWithCount(photoCount);
     mainViewSize_ = mainViewSizeWithContent(content, photoCount);
     setNeedsLayout();

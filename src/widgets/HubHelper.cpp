@@ -7,10 +7,10 @@
 #include "platform/base/Testing.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/TextBoundaries.h"
-#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "widgets/LabelSizing.h"
 
 namespace tvk {
 
@@ -92,16 +92,10 @@ void HubView::setContent(HubStyle style, const std::string& text) {
 void HubView::layoutSubviews() {
     const gfx::Size outer = bounds().size;
     const double textGap = textLabel_->text().empty() ? 0 : 8;
-    textLabel_->setNumberOfLines(0);
-    gfx::Size textSize =
-        textLabel_->text().empty() ? gfx::Size{} : textLabel_->sizeThatFits({kTextMaxWidth, 1e6});
     const double room = outer.height - 2 * (kScreenMargin + kBoxPadding) - kIconSize - textGap;
-    if (textSize.height > room) {
-        // The lines that fit, the last one ending in an ellipsis.
-        const double line = gfx::fontMetrics(textLabel_->font()).lineHeight;
-        textLabel_->setNumberOfLines(std::max(1, int(room / line)));
-        textSize = textLabel_->sizeThatFits({kTextMaxWidth, 1e6});
-    }
+    // The lines that fit, the last one ending in an ellipsis.
+    const gfx::Size fitted = showLinesThatFit(*textLabel_, kTextMaxWidth, room);
+    const gfx::Size textSize = textLabel_->text().empty() ? gfx::Size{} : fitted;
     const double width = std::max(kBoxMinSide, textSize.width + 2 * kBoxPadding);
     const double height = std::max(kBoxMinSide, kIconSize + textGap + textSize.height + 2 * kBoxPadding);
     box_->setFrame({(outer.width - width) / 2, (outer.height - height) / 2, width, height});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "widgets/TextSize.h"
 
@@ -21,6 +22,15 @@ void mx_sizeToFitWithTextWidth(ui::Label& label, double width, std::optional<dou
         }
     }
     label.setFrame({frame.origin.x, frame.origin.y, w, h});
+}
+
+gfx::Size showLinesThatFit(ui::Label& label, double width, double height) {
+    label.setNumberOfLines(0);
+    const gfx::Size whole = label.sizeThatFits({width, 0});
+    if (whole.height <= height) return whole;
+    const double line = gfx::fontMetrics(label.font()).lineHeight;
+    label.setNumberOfLines(std::max(1, int(height / line)));
+    return label.sizeThatFits({width, 0});
 }
 
 }  // namespace tvk

@@ -12,6 +12,7 @@
 #include "proto/HongBaoValues.h"
 #include "shell/BaiduAdvertView.h"
 #include "tests/earnings/EarningsScreenFixture.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/Session.h"
 #include "widgets/ScrollRefreshControl.h"
 #include "widgets/ScrollViewPullRefresh.h"
@@ -206,12 +207,7 @@ TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
         const gfx::Rect text = label.bounds().inset(label.contentInsets());
         const gfx::TextLayout& shown = label.textLayouts().layout(
             label.displayedText(), label.layoutDefaults(), text.width(), label.numberOfLines());
-        std::string drawn;
-        for (const auto& line : shown.visualLines()) drawn += line;
-        for (const std::string& control : {RLO, PDI, RLE, std::string("\u2068"), std::string("\u202C")}) {
-            for (size_t at; (at = drawn.find(control)) != std::string::npos;) drawn.erase(at, control.size());
-        }
-        EXPECT_EQ(drawn, "手气最佳" + cases[i].drawnName + "领取了红包0.15元");
+        EXPECT_EQ(testsupport::drawnText(shown), "手气最佳" + cases[i].drawnName + "领取了红包0.15元");
     }
     screenshot("earnings-chat-nickname-with-direction-controls");
 }

@@ -2,12 +2,14 @@
 
 #include "platform/gfx/HTMLReader.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RepeatedText.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using gfx::Color;
 using gfx::HTMLReaderOptions;
+using testsupport::repeated;
 
 class HTMLReaderTest : public testsupport::TestEnvironment {
   protected:
@@ -55,24 +57,14 @@ TEST_F(HTMLReaderTest, ScriptsStylesAndImagesAreDropped) {
     EXPECT_EQ(styled.string(), "text end");
 }
 
-}  // namespace
-
-namespace {
-
-std::string nested(const std::string& tags, int depth) {
-    std::string out;
-    for (int i = 0; i < depth; ++i) out += tags;
-    return out;
-}
-
 TEST_F(HTMLReaderTest, DeepNestingStaysWithinSmallStackAndLinearMemory) {
     const struct {
         const char* name;
         std::string html;
     } cases[] = {
-        {"blocks", nested("<div>", 20000) + "deep"},
-        {"formatting in blocks", nested("<div><b>", 20000) + "deep"},
-        {"fonts", nested("<font color=red>", 20000) + "deep"},
+        {"blocks", repeated("<div>", 20000) + "deep"},
+        {"formatting in blocks", repeated("<div><b>", 20000) + "deep"},
+        {"fonts", repeated("<font color=red>", 20000) + "deep"},
     };
     for (const auto& c : cases) {
         const auto end =
@@ -82,9 +74,9 @@ TEST_F(HTMLReaderTest, DeepNestingStaysWithinSmallStackAndLinearMemory) {
 }
 
 TEST_F(HTMLReaderTest, TextBeforeAnOverlyDeepNestingIsKept) {
-    const auto styled = attributedStringFromHTML("<p>intro</p>" + nested("<div>", 20000) + "deep", options);
+    const auto styled = attributedStringFromHTML("<p>intro</p>" + repeated("<div>", 20000) + "deep", options);
     EXPECT_EQ(styled.string(), "intro");
-    EXPECT_EQ(attributedStringFromHTML(nested("<div>", 50) + "fifty deep", options).string(), "fifty deep");
+    EXPECT_EQ(attributedStringFromHTML(repeated("<div>", 50) + "fifty deep", options).string(), "fifty deep");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/gfx/TextIsolation.h"
 #include "platform/gfx/TextLayout.h"
+#include "tests/support/DrawnText.h"
+#include "tests/support/RepeatedText.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -13,19 +15,15 @@ using gfx::AttributedString;
 using gfx::TextAttributes;
 using gfx::TextLayout;
 using gfx::TextRun;
+using testsupport::drawnLines;
+using testsupport::drawnText;
+using testsupport::repeated;
 
 class TextIsolationTest : public testsupport::TestEnvironment {};
 
 // The controls, spelt as bytes so that they can be read in the cases.
 const std::string LRE = "\u202A", RLE = "\u202B", PDF = "\u202C", LRO = "\u202D", RLO = "\u202E";
 const std::string LRI = "\u2066", RLI = "\u2067", FSI = "\u2068", PDI = "\u2069";
-const std::string LRM = "\u200E", RLM = "\u200F";
-
-std::string repeated(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
 
 TEST_F(TextIsolationTest, WrapsTheTextAndClosesWhatItLeavesOpen) {
     struct Case {
@@ -78,19 +76,6 @@ AttributedString receiptLine(const std::string& name, bool isolated = true) {
     return line;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& line : lines) out += line;
-    return out;
-}
-
-std::string withoutControls(std::string s) {
-    for (const std::string& control : {LRE, RLE, PDF, LRO, RLO, LRI, RLI, FSI, PDI, LRM, RLM}) {
-        for (size_t at; (at = s.find(control)) != std::string::npos;) s.erase(at, control.size());
-    }
-    return s;
-}
-
 TEST_F(TextIsolationTest, ANameNeverReordersTheWordsAndAmountAroundIt) {
     struct Case {
         const char* name;
@@ -112,7 +97,7 @@ TEST_F(TextIsolationTest, ANameNeverReordersTheWordsAndAmountAroundIt) {
         SCOPED_TRACE(c.name);
         const TextLayout layout(receiptLine(c.nickname));
         ASSERT_EQ(layout.lineCount(), 1);
-        const std::string drawn = withoutControls(joined(layout.visualLines()));
+        const std::string drawn = drawnText(layout);
         EXPECT_EQ(drawn, "幸运星" + c.drawnName + "领取了红包0.15元");
     }
 }
@@ -128,9 +113,9 @@ TEST_F(TextIsolationTest, WrappedAndCutLinesKeepTheAmountInOrder) {
         line.addAttributes({.paragraphStyle = style});
         const TextLayout layout(line, {}, 200, maxLines);
         ASSERT_GE(layout.lineCount(), 2);
-        const std::string last = withoutControls(layout.visualLines().back());
+        const std::string last = drawnLines(layout).back();
         EXPECT_EQ(last.substr(last.size() - std::string("0.15元").size()), "0.15元") << last;
-        EXPECT_EQ(withoutControls(layout.visualLines().front()).rfind("幸运星", 0), 0u);
+        EXPECT_EQ(drawnLines(layout).front().rfind("幸运星", 0), 0u);
     }
 }
 
@@ -144,7 +129,7 @@ TEST_F(TextIsolationTest, ANamesOwnPDICannotLetItOut) {
     line.append(TextRun::make(PDI + "\u0633\u0627\u0645", outside));
     line.append(TextRun::make(" 12元", plain));
     const TextLayout layout(line);
-    EXPECT_EQ(withoutControls(joined(layout.visualLines())), "奖励\u0645\u0627\u0633 12元");
+    EXPECT_EQ(drawnText(layout), "奖励\u0645\u0627\u0633 12元");
 }
 
 TEST_F(TextIsolationTest, ALineThatStartsWithANameTakesItsDirectionFromItsOwnWords) {
@@ -172,7 +157,7 @@ TEST_F(TextIsolationTest, ALineThatStartsWithANameTakesItsDirectionFromItsOwnWor
         AttributedString line(c.nickname, outside);
         line.append(TextRun::make(c.words, plain));
         const TextLayout layout(line, {}, 300);
-        EXPECT_EQ(withoutControls(joined(layout.visualLines())), c.drawn);
+        EXPECT_EQ(drawnText(layout), c.drawn);
         // A left-to-right line starts at the left edge; a right-to-left one ends at the right edge.
         const gfx::Rect first = layout.lines()[0].rect;
         if (c.leftToRight) {
@@ -186,7 +171,7 @@ TEST_F(TextIsolationTest, ALineThatStartsWithANameTakesItsDirectionFromItsOwnWor
 TEST_F(TextIsolationTest, UnmarkedTextKeepsItsOwnControls) {
     // Only runs marked as isolated are wrapped: an override the app's own text carries still works.
     const TextLayout layout(receiptLine(RLO + "小明", false));
-    EXPECT_EQ(withoutControls(joined(layout.visualLines())), "幸运星元51.0包红了取领明小");
+    EXPECT_EQ(drawnText(layout), "幸运星元51.0包红了取领明小");
 }
 
 }  // namespace

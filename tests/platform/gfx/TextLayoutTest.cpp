@@ -11,6 +11,7 @@
 #include "platform/gfx/Screenshot.h"
 #include "platform/gfx/TextLayout.h"
 #include "tests/platform/gfx/OffThreadTextCalls.h"
+#include "tests/support/RepeatedText.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -20,6 +21,7 @@ using gfx::Font;
 using gfx::ParagraphStyle;
 using gfx::TextAttributes;
 using gfx::TextLayout;
+using testsupport::repeated;
 
 class TextLayoutTest : public testsupport::TestEnvironment {};
 
@@ -164,13 +166,6 @@ TEST_F(TextLayoutTest, ALineLongerThanAnyScreenIsCutBeforeItIsLaidOut) {
     }
 }
 
-std::string repeated(const std::string& piece, size_t times) {
-    std::string out;
-    out.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
 // Ink in the top `height` points of a layout drawn in a `width` wide canvas.
 Ink inkOfTop(const TextLayout& layout, double width, double height) {
     gfx::Canvas canvas({width, height}, 1);
@@ -230,6 +225,75 @@ TEST_F(TextLayoutTest, AnOrdinaryLongTextIsLaidOutWholeAndOnlyALongerOneIsCut) {
     const std::string names = repeated("\u2068\u202E名字\u202C\u2069领取了红包 ", 16);  // 64 controls
     const TextLayout isolated(AttributedString(names, attributes(14)), {}, 300);
     EXPECT_FALSE(isolated.isTruncated());
+}
+
+// A long paragraph of Chinese, which has no spaces, breaks its lines as a short one does all through:
+// never before a comma or a full stop, which close what comes before them.
+TEST_F(TextLayoutTest, ALongParagraphWithoutSpacesNeverStartsALineWithAComma) {
+    const std::string closing[] = {"，", "。", "：", "、", "！", "？", "）", "》"};
+    for (const std::string& paragraph :
+         {repeated("系统公告：请及时更新到最新版本。", 125),
+          "【开业大酬宾】" + repeated("新店开张，全场五折，欢迎光临。", 200)}) {
+        for (const double width : {300.0, 260.0}) {
+            SCOPED_TRACE(width);
+            const TextLayout layout(AttributedString(paragraph, attributes(14)), {}, width);
+            const std::vector<std::string> lines = layout.visualLines();
+            ASSERT_GT(lines.size(), 20u);
+            for (size_t i = 1; i < lines.size(); ++i) {
+                std::string line = lines[i];
+                if (line.starts_with("\u200B")) line.erase(0, 3);
+                for (const std::string& c : closing)
+                    EXPECT_FALSE(line.starts_with(c)) << "line " << i << ": " << line;
+            }
+        }
+    }
+}
+
+// Each bound on what a layout is given admits a text right at it whole and cuts one that passes it: the
+// marks on one character, the direction controls in one line, and the characters in all where the view
+// could show more.
+TEST_F(TextLayoutTest, EachBoundAdmitsATextAtItAndCutsOnePastIt) {
+    const std::string mark = "\u0301";
+    // Four controls round each name: sixteen names are 64 controls in the line.
+    const std::string names = repeated("\u2068\u202E名字\u202C\u2069领取了红包 ", 16);
+    struct Case {
+        const char* name;
+        std::string atBound;
+        std::string past;
+        double width;
+    };
+    const Case cases[] = {
+        {"16 marks on one letter", "a" + repeated(mark, 16) + " word", "a" + repeated(mark, 17) + " word",
+         300},
+        {"64 direction controls in one line", names, names + "\u2068名字", 300},
+        // A view this wide could show more than the cap of characters.
+        {"16,384 characters", repeated("汉", 16'384), repeated("汉", 16'385), 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(TextLayout(AttributedString(c.atBound, attributes(14)), {}, c.width).isTruncated());
+        EXPECT_TRUE(TextLayout(AttributedString(c.past, attributes(14)), {}, c.width).isTruncated());
+    }
+
+    // An unbroken run of 256 characters, a long address, reaches Pango as it is; past that, breaks are
+    // only opened in it, and every character shows, the lines after the address's own break filling the
+    // view as before.
+    for (const size_t length : {size_t{256}, size_t{257}, size_t{1000}}) {
+        SCOPED_TRACE(length);
+        std::string address = "http://127.0.0.1/share?id=";
+        while (address.size() < length) address += char('a' + address.size() % 26);
+        const TextLayout layout(AttributedString(address, attributes(14)), {}, 300);
+        EXPECT_FALSE(layout.isTruncated());
+        std::string shown;
+        for (const auto& line : layout.visualLines()) shown += line;
+        if (length == 256) {
+            EXPECT_EQ(shown, address);
+        }
+        for (size_t at; (at = shown.find("\u200B")) != std::string::npos;) shown.erase(at, 3);
+        EXPECT_EQ(shown, address);
+        for (int i = 1; i + 1 < layout.lineCount(); ++i)
+            EXPECT_GT(layout.lines()[i].rect.size.width, 280) << i;
+    }
 }
 
 TEST_F(TextLayoutTest, ATextWiderThanPangoCanMeasureShowsCut) {

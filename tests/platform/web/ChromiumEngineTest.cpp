@@ -1212,6 +1212,89 @@ TEST_F(ChromiumEngineTest, WindowsAPageOpensAreDecidedAndClosed) {
     EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before - 1; }));
 }
 
+// A frame's load, in the page's own process or in one of its own, is decided as a frame's before its
+// request leaves: a refused one never reaches the server. A window a frame opens is decided as the
+// page's own and closed.
+TEST_F(ChromiumEngineTest, EveryFramesLoadsAndWindowsAreDecided) {
+    std::atomic<int> allowedServed{0}, refusedServed{0};
+    server.Get("/frame-allowed", [&](const httplib::Request&, httplib::Response& res) {
+        ++allowedServed;
+        res.set_content("<html><body>允许</body></html>", "text/html; charset=utf-8");
+    });
+    server.Get("/frame-refused", [&](const httplib::Request&, httplib::Response& res) {
+        ++refusedServed;
+        res.set_content("<html><body>拒绝</body></html>", "text/html; charset=utf-8");
+    });
+    // A frame that is one link from edge to edge, whose script opens a window.
+    server.Get("/frame-opener", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><head><style>body{margin:0} a{display:block;height:100vh}</style></head><body>"
+            "<a href=\"#\" onclick=\"window.open('/second?from-frame'); return "
+            "false\">open</a></body></html>",
+            "text/html");
+    });
+    server.Get("/framing", [this](const httplib::Request&, httplib::Response& res) {
+        std::string frames;
+        for (const std::string& site : {url(""), otherSite("")}) {
+            frames += "<iframe src=\"" + site + "/frame-allowed\"></iframe><iframe src=\"" + site +
+                      "/frame-refused\"></iframe>";
+        }
+        res.set_content(
+            "<html><head><meta name=\"viewport\" content=\"width=device-width\"><style>"
+            "body{margin:0} iframe{display:block;border:0;width:100vw;height:100vh}</style></head>"
+            "<body><iframe src=\"" +
+                otherSite("/frame-opener") + "\"></iframe>" + frames + "</body></html>",
+            "text/html; charset=utf-8");
+    });
+    recorder->policy = [](const web::NavigationAction& action) {
+        return action.url.find("/frame-refused") != std::string::npos ||
+                       action.url.find("from-frame") != std::string::npos
+                   ? web::NavigationPolicy::Cancel
+                   : web::NavigationPolicy::Allow;
+    };
+    auto window = ui::Window::make({0, 0, 320, 480});
+    window->addSubview(webView);
+    const std::string page = url("/framing");
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(page); }));
+    for (const std::string& frame : {url("/frame-allowed"), url("/frame-refused"),
+                                     otherSite("/frame-allowed"), otherSite("/frame-refused")}) {
+        SCOPED_TRACE(frame);
+        const auto asked = std::find_if(recorder->actions.begin(), recorder->actions.end(),
+                                        [&](const web::NavigationAction& a) { return a.url == frame; });
+        ASSERT_NE(asked, recorder->actions.end());
+        EXPECT_FALSE(asked->mainFrame);
+    }
+    EXPECT_EQ(allowedServed.load(), 2);
+    EXPECT_EQ(refusedServed.load(), 0);
+
+    std::optional<int> before;
+    ASSERT_TRUE(pagesBecome([&](int pages) { return before = pages, true; }));
+    std::set<std::string> opened, closed;
+    struct Unhook {
+        ~Unhook() { web::ChromiumBrowser::shared().removeEventHandler({}); }
+    } unhook;
+    web::ChromiumBrowser::shared().setEventHandler(
+        {}, [&](const std::string& method, const nlohmann::json& params) {
+            const auto& info = params.value("targetInfo", nlohmann::json::object());
+            if (method == "Target.targetCreated" && !info.value("openerId", std::string()).empty())
+                opened.insert(info.value("targetId", std::string()));
+            if (method == "Target.targetDestroyed") closed.insert(params.value("targetId", std::string()));
+        });
+    tapMiddle(window);
+    ASSERT_TRUE(runUntil([&] { return recorder->asked(otherSite("/second?from-frame")); }, kWait));
+    EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
+    EXPECT_TRUE(recorder->actions.back().mainFrame);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return opened.size() == 1 &&
+                   std::includes(closed.begin(), closed.end(), opened.begin(), opened.end());
+        },
+        kWait))
+        << opened.size() << " opened, " << closed.size() << " closed";
+    EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before; }));
+    EXPECT_EQ(webView->URL(), page);
+}
+
 // With scripts off, no script of the page runs: not in its frames (in processes of their own or
 // not), and not on the page a refresh moves it to.
 TEST_F(ChromiumEngineTest, ScriptsOffHoldInEveryFrameAndAfterEveryNavigation) {
@@ -1334,9 +1417,10 @@ TEST_F(ChromiumEngineTest, APagesConsoleAndAnAnswerPastTheBoundHoldUpNoView) {
     // One message of 64 Mi characters, past the bound of one, and a quarter of a gigabyte in messages
     // within it.
     server.Get("/console", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<title>logged</title><script>console.log('x'.repeat(64 << 20));"
-                        "const s = 'x'.repeat(1 << 20); for (let i = 0; i < 256; i++) console.log(s);</script>",
-                        "text/html");
+        res.set_content(
+            "<title>logged</title><script>console.log('x'.repeat(64 << 20));"
+            "const s = 'x'.repeat(1 << 20); for (let i = 0; i < 256; i++) console.log(s);</script>",
+            "text/html");
     });
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/console")); }));
     EXPECT_EQ(webView->title(), "logged");
@@ -1354,8 +1438,6 @@ TEST_F(ChromiumEngineTest, APagesConsoleAndAnAnswerPastTheBoundHoldUpNoView) {
     EXPECT_EQ(evaluate("6 * 7").first->intValue(), 42);
 }
 
-}  // namespace
-
 // No dialog a page opens holds its script: an alert returns, a confirm is false and a prompt null, in
 // the page and in its frames (in processes of their own or not), and a page that asks before it is
 // left is left.
@@ -1366,8 +1448,8 @@ TEST_F(ChromiumEngineTest, APagesDialogsAreAnsweredAtOnce) {
     server.Get("/dialogs", [&](const httplib::Request& req, httplib::Response& res) {
         std::string frames;
         if (req.has_param("framed")) {
-            frames = "<iframe src=\"" + url("/dialogs") + "\"></iframe><iframe src=\"" + otherSite("/dialogs") +
-                     "\"></iframe>";
+            frames = "<iframe src=\"" + url("/dialogs") + "\"></iframe><iframe src=\"" +
+                     otherSite("/dialogs") + "\"></iframe>";
         }
         res.set_content(
             "<html><head><title>对话</title><script>"
@@ -1449,8 +1531,9 @@ TEST_F(ChromiumEngineTest, StatesThePagePushesAreStepsBackWithinThePage) {
 
     // The browser keeps a bounded history and lets a page push only so often; the engine reads it at
     // most once at a time, whatever the page does.
-    evaluate("for (let i = 0; i < 100000; ++i) { try { history.pushState({}, '', '/first?n=' + i); } "
-             "catch (e) {} }");
+    evaluate(
+        "for (let i = 0; i < 100000; ++i) { try { history.pushState({}, '', '/first?n=' + i); } "
+        "catch (e) {} }");
     EXPECT_TRUE(runUntil([&] { return webView->canGoBack(); }, kWait));
     // Once every move is in (a reload reads the history afresh), back is one state back.
     ASSERT_TRUE(loadAndWait([&] { webView->reload(); }));
@@ -1510,3 +1593,5 @@ TEST_F(ChromiumEngineTest, APageThatKeepsMovingIsPutBackAFewTimesUntilTouched) {
     ASSERT_TRUE(moveOnce()) << "one move more than the cap";
     EXPECT_EQ(delegate->errors.back().code, web::kWebErrorNavigationRefused);
 }
+
+}  // namespace
