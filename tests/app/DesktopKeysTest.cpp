@@ -789,16 +789,16 @@ TEST_F(DesktopKeysTest, AKeyStandingForADisabledButtonDoesNothing) {
     struct Press {
         int* count;
         void tapped() { ++*count; }
-    } press{&pressed};
-    done->addTarget(&press, &Press::tapped, ui::ControlEventTouchUpInside);
+    } counter{&pressed};
+    done->addTarget(&counter, &Press::tapped, ui::ControlEventTouchUpInside);
     done->setDefaultControl(true);
     done->setEnabled(false);
     around->addSubview(done);
     window().addSubview(around);
-    this->press(SDLK_RETURN);
+    press(SDLK_RETURN);
     EXPECT_EQ(pressed + tapsAround, 0);
     done->setEnabled(true);
-    this->press(SDLK_RETURN);
+    press(SDLK_RETURN);
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(tapsAround, 0);
     around->removeFromSuperview();
