@@ -755,6 +755,35 @@ TEST_F(DesktopKeysTest, AKeyDuringATransitionReachesNothing) {
     }
 }
 
+// While the status overlay of a submit is up, a key that stands for a tap reaches nothing it covers, as a
+// click does; the caret is the keyboard's, as on the phone, where the overlay takes touches only: typing
+// and Tab go on in the form.
+TEST_F(DesktopKeysTest, UnderTheStatusOverlayATapKeyReachesNothingAndTabStillMovesTheCaret) {
+    MUserStatic::instance()->cacheUserLoginAccount("13800138000");
+    server.answer("user/login", envelopeWith(-3, "密码错误").held());
+    openFlow();
+    auto login = topAs<LoginVC>();
+    ASSERT_TRUE(login);
+    clickOn(login->passwordField());
+    events.type("secret");
+    deliver();
+    press(SDLK_RETURN, KMOD_NONE, 0);
+    waitForRequests("user/login", 1);
+    ASSERT_EQ(hubText(), "");
+    ASSERT_TRUE(HubHelper::visibleHub());
+    ASSERT_EQ(focused(), login->passwordField());
+
+    press(SDLK_ESCAPE, KMOD_NONE, 0.1);
+    EXPECT_EQ(topAs<LoginVC>(), login) << "Escape: the 取消 under it stays untapped";
+    press(SDLK_RETURN, KMOD_NONE, 0.1);
+    press(SDLK_TAB, KMOD_NONE, 0.1);
+    EXPECT_EQ(focused(), login->phoneField()) << "Tab";
+    runUntil([] { return false; }, 0.3);  // a second call on its way arrives
+    server.releaseAll();
+    waitUntil([] { return hubText() == "密码错误"; });
+    EXPECT_EQ(server.requestCount("user/login"), 1u) << "Return: the button under it stays untapped";
+}
+
 // A key that stands for a disabled button does nothing, through the host as on the screen: a click there
 // would reach what lies around the button (the login screen ends editing on a touch), the key does not.
 TEST_F(DesktopKeysTest, AKeyStandingForADisabledButtonDoesNothing) {
