@@ -32,23 +32,21 @@ void collectFields(View& view, std::vector<View*>& fields) {
 
 }  // namespace
 
+bool returnTypes() { return focusedText() && !dynamic_cast<TextField*>(focusedView()); }
+
 bool pressReturn() {
-    View* view = focusedView();
-    auto* field = dynamic_cast<TextField*>(view);
-    if (!field) {
-        auto* text = focusedText();
-        if (!text) return false;
-        text->insertReturn();
+    if (returnTypes()) {
+        focusedText()->insertReturn();
         return true;
     }
+    auto* field = dynamic_cast<TextField*>(focusedView());
+    if (!field) return false;
     if (field->answersReturn()) {
         field->insertReturn();
         return true;
     }
     return moveFocus(true);
 }
-
-bool returnTypes() { return focusedText() && !dynamic_cast<TextField*>(focusedView()); }
 
 bool moveFocus(bool forward) {
     View* view = focusedView();

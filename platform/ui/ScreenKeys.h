@@ -9,7 +9,7 @@ namespace ui {
 class View;
 
 // What the desktop keyboard's keys do to what is on screen rather than to a field: each is one more way
-// to do what a finger does there. The window host calls these.
+// to do what a finger does there. The window host calls these, and forms their tap on the main button.
 namespace keys {
 
 // A key that stands for a tap on the view: a tap at the middle of its shown part, through the window's

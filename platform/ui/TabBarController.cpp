@@ -12,11 +12,14 @@ TabBarController::TabBarController() {
 
 void TabBarController::loadView() {
     ViewController::loadView();
-    auto v = view();
-    gfx::Rect b = v->bounds();
-    tabBar_->setFrame({0, b.size.height - TabBar::kHeight, b.size.width, TabBar::kHeight});
+    tabBar_->setFrame(homeTabBarFrame());
     tabBar_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
-    v->addSubview(tabBar_);
+    view()->addSubview(tabBar_);
+}
+
+gfx::Rect TabBarController::homeTabBarFrame() {
+    const gfx::Rect b = view()->bounds();
+    return {0, b.size.height - TabBar::kHeight, b.size.width, TabBar::kHeight};
 }
 
 void TabBarController::viewDidLoad() {
@@ -135,10 +138,8 @@ void TabBarController::lendTabBar(View& into, View* below) {
 void TabBarController::takeBackTabBar() {
     if (!tabBarLent_) return;
     tabBarLent_ = false;
-    auto v = view();
-    const gfx::Rect b = v->bounds();
-    v->addSubview(tabBar_);
-    tabBar_->setFrame({0, b.size.height - TabBar::kHeight, b.size.width, TabBar::kHeight});
+    view()->addSubview(tabBar_);
+    tabBar_->setFrame(homeTabBarFrame());
     updateTabBarVisibility();
 }
 

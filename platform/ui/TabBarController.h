@@ -57,6 +57,8 @@ class TabBarController : public ViewController {
   private:
     void select(size_t index);
     void placeSelectedView();
+    // Where the bar lies at home: along the bottom of the controller's view.
+    gfx::Rect homeTabBarFrame();
 
     std::vector<std::shared_ptr<ViewController>> controllers_;
     size_t selected_ = 0;

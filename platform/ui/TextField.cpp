@@ -156,7 +156,6 @@ size_t TextField::windowEnd() const {
 }
 
 std::string TextField::windowText() const {
-    if (text().empty()) return placeholder_;
     const size_t from = windowStart();
     const std::string part = text().substr(from, windowEnd() - from);
     return secure_ ? bulletsFor(part) : part;

@@ -51,7 +51,7 @@ class TextField : public Control, public EditableText {
         return attributedPlaceholder_;
     }
     void setAttributedPlaceholder(std::optional<gfx::AttributedString> p);
-    // What a drawing pass shows: the text (bullets when secure), or the placeholder while empty.
+    // The text as it shows (bullets when secure), or the placeholder while empty.
     std::string shownText() const;
 
     const gfx::Font& font() const { return font_; }
@@ -120,8 +120,8 @@ class TextField : public Control, public EditableText {
     // Where the window of the text starts: by its alignment, or, wider than textRect, at the window's
     // start moved left by the scroll that keeps the caret in view.
     double textOriginX() const;
-    // What a drawing pass lays out: the part of the text around what shows (bullets when secure), or
-    // the placeholder while empty. A long text is laid out only in a window of it.
+    // What a drawing pass lays out of the text: the part around what shows (bullets when secure). A
+    // long text is laid out only in a window of it.
     std::string windowText() const;
     // The byte offsets of the text where that window starts and ends (0 and the size for a short text).
     size_t windowStart() const;

@@ -143,7 +143,7 @@ void drawTextField(gfx::Canvas& canvas, const TextField& field) {
         drawCentredText(canvas, field.drawnTextLayout(), placeholder,
                         {field.font(), kPlaceholderColor, style}, rect, 1);
     } else if (rect.width() > 0) {
-        // Laid out whole on one line, placed by the field: wider than the field it scrolls in it.
+        // Its window laid out on one line, placed by the field: wider than the field it scrolls in it.
         const gfx::TextLayout& layout = field.drawnTextLayout().layout(
             gfx::AttributedString(field.windowText()), {field.font(), field.textColor(), style}, 0, 1);
         canvas.save();

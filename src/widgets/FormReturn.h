@@ -9,8 +9,9 @@
 namespace tvk {
 
 // Return, the same on every form: on a field it goes to the next one; on the last it is a tap on the main
-// button (nothing where a tap would not reach it or do anything: covered, hidden, disabled). It answers the fields' return
-// action, so the fields' delegate callbacks stay the screen's own. The caret goes nowhere by itself.
+// button (nothing where a tap would not reach it or do anything: covered, hidden, disabled). It answers
+// the fields' return action, so the fields' delegate callbacks stay the screen's own. The caret goes
+// nowhere by itself.
 class FormReturn {
   public:
     FormReturn() = default;

@@ -582,6 +582,40 @@ TEST_F(DesktopFieldTest, ShiftSelectsHomeEndAndDeleteMoveAndTheClipboardTakesWho
     ui::Pasteboard::general().setClipboard(nullptr);
 }
 
+// A one-line field takes the lines of the desktop's clipboard as one line, a megabyte of them too: its end
+// shows at the caret, and a click and typing still land there.
+TEST_F(DesktopFieldTest, SeveralLinesOrAMegabytePastedGoInAsOneLine) {
+    ui::Pasteboard::general().setClipboard(std::make_shared<host::SDLClipboard>());
+    SDL_SetClipboardText("悦读\n达人\r\n分享");
+    events.key(SDLK_v, KMOD_LCTRL);
+    pause(0);
+    EXPECT_EQ(field->text(), "悦读 达人 分享");
+
+    std::string lines;
+    while (lines.size() < (1u << 20)) lines += "悦读达人\r\n";
+    SDL_SetClipboardText(lines.c_str());
+    events.key(SDLK_a, KMOD_LCTRL);
+    events.key(SDLK_v, KMOD_LCTRL);
+    pause(0);
+    ASSERT_EQ(field->text().size(), lines.size() / 14 * 13) << "each CR LF is one space";
+    EXPECT_EQ(field->text().find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{field->text().size(), 0}));
+    const gfx::Rect area = field->textRect();
+    const gfx::Rect caret = field->caretRect();
+    EXPECT_GT(caret.minX(), area.minX()) << "the caret shows at the end";
+    EXPECT_LE(caret.maxX(), area.maxX() + 1);
+
+    events.click(shownFrame(field.get()).center());
+    pause(0);
+    const size_t at = field->selectedRange().location;
+    EXPECT_GT(at, field->text().size() - 1000) << "among what shows";
+    events.type("好");
+    pause(0);
+    EXPECT_EQ(field->text().substr(at, 3), "好");
+    EXPECT_GT(ui::ViewRenderer::snapshot(window()).pixelWidth(), 0);
+    ui::Pasteboard::general().setClipboard(nullptr);
+}
+
 TEST_F(DesktopFieldTest, TheInputMethodComposesAtTheCaretAndTextInputIsOnOnlyWhileAFieldHasTheFocus) {
     int changes = 0;
     auto counter = base::NotificationCenter::defaultCenter().addObserver(

@@ -30,6 +30,7 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "proto/Income.pb.h"
@@ -634,7 +635,8 @@ TEST_F(DesktopKeysTest, ReturnHeldInATextViewTypesANewLineForEachRepeat) {
     clickOn(text.get());
     ASSERT_EQ(focused(), text.get());
     hold(SDLK_RETURN, 2);
-    EXPECT_GT(std::count(text->text().begin(), text->text().end(), '\n'), 10) << "one line for the press only";
+    EXPECT_GT(std::count(text->text().begin(), text->text().end(), '\n'), 10)
+        << "one line for the press only";
     text->removeFromSuperview();
 }
 
@@ -705,6 +707,7 @@ TEST_F(DesktopKeysTest, AKeyDuringATransitionReachesNothing) {
     };
     std::shared_ptr<Form> form;
     std::shared_ptr<ui::ActionSheet> sheet;
+    int picked = 0, answered = 0;
     const std::vector<Case> cases{
         {"Tab", [&] { form = pushForm(); }, SDLK_TAB, [&] { return focused() == form->first.get(); }},
         {"Return on the last field",
@@ -713,10 +716,29 @@ TEST_F(DesktopKeysTest, AKeyDuringATransitionReachesNothing) {
              form->last->becomeFirstResponder();
          },
          SDLK_RETURN, [&] { return form->pressed == 1; }},
+        {"Return on a picker's 完成",
+         [&] {
+             sheet = ActionSheetPicker::show(*home_->view(), "提现金额", {"30", "50"}, 0,
+                                             [&](int, const std::string&) { ++picked; });
+         },
+         SDLK_RETURN, [&] { return picked == 1; }},
+        {"Return on a one-button alert",
+         [&] { showAlertViewWithMessage(*home_->view(), "网络不给力", [&](int) { ++answered; }); },
+         SDLK_RETURN, [&] { return answered == 1; }},
+        {"Escape on an action sheet",
+         [&] {
+             showActionSheetWithBlock(*home_->view(), [&](int) { ++answered; }, "确定要退出当前账号", "取消",
+                                      "确定退出", {});
+         },
+         SDLK_ESCAPE, [&] { return answered == 2; }},
         {"Down on a picker",
-         [&] { sheet = ActionSheetPicker::show(*home_->view(), "提现金额", {"30", "50", "100", "200"}, 0, {}); },
+         [&] {
+             sheet = ActionSheetPicker::show(*home_->view(), "提现金额", {"30", "50", "100", "200"}, 0, {});
+         },
          SDLK_DOWN,
-         [&] { return dynamic_cast<ui::PickerView&>(*sheet->accessoryView()).selectedRowInComponent(0) == 1; }},
+         [&] {
+             return dynamic_cast<ui::PickerView&>(*sheet->accessoryView()).selectedRowInComponent(0) == 1;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -731,6 +753,101 @@ TEST_F(DesktopKeysTest, AKeyDuringATransitionReachesNothing) {
         if (sheet) escape();
         settle();
     }
+}
+
+// While the status overlay of a submit is up, a key that stands for a tap reaches nothing it covers, as a
+// click does; the caret is the keyboard's, as on the phone, where the overlay takes touches only: typing
+// and Tab go on in the form.
+TEST_F(DesktopKeysTest, UnderTheStatusOverlayATapKeyReachesNothingAndTabStillMovesTheCaret) {
+    MUserStatic::instance()->cacheUserLoginAccount("13800138000");
+    server.answer("user/login", envelopeWith(-3, "密码错误").held());
+    openFlow();
+    auto login = topAs<LoginVC>();
+    ASSERT_TRUE(login);
+    clickOn(login->passwordField());
+    events.type("secret");
+    deliver();
+    press(SDLK_RETURN, KMOD_NONE, 0);
+    waitForRequests("user/login", 1);
+    ASSERT_EQ(hubText(), "");
+    ASSERT_TRUE(HubHelper::visibleHub());
+    ASSERT_EQ(focused(), login->passwordField());
+
+    press(SDLK_ESCAPE, KMOD_NONE, 0.1);
+    EXPECT_EQ(topAs<LoginVC>(), login) << "Escape: the 取消 under it stays untapped";
+    press(SDLK_RETURN, KMOD_NONE, 0.1);
+    press(SDLK_TAB, KMOD_NONE, 0.1);
+    EXPECT_EQ(focused(), login->phoneField()) << "Tab";
+    runUntil([] { return false; }, 0.3);  // a second call on its way arrives
+    server.releaseAll();
+    waitUntil([] { return hubText() == "密码错误"; });
+    EXPECT_EQ(server.requestCount("user/login"), 1u) << "Return: the button under it stays untapped";
+}
+
+// A key that stands for a disabled button does nothing, through the host as on the screen: a click there
+// would reach what lies around the button (the login screen ends editing on a touch), the key does not.
+TEST_F(DesktopKeysTest, AKeyStandingForADisabledButtonDoesNothing) {
+    MUserStatic::instance()->cacheUserLoginAccount("13800138000");
+    openFlow();
+    auto login = topAs<LoginVC>();
+    ASSERT_TRUE(login);
+    clickOn(login->passwordField());
+    ASSERT_FALSE(login->loginButton()->isEnabled()) << "no password yet";
+    press(SDLK_RETURN);
+    EXPECT_EQ(focused(), login->passwordField()) << "Return on the last field: the caret stays";
+    EXPECT_EQ(server.requestCount("user/login"), 0u);
+
+    auto* cancel =
+        dynamic_cast<ui::Control*>(login->navigationItem().leftBarButtonItem()->customView().get());
+    ASSERT_NE(cancel, nullptr);
+    cancel->setEnabled(false);
+    escape();
+    EXPECT_EQ(topAs<LoginVC>(), login) << "Escape on a disabled 取消: the flow stays";
+    EXPECT_EQ(focused(), login->passwordField());
+    cancel->setEnabled(true);
+    escape();
+    EXPECT_EQ(presented(), nullptr);
+
+    // The default control of the screen, disabled over a view that takes taps.
+    auto around = ui::View::make(window().bounds());
+    auto taps = ui::TapGestureRecognizer::make();
+    int tapsAround = 0, pressed = 0;
+    taps->addTarget(this, [&](ui::GestureRecognizer&) { ++tapsAround; });
+    around->addGestureRecognizer(taps);
+    auto done = ui::Button::make({20, 300, 300, 44});
+    struct Press {
+        int* count;
+        void tapped() { ++*count; }
+    } counter{&pressed};
+    done->addTarget(&counter, &Press::tapped, ui::ControlEventTouchUpInside);
+    done->setDefaultControl(true);
+    done->setEnabled(false);
+    around->addSubview(done);
+    window().addSubview(around);
+    press(SDLK_RETURN);
+    EXPECT_EQ(pressed + tapsAround, 0);
+    done->setEnabled(true);
+    press(SDLK_RETURN);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(tapsAround, 0);
+    around->removeFromSuperview();
+}
+
+// Held, Return on a picker taps its 完成 once: its repeats leave alone what the choice opened.
+TEST_F(DesktopKeysTest, ReturnHeldOnAPickerTapsItsDoneOnce) {
+    int picked = 0;
+    std::shared_ptr<ui::AlertView> opened;
+    ActionSheetPicker::show(*home_->view(), "提现金额", {"30", "50"}, 0, [&](int, const std::string&) {
+        ++picked;
+        opened = ui::AlertView::make("提示", "余额不足", {}, "确定");
+        opened->show();
+    });
+    settle();
+    hold(SDLK_RETURN, 2);
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(ui::ActionSheet::topSheet(), nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ui::AlertView::topAlert(), opened) << "the alert the choice opened stays up";
 }
 
 // --- Keys that scroll

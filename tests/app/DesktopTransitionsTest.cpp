@@ -15,6 +15,7 @@
 #include "accounts/AvatarVC.h"
 #include "accounts/LoginVC.h"
 #include "accounts/MUser.h"
+#include "articles/screens/GuideView.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityViewController.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/accounts/LoginFlowFixture.h"
 #include "tests/app/DesktopEvents.h"
@@ -152,6 +155,48 @@ gfx::Point popping(DesktopTransitionsTest& t) {
     return kSpot.center();
 }
 
+gfx::Point poppingToTheRoot(DesktopTransitionsTest& t) {
+    auto nav = ui::NavigationController::make(DesktopTransitionsTest::screenWith({t.counter()}));
+    ui::NavigationController* navigation = nav.get();
+    t.window().setRootViewController(nav);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    nav->pushViewController(DesktopTransitionsTest::screenWith({t.button(
+                                kSpot, [navigation] { navigation->popToRootViewController(true); })}),
+                            false);
+    return kSpot.center();
+}
+
+// A screen that shows no navigation bar, as the home screen: what lies under the back item of the screen
+// above it is the screen's own.
+class Barless : public ui::ViewController {
+  public:
+    void viewWillAppear(bool animated) override {
+        ViewController::viewWillAppear(animated);
+        navigationController()->setNavigationBarHidden(true, animated);
+    }
+    void viewWillDisappear(bool animated) override {
+        ViewController::viewWillDisappear(animated);
+        navigationController()->setNavigationBarHidden(false, animated);
+    }
+};
+
+gfx::Point poppingByTheBackItem(DesktopTransitionsTest& t) {
+    auto root = std::make_shared<Barless>();
+    root->view()->addSubview(t.counter());
+    auto nav = ui::NavigationController::make(root);
+    t.window().setRootViewController(nav);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    t.runFor(0);
+    t.window().layoutIfNeeded();
+    return t.centerOf(nav->navigationBar().backButtonView().get());
+}
+
+gfx::Point closingTheGuide(DesktopTransitionsTest& t) {
+    if (!HomeGuideView::show()) ADD_FAILURE() << "the guide went up";
+    t.window().layoutIfNeeded();
+    return t.centerOf(t.driver().findByText("我知道了"));
+}
+
 gfx::Point closingAPopupCard(DesktopTransitionsTest& t) {
     auto card = t.button({0, 0, 200, 120}, [] { MXPopover::dismiss(); });
     card->setBackgroundColor(gfx::Color::white());
@@ -197,20 +242,98 @@ TEST_P(EachTransition, TheSecondClickOfADoubleClickReachesNothingAndAClickAfterT
     EXPECT_EQ(reached, 1) << transition.kind << ": once it is over a click lands where it always did";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EachTransition,
-                         ::testing::Values(Transition{"modal dismiss", closingAModalScreen, kScreenMove},
-                                           Transition{"modal present", openingAModalScreen, kScreenMove},
-                                           Transition{"push", pushing, kScreenMove},
-                                           Transition{"pop", popping, kScreenMove},
-                                           Transition{"popup card", closingAPopupCard, kCardMove},
-                                           Transition{"alert", closingAnAlert, kDialogMove},
-                                           Transition{"action sheet", closingAnActionSheet, kDialogMove},
-                                           Transition{"share sheet", closingTheShareSheet, kScreenMove}),
-                         [](const auto& info) {
-                             std::string name = info.param.kind;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EachTransition,
+    ::testing::Values(Transition{"modal dismiss", closingAModalScreen, kScreenMove},
+                      Transition{"modal present", openingAModalScreen, kScreenMove},
+                      Transition{"push", pushing, kScreenMove}, Transition{"pop", popping, kScreenMove},
+                      Transition{"pop to root", poppingToTheRoot, kScreenMove},
+                      Transition{"pop by the back item", poppingByTheBackItem, kScreenMove},
+                      Transition{"guide", closingTheGuide, GuideView::kFadeDuration},
+                      Transition{"popup card", closingAPopupCard, kCardMove},
+                      Transition{"alert", closingAnAlert, kDialogMove},
+                      Transition{"action sheet", closingAnActionSheet, kDialogMove},
+                      Transition{"share sheet", closingTheShareSheet, kScreenMove}),
+    [](const auto& info) {
+        std::string name = info.param.kind;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// --- Going back by the back item or a swipe, and switching tabs
+
+TEST_F(DesktopTransitionsTest, ADoubleClickOnTheBackItemGoesBackOneScreen) {
+    auto nav = ui::NavigationController::make(screenWith({counter()}));
+    window().setRootViewController(nav);
+    auto middle = std::make_shared<ui::ViewController>();
+    nav->pushViewController(middle, false);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    runFor(0);
+    window().layoutIfNeeded();
+    const gfx::Point at = centerOf(nav->navigationBar().backButtonView().get());
+
+    doubleClick(at);
+    runFor(kScreenMove);
+    EXPECT_EQ(nav->topViewController(), middle)
+        << "the second click missed the back item of the screen beneath";
+    click(at);
+    runFor(kScreenMove);
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "once it is over, the back item takes a click";
+}
+
+TEST_F(DesktopTransitionsTest, AClickSoonAfterASwipeBackReachesNothingUntilTheScreenHasGone) {
+    auto nav = ui::NavigationController::make(screenWith({counter()}));
+    window().setRootViewController(nav);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    runFor(0);
+    const double w = window().bounds().width(), y = 300;
+
+    // Dragged slowly from the left edge past the middle and let go there: the screen slides on alone.
+    events.press({2, y});
+    for (double x = 2; x <= 0.6 * w; x += 15) {
+        events.moveTo({x, y});
+        events.deliver();
+        runFor(0.05);
+    }
+    events.release({0.6 * w, y});
+    events.deliver();
+    runFor(0);
+    ASSERT_TRUE(ui::Application::shared().isIgnoringInteractionEvents()) << "the pop goes on";
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+    runFor(0.1);
+    click({w / 4, y});
+    EXPECT_EQ(reached, 0) << "where the screen beneath shows already, the click reaches nothing yet";
+    runFor(kScreenMove);
+    click({w / 4, y});
+    EXPECT_EQ(reached, 1);
+}
+
+// A tab changes at once, as on the phone: nothing moves, so nothing holds clicks off. The second click of
+// a double-click on a tab is a tap on the tab now selected, which takes its stack back to its first
+// screen, as a second tap does on the phone.
+TEST_F(DesktopTransitionsTest, ADoubleClickOnATabSwitchesToItAndTapsItAgain) {
+    int reachedOther = 0;
+    auto nav = ui::NavigationController::make(
+        screenWith({button(window().bounds(), [&reachedOther] { ++reachedOther; })}));
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({home, nav});
+    window().setRootViewController(tabs);
+    runFor(0);
+    window().layoutIfNeeded();
+    const gfx::Point tab = centerOf(tabs->tabBar().tabViews().at(1).get());
+
+    doubleClick(tab);
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(reached, 0) << "the tab left takes no click";
+    runFor(kScreenMove);
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "the second click was a second tap on the tab";
+
+    click(tab);
+    click(kSpot.center());
+    EXPECT_EQ(reachedOther, 1) << "a click right after a tap on a tab lands on its screen";
+}
 
 // --- Nothing leaves the app deaf
 
