@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -115,6 +116,31 @@ struct ScopedVariable {
         ::setenv(name.c_str(), value.c_str(), 1);
     }
     ~ScopedVariable() { saved ? ::setenv(name.c_str(), saved->c_str(), 1) : ::unsetenv(name.c_str()); }
+};
+
+// Pages opened by another, as the browser reports them, and which of them are closed again.
+struct OpenedWindows {
+    std::set<std::string> opened, closed;
+    OpenedWindows() {
+        web::ChromiumBrowser::shared().setEventHandler(
+            {}, [this](const std::string& method, const nlohmann::json& params) {
+                const auto& info = params.value("targetInfo", nlohmann::json::object());
+                if (method == "Target.targetCreated" && !info.value("openerId", std::string()).empty())
+                    opened.insert(info.value("targetId", std::string()));
+                if (method == "Target.targetDestroyed")
+                    closed.insert(params.value("targetId", std::string()));
+            });
+    }
+    ~OpenedWindows() { web::ChromiumBrowser::shared().removeEventHandler({}); }
+    OpenedWindows(const OpenedWindows&) = delete;
+    OpenedWindows& operator=(const OpenedWindows&) = delete;
+    bool allClosed(size_t count) const {
+        return opened.size() == count &&
+               std::includes(closed.begin(), closed.end(), opened.begin(), opened.end());
+    }
+    friend std::ostream& operator<<(std::ostream& out, const OpenedWindows& w) {
+        return out << w.opened.size() << " opened, " << w.closed.size() << " closed";
+    }
 };
 
 struct Recorder : web::WebViewNavigationDelegate {
@@ -1157,18 +1183,7 @@ TEST_F(ChromiumEngineTest, WindowsAPageOpensAreDecidedAndClosed) {
     std::optional<int> before;
     ASSERT_TRUE(pagesBecome([&](int pages) { return before = pages, true; }));
 
-    // Pages opened by another, as the browser reports them.
-    std::set<std::string> opened, closed;
-    struct Unhook {
-        ~Unhook() { web::ChromiumBrowser::shared().removeEventHandler({}); }
-    } unhook;
-    web::ChromiumBrowser::shared().setEventHandler(
-        {}, [&](const std::string& method, const nlohmann::json& params) {
-            const auto& info = params.value("targetInfo", nlohmann::json::object());
-            if (method == "Target.targetCreated" && !info.value("openerId", std::string()).empty())
-                opened.insert(info.value("targetId", std::string()));
-            if (method == "Target.targetDestroyed") closed.insert(params.value("targetId", std::string()));
-        });
+    OpenedWindows windows;
     recorder->policy = [&](const web::NavigationAction& action) {
         return action.url.rfind(url("/second"), 0) == 0 ? web::NavigationPolicy::Cancel
                                                         : web::NavigationPolicy::Allow;
@@ -1179,13 +1194,7 @@ TEST_F(ChromiumEngineTest, WindowsAPageOpensAreDecidedAndClosed) {
         ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > asked; }, kWait)) << i;
         EXPECT_EQ(recorder->actions.back().url.rfind(url("/second"), 0), 0u) << recorder->actions.back().url;
     }
-    EXPECT_TRUE(runUntil(
-        [&] {
-            return opened.size() == 10 &&
-                   std::includes(closed.begin(), closed.end(), opened.begin(), opened.end());
-        },
-        kWait))
-        << opened.size() << " opened, " << closed.size() << " closed";
+    EXPECT_TRUE(runUntil([&] { return windows.allClosed(10); }, kWait)) << windows;
     EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before; }));
     EXPECT_EQ(webView->URL(), page);
 
@@ -1202,13 +1211,7 @@ TEST_F(ChromiumEngineTest, WindowsAPageOpensAreDecidedAndClosed) {
     ASSERT_TRUE(runUntil([&] { return recorder->actions.size() > asked; }, kWait));
     webView->removeFromSuperview();
     webView.reset();
-    EXPECT_TRUE(runUntil(
-        [&] {
-            return opened.size() == 12 &&
-                   std::includes(closed.begin(), closed.end(), opened.begin(), opened.end());
-        },
-        kWait))
-        << opened.size() << " opened, " << closed.size() << " closed";
+    EXPECT_TRUE(runUntil([&] { return windows.allClosed(12); }, kWait)) << windows;
     EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before - 1; }));
 }
 
@@ -1269,28 +1272,12 @@ TEST_F(ChromiumEngineTest, EveryFramesLoadsAndWindowsAreDecided) {
 
     std::optional<int> before;
     ASSERT_TRUE(pagesBecome([&](int pages) { return before = pages, true; }));
-    std::set<std::string> opened, closed;
-    struct Unhook {
-        ~Unhook() { web::ChromiumBrowser::shared().removeEventHandler({}); }
-    } unhook;
-    web::ChromiumBrowser::shared().setEventHandler(
-        {}, [&](const std::string& method, const nlohmann::json& params) {
-            const auto& info = params.value("targetInfo", nlohmann::json::object());
-            if (method == "Target.targetCreated" && !info.value("openerId", std::string()).empty())
-                opened.insert(info.value("targetId", std::string()));
-            if (method == "Target.targetDestroyed") closed.insert(params.value("targetId", std::string()));
-        });
+    OpenedWindows windows;
     tapMiddle(window);
     ASSERT_TRUE(runUntil([&] { return recorder->asked(otherSite("/second?from-frame")); }, kWait));
     EXPECT_EQ(recorder->actions.back().type, web::NavigationType::LinkActivated);
     EXPECT_TRUE(recorder->actions.back().mainFrame);
-    EXPECT_TRUE(runUntil(
-        [&] {
-            return opened.size() == 1 &&
-                   std::includes(closed.begin(), closed.end(), opened.begin(), opened.end());
-        },
-        kWait))
-        << opened.size() << " opened, " << closed.size() << " closed";
+    EXPECT_TRUE(runUntil([&] { return windows.allClosed(1); }, kWait)) << windows;
     EXPECT_TRUE(pagesBecome([&](int pages) { return pages == *before; }));
     EXPECT_EQ(webView->URL(), page);
 }
