@@ -147,7 +147,9 @@ void RunLoop::runFor(TimeInterval seconds) {
         runUntilIdle();
         auto [has, due] = nextDue();
         if (!has || due > target) break;
-        if (due > manual_->uptime()) manual_->advance(due - manual_->uptime());
+        // A task left due after running all that was due would never run: move on rather than spin.
+        if (due <= manual_->uptime()) break;
+        manual_->advance(due - manual_->uptime());
     }
     manual_->advance(target - manual_->uptime());
     runUntilIdle();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <latch>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,16 @@ TEST_F(RunLoopTest, DelayedTasksRunAtTheirDueTimeInOrder) {
 TEST_F(RunLoopTest, AWallClockSetBackOrForwardMovesNoDelay) {
     for (const double step : {-3600.0, 3600.0}) {
         SCOPED_TRACE(step);
-        bool ran = false;
-        base::dispatchMainAfter(1, [&] { ran = true; });
+        // Outlives the case: a task left over from it may still run in the next.
+        auto ran = std::make_shared<bool>(false);
+        base::dispatchMainAfter(1, [ran] { *ran = true; });
         const base::TimeInterval wall = base::now();
         RunLoop::main().manualClock()->setWallTime(wall + step);
         EXPECT_DOUBLE_EQ(base::now(), wall + step) << "the wall clock reads as set";
         runFor(0.9);
-        EXPECT_FALSE(ran);
+        EXPECT_FALSE(*ran);
         runFor(0.2);
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(*ran);
     }
 }
 
