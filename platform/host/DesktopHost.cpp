@@ -15,6 +15,7 @@
 #include "platform/host/Picture.h"
 #include "platform/host/SDL.h"
 #include "platform/host/Signals.h"
+#include "platform/host/WindowPlacement.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -27,11 +28,24 @@ namespace {
 constexpr double kDrawScale = 2;
 constexpr int kFrameMilliseconds = 16;
 
-double fitScale(const gfx::Size& points) {
+// Where the window opens: wholly within the display's usable area, at a scale that fits there. With no
+// area known, at the scale asked (else 1), where SDL centres it.
+WindowPlacement placeOnDisplay(const gfx::Size& points, double asked) {
     SDL_Rect usable;
-    if (sdl().GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    double scale = std::min(usable.w / points.width, (usable.h - 40) / points.height);
-    return std::clamp(scale, 0.5, kDrawScale);
+    if (sdl().GetDisplayUsableBounds(0, &usable) != 0) {
+        const double scale = asked > 0 ? asked : 1;
+        return {scale,
+                {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::round(points.width * scale),
+                 std::round(points.height * scale)},
+                false};
+    }
+    const WindowPlacement place =
+        placeWindow(points, asked, {double(usable.x), double(usable.y), double(usable.w), double(usable.h)});
+    if (place.lowered) {
+        std::fprintf(stderr, "--scale %g does not fit the screen's %dx%d usable area: opening at scale %g\n",
+                     asked, usable.w, usable.h, place.scale);
+    }
+    return place;
 }
 
 // SDL's input method and screen saver code asks libdbus for the session bus. With no bus named and
@@ -56,15 +70,16 @@ class DesktopWindow {
             return false;
         }
         const gfx::Size points = ui::Screen::main().bounds().size;
-        scale_ = options.scale > 0 ? options.scale : fitScale(points);
+        const WindowPlacement place = placeOnDisplay(points, options.scale);
         sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         // A click that focuses the window is a tap too, as on a phone.
         sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // Composing text of any length comes whole (SDL_TEXTEDITING_EXT), not cut at 32 bytes.
         sdl().SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-        window_ = sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     int(std::lround(points.width * scale_)),
-                                     int(std::lround(points.height * scale_)), SDL_WINDOW_SHOWN);
+        // The window system's own record of each event carries when the person made it (EventTimes.h).
+        sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        window_ = sdl().CreateWindow(options.title.c_str(), int(place.frame.minX()), int(place.frame.minY()),
+                                     int(place.frame.width()), int(place.frame.height()), SDL_WINDOW_SHOWN);
         if (window_) renderer_ = sdl().CreateRenderer(window_, -1, 0);
         if (!renderer_) {
             std::fprintf(stderr, "no window: %s\n", sdl().GetError());
@@ -116,7 +131,6 @@ class DesktopWindow {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::optional<gfx::Canvas> canvas_;
-    double scale_ = 1;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
 };
@@ -166,7 +180,7 @@ int runDesktop(std::shared_ptr<ui::ApplicationDelegate> delegate, const HostOpti
     ui::Application::shared().launch(options.launchOptions);
     if (options.commands) CommandChannel::start();
 
-    EventRouter router(ui::Screen::main().bounds().size, desktop.size());
+    EventRouter router(ui::Screen::main().bounds().size, desktop.size(), [] { return sdl().GetTicks(); });
     bool dirty = true;
     bool drawnOnce = false;
     while (!quitWasRequested()) {

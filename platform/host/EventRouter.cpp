@@ -33,6 +33,7 @@ std::optional<gfx::Point> EventRouter::toPoints(int x, int y) const {
 }
 
 void EventRouter::handle(const SDL_Event& event) {
+    const base::TimeInterval madeAt = times_.madeAt(event);
     if (event.type == SDL_QUIT) {
         requestQuit();
         return;
@@ -43,12 +44,18 @@ void EventRouter::handle(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.reset();
     if (event.type == SDL_MOUSEMOTION) pointer_ = toPoints(event.motion.x, event.motion.y);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) control_ = false;
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        const SDL_Keycode sym = event.key.keysym.sym;
+        control_ = sym == SDLK_LCTRL || sym == SDLK_RCTRL ? event.type == SDL_KEYDOWN
+                                                          : (event.key.keysym.mod & KMOD_CTRL) != 0;
+    }
     auto window = ui::Application::shared().keyWindow();
     if (!window || textEntry_.handle(event)) return;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT || touch_) break;
-            if (auto at = toPoints(event.button.x, event.button.y)) touch_ = window->beginTouch(*at);
+            if (auto at = toPoints(event.button.x, event.button.y)) touch_ = window->beginTouch(*at, madeAt);
             break;
         case SDL_MOUSEMOTION:
             if (touch_) {
@@ -66,12 +73,24 @@ void EventRouter::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEWHEEL: {
             const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            if (auto at = toPoints(event.wheel.mouseX, event.wheel.mouseY))
-                wheel(*window, *at, {flip * event.wheel.preciseX, flip * event.wheel.preciseY});
+            auto at = toPoints(event.wheel.mouseX, event.wheel.mouseY);
+            if (!at) break;
+            const gfx::Point notches{flip * event.wheel.preciseX, flip * event.wheel.preciseY};
+            if (!control_) {
+                wheel(*window, *at, notches);
+            } else if (!ui::Application::shared().isIgnoringInteractionEvents(madeAt)) {
+                // Away from the person spreads the fingers.
+                pinch(*window, *at, std::pow(ui::ScrollView::kZoomStep, notches.y));
+            }
             break;
         }
+        case SDL_MULTIGESTURE:
+            // Fingers spreading by a tenth of the pad zoom as far as a notch of the wheel.
+            if (pointer_ && !ui::Application::shared().isIgnoringInteractionEvents(madeAt))
+                pinch(*window, *pointer_, std::pow(ui::ScrollView::kZoomStep, 10 * event.mgesture.dDist));
+            break;
         case SDL_KEYDOWN:
-            screenKeyPressed(event.key, pointer_);
+            screenKeyPressed(event.key, pointer_, madeAt);
             break;
         default:
             break;
@@ -94,6 +113,16 @@ void EventRouter::wheel(ui::Window& window, gfx::Point at, gfx::Point notches) {
         }
         if (auto* scroll = dynamic_cast<ui::ScrollView*>(view); scroll && scroll->scrollWithWheel(notches))
             return;
+    }
+}
+
+void EventRouter::pinch(ui::Window& window, gfx::Point at, double factor) {
+    for (ui::View* view = window.hitTest(at); view; view = view->superview()) {
+        auto* scroll = dynamic_cast<ui::ScrollView*>(view);
+        if (scroll && scroll->zoomsWithPinch()) {
+            scroll->pinchZoom(scroll->zoomScale() * factor, scroll->convertPointFromView(at, nullptr));
+            return;
+        }
     }
 }
 

@@ -31,6 +31,8 @@ SDL open() {
     library.find(s.IsTextInputActive, "SDL_IsTextInputActive");
     library.find(s.SetTextInputRect, "SDL_SetTextInputRect");
     library.find(s.PollEvent, "SDL_PollEvent");
+    library.find(s.EventState, "SDL_EventState");
+    library.find(s.GetTicks, "SDL_GetTicks");
     library.find(s.GetWindowWMInfo, "SDL_GetWindowWMInfo");
     library.find(s.OpenURL, "SDL_OpenURL");
     library.find(s.HasClipboardText, "SDL_HasClipboardText");

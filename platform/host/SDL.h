@@ -34,6 +34,8 @@ struct SDL {
     decltype(&::SDL_IsTextInputActive) IsTextInputActive;
     decltype(&::SDL_SetTextInputRect) SetTextInputRect;
     decltype(&::SDL_PollEvent) PollEvent;
+    decltype(&::SDL_EventState) EventState;
+    decltype(&::SDL_GetTicks) GetTicks;
     SDL_bool (*GetWindowWMInfo)(SDL_Window*, ::SDL_SysWMinfo*);
     decltype(&::SDL_OpenURL) OpenURL;
     decltype(&::SDL_HasClipboardText) HasClipboardText;

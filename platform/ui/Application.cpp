@@ -61,7 +61,11 @@ void Application::ignoreInteractionEventsFor(base::TimeInterval duration) {
     ignoringUntil_ = std::max(ignoringUntil_, base::uptime() + duration);
 }
 
-bool Application::isIgnoringInteractionEvents() const { return base::uptime() < ignoringUntil_; }
+bool Application::isIgnoringInteractionEvents() const { return isIgnoringInteractionEvents(base::uptime()); }
+
+bool Application::isIgnoringInteractionEvents(base::TimeInterval madeAt) const {
+    return madeAt < ignoringUntil_;
+}
 
 bool Application::launch(const base::Value& launchOptions) {
     bool ok = delegate_ ? delegate_->didFinishLaunching(launchOptions) : true;

@@ -94,6 +94,9 @@ class Application {
     // app deaf; on the clock that never steps back, so a wall clock set back cannot lengthen it.
     void ignoreInteractionEventsFor(base::TimeInterval duration);
     bool isIgnoringInteractionEvents() const;
+    // Whether an event the person made at `madeAt` (on that clock) reaches nothing: a click made during a
+    // transition is held off though the app, busy, reads it only after the transition's end.
+    bool isIgnoringInteractionEvents(base::TimeInterval madeAt) const;
 
   private:
     std::shared_ptr<ApplicationDelegate> delegate_;

@@ -194,9 +194,7 @@ bool tap(View& view) {
     // stands for the button does nothing.
     if (auto* control = dynamic_cast<Control*>(&view); control && !control->isEnabled()) return false;
     auto window = laidOutKeyWindow();
-    if (!window || view.window() != window.get() || Application::shared().isIgnoringInteractionEvents() ||
-        !reachable(*window, view))
-        return false;
+    if (!window || view.window() != window.get() || !reachable(*window, view)) return false;
     tapAt(*window, shownPart(*window, view).center());
     return true;
 }
@@ -252,6 +250,24 @@ bool scroll(ScrollKey key, std::optional<gfx::Point> pointer) {
     if (ScrollView* pager = page ? front<ScrollView>(*window, pagesSideways) : nullptr)
         return pager->turnPage(direction, true);
     return false;
+}
+
+bool zoom(ZoomKey key) {
+    auto window = laidOutKeyWindow();
+    if (!window) return false;
+    ScrollView* view = front<ScrollView>(*window, [](ScrollView& view) { return view.zoomsWithPinch(); });
+    if (!view) return false;
+    const gfx::Rect seen = view->bounds();
+    const gfx::EdgeInsets inset = view->contentInset();
+    const gfx::Rect through{seen.minX() + inset.left, seen.minY() + inset.top,
+                            seen.width() - inset.left - inset.right,
+                            seen.height() - inset.top - inset.bottom};
+    const gfx::Point about = through.isEmpty() ? seen.center() : through.center();
+    const double scale = key == ZoomKey::In    ? view->zoomScale() * ScrollView::kZoomStep
+                         : key == ZoomKey::Out ? view->zoomScale() / ScrollView::kZoomStep
+                                               : 1;
+    view->pinchZoom(scale, about);
+    return true;
 }
 
 }  // namespace ui::keys

@@ -14,8 +14,8 @@ namespace keys {
 
 // A key that stands for a tap on the view: a tap at the middle of its shown part, through the window's
 // touches as a finger gives it, so that whatever stops a finger stops the key: nothing when the tap would
-// land elsewhere (a status overlay or a screen over the view, the view hidden or off the window), on a
-// disabled control, or while a transition holds touches off. True when it tapped.
+// land elsewhere (a status overlay or a screen over the view, the view hidden or off the window) or on a
+// disabled control. True when it tapped. (A key made during a transition is the host's to drop.)
 bool tap(View& view);
 
 // Taps the front cancel that a tap could reach: a cancel control (see Control::isCancelControl), or
@@ -40,6 +40,12 @@ enum class ScrollKey { LineUp, LineDown, PageUp, PageDown, Left, Right };
 // sideways paging view where nothing scrolls up and down; Left and Right turn the paging view under the
 // pointer, else the front one the person sees. False when nothing moves.
 bool scroll(ScrollKey key, std::optional<gfx::Point> pointer);
+
+enum class ZoomKey { In, Out, Actual };
+// A pinch on the front view that zooms with one (ScrollView::zoomsWithPinch) and that a tap could reach,
+// about the middle of what its content is seen through (the view less its content insets): in or out by
+// a notch of the wheel, or back to zoom 1. False when there is none.
+bool zoom(ZoomKey key);
 
 }  // namespace keys
 }  // namespace ui

@@ -351,15 +351,31 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     d->scrollViewDidZoom(*this);
 }
 
-void ScrollView::pinchZoom(double scale) {
+void ScrollView::pinchZoom(double scale, std::optional<gfx::Point> about) {
     auto* d = delegate();
     View* view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
     if (!view || !scrollEnabled_) return;
+    stopMotion();
     zooming_ = true;
     d->scrollViewWillBeginZooming(*this, view);
+    const double before = zoomScale_;
+    const gfx::Point offset = contentOffset();
     setZoomScale(scale);
+    // The zoomed view grows from its origin: the content point under the fingers moves by the ratio.
+    if (about && before > 0) {
+        const double grown = zoomScale_ / before - 1;
+        moveTo({offset.x + about->x * grown, offset.y + about->y * grown});
+    }
     zooming_ = false;
     if (auto* after = delegate()) after->scrollViewDidEndZooming(*this, view, zoomScale_);
+    // Released, the content comes back within its edges, under the insets the delegate left.
+    moveTo(clampedOffset(contentOffset()));
+}
+
+bool ScrollView::zoomsWithPinch() {
+    auto* d = delegate();
+    return scrollEnabled_ && d && d->viewForZoomingInScrollView(*this) &&
+           maximumZoomScale_ > minimumZoomScale_;
 }
 
 // --- Scroll to top

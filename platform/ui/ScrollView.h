@@ -48,6 +48,8 @@ class ScrollView : public View {
     static constexpr base::TimeInterval kScrollAnimationDuration = 0.3;
     // How far one wheel notch moves a view that does not page.
     static constexpr double kWheelStep = 40;
+    // How much one notch of the wheel with Ctrl, or a zoom key, zooms a view that zooms with a pinch.
+    static constexpr double kZoomStep = 1.25;
     // Wheel events closer together than this are one burst: a paging view turns one page for it.
     static constexpr base::TimeInterval kWheelBurstGap = 0.2;
 
@@ -139,8 +141,12 @@ class ScrollView : public View {
     void pullBeyondTop(double points);
     // Swipes a paging view to a neighbouring or farther page and releases with a flick towards it.
     void flingToPage(int page, bool horizontal = true);
-    // A pinch to `scale`, released; a scale past the limits springs back when zoom bounces.
-    void pinchZoom(double scale);
+    // A pinch to `scale`, released; a scale past the limits springs back when zoom bounces. With the
+    // fingers' middle `about` (a point of this view), the content under it stays under it, as far as the
+    // content can move.
+    void pinchZoom(double scale, std::optional<gfx::Point> about = std::nullopt);
+    // Whether a pinch zooms the view: its delegate names a view to zoom and the limits leave room.
+    bool zoomsWithPinch();
     // The status-bar tap: the one visible scroll view under root that scrolls to top moves there.
     // Nothing happens when there is none or more than one.
     static bool statusBarTapped(View& root);

@@ -63,9 +63,13 @@ View* Window::hitTest(const gfx::Point& point) {
 }
 
 Window::TouchId Window::beginTouch(const gfx::Point& location) {
+    return beginTouch(location, base::uptime());
+}
+
+Window::TouchId Window::beginTouch(const gfx::Point& location, base::TimeInterval madeAt) {
     const TouchId id = nextTouch_++;
     // Begun during a transition, it goes nowhere to its end: its moves and end find no touch.
-    if (Application::shared().isIgnoringInteractionEvents()) return id;
+    if (Application::shared().isIgnoringInteractionEvents(madeAt)) return id;
     layoutIfNeeded();
     auto touch = std::make_shared<Touch>();
     touch->id_ = id;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/base/Types.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewControllerBase.h"
 
@@ -26,9 +27,11 @@ class Window : public View {
     bool isKeyWindow() const;
 
     // Touch input in window coordinates (the hosts and the test driver call these). A touch that
-    // begins while the application ignores interaction events reaches no view or recogniser.
+    // begins while the application ignores interaction events reaches no view or recogniser; one the
+    // person made at `madeAt` (base::uptime) counts from then, however late it is handled.
     using TouchId = uint64_t;
     TouchId beginTouch(const gfx::Point& location);
+    TouchId beginTouch(const gfx::Point& location, base::TimeInterval madeAt);
     void moveTouch(TouchId touch, const gfx::Point& location);
     void endTouch(TouchId touch);
     void cancelTouch(TouchId touch);

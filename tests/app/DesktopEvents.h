@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/host/EventRouter.h"
 #include "platform/ui/Screen.h"
@@ -17,7 +18,9 @@
 namespace testsupport {
 
 // Synthetic events of a window, delivered as the host's loop does. The window starts at 1.5 pixels per
-// point; a resize tells where its manager's new size puts the picture.
+// point; a resize tells where its manager's new size puts the picture. Each event is stamped when it is
+// made, on the loop's clock, as SDL stamps events on its own: one handled later than made (a busy app)
+// still counts from when it was made.
 class DesktopEvents {
   public:
     static constexpr double kScale = 1.5;
@@ -101,6 +104,14 @@ class DesktopEvents {
         e.key.keysym.mod = modifiers;
         push(e);
     }
+    // Two fingers on a touchpad spreading (or closing, below 0) by a share of its size.
+    void pinch(float spread) {
+        SDL_Event e{};
+        e.type = SDL_MULTIGESTURE;
+        e.mgesture.numFingers = 2;
+        e.mgesture.dDist = spread;
+        push(e);
+    }
     void type(const std::string& text) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
@@ -143,12 +154,19 @@ class DesktopEvents {
         e.button.y = pixelY(at.y);
         push(e);
     }
-    static void push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    // SDL's clock, in milliseconds: the loop's since these events began.
+    Uint32 ticks() const { return static_cast<Uint32>(std::llround((base::uptime() - start_) * 1000)); }
+    // Queued as made now; SDL_PushEvent would stamp it with SDL's own clock.
+    void push(SDL_Event& e) {
+        e.common.timestamp = ticks();
+        ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
+    }
 
     bool initialised_ = false;
     double scale_ = kScale;
     gfx::Point origin_;
-    host::EventRouter router_{ui::Screen::main().bounds().size, startSize()};
+    base::TimeInterval start_ = base::uptime();
+    host::EventRouter router_{ui::Screen::main().bounds().size, startSize(), [this] { return ticks(); }};
 };
 
 }  // namespace testsupport

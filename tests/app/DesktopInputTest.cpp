@@ -4,16 +4,20 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "accounts/AvatarVC.h"
 #include "accounts/LoginVC.h"
 #include "accounts/MUser.h"
 #include "accounts/RegisterVC.h"
 #include "articles/screens/BYListBar.h"
 #include "articles/screens/HomeMenuView.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/Screenshot.h"
 #include "platform/host/DesktopServices.h"
 #include "platform/host/EventRouter.h"
 #include "platform/ui/BarItemView.h"
@@ -26,6 +30,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "proto/User.pb.h"
+#include "proto/UserInfo.pb.h"
 #include "shell/WelcomeVC.h"
 #include "tests/accounts/LoginFlowFixture.h"
 #include "tests/app/DesktopEvents.h"
@@ -666,6 +671,169 @@ TEST_F(DesktopFieldTest, TheInputMethodComposesAtTheCaretAndTextInputIsOnOnlyWhi
     pause(0);
     events.followFocusedField();
     EXPECT_TRUE(SDL_IsTextInputActive()) << "on again with the focus";
+}
+
+// --- The avatar zooms: Ctrl with the wheel, a touchpad's pinch, Ctrl with plus, minus and 0
+
+// A photo of 1500 x 1500 pixels: white, with a square of four colours at its middle, a fifth of its side.
+ui::Image targetPhoto() {
+    constexpr int kSide = 1500, kMiddle = 300;
+    gfx::Image pixels(kSide, kSide);
+    uint32_t* p = pixels.mutablePixels();
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const int mx = x - (kSide - kMiddle) / 2, my = y - (kSide - kMiddle) / 2;
+            uint32_t colour = 0xFFFFFFFFu;
+            if (mx >= 0 && mx < kMiddle && my >= 0 && my < kMiddle) {
+                const bool right = mx >= kMiddle / 2, bottom = my >= kMiddle / 2;
+                colour = bottom ? (right ? 0xFFFFFF00u : 0xFF0000FFu) : (right ? 0xFF00FF00u : 0xFFFF0000u);
+            }
+            p[y * kSide + x] = colour;
+        }
+    }
+    return ui::Image(pixels);
+}
+
+class DesktopZoomTest : public DesktopFormTest {
+  protected:
+    std::shared_ptr<tvk::AvatarVC> openWithPhoto() {
+        testsupport::logIn(42, "token-42");
+        auto screen = presentInStack(std::make_shared<tvk::AvatarVC>());
+        tapText("更换头像");
+        settle();
+        pickFromLibrary(targetPhoto());
+        window().layoutIfNeeded();
+        return screen;
+    }
+    // The crop square's middle in the window.
+    static gfx::Point cropMiddle(tvk::AvatarVC& screen) {
+        return screen.view()->convertRectToView(screen.edittingRect(), nullptr).center();
+    }
+    // The point of the photo, as shown at zoom 1, under a point of the window.
+    static gfx::Point photoPointUnder(tvk::AvatarVC& screen, gfx::Point at) {
+        ui::ScrollView& scroll = *screen.scrollView();
+        const gfx::Point content = scroll.convertPointFromView(at, nullptr);
+        return {content.x / scroll.zoomScale(), content.y / scroll.zoomScale()};
+    }
+    // The pointer lies on the window's whole pixels, less than half a point from where it is put: the
+    // photo under that point moves by less than this between zooms about the pointer.
+    static constexpr double kPointerSlack = 0.4;
+    // Ctrl held for the wheel, as the person's other hand does; the zoom after each notch.
+    std::vector<double> ctrlWheel(gfx::Point at, float notches, int times) {
+        std::vector<double> zooms;
+        events.keyDown(SDLK_LCTRL, KMOD_LCTRL);
+        for (int i = 0; i < times; ++i) {
+            events.wheel(at, notches);
+            deliver();
+            zooms.push_back(scrollOf().zoomScale());
+        }
+        events.keyUp(SDLK_LCTRL);
+        deliver();
+        return zooms;
+    }
+    ui::ScrollView& scrollOf() { return *topAs<tvk::AvatarVC>()->scrollView(); }
+};
+
+TEST_F(DesktopZoomTest, CtrlAndTheWheelZoomTheAvatarToItsMaximumAndBackAndTheSavedSquareIsTheZoomedPart) {
+    auto screen = openWithPhoto();
+    ui::ScrollView& scroll = *screen->scrollView();
+    ASSERT_DOUBLE_EQ(scroll.maximumZoomScale(), 5) << "1500 pixels over twice the square's 150";
+    const gfx::Point middle = cropMiddle(*screen);
+    const gfx::EdgeInsets inset = scroll.contentInset();
+
+    events.wheel(middle, 1);
+    deliver();
+    EXPECT_DOUBLE_EQ(scroll.zoomScale(), 1) << "without Ctrl the wheel scrolls";
+
+    const std::vector<double> in = ctrlWheel(middle, 1, 9);
+    EXPECT_TRUE(std::is_sorted(in.begin(), in.end())) << "away from the person zooms in";
+    EXPECT_GT(in.front(), 1);
+    EXPECT_DOUBLE_EQ(in.back(), 5) << "up to the maximum and no further";
+    EXPECT_LT(in[in.size() - 3], 5);
+    EXPECT_EQ(scroll.contentInset(), inset) << "the inset put back after each zoom";
+    const gfx::Point kept = photoPointUnder(*screen, middle);
+    EXPECT_NEAR(kept.x, 75, kPointerSlack) << "the photo's middle stays under the pointer";
+    EXPECT_NEAR(kept.y, 75, kPointerSlack);
+
+    const std::vector<double> out = ctrlWheel(middle, -1, 9);
+    EXPECT_TRUE(std::is_sorted(out.rbegin(), out.rend())) << "towards the person zooms out";
+    EXPECT_DOUBLE_EQ(out.back(), 1) << "back to 1 and no further";
+    EXPECT_EQ(scroll.contentOffset(), (gfx::Point{-inset.left, -inset.top})) << "the photo fills the square";
+
+    // About the pointer: zoomed in at the square's middle, then once more 30 points right of it.
+    ctrlWheel(middle, 1, 4);
+    const gfx::Point aside{middle.x + 30, middle.y};
+    const gfx::Point under = photoPointUnder(*screen, aside);
+    ctrlWheel(aside, 1, 1);
+    EXPECT_NEAR(photoPointUnder(*screen, aside).x, under.x, kPointerSlack)
+        << "what was under the pointer stays";
+    EXPECT_NEAR(photoPointUnder(*screen, aside).y, under.y, kPointerSlack);
+    EXPECT_GT(std::abs(photoPointUnder(*screen, middle).x - 75), 2) << "so the middle moved off the pointer";
+    ctrlWheel(middle, -1, 9);
+    ctrlWheel(middle, 1, 9);
+    ASSERT_DOUBLE_EQ(scroll.zoomScale(), 5);
+    EXPECT_TRUE(ui::writeScreenshot(window(), "avatar-zoomed-to-5"));
+
+    constexpr const char* kAvatarPath = "userInfo/changeUserAvatar";
+    server.answer(kAvatarPath, testsupport::envelopeWith(1, "", base::Bytes("http://img.example/new.jpg")));
+    events.click(driver().centerOf(screen->saveButton()));
+    deliver();
+    waitUntil([&] { return hubText() == "更换成功"; });
+    auto sent = server.requestMessages<PBChangeUserAvatarParams>(kAvatarPath);
+    ASSERT_EQ(sent.size(), 1u);
+    auto saved = gfx::decodeImage(base::Bytes(sent[0].avatardata()));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->pixelWidth(), 300);
+    ASSERT_EQ(saved->pixelHeight(), 300);
+    EXPECT_TRUE(gfx::writeScreenshot(*saved, "avatar-saved-at-zoom-5"));
+    // The photo's middle fifth, its four colours each a quarter of the square, no white.
+    struct Probe {
+        int x, y;
+        gfx::Color colour;
+    };
+    for (const Probe& probe : std::vector<Probe>{{10, 10, gfx::Color::rgb255(255, 0, 0)},
+                                                 {290, 10, gfx::Color::rgb255(0, 255, 0)},
+                                                 {10, 290, gfx::Color::rgb255(0, 0, 255)},
+                                                 {290, 290, gfx::Color::rgb255(255, 255, 0)},
+                                                 {140, 140, gfx::Color::rgb255(255, 0, 0)},
+                                                 {160, 160, gfx::Color::rgb255(255, 255, 0)}}) {
+        EXPECT_TRUE(testsupport::sameColor(saved->pixelAt(probe.x, probe.y), probe.colour, 0.15))
+            << probe.x << "," << probe.y << ": " << saved->pixelAt(probe.x, probe.y).description();
+    }
+}
+
+TEST_F(DesktopZoomTest, ATouchpadPinchAndCtrlWithPlusMinusAndZeroZoomTheAvatar) {
+    auto screen = openWithPhoto();
+    ui::ScrollView& scroll = *screen->scrollView();
+    const gfx::Point middle = cropMiddle(*screen);
+    events.hover(middle);
+    events.pinch(0.1f);
+    deliver();
+    EXPECT_NEAR(scroll.zoomScale(), ui::ScrollView::kZoomStep, 1e-6) << "fingers spreading by a tenth";
+    events.pinch(-0.1f);
+    deliver();
+    EXPECT_NEAR(scroll.zoomScale(), 1, 1e-6);
+
+    struct Step {
+        SDL_Keycode key;
+        double zoom;
+    };
+    const double step = ui::ScrollView::kZoomStep;
+    for (const Step& s : std::vector<Step>{{SDLK_EQUALS, step},
+                                           {SDLK_KP_PLUS, step * step},
+                                           {SDLK_MINUS, step},
+                                           {SDLK_0, 1},
+                                           {SDLK_KP_MINUS, 1}}) {
+        events.key(s.key, KMOD_LCTRL);
+        deliver();
+        EXPECT_NEAR(scroll.zoomScale(), s.zoom, 1e-9) << SDL_GetKeyName(s.key);
+        const gfx::Point content = scroll.convertPointFromView(middle, nullptr);
+        EXPECT_NEAR(content.x / scroll.zoomScale(), 75, 0.01) << "about the square's middle";
+        EXPECT_NEAR(content.y / scroll.zoomScale(), 75, 0.01);
+    }
+    events.key(SDLK_EQUALS);
+    deliver();
+    EXPECT_NEAR(scroll.zoomScale(), 1, 1e-9) << "without Ctrl, = is no zoom key";
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -677,8 +679,45 @@ TEST_F(DesktopKeysTest, TabFollowsTheWithdrawalFormFromTopToBottom) {
     EXPECT_EQ(hubText(), "") << "and goes no further, to the button";
 }
 
-// As a click, a key pressed while a screen, card or sheet moves in reaches nothing; once it is in, the
-// key works.
+// A table puts each new cell beneath the ones before it, so its fields lie in the reverse of their
+// reading order: on a form of three rows Tab still goes down them as they read, and round.
+TEST_F(DesktopKeysTest, TabFollowsAFormOfThreeTableRowsFromTopToBottom) {
+    struct Rows : ui::TableViewDataSource {
+        std::vector<std::shared_ptr<ui::TextField>> fields = std::vector<std::shared_ptr<ui::TextField>>(3);
+        int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
+        std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&,
+                                                                 const ui::IndexPath& at) override {
+            auto cell = std::make_shared<ui::TableViewCell>();
+            fields.at(at.row) = ui::TextField::make({15, 0, 290, 44});
+            cell->contentView()->addSubview(fields.at(at.row));
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    auto screen = std::make_shared<ui::ViewController>();
+    auto table = ui::TableView::make(screen->view()->bounds());
+    table->setDataSource(rows);
+    screen->view()->addSubview(table);
+    presentInStack(screen);
+    table->layoutIfNeeded();
+    ASSERT_TRUE(rows->fields[0] && rows->fields[1] && rows->fields[2]);
+    const std::vector<ui::Responder*> order{rows->fields[0].get(), rows->fields[1].get(),
+                                            rows->fields[2].get()};
+
+    std::vector<ui::Responder*> visited;
+    for (int i = 0; i < 4; ++i) {
+        press(SDLK_TAB);
+        visited.push_back(focused());
+    }
+    EXPECT_EQ(visited, (std::vector<ui::Responder*>{order[0], order[1], order[2], order[0]}));
+    press(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(focused(), order[2]) << "Shift+Tab goes back round the start";
+    press(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(focused(), order[1]);
+}
+
+// As a click, a key pressed while a screen, card or sheet moves in reaches nothing, though part of what
+// it would reach shows already; once it is in, the key works.
 TEST_F(DesktopKeysTest, AKeyDuringATransitionReachesNothing) {
     struct Form {
         std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
@@ -743,6 +782,7 @@ TEST_F(DesktopKeysTest, AKeyDuringATransitionReachesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         c.start();
+        runFor(0.15);
         press(c.sym, KMOD_NONE, 0);
         EXPECT_FALSE(c.reached()) << "pressed as it moves in";
         settle();

@@ -410,6 +410,37 @@ TEST_F(DesktopTransitionsTest, AWallClockSetBackDuringATransitionHoldsClicksNoLo
     EXPECT_EQ(reached, 1) << "the hold ends with the transition, wherever the wall clock went";
 }
 
+// The app stalls after a first click or key (a slow frame, a busy desktop) and reads what came next
+// only 260 ms later, when the transition has ended: made 150 ms after the first, during it, the second
+// still reaches nothing. Made after the end, the next lands.
+TEST_F(DesktopTransitionsTest, AClickOrKeyMadeDuringATransitionButReadAfterItReachesNothing) {
+    const gfx::Point guide = closingTheGuide(*this);
+    runFor(0);
+    click(guide);
+    runFor(0.15);
+    events.click(guide);
+    runFor(0.11);
+    ASSERT_FALSE(ui::Application::shared().isIgnoringInteractionEvents()) << "the fade is over";
+    events.deliver();
+    runFor(0);
+    EXPECT_EQ(reached, 0) << "the click made while 我知道了 faded reached the screen beneath";
+    click(guide);
+    EXPECT_EQ(reached, 1) << "a click made after the fade lands";
+
+    auto alert = ui::AlertView::make("提示", "网络不给力", {}, std::string("好"));
+    alert->show();
+    runFor(kDialogMove / 2);
+    events.key(SDLK_ESCAPE);
+    runFor(kDialogMove);
+    events.deliver();
+    runFor(0);
+    EXPECT_TRUE(alert->isVisible()) << "Escape made while the alert came in";
+    events.key(SDLK_ESCAPE);
+    events.deliver();
+    runFor(0);
+    EXPECT_FALSE(alert->isVisible()) << "Escape made once it is in";
+}
+
 TEST_F(DesktopTransitionsTest, EscapeTapsNothingWhileAnAlertComesInAndItsCancelOnceItIsIn) {
     auto alert = ui::AlertView::make("提示", "网络不给力", {}, std::string("好"));
     alert->show();
