@@ -1,6 +1,7 @@
 #include "platform/host/EventTimes.h"
 
 #include <chrono>
+#include <utility>
 
 #include "platform/base/RunLoop.h"
 
@@ -35,24 +36,15 @@ base::TimeInterval EventTimes::madeAt(const SDL_Event& event) {
         const SDL_SysWMmsg* message = event.syswm.msg;
         if (message && message->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = message->msg.x11.event;
-            switch (x.type) {
-                case ButtonPress:
-                    record_ = Record{SDL_MOUSEBUTTONDOWN, static_cast<Uint32>(x.xbutton.time)};
-                    break;
-                case ButtonRelease:
-                    record_ = Record{SDL_MOUSEBUTTONUP, static_cast<Uint32>(x.xbutton.time)};
-                    break;
-                case KeyPress:
-                    record_ = Record{SDL_KEYDOWN, static_cast<Uint32>(x.xkey.time)};
-                    break;
-                case KeyRelease:
-                    record_ = Record{SDL_KEYUP, static_cast<Uint32>(x.xkey.time)};
-                    break;
-                case MotionNotify:
-                    record_ = Record{SDL_MOUSEMOTION, static_cast<Uint32>(x.xmotion.time)};
-                    break;
-                default:
-                    break;
+            // The SDL event each of the window system's input events makes. Their records begin alike,
+            // up to and with the time.
+            const std::pair<int, Uint32> makes[] = {{ButtonPress, SDL_MOUSEBUTTONDOWN},
+                                                    {ButtonRelease, SDL_MOUSEBUTTONUP},
+                                                    {KeyPress, SDL_KEYDOWN},
+                                                    {KeyRelease, SDL_KEYUP},
+                                                    {MotionNotify, SDL_MOUSEMOTION}};
+            for (const auto& [type, kind] : makes) {
+                if (x.type == type) record_ = Record{kind, static_cast<Uint32>(x.xkey.time)};
             }
         }
 #endif
@@ -60,10 +52,12 @@ base::TimeInterval EventTimes::madeAt(const SDL_Event& event) {
     }
     // The wheel is buttons 4 to 7 to the X server.
     const Uint32 kind = event.type == SDL_MOUSEWHEEL ? Uint32(SDL_MOUSEBUTTONDOWN) : event.type;
-    std::optional<Record> record;
-    record.swap(record_);
     std::optional<base::TimeInterval> made;
-    if (record && record->kind == kind) made = host::madeAt(record->time, xServerNow(), now);
+    // The record is the next event's of its kind: SDL may put another (a motion) before it.
+    if (record_ && record_->kind == kind) {
+        made = host::madeAt(record_->time, xServerNow(), now);
+        record_.reset();
+    }
     if (!made) made = host::madeAt(event.common.timestamp, ticks_(), now);
     return made.value_or(now);
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
+#include "platform/base/RunLoop.h"
 #include "platform/host/EventTimes.h"
+
+// Last: it brings Xlib's macros, which the headers above must not meet.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -32,6 +37,43 @@ TEST(EventTimesTest, AStampCountsBackFromNowByItsAge) {
             EXPECT_NEAR(*made, *c.madeAt, 1e-9);
         }
     }
+}
+
+// The window system's record of a click, made 260 ms ago, comes before SDL's events of it, a motion of
+// the pointer first: the click counts from the record's time; SDL's own stamp (when it read the click)
+// stands in for events with no record, and for a record of no time (a synthetic event).
+TEST(EventTimesTest, AClickCountsFromTheWindowSystemsTimeThoughAMotionComesBeforeIt) {
+    using namespace std::chrono;
+    const auto xNow = [] {
+        return static_cast<Uint32>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    Uint32 sdlNow = 5000;
+    host::EventTimes times([&] { return sdlNow; });
+    auto record = [&](int type, Uint32 time) {
+        SDL_SysWMmsg message{};
+        message.subsystem = SDL_SYSWM_X11;
+        message.msg.x11.event.type = type;
+        message.msg.x11.event.xbutton.time = time;
+        SDL_Event event{};
+        event.type = SDL_SYSWMEVENT;
+        event.syswm.msg = &message;
+        times.madeAt(event);
+    };
+    auto sdlEvent = [&](Uint32 type, Uint32 stamp) {
+        SDL_Event event{};
+        event.type = type;
+        event.common.timestamp = stamp;
+        return times.madeAt(event);
+    };
+
+    record(ButtonPress, xNow() - 260);
+    const double before = base::uptime();
+    EXPECT_NEAR(sdlEvent(SDL_MOUSEMOTION, sdlNow), before, 0.005) << "the motion has no record of its own";
+    EXPECT_NEAR(sdlEvent(SDL_MOUSEBUTTONDOWN, sdlNow), before - 0.26, 0.005);
+    EXPECT_NEAR(sdlEvent(SDL_MOUSEBUTTONUP, sdlNow - 40), base::uptime() - 0.04, 0.005) << "SDL's stamp";
+    record(KeyPress, 0);
+    EXPECT_NEAR(sdlEvent(SDL_KEYDOWN, sdlNow - 10), base::uptime() - 0.01, 0.005) << "a synthetic key";
 }
 
 }  // namespace
