@@ -43,12 +43,16 @@ void EventRouter::handle(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.reset();
     if (event.type == SDL_MOUSEMOTION) pointer_ = toPoints(event.motion.x, event.motion.y);
+    // Each key event says which modifiers are down from then on, in the order the person pressed them.
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+        modifiers_ = (event.key.keysym.mod & KMOD_SHIFT) ? ui::KeyModifierShift : 0;
     auto window = ui::Application::shared().keyWindow();
     if (!window || textEntry_.handle(event)) return;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT || touch_) break;
-            if (auto at = toPoints(event.button.x, event.button.y)) touch_ = window->beginTouch(*at);
+            if (auto at = toPoints(event.button.x, event.button.y))
+                touch_ = window->beginTouch(*at, modifiers_);
             break;
         case SDL_MOUSEMOTION:
             if (touch_) {

@@ -62,7 +62,7 @@ View* Window::hitTest(const gfx::Point& point) {
     return View::hitTest(point);
 }
 
-Window::TouchId Window::beginTouch(const gfx::Point& location) {
+Window::TouchId Window::beginTouch(const gfx::Point& location, KeyModifierFlags modifiers) {
     const TouchId id = nextTouch_++;
     // Begun during a transition, it goes nowhere to its end: its moves and end find no touch.
     if (Application::shared().isIgnoringInteractionEvents()) return id;
@@ -73,6 +73,8 @@ Window::TouchId Window::beginTouch(const gfx::Point& location) {
     touch->location_ = touch->previous_ = location;
     touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Began;
+    touch->tapCount_ = taps_.began(location, touch->timestamp_);
+    touch->modifierFlags_ = modifiers;
     View* hit = hitTest(location);
     if (hit) touch->view_ = hit->sharedView();
     // A control takes its own touches before a tap recogniser of a view around it.
@@ -108,6 +110,7 @@ void Window::endTouch(TouchId id) {
     auto touch = it->second;
     touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Ended;
+    taps_.ended(touch->location_, touch->timestamp_);
     dispatch(touch, TouchPhase::Ended);
     finishTouch(touch);
 }
@@ -118,6 +121,7 @@ void Window::cancelTouch(TouchId id) {
     auto touch = it->second;
     touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Cancelled;
+    taps_.cancelled();
     dispatch(touch, TouchPhase::Cancelled);
     finishTouch(touch);
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/ui/TapSeries.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewControllerBase.h"
 
@@ -26,9 +27,10 @@ class Window : public View {
     bool isKeyWindow() const;
 
     // Touch input in window coordinates (the hosts and the test driver call these). A touch that
-    // begins while the application ignores interaction events reaches no view or recogniser.
+    // begins while the application ignores interaction events reaches no view or recogniser. A
+    // pointer's touch says which keyboard modifiers were held as it came down.
     using TouchId = uint64_t;
-    TouchId beginTouch(const gfx::Point& location);
+    TouchId beginTouch(const gfx::Point& location, KeyModifierFlags modifiers = 0);
     void moveTouch(TouchId touch, const gfx::Point& location);
     void endTouch(TouchId touch);
     void cancelTouch(TouchId touch);
@@ -47,6 +49,7 @@ class Window : public View {
     std::shared_ptr<ViewControllerBase> root_;
     std::map<TouchId, std::shared_ptr<Touch>> touches_;
     TouchId nextTouch_ = 1;
+    TapSeries taps_;
 };
 
 }  // namespace ui
