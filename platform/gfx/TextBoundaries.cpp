@@ -49,10 +49,10 @@ bool surelyStarts(const std::string& s, size_t i) {
            ((c.codePoint >= 0x20 && c.codePoint < 0x7F) || (c.codePoint >= 0x4E00 && c.codePoint <= 0x9FFF));
 }
 
-// The boundaries of the text around `offset` (all of them for a short text), or nothing where no sure
-// start is near (one character spread over kilobytes).
-std::optional<std::vector<size_t>> boundariesAround(const std::string& utf8, size_t offset) {
-    if (utf8.size() <= 2 * (kNear + kSearch)) return graphemeBoundaries(utf8);
+// The part of the text looked at around `offset`: all of a short text, else from and to characters
+// that surely start one; nothing where no sure start is near (one character spread over kilobytes).
+std::optional<std::pair<size_t, size_t>> partAround(const std::string& utf8, size_t offset) {
+    if (utf8.size() <= 2 * (kNear + kSearch)) return std::pair<size_t, size_t>{0, utf8.size()};
     offset = std::min(offset, utf8.size());
     size_t start = offset > kNear ? offset - kNear : 0;
     const size_t startLimit = start > kSearch ? start - kSearch : 0;
@@ -66,9 +66,15 @@ std::optional<std::vector<size_t>> boundariesAround(const std::string& utf8, siz
         if (end == endLimit) return std::nullopt;
         ++end;
     }
-    end = std::min(end, utf8.size());
-    auto bounds = graphemeBoundaries(utf8.substr(start, end - start));
-    for (auto& b : bounds) b += start;
+    return std::pair<size_t, size_t>{start, std::min(end, utf8.size())};
+}
+
+// The boundaries of the text around `offset` (all of them for a short text).
+std::optional<std::vector<size_t>> boundariesAround(const std::string& utf8, size_t offset) {
+    const auto part = partAround(utf8, offset);
+    if (!part) return std::nullopt;
+    auto bounds = graphemeBoundaries(utf8.substr(part->first, part->second - part->first));
+    for (auto& b : bounds) b += part->first;
     return bounds;
 }
 
@@ -98,5 +104,38 @@ size_t graphemeBoundaryAtOrBefore(const std::string& utf8, size_t offset) {
 }
 
 size_t graphemeCount(const std::string& utf8) { return graphemeBoundaries(utf8).size() - 1; }
+
+std::pair<size_t, size_t> wordAround(const std::string& utf8, size_t offset) {
+    offset = graphemeBoundaryAtOrBefore(utf8, std::min(offset, utf8.size()));
+    const std::pair<size_t, size_t> alone{offset, nextGraphemeBoundary(utf8, offset)};
+    const auto part = partAround(utf8, offset);
+    if (offset == utf8.size() || !part) return alone;
+    const std::string text = utf8.substr(part->first, part->second - part->first);
+    if (!g_utf8_validate(text.c_str(), gssize(text.size()), nullptr)) return alone;
+    const glong chars = g_utf8_strlen(text.c_str(), gssize(text.size()));
+    std::vector<PangoLogAttr> attrs(size_t(chars) + 1);
+    pango_get_log_attrs(text.c_str(), int(text.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
+                        int(attrs.size()));
+    // Byte offset of each character, and the character the offset starts.
+    std::vector<size_t> at(size_t(chars) + 1, text.size());
+    const gchar* p = text.c_str();
+    size_t index = 0;
+    for (glong i = 0; i < chars; ++i, p = g_utf8_next_char(p)) {
+        at[size_t(i)] = size_t(p - text.c_str());
+        if (at[size_t(i)] + part->first == offset) index = size_t(i);
+    }
+    // Inside a word: the last word start at or before the character, with no word end after it up to
+    // the character, and the first word end after the character.
+    size_t start = index;
+    while (start > 0 && !attrs[start].is_word_start) --start;
+    if (!attrs[start].is_word_start) return alone;
+    for (size_t i = start + 1; i <= index; ++i) {
+        if (attrs[i].is_word_end) return alone;
+    }
+    size_t end = index + 1;
+    while (end < size_t(chars) && !attrs[end].is_word_end) ++end;
+    if (!attrs[end].is_word_end) return alone;
+    return {part->first + at[start], part->first + at[end]};
+}
 
 }  // namespace gfx

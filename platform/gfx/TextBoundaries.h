@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -16,5 +17,8 @@ size_t nextGraphemeBoundary(const std::string& utf8, size_t offset);
 // The boundary at or before the offset.
 size_t graphemeBoundaryAtOrBefore(const std::string& utf8, size_t offset);
 size_t graphemeCount(const std::string& utf8);
+// The word the character at the offset belongs to, as Pango finds words (byte offsets, start and
+// end); where that character is no word's (a space, a comma), the character alone. Empty at the end.
+std::pair<size_t, size_t> wordAround(const std::string& utf8, size_t offset);
 
 }  // namespace gfx

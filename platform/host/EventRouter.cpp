@@ -45,17 +45,20 @@ void EventRouter::handle(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.reset();
     if (event.type == SDL_MOUSEMOTION) pointer_ = toPoints(event.motion.x, event.motion.y);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) control_ = false;
+    // Each key event says which modifiers are down from then on, in the order the person pressed them.
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         const SDL_Keycode sym = event.key.keysym.sym;
         control_ = sym == SDLK_LCTRL || sym == SDLK_RCTRL ? event.type == SDL_KEYDOWN
                                                           : (event.key.keysym.mod & KMOD_CTRL) != 0;
+        modifiers_ = (event.key.keysym.mod & KMOD_SHIFT) ? ui::KeyModifierShift : 0;
     }
     auto window = ui::Application::shared().keyWindow();
     if (!window || textEntry_.handle(event)) return;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT || touch_) break;
-            if (auto at = toPoints(event.button.x, event.button.y)) touch_ = window->beginTouch(*at, madeAt);
+            if (auto at = toPoints(event.button.x, event.button.y))
+                touch_ = window->beginTouch(*at, madeAt, modifiers_);
             break;
         case SDL_MOUSEMOTION:
             if (touch_) {

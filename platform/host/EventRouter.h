@@ -13,11 +13,12 @@
 namespace host {
 
 // Turns the desktop window's events into what a finger and the phone's keyboard do in the key window:
-// the left button is a finger (held still, a long press; moved, a drag), the wheel scrolls the scroll
-// view or turns the picker column under the pointer (which the arrow keys then turn too), with Ctrl, or a
-// touchpad's pinch, it is a pinch on the zooming view under the pointer, typed and composed text and the
-// editing keys reach the focused field (TextEntry.h), and the keys that act on the screen go there
-// (ScreenKeyEvents.h). A click or key counts from when the person made it (EventTimes.h).
+// the left button is a finger (held still, a long press; moved, a drag; clicked twice, a double tap;
+// held with Shift, a pointer's Shift+click), the wheel scrolls the scroll view or turns the picker column
+// under the pointer (which the arrow keys then turn too), with Ctrl, or a touchpad's pinch, it is a pinch
+// on the zooming view under the pointer, typed and composed text and the editing keys reach the focused
+// field (TextEntry.h), and the keys that act on the screen go there (ScreenKeyEvents.h). A click or key
+// counts from when the person made it (EventTimes.h).
 class EventRouter {
   public:
     // The screen's size in points and the window's size in its own units, as its events give positions;
@@ -51,6 +52,8 @@ class EventRouter {
     std::optional<ui::Window::TouchId> touch_;
     // Where the pointer is on the screen; none while it is off the picture.
     std::optional<gfx::Point> pointer_;
+    // The keyboard modifiers held, as the last key event left them; a click carries them.
+    ui::KeyModifierFlags modifiers_ = 0;
     // Wheel movement not yet a whole picker row.
     double wheelRows_ = 0;
     // Whether Ctrl is down, as the key events read so far have it.

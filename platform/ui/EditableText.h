@@ -35,6 +35,19 @@ class EditableText : public TextInput {
     // The Delete key.
     void deleteForward();
 
+    // Where a pointer is over the text: the caret's place nearest it, and the character under it (the
+    // offset it starts at).
+    struct PointerPlace {
+        size_t nearest = 0;
+        size_t under = 0;
+    };
+    // A pointer selects: it went down at `at` (its `taps`-th tap there; extending: with Shift) and moves.
+    // One tap puts the caret there, or with Shift grows the selection from its fixed end; two take the
+    // word, three the line; moving then grows the selection from what was taken by characters, words or
+    // lines.
+    void beginPointerSelection(PointerPlace at, int taps, bool extending);
+    void movePointerSelection(PointerPlace at);
+
   protected:
     // A one-line field takes every line break that comes in as a space; a text view keeps them.
     virtual bool isSingleLine() const { return false; }
@@ -44,10 +57,20 @@ class EditableText : public TextInput {
     virtual void textDidChange() = 0;
     // After the caret or the selection moved without a change of the text.
     virtual void selectionDidChange() {}
+    // Whether words show (not a secure field's bullets): else a word is the whole text.
+    virtual bool showsWords() const { return true; }
 
     TextBuffer buffer_;
 
   private:
+    enum class Unit { Character, Word, Line };
+    // The unit of text at a pointer's place: the caret nearest it, the word or the line under it.
+    TextRange unitAround(PointerPlace at, Unit unit) const;
+
+    // What a pointer selection took when it went down, and by what it grows.
+    TextRange pointerOrigin_;
+    Unit pointerUnit_ = Unit::Character;
+
     // Typed, pasted and composed text as it goes in.
     std::string entering(const std::string& text) const {
         return isSingleLine() ? lineBreaksAsSpaces(text) : text;

@@ -11,6 +11,7 @@ NavigationBar::NavigationBar(const gfx::Rect& frame)
     background_->addSubview(hairline_);
     hairline_->setBackgroundColor(gfx::Color::black().withAlpha(0.3));
     addSubview(background_);
+    addSubview(title_);
     backButton_ = std::make_shared<BarItemView>(BarItemView::Kind::Back, [this] { tapBackButton(); });
     backButton_->setHidden(true);
     addSubview(backButton_);
@@ -53,6 +54,8 @@ void NavigationBar::layoutSubviews() {
     // The background reaches up under the status bar.
     background_->setFrame({0, -20, size.width, size.height + 20});
     hairline_->setFrame({0, size.height + 20, size.width, 0.5});
+    title_->setFrame(bounds());
+    if (leaving_) leaving_->setFrame(bounds());
 
     // Views that stay are not taken out (a focused field in a title view keeps the keyboard).
     auto previous = std::move(placed_);
@@ -87,6 +90,61 @@ void NavigationBar::layoutSubviews() {
         placed_.push_back(view);
     }
     BarItemView::replaceItemViews(*this, previous, placed_);
+    for (const auto& view : placed_) {
+        if (std::find(previous.begin(), previous.end(), view) == previous.end())
+            View::performWithoutAnimation([&] { view->setAlpha(ownAlpha_); });
+    }
+    if (leaving_) bringSubviewToFront(leaving_.get());
+}
+
+std::vector<View*> NavigationBar::ownContent() const {
+    std::vector<View*> views{title_.get(), backButton_.get()};
+    for (const auto& view : placed_) views.push_back(view.get());
+    return views;
+}
+
+void NavigationBar::beginPopFade(std::vector<NavigationItem*> leavingItems) {
+    endPopFade();
+    // The bar's own views in place first, so that all of them fade in.
+    layoutIfNeeded();
+    leaving_ = std::make_shared<NavigationBar>(bounds());
+    leaving_->setUserInteractionEnabled(false);
+    leaving_->background_->setHidden(true);
+    leaving_->barStyle_ = barStyle_;
+    leaving_->barTintColor_ = barTintColor_;
+    leaving_->titleAttributes_ = titleAttributes_;
+    leaving_->setTintColor(tintColor());
+    // Shown as they are now; their changes are this bar's to hear.
+    leaving_->items_ = std::move(leavingItems);
+    addSubview(leaving_);
+    leaving_->setNeedsLayout();
+    leaving_->layoutIfNeeded();
+    setPopFade(0, 0);
+}
+
+void NavigationBar::setPopFade(double progress, base::TimeInterval duration) {
+    if (!leaving_) return;
+    ownAlpha_ = std::clamp(progress, 0.0, 1.0);
+    auto fade = [this] {
+        leaving_->setAlpha(1 - ownAlpha_);
+        for (View* view : ownContent()) view->setAlpha(ownAlpha_);
+    };
+    if (duration > 0) {
+        View::animateWithDuration(duration, fade);
+    } else {
+        View::performWithoutAnimation(fade);
+    }
+}
+
+void NavigationBar::endPopFade() {
+    if (!leaving_) return;
+    auto leaving = std::move(leaving_);
+    leaving_.reset();
+    ownAlpha_ = 1;
+    leaving->removeFromSuperview();
+    View::performWithoutAnimation([this] {
+        for (View* view : ownContent()) view->setAlpha(1);
+    });
 }
 
 }  // namespace ui

@@ -118,6 +118,9 @@ void NavigationController::stackDidChange() {
     // The bar going away with a popped screen still shows that screen's title and back item.
     if (barLeaves_ && (stack_.empty() || stack_.back().controller != leaving_))
         items.push_back(&leaving_->navigationItem());
+    // While a swipe pops, the bar's own items are already those of the screen coming back: the leaving
+    // ones fade out over them.
+    if (interactive_ && bar_->leavingBar()) items.pop_back();
     bar_->setItems(std::move(items));
     if (auto tabs = tabBarController()) tabs->updateTabBarVisibility();
 }
@@ -215,6 +218,9 @@ void NavigationController::moveLeaving(double x, base::TimeInterval duration) {
         }
         if (barLeaves_) bar_->setFrame(bar_->frame().offset(x - bar_->frame().minX(), 0));
     };
+    // The bar's items cross-fade as far as the screen has slid.
+    const double width = isViewLoaded() ? view()->bounds().width() : 0;
+    if (width > 0) bar_->setPopFade(x / width, duration);
     if (duration > 0) {
         View::animateWithDuration(duration, move);
     } else {
@@ -224,6 +230,10 @@ void NavigationController::moveLeaving(double x, base::TimeInterval duration) {
 
 void NavigationController::endLeaving() {
     leaving_.reset();
+    if (bar_->leavingBar()) {
+        bar_->endPopFade();
+        stackDidChange();
+    }
     if (tabBarLent_) {
         tabBarLent_ = false;
         if (auto tabs = tabBarController()) tabs->takeBackTabBar();
@@ -285,12 +295,21 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     stack_.erase(it + 1, stack_.end());
     auto to = topViewController();
     placeView(to, from.get());
-    if (animated && isOnScreen() && View::areAnimationsEnabled() && from->isViewLoaded()) {
+    const bool slides = animated && isOnScreen() && View::areAnimationsEnabled() && from->isViewLoaded();
+    const std::vector<NavigationItem*> shown = bar_->items();
+    const bool barShown = !bar_->isHidden();
+    if (slides) {
         beginLeaving(from);
         moveLeaving(view()->bounds().width(), kTransitionDuration);
     }
     stackDidChange();
     transition(from, to, animated, popped);
+    // A bar that stays (the screen below has one too, as its will-appear decided) fades its items
+    // across as the screen slides.
+    if (slides && barShown && !barLeaves_ && !bar_->isHidden()) {
+        bar_->beginPopFade(shown);
+        bar_->setPopFade(1, kTransitionDuration);
+    }
     return popped;
 }
 
@@ -333,6 +352,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     if (hidden && leaving_ && View::areAnimationsEnabled()) {
         barLeaves_ = true;
         barHiddenAtEnd_ = true;
+        bar_->endPopFade();
         stackDidChange();
         const base::TimeInterval remaining = leavingEnd_ - base::uptime();
         auto move = [this] { bar_->setFrame(bar_->frame().offset(leavingX_ - bar_->frame().minX(), 0)); };
@@ -368,6 +388,12 @@ bool NavigationController::beginInteractivePop() {
         to->beginAppearanceTransition(true, true);
     }
     interactive_ = Interactive{from, to, 0};
+    // A bar that stays (the screen below has one too, as its will-appear decided) fades its items
+    // across as far as the swipe goes.
+    if (!barLeaves_ && !bar_->isHidden()) {
+        bar_->beginPopFade(bar_->items());
+        stackDidChange();
+    }
     return true;
 }
 

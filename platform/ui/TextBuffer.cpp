@@ -29,6 +29,13 @@ void TextBuffer::select(TextRange range) {
     anchor_ = start;
 }
 
+void TextBuffer::selectBetween(size_t fixed, size_t moving) {
+    fixed = gfx::graphemeBoundaryAtOrBefore(text_, std::min(fixed, text_.size()));
+    moving = gfx::graphemeBoundaryAtOrBefore(text_, std::min(moving, text_.size()));
+    selection_ = {std::min(fixed, moving), std::max(fixed, moving) - std::min(fixed, moving)};
+    anchor_ = fixed;
+}
+
 TextRange TextBuffer::insertionRange() const { return marked_ ? *marked_ : selection_; }
 
 TextRange TextBuffer::deletionRange() const {
@@ -77,6 +84,12 @@ size_t TextBuffer::target(CaretMove to, size_t from) const {
             return std::min(text_.find('\n', from), text_.size());
     }
     return from;
+}
+
+TextRange TextBuffer::lineAround(size_t offset) const {
+    offset = std::min(offset, text_.size());
+    const size_t start = target(CaretMove::LineStart, offset);
+    return {start, target(CaretMove::LineEnd, offset) - start};
 }
 
 void TextBuffer::move(CaretMove to, bool extending) {

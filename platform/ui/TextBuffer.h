@@ -23,10 +23,16 @@ class TextBuffer {
     size_t caret() const {
         return anchor_ == selection_.location ? selection_.location + selection_.length : selection_.location;
     }
+    // Where the selection was started: its fixed end.
+    size_t anchor() const { return anchor_; }
     // Moved to whole-character boundaries inside the text; its start is the fixed end.
     void select(TextRange range);
+    // From a fixed end to a moving one, either way round; both whole-character boundaries.
+    void selectBetween(size_t fixed, size_t moving);
     void set(std::string text);
 
+    // The line the offset stands in, between its line breaks (the whole text of one line).
+    TextRange lineAround(size_t offset) const;
     // Where typed text goes: over the composing part, else over the selection.
     TextRange insertionRange() const;
     // What a backspace removes: the selection, else the whole character before the caret (inside

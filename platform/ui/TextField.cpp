@@ -6,6 +6,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/gfx/TextBoundaries.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/render/DrawingSupport.h"
 
 namespace ui {
@@ -18,6 +19,10 @@ constexpr double kCaretWidth = 1.5;
 // the widest field: a megabyte laid out whole took seconds for each click. The window moves when
 // the caret comes within a quarter of it of either end.
 constexpr size_t kWindowCharacters = 512;
+// While a selecting pointer is held past an edge, the selection grows this often, by a character and
+// one more for each this many points further out.
+constexpr base::TimeInterval kEdgeScrollInterval = 0.05;
+constexpr double kEdgeScrollStep = 10;
 
 bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
@@ -248,6 +253,7 @@ bool TextField::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (shouldEndEditing && !shouldEndEditing(*this)) return false;
     if (!Control::resignFirstResponder()) return false;
+    endPress();
     buffer_.unmark();
     setNeedsLayout();
     if (didEndEditing) didEndEditing(*this);
@@ -256,18 +262,81 @@ bool TextField::resignFirstResponder() {
     return true;
 }
 
+EditableText::PointerPlace TextField::placeAt(const gfx::Point& point) const {
+    const size_t nearest = offsetAt(point);
+    // The character under the point ends at the nearest boundary when that lies right of the point.
+    const bool before =
+        nearest > 0 && (nearest == text().size() || textOriginX() + shownWidthTo(nearest) > point.x);
+    return {nearest, before ? gfx::previousGraphemeBoundary(text(), nearest) : nearest};
+}
+
+void TextField::touchesBegan(const Touches& touches) {
+    Control::touchesBegan(touches);
+    if (touches.empty() || !isEnabled()) return;
+    const Touch& touch = *touches.front();
+    const gfx::Point at = touch.locationInView(this);
+    press_ = Press{at, placeAt(at), isFirstResponder()};
+    pointer_ = at;
+    // On a field not yet focused a tap focuses it when it lifts, as on the phone.
+    if (press_->selecting)
+        beginPointerSelection(press_->place, touch.tapCount(),
+                              (touch.modifierFlags() & KeyModifierShift) != 0);
+}
+
+void TextField::touchesMoved(const Touches& touches) {
+    Control::touchesMoved(touches);
+    if (!press_ || touches.empty()) return;
+    pointer_ = touches.front()->locationInView(this);
+    if (!press_->selecting) {
+        // A drag across a field not yet focused focuses it and selects from where it came down.
+        const double moved = std::hypot(pointer_.x - press_->at.x, pointer_.y - press_->at.y);
+        if (moved <= TapGestureRecognizer::kAllowableMovement || !becomeFirstResponder()) return;
+        press_->selecting = true;
+        beginPointerSelection(press_->place, 1, false);
+    }
+    layoutIfNeeded();
+    movePointerSelection(placeAt(pointer_));
+    const gfx::Rect area = textRect();
+    if (pointer_.x >= area.minX() && pointer_.x <= area.maxX()) {
+        if (edgeScroll_) edgeScroll_->invalidate();
+        edgeScroll_.reset();
+    } else if (!edgeScroll_) {
+        edgeScroll_ =
+            base::Timer::scheduled(kEdgeScrollInterval, true, weak_from_this(), [this] { selectPastEdge(); });
+    }
+}
+
+void TextField::selectPastEdge() {
+    layoutIfNeeded();
+    const gfx::Rect area = textRect();
+    const bool left = pointer_.x < area.minX();
+    if (!press_ || !press_->selecting || !isFirstResponder() || (!left && pointer_.x <= area.maxX())) return;
+    const double beyond = left ? area.minX() - pointer_.x : pointer_.x - area.maxX();
+    size_t at = offsetAt({left ? area.minX() : area.maxX(), area.midY()});
+    for (int steps = 1 + static_cast<int>(beyond / kEdgeScrollStep); steps > 0; --steps)
+        at = left ? gfx::previousGraphemeBoundary(text(), at) : gfx::nextGraphemeBoundary(text(), at);
+    movePointerSelection({at, left || at == 0 ? at : gfx::previousGraphemeBoundary(text(), at)});
+}
+
+void TextField::endPress() {
+    press_.reset();
+    if (edgeScroll_) edgeScroll_->invalidate();
+    edgeScroll_.reset();
+}
+
 void TextField::touchesEnded(const Touches& touches) {
+    const bool selected = press_ && press_->selecting;
+    endPress();
     if (touches.empty()) return Control::touchesEnded(touches);
     const gfx::Point at = touches.front()->locationInView(this);
     const bool inside = isEnabled() && pointInside(at);
-    const bool wasEditing = isFirstResponder();
     Control::touchesEnded(touches);
-    if (!inside) return;
-    if (!wasEditing) {
-        becomeFirstResponder();
-    } else if (isFirstResponder()) {
-        setSelectedRange({offsetAt(at), 0});
-    }
+    if (inside && !selected) becomeFirstResponder();
+}
+
+void TextField::touchesCancelled(const Touches& touches) {
+    endPress();
+    Control::touchesCancelled(touches);
 }
 
 void TextField::textDidChange() {

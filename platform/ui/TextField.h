@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Timer.h"
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/TextLayout.h"
@@ -30,7 +31,9 @@ enum class ReturnKeyType { Default, Go, Next, Done, Send, Search };
 // One line of editable text. A tap makes it first responder (the keyboard shows), a tap while it is
 // puts the caret at the nearest character boundary; typing changes the text and sends EditingChanged
 // and the text-did-change notification; setText does neither. Text wider than the field scrolls
-// inside it while editing, so the caret stays in view.
+// inside it while editing, so the caret stays in view. A pointer selects as in a desktop's field: a
+// drag from where it came down (the field scrolls while it is held past an edge), a double tap a word
+// (all of a secure field's bullets), a triple tap the line, Shift+click to the click.
 class TextField : public Control, public EditableText {
   public:
     static constexpr const char* kTextDidBeginEditingNotification =
@@ -102,7 +105,10 @@ class TextField : public Control, public EditableText {
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    void touchesBegan(const Touches& touches) override;
+    void touchesMoved(const Touches& touches) override;
     void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
 
     void insertReturn() override;
     // Whether the return key does something of the field's own (its delegate, a primary or an
@@ -133,6 +139,8 @@ class TextField : public Control, public EditableText {
     gfx::Rect caretRect() const;
     // The character boundary nearest a point.
     size_t offsetAt(const gfx::Point& point) const;
+    // That boundary with the character under the point (the last one past the end).
+    PointerPlace placeAt(const gfx::Point& point) const;
     // The renderer's layout of the drawn text, kept between frames until what it lays out changes.
     gfx::TextLayoutCache& drawnTextLayout() const { return drawnTextLayout_; }
 
@@ -141,11 +149,22 @@ class TextField : public Control, public EditableText {
     bool allowsChange(TextRange range, const std::string& replacement) override;
     void textDidChange() override;
     void selectionDidChange() override;
+    bool showsWords() const override { return !secure_; }
 
   private:
+    // A touch that came down on the field: where, its place in the text then, and whether it selects
+    // (it came down on the focused field, or dragged across this one and focused it).
+    struct Press {
+        gfx::Point at;
+        PointerPlace place;
+        bool selecting = false;
+    };
     bool shows(TextFieldViewMode mode) const;
     void clearTapped();
     void keepCaretInView();
+    // Held past an edge of the text, the selection grows past what shows there, so the text scrolls.
+    void selectPastEdge();
+    void endPress();
 
     std::string placeholder_;
     std::optional<gfx::AttributedString> attributedPlaceholder_;
@@ -168,6 +187,10 @@ class TextField : public Control, public EditableText {
     size_t shownFrom_ = 0;
     // How far the window's start is moved left of the field's text area while editing.
     double scroll_ = 0;
+    std::optional<Press> press_;
+    // Where the selecting touch is now.
+    gfx::Point pointer_;
+    std::shared_ptr<base::Timer> edgeScroll_;
 };
 
 }  // namespace ui

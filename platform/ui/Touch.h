@@ -15,13 +15,19 @@ class Window;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
+// Keys held on a hardware keyboard while a touch came down (a pointer's Shift+click).
+using KeyModifierFlags = unsigned;
+constexpr KeyModifierFlags KeyModifierShift = 1u << 17;
+
 // One finger on the screen, from touch-down to lift-off. The window keeps it while it lasts.
 class Touch {
   public:
     uint64_t identifier() const { return id_; }
     TouchPhase phase() const { return phase_; }
     base::TimeInterval timestamp() const { return timestamp_; }
-    int tapCount() const { return 1; }
+    // Its place in taps made in a row at one spot: 2 for a double tap (TapSeries.h).
+    int tapCount() const { return tapCount_; }
+    KeyModifierFlags modifierFlags() const { return modifierFlags_; }
 
     // The view hit at touch-down; it keeps the touch even when the finger leaves it.
     View* view() const { return view_.get(); }
@@ -38,6 +44,8 @@ class Touch {
     uint64_t id_ = 0;
     TouchPhase phase_ = TouchPhase::Began;
     base::TimeInterval timestamp_ = 0;
+    int tapCount_ = 1;
+    KeyModifierFlags modifierFlags_ = 0;
     std::shared_ptr<View> view_;
     Window* window_ = nullptr;
     gfx::Point location_;

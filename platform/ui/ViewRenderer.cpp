@@ -191,6 +191,9 @@ void drawOwnContent(gfx::Canvas& canvas, const View& view) {
         render::drawPickerView(canvas, *picker);
     } else if (auto* navigationBar = dynamic_cast<const NavigationBar*>(&view)) {
         render::drawNavigationBarFill(canvas, *navigationBar);
+    } else if (dynamic_cast<const NavigationBarTitle*>(&view)) {
+        if (auto* bar = dynamic_cast<const NavigationBar*>(view.superview()))
+            render::drawNavigationBarTitle(canvas, *bar);
     } else if (auto* tabBar = dynamic_cast<const TabBar*>(&view)) {
         render::drawTabBar(canvas, *tabBar);
     } else if (auto* toolbar = dynamic_cast<const Toolbar*>(&view)) {
@@ -220,15 +223,12 @@ void drawSeparators(gfx::Canvas& canvas, const TableView& table) {
     }
 }
 
-// What a kind draws over its subviews: table separators, a cell's accessory, a navigation bar's
-// title and items.
+// What a kind draws over its subviews: table separators, a cell's accessory.
 void drawOverSubviews(gfx::Canvas& canvas, const View& view) {
     if (auto* table = dynamic_cast<const TableView*>(&view)) {
         drawSeparators(canvas, *table);
     } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
         render::drawCellAccessory(canvas, *cell);
-    } else if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
-        render::drawNavigationBarTitle(canvas, *bar);
     }
 }
 

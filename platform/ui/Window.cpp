@@ -66,7 +66,8 @@ Window::TouchId Window::beginTouch(const gfx::Point& location) {
     return beginTouch(location, base::uptime());
 }
 
-Window::TouchId Window::beginTouch(const gfx::Point& location, base::TimeInterval madeAt) {
+Window::TouchId Window::beginTouch(const gfx::Point& location, base::TimeInterval madeAt,
+                                   KeyModifierFlags modifiers) {
     const TouchId id = nextTouch_++;
     // Begun during a transition, it goes nowhere to its end: its moves and end find no touch.
     if (Application::shared().isIgnoringInteractionEvents(madeAt)) return id;
@@ -77,6 +78,8 @@ Window::TouchId Window::beginTouch(const gfx::Point& location, base::TimeInterva
     touch->location_ = touch->previous_ = location;
     touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Began;
+    touch->tapCount_ = taps_.began(location, madeAt);
+    touch->modifierFlags_ = modifiers;
     View* hit = hitTest(location);
     if (hit) touch->view_ = hit->sharedView();
     // A control takes its own touches before a tap recogniser of a view around it.
@@ -112,6 +115,7 @@ void Window::endTouch(TouchId id) {
     auto touch = it->second;
     touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Ended;
+    taps_.ended(touch->location_, touch->timestamp_);
     dispatch(touch, TouchPhase::Ended);
     finishTouch(touch);
 }
@@ -122,6 +126,7 @@ void Window::cancelTouch(TouchId id) {
     auto touch = it->second;
     touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Cancelled;
+    taps_.cancelled();
     dispatch(touch, TouchPhase::Cancelled);
     finishTouch(touch);
 }

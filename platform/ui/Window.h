@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/base/Types.h"
+#include "platform/ui/TapSeries.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewControllerBase.h"
 
@@ -28,10 +29,11 @@ class Window : public View {
 
     // Touch input in window coordinates (the hosts and the test driver call these). A touch that
     // begins while the application ignores interaction events reaches no view or recogniser; one the
-    // person made at `madeAt` (base::uptime) counts from then, however late it is handled.
+    // person made at `madeAt` (base::uptime) counts from then, however late it is handled. A pointer's
+    // touch says which keyboard modifiers were held as it came down.
     using TouchId = uint64_t;
     TouchId beginTouch(const gfx::Point& location);
-    TouchId beginTouch(const gfx::Point& location, base::TimeInterval madeAt);
+    TouchId beginTouch(const gfx::Point& location, base::TimeInterval madeAt, KeyModifierFlags modifiers = 0);
     void moveTouch(TouchId touch, const gfx::Point& location);
     void endTouch(TouchId touch);
     void cancelTouch(TouchId touch);
@@ -50,6 +52,7 @@ class Window : public View {
     std::shared_ptr<ViewControllerBase> root_;
     std::map<TouchId, std::shared_ptr<Touch>> touches_;
     TouchId nextTouch_ = 1;
+    TapSeries taps_;
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapSeries.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "proto/User.pb.h"
@@ -494,6 +496,7 @@ TEST_F(DesktopFormTest, AClickInTheFocusedFieldPutsTheCaretAtTheNearestBoundary)
     };
     for (const Case& c : {Case{boundary(3) + digit * 0.3, 3}, Case{boundary(4) - digit * 0.3, 4},
                           Case{boundary(0) + digit * 0.3, 0}, Case{boundary(11) + digit, 11}}) {
+        runFor(1);  // a second apart: no click is the last one's double-click
         events.click({c.x, frame.midY()});
         deliver();
         EXPECT_EQ(phone->selectedRange(), (ui::TextRange{c.caret, 0})) << c.x;
@@ -834,6 +837,183 @@ TEST_F(DesktopZoomTest, ATouchpadPinchAndCtrlWithPlusMinusAndZeroZoomTheAvatar) 
     events.key(SDLK_EQUALS);
     deliver();
     EXPECT_NEAR(scroll.zoomScale(), 1, 1e-9) << "without Ctrl, = is no zoom key";
+}
+
+// --- Selecting with the mouse
+
+// The selection's light tint over a white field.
+bool isSelectionTint(gfx::Color c) {
+    return c.a > 0.9 && c.b > 0.95 && c.r > 0.6 && c.r < 0.85 && c.g < 0.93;
+}
+
+class DesktopSelectionTest : public DesktopFieldTest {
+  protected:
+    // x in the window of the boundary after `count` bytes of the text, and y through the field.
+    gfx::Point boundary(size_t count) {
+        window().layoutIfNeeded();
+        const gfx::Rect frame = shownFrame(field.get());
+        return {frame.minX() + field->textOriginX() + field->shownWidthTo(count), frame.midY()};
+    }
+    // Halfway across the character starting at byte `at`.
+    gfx::Point middleOf(size_t at, size_t next) {
+        const gfx::Point a = boundary(at), b = boundary(next);
+        return {(a.x + b.x) / 2, a.y};
+    }
+    void drag(gfx::Point from, gfx::Point to) {
+        events.press(from);
+        events.moveTo({(from.x + to.x) / 2, from.y});
+        events.moveTo(to);
+        events.release(to);
+    }
+    void shiftClick(gfx::Point at) {
+        events.keyDown(SDLK_LSHIFT, KMOD_LSHIFT);
+        events.click(at);
+        events.keyUp(SDLK_LSHIFT, KMOD_NONE);
+    }
+    // Each gesture begins a second after the last, as a person's do: no click counts as the next's.
+    void settleHand() { pause(1); }
+};
+
+TEST_F(DesktopSelectionTest, ADragDoubleAndTripleClickAndShiftClickSelect) {
+    events.type("share the article");
+    pause(0);
+    struct Case {
+        const char* what;
+        std::function<void()> gesture;
+        ui::TextRange selection;
+    };
+    const std::vector<Case> cases{
+        {"a drag selects from where it came down to the pointer",
+         [&] { drag(boundary(6), boundary(9)); },
+         {6, 3}},
+        {"and leftwards", [&] { drag(boundary(17), boundary(10)); }, {10, 7}},
+        {"a click is a caret", [&] { events.click(boundary(2)); }, {2, 0}},
+        {"a double-click takes the word under it",
+         [&] {
+             events.click(middleOf(12, 13));
+             events.click(middleOf(12, 13));
+         },
+         {10, 7}},
+        {"two clicks half a second apart are two clicks",
+         [&] {
+             events.click(middleOf(7, 8));
+             pause(ui::TapSeries::kInterval + 0.1);
+             events.click(middleOf(7, 8));
+         },
+         {8, 0}},
+        {"a double-click held and dragged grows by words",
+         [&] {
+             events.click(middleOf(7, 8));
+             drag(middleOf(7, 8), middleOf(12, 13));
+         },
+         {6, 11}},
+        {"a triple-click takes the line",
+         [&] {
+             for (int i = 0; i < 3; ++i) events.click(middleOf(7, 8));
+         },
+         {0, 17}},
+        {"Shift+click grows from where the caret was",
+         [&] {
+             events.click(boundary(6));
+             settleHand();
+             shiftClick(boundary(13));
+         },
+         {6, 7}},
+        {"and again past the fixed end, which stays", [&] { shiftClick(boundary(2)); }, {2, 4}},
+    };
+    for (const Case& c : cases) {
+        settleHand();
+        c.gesture();
+        pause(0);
+        EXPECT_EQ(field->selectedRange(), c.selection) << c.what;
+    }
+
+    // The selection draws as the keyboard's does; typing replaces it.
+    events.key(SDLK_HOME);
+    pause(0);
+    settleHand();
+    drag(boundary(6), boundary(9));
+    pause(0);
+    const gfx::Image picture = ui::ViewRenderer::snapshot(window(), 2);
+    const auto tint = testsupport::inkBounds(picture, isSelectionTint, shownFrame(field.get()));
+    ASSERT_TRUE(tint.has_value());
+    EXPECT_NEAR(tint->minX(), boundary(6).x, 1);
+    EXPECT_NEAR(tint->maxX(), boundary(9).x, 1);
+    EXPECT_TRUE(ui::writeScreenshot(window(), "desktop-mouse-selection"));
+    events.type("a");
+    pause(0);
+    EXPECT_EQ(field->text(), "share a article");
+}
+
+TEST_F(DesktopSelectionTest, HeldPastTheFieldsEdgeADragScrollsTheTextAndSelectsOn) {
+    std::string digits;
+    for (int i = 0; i < 20; ++i) {
+        digits += "0123456789";
+        events.type("0123456789");
+    }
+    events.key(SDLK_HOME);
+    pause(0);
+    settleHand();
+    const gfx::Rect frame = shownFrame(field.get());
+    events.press(boundary(1));
+    events.moveTo({frame.maxX() + 30, frame.midY()});
+    pause(0);
+    const size_t reached = field->selectedRange().length;
+    EXPECT_EQ(field->selectedRange().location, 1u);
+    EXPECT_LT(reached, digits.size() - 1) << "the pointer alone reaches what lies by the edge";
+    pause(0.5);
+    EXPECT_GT(field->selectedRange().length, reached) << "held there, the selection goes on";
+    EXPECT_LT(field->textOriginX(), field->textRect().minX()) << "and the text scrolls with it";
+    pause(10);
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{1, digits.size() - 1})) << "to the end";
+    events.moveTo({frame.minX() - 30, frame.midY()});
+    pause(10);
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 1})) << "back past the other edge, to the start";
+    EXPECT_EQ(field->textOriginX(), field->textRect().minX());
+    events.release({frame.minX() - 30, frame.midY()});
+    pause(1);
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 1})) << "it stops with the button up";
+}
+
+TEST_F(DesktopSelectionTest, ADragAcrossAFieldNotYetFocusedFocusesItAndSelects) {
+    auto other = ui::TextField::make({20, 200, 300, 40});
+    other->setText("second field");
+    window().addSubview(other);
+    pause(0);
+    settleHand();
+    const gfx::Rect frame = shownFrame(other.get());
+    const double x0 = frame.minX() + other->textOriginX();
+    drag({x0 + other->shownWidthTo(7), frame.midY()}, {x0 + other->shownWidthTo(12), frame.midY()});
+    pause(0);
+    EXPECT_TRUE(other->isFirstResponder());
+    EXPECT_EQ(other->selectedRange(), (ui::TextRange{7, 5}));
+}
+
+TEST_F(DesktopSelectionTest, NothingIsCopiedOutOfASecureFieldTheMouseSelected) {
+    ui::Pasteboard::general().setClipboard(std::make_shared<host::SDLClipboard>());
+    SDL_SetClipboardText("before");
+    field->setSecureTextEntry(true);
+    events.type("secret word");
+    pause(0);
+    settleHand();
+    events.click(middleOf(2, 3));
+    events.click(middleOf(2, 3));
+    pause(0);
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 11})) << "its words do not show: a word is all of it";
+    events.key(SDLK_c, KMOD_LCTRL);
+    events.key(SDLK_x, KMOD_LCTRL);
+    settleHand();
+    drag({boundary(0).x + 1, boundary(0).y}, boundary(6));  // just inside the field's edge
+    events.key(SDLK_c, KMOD_LCTRL);
+    pause(0);
+    EXPECT_EQ(field->text(), "secret word");
+    char* held = SDL_GetClipboardText();
+    EXPECT_STREQ(held, "before");
+    SDL_free(held);
+    events.type("new");
+    pause(0);
+    EXPECT_EQ(field->text(), "new word") << "typing replaces what was selected";
+    ui::Pasteboard::general().setClipboard(nullptr);
 }
 
 }  // namespace

@@ -245,9 +245,29 @@ TEST_F(TextEditingTest, ATapInTheFocusedFieldPutsTheCaretAtTheNearestWholeCharac
         const auto boundaries = gfx::graphemeBoundaries(c.text);
         const double from = field->shownWidthTo(boundaries[2]), to = field->shownWidthTo(boundaries[3]);
         const double x = field->textOriginX() + from + (to - from) * c.intoCharacter;
+        driver->pump(1);  // taps a second apart: none is the last one's double tap
         driver->tapAt(field->convertPointToView({x, 20}, nullptr));
         EXPECT_EQ(field->selectedRange(), (TextRange{boundaries[c.caret], 0})) << c.what;
     }
+}
+
+TEST_F(TextEditingTest, AFingersDoubleTapSelectsTheWordAndATripleTapTheLine) {
+    field->setText("share the article");
+    window->layoutIfNeeded();
+    const gfx::Point inThe = field->convertPointToView(
+        {field->textOriginX() + (field->shownWidthTo(7) + field->shownWidthTo(8)) / 2, 20}, nullptr);
+    driver->tapAt(inThe);
+    EXPECT_EQ(field->selectedRange(), (TextRange{7, 0})) << "the first tap places the caret";
+    driver->tapAt(inThe);
+    EXPECT_EQ(field->selectedRange(), (TextRange{6, 3}));
+    EXPECT_EQ(field->selectedText(), "the");
+    driver->tapAt(inThe);
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 17}));
+    driver->pump(1);
+    driver->tapAt(inThe);
+    EXPECT_EQ(field->selectedRange().length, 0u) << "a tap a second later is a caret again";
+    driver->typeText("x");
+    EXPECT_EQ(field->text().size(), 18u);
 }
 
 TEST_F(TextEditingTest, HomeAndEndKeepToTheCaretsLineInATextView) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TapSeries.h"
 #include "tests/platform/ui/WindowDriverTest.h"
 
 namespace {
@@ -135,6 +138,63 @@ TEST_F(TouchTest, ARecognisedTapCancelsTheTouchesOfTheViewBelowUnlessToldNotTo) 
     tap->setCancelsTouchesInView(false);
     driver->tapAt({50, 50});
     EXPECT_EQ(log->events, (std::vector<std::string>{"began", "ended"}));
+}
+
+// Records the tap count of each touch that comes down on it.
+struct TapCounts : View {
+    std::vector<int> counts;
+    void touchesBegan(const ui::Touches& t) override { counts.push_back(t.front()->tapCount()); }
+};
+
+TEST_F(TouchTest, TapsInARowAtOneSpotCountUpAndAPauseAMoveOrAnotherSpotStartsAgain) {
+    auto view = std::make_shared<TapCounts>();
+    view->setFrame({0, 0, 300, 300});
+    window->addSubview(view);
+    struct Step {
+        const char* what;
+        std::function<void()> touch;
+        int count;
+    };
+    const gfx::Point spot{100, 100};
+    const std::vector<Step> steps{
+        {"a first tap", [&] { driver->tapAt(spot); }, 1},
+        {"at once again", [&] { driver->tapAt(spot); }, 2},
+        {"a few points off, soon after",
+         [&] {
+             driver->pump(0.2);
+             driver->tapAt({104, 103});
+         },
+         3},
+        {"later than a double tap allows",
+         [&] {
+             driver->pump(ui::TapSeries::kInterval + 0.05);
+             driver->tapAt(spot);
+         },
+         1},
+        {"in time",
+         [&] {
+             driver->pump(ui::TapSeries::kInterval - 0.05);
+             driver->tapAt(spot);
+         },
+         2},
+        {"somewhere else",
+         [&] {
+             driver->tapAt({150, 100});
+         },
+         1},
+        {"a drag is no tap",
+         [&] {
+             driver->drag({150, 100}, {200, 100});
+             driver->tapAt({200, 100});
+         },
+         1},
+    };
+    for (const Step& step : steps) {
+        view->counts.clear();
+        step.touch();
+        ASSERT_FALSE(view->counts.empty()) << step.what;
+        EXPECT_EQ(view->counts.back(), step.count) << step.what;
+    }
 }
 
 TEST_F(TouchTest, DriverFindsViewsByTextTagAndClassAndSkipsHiddenOnes) {
