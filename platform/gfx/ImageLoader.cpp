@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <utility>
 
 #include "platform/base/AtomicFile.h"
@@ -148,7 +149,7 @@ void ImageLoader::lookUpDisk(RequestId id, const std::string& url, int side) {
 
 void ImageLoader::decodeFile(RequestId id, const std::string& url, int side, base::Bytes data) {
     auto body = std::make_shared<Body>(Body{nullptr, std::move(data)});
-    fileDecodes_[id] = queueDecode(std::move(body), side, base::uptime() + kDownloadDeadline,
+    fileDecodes_[id] = queueDecode(std::move(body), side, std::numeric_limits<base::TimeInterval>::infinity(),
                                    [weak = weak_from_this(), id, url](auto, std::optional<Image> image) {
                                        auto self = weak.lock();
                                        if (!self || !self->fileDecodes_.erase(id)) return;
@@ -156,6 +157,8 @@ void ImageLoader::decodeFile(RequestId id, const std::string& url, int side, bas
                                        ImageCache::shared()->storeInMemory(*image, url);
                                        self->finish(id, image);
                                    });
+    // Its request is let go once its owner has gone, as a download's.
+    scheduleWatch();
 }
 
 void ImageLoader::decodeBody(const std::string& url, base::Bytes data) {
@@ -282,7 +285,7 @@ void ImageLoader::watch() {
 }
 
 void ImageLoader::scheduleWatch() {
-    if (watch_ || downloads_.empty()) return;
+    if (watch_ || (downloads_.empty() && fileDecodes_.empty())) return;
     watch_ = base::RunLoop::main().postAfter(1, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->watch();
     });

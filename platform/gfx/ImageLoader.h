@@ -137,7 +137,8 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     // A download refused by the budget gives its bytes back and waits for this many to be free.
     void waitForBudget(const std::string& url, size_t bytes);
     void startWaitingDownloads();
-    // Every second while downloads run: requests whose owner went, and downloads past their deadline.
+    // Every second while downloads or decodes of files run: requests whose owner went, and downloads past
+    // their deadline.
     void watch();
     void scheduleWatch();
     void finish(RequestId id, std::optional<Image> image);

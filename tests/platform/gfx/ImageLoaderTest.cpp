@@ -570,12 +570,14 @@ TEST_F(ImageLoaderTest, PlainPicturesShowBesideLargePhotosWaitingToDecode) {
         const char* name;
         int photos;
         Then then;
+        bool onDisk = false;
     };
     const Case cases[] = {
         {"12 photos in view", 12, Then::ViewsStay},
         {"12 photos whose views went", 12, Then::ViewsGo},
         {"160 photos whose views went", 160, Then::ViewsGo},
         {"12 photos past their deadline", 12, Then::DeadlinePasses},
+        {"12 photos on the disk whose views went", 12, Then::ViewsGo, true},
     };
     server_->answer("photo.jpg", Reply::raw("heavy progressive photo"));
     size_t asked = 0;
@@ -583,20 +585,26 @@ TEST_F(ImageLoaderTest, PlainPicturesShowBesideLargePhotosWaitingToDecode) {
         SCOPED_TRACE(c.name);
         auto& loader = ImageLoader::shared();
         HeavyPhotos heavy(loader);
-        const std::string round = "?" + std::to_string(asked);
+        const std::string round = "?" + std::to_string(&c - cases);
         const std::string cached = server_->url("pic/cached.png" + round);
         ImageCache::shared()->storeImage(Image::withColor(gfx::Color::red()), cached, png_);
+        std::vector<std::string> photos;
+        for (int i = 0; i < c.photos; ++i) {
+            photos.push_back(server_->url("photo.jpg" + round + "-" + std::to_string(i)));
+            if (c.onDisk)
+                ImageCache::shared()->storeImage(Image(8, 8), photos.back(), "heavy progressive photo");
+        }
         ImageCache::shared()->finishWrites();
         ImageCache::shared()->clearMemory();
 
         std::vector<std::shared_ptr<int>> views;
         int photosShown = 0;
-        for (int i = 0; i < c.photos; ++i) {
+        for (const auto& photo : photos) {
             views.push_back(std::make_shared<int>());
-            loader.loadImage(views.back(), server_->url("photo.jpg" + round + "-" + std::to_string(i)),
+            loader.loadImage(views.back(), photo,
                              [&](std::optional<Image> image) { photosShown += image.has_value(); });
         }
-        asked += size_t(c.photos);
+        if (!c.onDisk) asked += size_t(c.photos);
         ASSERT_TRUE(
             runUntil([&] { return server_->requestCount("photo.jpg") == asked && *heavy.begun == 1; }));
         runFor(0.5);
@@ -608,7 +616,8 @@ TEST_F(ImageLoaderTest, PlainPicturesShowBesideLargePhotosWaitingToDecode) {
             << "from the network: " << fromNetwork << ", from the disk: " << fromDisk;
 
         if (c.then == Then::ViewsGo) {
-            runFor(0.2);
+            // Pictures on the disk alone: once the plain picture's download, and its watch, ended.
+            runFor(c.onDisk ? 2 : 0.2);
             views.clear();
             runFor(1);
         } else if (c.then == Then::DeadlinePasses) {
