@@ -39,7 +39,6 @@ class DecoderMemory {
         // (false when it asks for more): such a decode never waits with a thread.
         bool take(DecoderMemory& memory, size_t bytes);
         void release();
-        size_t bytes() const { return bytes_; }
 
       private:
         friend class DecoderMemory;

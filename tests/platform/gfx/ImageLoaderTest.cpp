@@ -670,6 +670,7 @@ TEST_F(ImageLoaderTest, AListChangingItsLargePicturesStaysWithinTheNamedTotal) {
         runFor(0.5);
     }
     EXPECT_LE(budget.peak(), ImageLoader::kDownloadBudgetBytes);
+    EXPECT_LE(gfx::DecoderMemory::shared().peak(), gfx::DecoderMemory::kTotalBytes);
     if (heapmeter::counts()) {
         EXPECT_LE(heapmeter::peakGrowth(), ImageLoader::kDownloadBudgetBytes + kMargin);
         EXPECT_LE(heapmeter::peakGrowth(), ImageLoader::kMostPictureBytes);
