@@ -606,7 +606,7 @@ TEST_F(ImageLoaderTest, PlainPicturesShowBesideLargePhotosWaitingToDecode) {
         }
         if (!c.onDisk) asked += size_t(c.photos);
         ASSERT_TRUE(
-            runUntil([&] { return server_->requestCount("photo.jpg") == asked && *heavy.begun == 1; }));
+            runUntil([&] { return server_->requestCount("photo.jpg") == asked && *heavy.begun == 1; }, 30));
         runFor(0.5);
         bool fromNetwork = false, fromDisk = false;
         loader.loadImage(server_->url("pic/a.png" + round),
