@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "config/BuildConfig.h"
 #include "platform/base/Bundle.h"
@@ -33,10 +35,26 @@ void writeSeedsIfAsked() {
     std::exit(0);
 }
 
+// Ahead of the command line's flags, so that one given there wins.
+void limitBlocks(int* argc, char*** argv) {
+    const size_t limit = fuzz::largestBlock();
+    if (!limit) return;
+    static std::string flag = "-malloc_limit_mb=" + std::to_string((limit + (1u << 20) - 1) >> 20);
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, flag.data());
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+}
+
 }  // namespace
 
+__attribute__((weak)) size_t fuzz::largestBlock() { return 0; }
+
 // A private app home, the test time zone and the main loop on this thread, as in the tests.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    limitBlocks(argc, argv);
     // In memory where there is such a folder: every stored answer is flushed to disk.
     std::error_code ec;
     const auto parent = std::filesystem::is_directory("/dev/shm", ec)

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "fuzz/FuzzTarget.h"
+#include "platform/gfx/DecoderMemory.h"
+
 namespace fuzz {
 namespace {
 
@@ -15,6 +18,10 @@ int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
 }
 
 }  // namespace
+
+// The most one picture's decode holds: its coefficients, more than its pixels decoded whole (50 million
+// pixels of 4 bytes) or its file.
+size_t largestBlock() { return gfx::DecoderMemory::kOneDecodeBytes; }
 
 gfx::Image quadrantPicture(int width, int height) {
     gfx::Image image(width, height, 1);

@@ -8,6 +8,13 @@ bool ByteBudget::Share::take(size_t bytes) {
     return true;
 }
 
+bool ByteBudget::Share::hold(size_t bytes) {
+    if (bytes >= held_) return take(bytes - held_);
+    budget_->give(held_ - bytes);
+    held_ = bytes;
+    return true;
+}
+
 void ByteBudget::Share::giveBack() {
     budget_->give(held_);
     held_ = 0;

@@ -23,6 +23,9 @@ class ByteBudget : public std::enable_shared_from_this<ByteBudget> {
         Share& operator=(const Share&) = delete;
 
         bool take(size_t bytes);
+        // Holds this many from now on: takes what it lacks (false when refused, holding what it held), or
+        // gives back what it holds beyond.
+        bool hold(size_t bytes);
         // All it holds, once the holder has let its bytes go.
         void giveBack();
         size_t held() const { return held_; }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace gfx {
 
@@ -32,33 +35,69 @@ class DecoderMemory {
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
         // Waits for bytes beside what the others hold; false at once when they are more than one decode
-        // may hold.
+        // may hold. On a thread running a decode that whenRoom started, served from what was held for it
+        // (false when it asks for more): such a decode never waits with a thread.
         bool take(DecoderMemory& memory, size_t bytes);
         void release();
 
       private:
+        friend class DecoderMemory;
         DecoderMemory* memory_ = nullptr;
         size_t bytes_ = 0;
     };
 
+    // While it lives, takes of the memory the hold is from, on this thread, are served from it.
+    class Granted {
+      public:
+        Granted(DecoderMemory& memory, std::shared_ptr<Hold> hold);
+        ~Granted();
+        Granted(const Granted&) = delete;
+        Granted& operator=(const Granted&) = delete;
+
+      private:
+        friend class Hold;
+        DecoderMemory& memory_;
+        std::shared_ptr<Hold> hold_;
+        Granted* outer_;
+    };
+
+    using Start = std::function<void(std::shared_ptr<Hold>)>;
+    using Ticket = uint64_t;
+
     static DecoderMemory& shared();
     explicit DecoderMemory(size_t total) : total_(total) {}
 
+    // Calls start with the bytes held for it, at once when there is room, else once there is, in the order
+    // asked, on the thread that made it: waiting holds no thread, and start should only hand the decode on.
+    // A decode that holds nothing, or more than one decode may, starts at once holding nothing (the
+    // decoder refuses the latter).
+    Ticket whenRoom(size_t bytes, Start start);
+    // Takes a waiting start out of the order (destroying it, never called); nothing once it was called.
+    void leave(Ticket ticket);
+
     size_t inUse() const;
+    // The most ever held at once.
+    size_t peak() const;
     // Decodes waiting for room now.
     int waiting() const;
 
   private:
-    bool take(size_t bytes);
+    struct Waiter {
+        Ticket ticket;
+        size_t bytes;
+        Start start;
+    };
+    // Takes what the waiters at the front need while it fits; their starts, to be called unlocked.
+    std::vector<std::function<void()>> serve();
     void give(size_t bytes);
 
     const size_t total_;
     mutable std::mutex mutex_;
-    std::condition_variable room_;
     size_t inUse_ = 0;
-    // Takes are served in the order of their tickets, so a large one is not passed over for ever.
-    uint64_t nextTicket_ = 0;
-    uint64_t serving_ = 0;
+    size_t peak_ = 0;
+    // Served in the order asked, so a large one is not passed over for ever.
+    std::deque<Waiter> waiters_;
+    Ticket nextTicket_ = 1;
 };
 
 }  // namespace gfx

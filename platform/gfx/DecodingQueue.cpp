@@ -1,5 +1,7 @@
 #include "platform/gfx/DecodingQueue.h"
 
+#include "platform/base/RunLoop.h"
+
 namespace gfx {
 
 std::shared_ptr<base::DispatchQueue> decodingQueue() {
@@ -7,6 +9,54 @@ std::shared_ptr<base::DispatchQueue> decodingQueue() {
     // no more than two cores. Never destroyed, as the global queue.
     static auto* queue = new std::shared_ptr<base::DispatchQueue>(base::DispatchQueue::concurrent(2));
     return *queue;
+}
+
+std::shared_ptr<QueuedDecode> QueuedDecode::start(std::function<size_t()> memory,
+                                                  std::function<void()> decode, base::TimeInterval deadline) {
+    auto queued = std::make_shared<QueuedDecode>(Work{std::move(memory), std::move(decode)}, deadline);
+    decodingQueue()->async([queued] { queued->weigh(); });
+    return queued;
+}
+
+std::shared_ptr<QueuedDecode::Work> QueuedDecode::work(bool take) {
+    std::shared_ptr<Work> work;
+    {
+        std::lock_guard lock(mutex_);
+        work = take ? std::move(work_) : work_;
+        if (work && base::uptime() >= deadline_) work_.reset(), work.reset();
+    }
+    return work;
+}
+
+void QueuedDecode::weigh() {
+    auto found = work(false);
+    if (!found) return;
+    const size_t bytes = found->memory();
+    found.reset();
+    std::lock_guard lock(mutex_);
+    if (!work_) return;
+    // Called at once when there is room: it only hands the decode to the queue, and takes no lock.
+    ticket_ = DecoderMemory::shared().whenRoom(bytes, [queued = shared_from_this()](auto hold) {
+        decodingQueue()->async([queued, hold] { queued->run(hold); });
+    });
+}
+
+void QueuedDecode::run(std::shared_ptr<DecoderMemory::Hold> hold) {
+    auto found = work(true);
+    if (!found) return;
+    DecoderMemory::Granted granted(DecoderMemory::shared(), std::move(hold));
+    found->decode();
+}
+
+void QueuedDecode::cancel() {
+    std::shared_ptr<Work> dropped;
+    DecoderMemory::Ticket ticket = 0;
+    {
+        std::lock_guard lock(mutex_);
+        dropped = std::move(work_);
+        ticket = ticket_;
+    }
+    if (ticket) DecoderMemory::shared().leave(ticket);
 }
 
 }  // namespace gfx

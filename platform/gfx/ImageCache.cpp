@@ -24,8 +24,12 @@ constexpr size_t kPictureFileSlack = 64u << 10;
 size_t bytesOf(const Image& image) { return size_t(image.pixelWidth()) * image.pixelHeight() * 4; }
 
 // A compressed picture is far smaller than its pixels: bytes well past them are padding, not picture.
+bool isPadded(const Image& image, const base::Bytes& data) {
+    return data.size() > 4 * bytesOf(image) + kPictureFileSlack;
+}
+
 std::optional<base::Bytes> bytesToKeep(const Image& image, std::optional<base::Bytes> data) {
-    if (!data || data->size() > 4 * bytesOf(image) + kPictureFileSlack) data = encodePNG(image);
+    if (!data) data = encodePNG(image);
     if (!data || data->size() > ImageCache::kMaxDiskEntryBytes) return std::nullopt;
     return data;
 }
@@ -113,6 +117,10 @@ void ImageCache::storeInMemory(const Image& image, const std::string& key) {
 void ImageCache::storeImage(const Image& image, const std::string& key, std::optional<base::Bytes> data) {
     if (image.isNull()) return;
     storeInMemory(image, key);
+    // Bytes the disk would not keep go here, not once their turn on the writing queue comes: padding
+    // gives way to a PNG of the picture, and a file past the entry bound is not kept at all.
+    if (data && isPadded(image, *data)) data.reset();
+    if (data && data->size() > kMaxDiskEntryBytes) return;
     pending_.write(
         *writes_, key, std::make_shared<const Image>(image),
         [this, image, data = std::move(data), path = pathForKey(key), stored = base::now()]() mutable {

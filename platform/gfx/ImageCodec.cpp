@@ -384,6 +384,25 @@ bool decodeJpegInto(const base::Bytes& data, int minSide, JpegPixels* out) {
     return true;
 }
 
+size_t jpegDecoderMemory(const base::Bytes& data) {
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    jpeg_read_header(&cinfo, TRUE);
+    // One the decoder refuses holds nothing.
+    const size_t bytes = tooLarge(cinfo.image_width, cinfo.image_height) ? 0 : jpegCoefficientBytes(cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return bytes;
+}
+
 std::optional<Image> decodeJPEG(const base::Bytes& data, double scale, int minSide = 0) {
     auto decoded = std::make_unique<JpegPixels>();
     if (!decodeJpegInto(data, minSide, decoded.get()) || decoded->width <= 0 || decoded->height <= 0)
@@ -616,6 +635,10 @@ std::optional<Image> decodeImage(const base::Bytes& data, double scale) {
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+size_t decoderMemory(const base::Bytes& data) {
+    return detectImageFormat(data) == ImageFormat::JPEG ? jpegDecoderMemory(data) : 0;
 }
 
 std::optional<Image> decodeImageThumbnail(const base::Bytes& data, int side) {

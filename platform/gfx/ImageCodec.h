@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,10 @@ std::optional<Image> decodeImage(const base::Bytes& data, double scale = 1);
 // large picture never lies in memory at full size. A progressive JPEG's decoder holds the whole picture's
 // coefficients whatever the size: within DecoderMemory's bounds, waiting for room past its total.
 std::optional<Image> decodeImageThumbnail(const base::Bytes& data, int side);
+
+// What decoding the bytes holds of DecoderMemory, read from the header alone: a progressive JPEG's
+// coefficients, nothing for other pictures and for those past the pixel bound.
+size_t decoderMemory(const base::Bytes& data);
 
 struct ImageFrame {
     Image image;

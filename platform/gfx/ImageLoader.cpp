@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <utility>
 
 #include "platform/base/AtomicFile.h"
@@ -67,18 +68,7 @@ struct ImageLoader::Download : net::URLConnectionDelegate {
         if (!owner) return;
         if (isRedirect(status)) return owner->redirect(url, location);
         if (status < 200 || status >= 300) return owner->finishDownload(url, std::nullopt);
-        // Downloaded bytes may take long to decode: never on the main thread. They travel on, not copied,
-        // to the cache, which keeps them.
-        decodingQueue()->async([loader = loader, decode = owner->decoder, url = url,
-                                side = owner->sideFor(url), data = std::move(data)]() mutable {
-            std::optional<Image> image = decode(data, side);
-            base::dispatchMain([loader, url, data = std::move(data), image]() mutable {
-                auto owner = loader.lock();
-                if (!owner) return;
-                if (image) ImageCache::shared()->storeImage(*image, url, std::move(data));
-                owner->finishDownload(url, image);
-            });
-        });
+        owner->decodeBody(url, std::move(data));
     }
     void connectionDidFailWithError(net::URLConnection&, const base::Error&) override {
         auto owner = loader.lock();
@@ -95,10 +85,14 @@ std::optional<Image> ImageLoader::decodeToShow(const base::Bytes& data, int side
 }
 
 ImageLoader::~ImageLoader() {
-    for (auto& [url, download] : downloads_) {
-        if (download.connection) download.connection->cancel();
-    }
+    for (auto& [url, download] : downloads_) stop(download);
+    for (auto& [id, decode] : fileDecodes_) decode->cancel();
     base::RunLoop::main().cancel(watch_);
+}
+
+void ImageLoader::stop(InFlight& download) {
+    if (download.connection) download.connection->cancel();
+    if (download.decode) download.decode->cancel();
 }
 
 ImageLoader::RequestId ImageLoader::loadImage(const std::string& url, Completion completion, int side) {
@@ -128,24 +122,72 @@ ImageLoader::RequestId ImageLoader::loadImage(std::weak_ptr<const void> ownerAli
     return id;
 }
 
+namespace {
+
+// Reads of the disk cache, which never wait behind decodes: a picture found there is read at once, however
+// many are being decoded.
+base::SerialQueue& diskQueue() {
+    // Never destroyed, as the decoding queue.
+    static auto* queue = new base::SerialQueue("image-disk");
+    return *queue;
+}
+
+}  // namespace
+
 void ImageLoader::lookUpDisk(RequestId id, const std::string& url, int side) {
     std::weak_ptr<ImageLoader> weak = weak_from_this();
-    const auto path = ImageCache::shared()->pathForKey(url);
-    // Reading and decoding off the main thread; the cache itself is only touched back on it.
-    decodingQueue()->async([weak, id, url, path, side, decode = decoder] {
-        std::optional<Image> image;
-        if (auto data = base::readWholeFile(path)) image = decode(*data, side);
-        base::dispatchMain([weak, id, url, image] {
+    diskQueue().async([weak, id, url, side, path = ImageCache::shared()->pathForKey(url)] {
+        auto data = base::readWholeFile(path);
+        base::dispatchMain([weak, id, url, side, data = std::move(data)]() mutable {
             auto self = weak.lock();
             if (!self || !self->requests_.count(id)) return;
-            if (image) {
-                ImageCache::shared()->storeInMemory(*image, url);
-                self->finish(id, image);
-            } else {
-                self->download(url);
-            }
+            if (data) return self->decodeFile(id, url, side, std::move(*data));
+            self->download(url);
         });
     });
+}
+
+void ImageLoader::decodeFile(RequestId id, const std::string& url, int side, base::Bytes data) {
+    auto body = std::make_shared<Body>(Body{nullptr, std::move(data)});
+    fileDecodes_[id] = queueDecode(std::move(body), side, std::numeric_limits<base::TimeInterval>::infinity(),
+                                   [weak = weak_from_this(), id, url](auto, std::optional<Image> image) {
+                                       auto self = weak.lock();
+                                       if (!self || !self->fileDecodes_.erase(id)) return;
+                                       if (!image) return self->download(url);
+                                       ImageCache::shared()->storeInMemory(*image, url);
+                                       self->finish(id, image);
+                                   });
+    // Its request is let go once its owner has gone, as a download's.
+    scheduleWatch();
+}
+
+void ImageLoader::decodeBody(const std::string& url, base::Bytes data) {
+    auto found = downloads_.find(url);
+    if (found == downloads_.end()) return;
+    InFlight& d = found->second;
+    // The body's part of the budget goes with its bytes, to be given back when they are freed.
+    auto body = std::make_shared<Body>(Body{std::move(d.share), std::move(data)});
+    d.decode =
+        queueDecode(std::move(body), sideFor(url), d.deadline,
+                    [weak = weak_from_this(), url](std::shared_ptr<Body> body, std::optional<Image> image) {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        // The cache keeps the bytes it was handed, not copied.
+                        if (image) ImageCache::shared()->storeImage(*image, url, std::move(body->data));
+                        self->finishDownload(url, image);
+                    });
+}
+
+std::shared_ptr<QueuedDecode> ImageLoader::queueDecode(
+    std::shared_ptr<Body> body, int side, base::TimeInterval deadline,
+    std::function<void(std::shared_ptr<Body>, std::optional<Image>)> done) {
+    // Bytes may take long to decode: never on the main thread.
+    return QueuedDecode::start([body, memory = memoryToDecode] { return memory(body->data); },
+                               [body, side, decode = decoder, done = std::move(done)] {
+                                   std::optional<Image> image = decode(body->data, side);
+                                   base::dispatchMain([body, image, done] { done(body, image); });
+                               },
+                               deadline);
 }
 
 void ImageLoader::download(const std::string& url) {
@@ -192,9 +234,9 @@ void ImageLoader::fetch(const std::string& url) {
     request.url = d.address;
     request.maxBodyBytes = kMaxImageBytes;
     // A refused body is let go at once: what it held goes back with it, for the other downloads.
-    request.reserveBodyBytes = [share = d.share, refused = delegate->refused](size_t bytes) {
-        if (share->take(bytes)) return true;
-        refused->store(share->held() + bytes);
+    request.holdBodyBytes = [share = d.share, refused = delegate->refused](size_t bytes) {
+        if (share->hold(bytes)) return true;
+        refused->store(bytes);
         share->giveBack();
         return false;
     };
@@ -243,7 +285,7 @@ void ImageLoader::watch() {
 }
 
 void ImageLoader::scheduleWatch() {
-    if (watch_ || downloads_.empty()) return;
+    if (watch_ || (downloads_.empty() && fileDecodes_.empty())) return;
     watch_ = base::RunLoop::main().postAfter(1, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->watch();
     });
@@ -270,10 +312,9 @@ void ImageLoader::finishDownload(const std::string& url, std::optional<Image> im
     // Called from the connection's own event (or at the deadline, while it runs): let it go once that
     // has returned.
     if (auto d = downloads_.find(url); d != downloads_.end()) {
-        if (auto& connection = d->second.connection) {
-            connection->cancel();
+        stop(d->second);
+        if (auto& connection = d->second.connection)
             base::dispatchMain([connection = std::move(connection)] {});
-        }
         downloads_.erase(d);
     }
     std::vector<RequestId> waiting;
@@ -289,12 +330,16 @@ void ImageLoader::cancel(RequestId id) {
     const std::string url = it->second.url;
     if (it->second.owner) owners_.erase(it->second.owner);
     requests_.erase(it);
+    if (auto file = fileDecodes_.find(id); file != fileDecodes_.end()) {
+        file->second->cancel();
+        fileDecodes_.erase(file);
+    }
     // The last one waiting for a download takes it down with it.
     for (const auto& [other, request] : requests_) {
         if (request.url == url) return;
     }
     if (auto d = downloads_.find(url); d != downloads_.end()) {
-        if (d->second.connection) d->second.connection->cancel();
+        stop(d->second);
         downloads_.erase(d);
     }
 }

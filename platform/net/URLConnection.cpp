@@ -64,7 +64,7 @@ struct URLConnection::Transfer {
     // the piece would take what came after the head past it.
     bool keep(const char* data, size_t length);
     // Room for `size` bytes of body, never past the bound (see keep); false, and tooLarge set, when
-    // reserveBodyBytes refuses the growth.
+    // holdBodyBytes refuses the growth.
     bool grow(size_t size);
     static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                           curl_off_t ulNow);
@@ -77,7 +77,7 @@ struct URLConnection::Transfer {
     const size_t maxBodyBytes;
     const std::string tunnelProxy;  // see ScopedProxyTunnel
     std::function<std::any(base::Bytes)> bodyParser;
-    std::function<bool(size_t)> reserveBodyBytes;
+    std::function<bool(size_t)> holdBodyBytes;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     base::Bytes body;
@@ -90,8 +90,8 @@ struct URLConnection::Transfer {
     base::Bytes received;
     // Body and trailer bytes: everything after the head counts against the body bound.
     size_t afterHead = 0;
-    // What reserveBodyBytes granted: the body's buffer, once it left the string's own few bytes.
-    size_t reserved = 0;
+    // What holdBodyBytes was last told: the body's buffer, once it left the string's own few bytes.
+    size_t held = 0;
     size_t trailerFields = 0;
     // Far above the few a server sends (a checksum, a signature).
     static constexpr size_t kMostTrailerFields = 100;
@@ -375,7 +375,7 @@ URLConnection::Transfer::Transfer(URLRequest& request, std::weak_ptr<URLConnecti
           return net::tunnelProxy();
       }()),
       bodyParser(std::move(request.bodyParser)),
-      reserveBodyBytes(std::move(request.reserveBodyBytes)) {
+      holdBodyBytes(std::move(request.holdBodyBytes)) {
     if (request.body) body = std::move(*request.body);
     touch();
 }
@@ -426,7 +426,7 @@ void URLConnection::Transfer::release() {
     base::Bytes().swap(body);
     base::Bytes().swap(received);
     bodyParser = nullptr;
-    reserveBodyBytes = nullptr;
+    holdBodyBytes = nullptr;
     header = HTTPHeaderReader({});
 }
 
@@ -498,7 +498,8 @@ bool URLConnection::Transfer::grow(size_t size) {
     if (const auto& response = header.response();
         response && response->expectedContentLength > 0 && uint64_t(response->expectedContentLength) >= size)
         capacity = std::min(capacity, size_t(response->expectedContentLength));
-    if (reserveBodyBytes && !reserveBodyBytes(capacity - reserved)) {
+    // While the bytes move both buffers are held, and counted: the new one is asked for beside the old.
+    if (holdBodyBytes && !holdBodyBytes(held + capacity)) {
         // Cut off, the body is nobody's: its bytes go at once, for the exchanges sharing the bound.
         base::Bytes().swap(received);
         tooLarge = "Answer past the bytes its exchange may hold with others";
@@ -510,7 +511,9 @@ bool URLConnection::Transfer::grow(size_t size) {
     grown.reserve(capacity);
     grown.append(received);
     received.swap(grown);
-    reserved = capacity;
+    base::Bytes().swap(grown);
+    held = capacity;
+    if (holdBodyBytes) holdBodyBytes(held);
     return true;
 }
 

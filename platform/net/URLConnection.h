@@ -70,7 +70,7 @@ class URLConnection : public std::enable_shared_from_this<URLConnection> {
 
     void cancel();
     bool isRunning() const { return state_ == State::Running; }
-    // As started, less the body, the body parser and the body reservation, which went to the exchange.
+    // As started, less the body, the body parser and the body's holder, which went to the exchange.
     const URLRequest& request() const { return request_; }
 
     // The libcurl side, kept in the source file.

@@ -32,11 +32,13 @@ struct URLRequest {
     // the delegate is then told connectionDidParseBody with what it returned, not handed the bytes. It
     // must not throw nor touch main-thread state.
     std::function<std::any(base::Bytes body)> bodyParser;
-    // Asked on the network thread before the body's buffer grows, with the bytes it grows by (it grows
-    // as bytes arrive, whatever length was declared): false refuses them, the body held so far is let
-    // go at once, and the exchange fails as with a body past maxBodyBytes. For a bound that several
-    // exchanges share; itself let go on the network thread once the exchange is done. It must not throw.
-    std::function<bool(size_t bytes)> reserveBodyBytes;
+    // Told on the network thread what the body's buffers hold from now on: asked before they grow, with
+    // the old buffer and the new one both held while the bytes move (it grows as bytes arrive, whatever
+    // length was declared), then told once the old one is freed. False refuses the growth: the body held
+    // so far is let go at once, and the exchange fails as with a body past maxBodyBytes. For a bound that
+    // several exchanges share; itself let go on the network thread once the exchange is done. It must not
+    // throw.
+    std::function<bool(size_t bytes)> holdBodyBytes;
 };
 
 }  // namespace net

@@ -8,11 +8,13 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Testing.h"
+#include "platform/gfx/DecoderMemory.h"
 #include "platform/gfx/ImageCache.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/ImageLoader.h"
 #include "platform/net/URLConnection.h"
 #include "tests/support/ConnectProxy.h"
+#include "tests/support/HeapMeter.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
@@ -22,6 +24,17 @@ using gfx::Image;
 using gfx::ImageCache;
 using gfx::ImageLoader;
 using testsupport::Reply;
+
+// Holds the decodes that wait on it until it opens, however the test ends: the decoding threads live on.
+struct Latch {
+    std::promise<void> promise;
+    std::shared_future<void> opened = promise.get_future().share();
+    bool open = false;
+    void release() {
+        if (!std::exchange(open, true)) promise.set_value();
+    }
+    ~Latch() { release(); }
+};
 
 class ImageLoaderTest : public testsupport::TestEnvironment {
   protected:
@@ -175,16 +188,7 @@ TEST_F(ImageLoaderTest, PicturesSlowToDecodeLeaveTheGlobalQueueFree) {
     }
     cache->finishWrites();
     cache->clearMemory();
-    // Opened however the test ends: the decoding threads live on.
-    struct Latch {
-        std::promise<void> promise;
-        std::shared_future<void> opened = promise.get_future().share();
-        bool open = false;
-        void release() {
-            if (!std::exchange(open, true)) promise.set_value();
-        }
-        ~Latch() { release(); }
-    } latch;
+    Latch latch;
     ImageLoader::shared().decoder = [opened = latch.opened](const base::Bytes&, int) -> std::optional<Image> {
         opened.wait();
         return Image::withColor(gfx::Color::blue());
@@ -207,11 +211,13 @@ TEST_F(ImageLoaderTest, PicturesSlowToDecodeLeaveTheGlobalQueueFree) {
 // A picture is decoded at the largest side its requests ask for: a screen that zooms in gets it larger than
 // the one memory holds for the others, and a download for both is decoded once, at the larger.
 TEST_F(ImageLoaderTest, APictureAskedForLargerIsDecodedLarger) {
-    const base::Bytes photo = *gfx::encodeJPEG(gfx::resize(Image::withColor(gfx::Color::blue()), 2000, 1500), 0.8);
+    const base::Bytes photo =
+        *gfx::encodeJPEG(gfx::resize(Image::withColor(gfx::Color::blue()), 2000, 1500), 0.8);
     server_->answer("pic/photo.jpg", Reply::raw(photo));
     server_->answer("pic/shared.jpg", Reply::raw(photo));
     auto sizeOf = [](const std::optional<Image>& image) {
-        return image ? std::to_string(image->pixelWidth()) + " x " + std::to_string(image->pixelHeight()) : "none";
+        return image ? std::to_string(image->pixelWidth()) + " x " + std::to_string(image->pixelHeight())
+                     : "none";
     };
     auto loadAt = [&](const std::string& url, int side) {
         std::optional<Image> result;
@@ -336,6 +342,9 @@ TEST_F(ImageLoaderTest, ARedirectWithABodyPastTheBoundShowsNothing) {
 
 namespace {
 
+// What a test holds besides the pictures' bodies: the pictures, the cache's copies, the server's pieces.
+constexpr size_t kMargin = 8u << 20;
+
 // A 64×64 picture padded to 60 MiB, sent with no length declared, as a host may.
 Reply paddedPicture() {
     const base::Bytes png = *gfx::encodePNG(Image(64, 64));
@@ -349,6 +358,7 @@ TEST_F(ImageLoaderTest, LargeBodiesTogetherStayWithinTheBudgetAndGiveItAllBack) 
     auto& loader = ImageLoader::shared();
     const auto& budget = loader.downloadBudget();
     int done = 0, shown = 0;
+    heapmeter::reset();
     for (int i = 0; i < 16; ++i) {
         const std::string path = "pic/large" + std::to_string(i);
         server_->answer(path, paddedPicture());
@@ -362,6 +372,10 @@ TEST_F(ImageLoaderTest, LargeBodiesTogetherStayWithinTheBudgetAndGiveItAllBack) 
     EXPECT_LE(budget.peak(), ImageLoader::kDownloadBudgetBytes);
     EXPECT_EQ(shown, 16) << "those refused wait for the budget";
     EXPECT_GT(server_->totalRequestCount(), 16u) << "some were refused and started over";
+    // What the bodies held is what they counted: both buffers of one growing among them.
+    if (heapmeter::counts()) {
+        EXPECT_LE(heapmeter::peakGrowth(), ImageLoader::kDownloadBudgetBytes + kMargin);
+    }
     EXPECT_TRUE(runUntil([&] { return budget.inUse() == 0; }));
 
     std::vector<ImageLoader::RequestId> cancelled;
@@ -466,33 +480,205 @@ TEST_F(ImageLoaderTest, ALargePhotoFromASlowHostShowsWithinTheDeadline) {
     EXPECT_EQ(server_->requestCount("pic/photo.png"), 1u);
 }
 
-// With the budget held whole by two large bodies still coming, a small picture is refused: it waits for
-// room rather than failing, and shows once a large one is let go (its owner gone, nobody else waiting).
+// With most of the budget held by two large bodies still coming, a picture whose body needs more than is
+// left is refused: it waits for room rather than failing, and shows once a large one is let go (its owner
+// gone, nobody else waiting). A body counts both its buffers while it grows: the old one beside the new.
 TEST_F(ImageLoaderTest, APictureRefusedForTheBudgetWaitsForItsBytesToComeBack) {
     auto& loader = ImageLoader::shared();
     const auto& budget = loader.downloadBudget();
+    struct Large {
+        const char* path;
+        size_t first;   // bytes sent before the host stops
+        size_t buffer;  // the most its buffer then holds
+    };
     // Past half the bound, a body's buffer is the bound.
-    const base::Bytes half(ImageLoader::kMaxImageBytes / 2 + 1, 'x');
+    const Large large[] = {
+        {"large/one", ImageLoader::kMaxImageBytes / 2 + 1, ImageLoader::kMaxImageBytes},
+        {"large/two", ImageLoader::kMaxImageBytes / 4 + 1, ImageLoader::kMaxImageBytes / 2}};
     std::vector<std::shared_ptr<int>> owners;
-    for (const char* path : {"large/one", "large/two"}) {
-        server_->answer(path, Reply::dripping(half, ImageLoader::kMaxImageBytes));
+    size_t held = 0, before = 0;
+    for (const auto& l : large) {
+        server_->answer(l.path, Reply::dripping(base::Bytes(l.first, 'x'), ImageLoader::kMaxImageBytes));
         owners.push_back(std::make_shared<int>());
-        loader.loadImage(owners.back(), server_->url(path), [](auto) {});
+        loader.loadImage(owners.back(), server_->url(l.path), [](auto) {});
+        // Its bytes all in, and the buffer they moved from let go.
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return server_->heldCount(l.path) == 1 && budget.inUse() >= held + l.first &&
+                       budget.inUse() <= held + l.buffer;
+            },
+            30))
+            << l.path;
+        before = held;
+        held = budget.inUse();
     }
-    ASSERT_TRUE(runUntil([&] { return budget.inUse() == ImageLoader::kDownloadBudgetBytes; }, 30));
 
-    std::optional<std::optional<Image>> small;
-    loader.loadImage(server_->url("pic/a.png"), [&](std::optional<Image> image) { small = image; });
+    // Growing from a quarter of the bound to half of it, it would hold both beside the others.
+    std::optional<std::optional<Image>> picture;
+    server_->answer("pic/padded.png", Reply::chunks(png_, ImageLoader::kMaxImageBytes * 3 / 8));
+    loader.loadImage(server_->url("pic/padded.png"), [&](std::optional<Image> image) { picture = image; });
     ASSERT_TRUE(runUntil([&] { return loader.waitingForBudgetCount() == 1; }));
-    EXPECT_FALSE(small) << "not failed at once";
+    EXPECT_FALSE(picture) << "not failed at once";
+    EXPECT_EQ(budget.inUse(), held) << "what it held was given back";
     owners[0].reset();
     runFor(1);
-    ASSERT_TRUE(runUntil([&] { return small.has_value(); }));
-    ASSERT_TRUE(*small) << "shown, not failed for the budget";
-    EXPECT_EQ((*small)->pixelAt(0, 0), gfx::Color::red());
-    EXPECT_EQ(server_->requestCount("pic/a.png"), 2u) << "refused once, then started over";
-    EXPECT_EQ(budget.inUse(), ImageLoader::kMaxImageBytes) << "the other large body alone";
+    ASSERT_TRUE(runUntil([&] { return picture.has_value(); }));
+    ASSERT_TRUE(*picture) << "shown, not failed for the budget";
+    EXPECT_EQ((*picture)->pixelAt(0, 0), gfx::Color::red());
+    EXPECT_EQ(server_->requestCount("pic/padded.png"), 2u) << "refused once, then started over";
+    ASSERT_TRUE(runUntil([&] { return budget.inUse() == held - before; })) << "the other large body alone";
+    EXPECT_LE(budget.peak(), ImageLoader::kDownloadBudgetBytes);
     server_->releaseAll();
+}
+
+}  // namespace
+
+namespace {
+
+// Stand-ins for large progressive photos, whose bodies begin with "heavy": each decode holds what one
+// decode may of the decoders' memory, so they decode one at a time, and lasts until the latch opens.
+// Other pictures decode as ever.
+struct HeavyPhotos {
+    Latch latch;
+    std::shared_ptr<std::atomic<int>> begun = std::make_shared<std::atomic<int>>(0);
+
+    explicit HeavyPhotos(ImageLoader& loader) {
+        auto heavy = [](const base::Bytes& data) { return data.starts_with("heavy"); };
+        loader.memoryToDecode = [heavy](const base::Bytes& data) {
+            return heavy(data) ? gfx::DecoderMemory::kOneDecodeBytes : gfx::decoderMemory(data);
+        };
+        loader.decoder = [heavy, opened = latch.opened, begun = begun](const base::Bytes& data,
+                                                                       int side) -> std::optional<Image> {
+            if (!heavy(data)) return ImageLoader::decodeToShow(data, side);
+            gfx::DecoderMemory::Hold coefficients;
+            if (!coefficients.take(gfx::DecoderMemory::shared(), gfx::DecoderMemory::kOneDecodeBytes))
+                return std::nullopt;
+            ++*begun;
+            opened.wait();
+            return Image::withColor(gfx::Color::blue());
+        };
+    }
+};
+
+// Large progressive photos decode one at a time; those waiting for the decoders' memory hold no thread, and
+// the disk is read apart from decodes: a plain picture, from the network or the disk, shows beside any
+// number of them, whether their views stay or went or their deadline passed. A photo whose views all went,
+// or whose deadline passed, never starts decoding.
+TEST_F(ImageLoaderTest, PlainPicturesShowBesideLargePhotosWaitingToDecode) {
+    enum class Then { ViewsStay, ViewsGo, DeadlinePasses };
+    struct Case {
+        const char* name;
+        int photos;
+        Then then;
+        bool onDisk = false;
+    };
+    const Case cases[] = {
+        {"12 photos in view", 12, Then::ViewsStay},
+        {"12 photos whose views went", 12, Then::ViewsGo},
+        {"160 photos whose views went", 160, Then::ViewsGo},
+        {"12 photos past their deadline", 12, Then::DeadlinePasses},
+        {"12 photos on the disk whose views went", 12, Then::ViewsGo, true},
+    };
+    server_->answer("photo.jpg", Reply::raw("heavy progressive photo"));
+    size_t asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& loader = ImageLoader::shared();
+        HeavyPhotos heavy(loader);
+        const std::string round = "?" + std::to_string(&c - cases);
+        const std::string cached = server_->url("pic/cached.png" + round);
+        ImageCache::shared()->storeImage(Image::withColor(gfx::Color::red()), cached, png_);
+        std::vector<std::string> photos;
+        for (int i = 0; i < c.photos; ++i) {
+            photos.push_back(server_->url("photo.jpg" + round + "-" + std::to_string(i)));
+            if (c.onDisk)
+                ImageCache::shared()->storeImage(Image(8, 8), photos.back(), "heavy progressive photo");
+        }
+        ImageCache::shared()->finishWrites();
+        ImageCache::shared()->clearMemory();
+
+        std::vector<std::shared_ptr<int>> views;
+        int photosShown = 0;
+        for (const auto& photo : photos) {
+            views.push_back(std::make_shared<int>());
+            loader.loadImage(views.back(), photo,
+                             [&](std::optional<Image> image) { photosShown += image.has_value(); });
+        }
+        if (!c.onDisk) asked += size_t(c.photos);
+        ASSERT_TRUE(
+            runUntil([&] { return server_->requestCount("photo.jpg") == asked && *heavy.begun == 1; }, 30));
+        runFor(0.5);
+        bool fromNetwork = false, fromDisk = false;
+        loader.loadImage(server_->url("pic/a.png" + round),
+                         [&](auto image) { fromNetwork = image.has_value(); });
+        loader.loadImage(cached, [&](auto image) { fromDisk = image.has_value(); });
+        EXPECT_TRUE(runUntil([&] { return fromNetwork && fromDisk; }))
+            << "from the network: " << fromNetwork << ", from the disk: " << fromDisk;
+
+        if (c.then == Then::ViewsGo) {
+            // Pictures on the disk alone: once the plain picture's download, and its watch, ended.
+            runFor(c.onDisk ? 2 : 0.2);
+            views.clear();
+            runFor(1);
+        } else if (c.then == Then::DeadlinePasses) {
+            runFor(ImageLoader::kDownloadDeadline);
+        }
+        if (c.then != Then::ViewsStay) {
+            EXPECT_EQ(gfx::DecoderMemory::shared().waiting(), 0) << "those not wanted left the wait";
+        }
+        heavy.latch.release();
+        const int decoded = c.then == Then::ViewsStay ? c.photos : 1;
+        if (c.then == Then::ViewsStay) {
+            ASSERT_TRUE(runUntil([&] { return photosShown == c.photos; }));
+        }
+        ASSERT_TRUE(runUntil([&] { return gfx::DecoderMemory::shared().inUse() == 0; }));
+        EXPECT_EQ(*heavy.begun, decoded);
+        base::testing::resetAll();
+    }
+}
+
+// A list whose 8 views change their large pictures every 0.5 s while decodes are slow: the bodies waiting
+// to be decoded count until they are freed, and those whose views moved on are freed at once, so what the
+// bodies hold stays within their budget, and the pictures within the named total.
+TEST_F(ImageLoaderTest, AListChangingItsLargePicturesStaysWithinTheNamedTotal) {
+    constexpr int kViews = 8;
+    auto& loader = ImageLoader::shared();
+    const auto& budget = loader.downloadBudget();
+    HeavyPhotos heavy(loader);
+    // A trailer after each body tells when the server has sent the whole of it.
+    server_->answer("large.jpg", Reply::chunks("heavy", 24u << 20).withTrailers(1));
+    std::vector<std::shared_ptr<int>> views;
+    for (int v = 0; v < kViews; ++v) views.push_back(std::make_shared<int>());
+    heapmeter::reset();
+    size_t sent = 0;
+    for (int round = 0; round < 8; ++round) {
+        for (int v = 0; v < kViews; ++v) {
+            const std::string url =
+                server_->url("large.jpg?" + std::to_string(round) + "-" + std::to_string(v));
+            loader.loadImage(views[size_t(v)], url, [](auto) {});
+        }
+        // Until two bodies came whole and the budget is full again: no body can grow further, and the
+        // rest wait for room.
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return server_->trailersSent("large.jpg") >= sent + 2 && loader.waitingForBudgetCount() > 0 &&
+                       budget.available() < (48u << 20);
+            },
+            30))
+            << round;
+        sent = server_->trailersSent("large.jpg");
+        runFor(0.5);
+    }
+    EXPECT_LE(budget.peak(), ImageLoader::kDownloadBudgetBytes);
+    EXPECT_LE(gfx::DecoderMemory::shared().peak(), gfx::DecoderMemory::kTotalBytes);
+    if (heapmeter::counts()) {
+        EXPECT_LE(heapmeter::peakGrowth(), ImageLoader::kDownloadBudgetBytes + kMargin);
+        EXPECT_LE(heapmeter::peakGrowth(), ImageLoader::kMostPictureBytes);
+    }
+    views.clear();
+    runFor(1);
+    heavy.latch.release();
+    EXPECT_TRUE(runUntil([&] { return budget.inUse() == 0; })) << "every byte came back";
 }
 
 }  // namespace

@@ -239,6 +239,11 @@ TEST_F(ImageThumbnailTest, ProgressivePhotosShowUpToThePixelBound) {
         {"4:4:4 at the pixel bound", [] { return makeCutProgressiveJpeg(7071, 7071, 3); }, 750, 750, false},
         {"4:4:4 at the pixel bound, its costliest shape",
          [] { return makeCutProgressiveJpeg(769, 65019, 3); }, 36, 3000, false},
+        // 4 × 512 × 1,156 blocks: what one decode may hold, to the byte.
+        {"CMYK 4:4:4 at the bound of one decode", [] { return makeCutProgressiveJpeg(4096, 9248, 4); }, 750,
+         1693, false},
+        {"CMYK 4:4:4 a row of blocks past it", [] { return makeCutProgressiveJpeg(4096, 9256, 4); }, 0, 0,
+         false},
         {"CMYK 4:4:4 at the pixel bound", [] { return makeCutProgressiveJpeg(7071, 7071, 4); }, 0, 0, false},
     };
     for (const auto& c : cases) {
@@ -310,7 +315,8 @@ TEST_F(ImageThumbnailTest, TextsAndOtherChunksBesideThePixelsCostNothing) {
     };
     auto palettesAndPrivateChunks = [] {
         // A palette named "p" of 8-bit entries: red, green, blue, alpha and a two-byte frequency each.
-        const base::Bytes palette = pngChunk("sPLT", base::Bytes("p\0\x08", 3) + base::Bytes(6 * 174762, 'x'));
+        const base::Bytes palette =
+            pngChunk("sPLT", base::Bytes("p\0\x08", 3) + base::Bytes(6 * 174762, 'x'));
         const base::Bytes privateChunk = pngChunk("prIv", base::Bytes(1u << 20, 'x'));
         base::Bytes chunks;
         for (int i = 0; i < 60; ++i) chunks += i % 2 ? palette : privateChunk;

@@ -16,8 +16,8 @@
 
 #include "platform/net/URLConnection.h"
 #include "platform/net/URLError.h"
-#include "tests/platform/net/HeapMeter.h"
 #include "tests/support/ConnectProxy.h"
+#include "tests/support/HeapMeter.h"
 #include "tests/support/LoopbackSocket.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
@@ -394,8 +394,9 @@ TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
 
 // The body's buffer never grows past the bound, neither for a body of the bound nor for one cut off
 // there: a string's own growth would double it. While it moves to a larger buffer both are held, at
-// most half the bound and the bound. It grows as bytes come, to a declared length at most, and holds
-// what it was granted: a host that declares the bound and sends 32 bytes costs a few bytes.
+// most half the bound and the bound, and both are counted: what the buffers hold never passes what its
+// holder was told. It grows as bytes come, to a declared length at most, and holds what it was granted:
+// a host that declares the bound and sends 32 bytes costs a few bytes.
 TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
     constexpr size_t kBound = 64u << 20;
     constexpr size_t kMargin = 1u << 20;
@@ -405,7 +406,7 @@ TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
         const char* name;
         Reply reply;
         bool taken;
-        size_t heldAtMost;  // by the body's buffer, and granted by its reservation
+        size_t heldAtMost;  // by the body's buffer once it has grown
         // Made by the server as it goes, so that the heap's growth is the client's.
         bool measuresPeak;
     };
@@ -421,16 +422,21 @@ TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
         SCOPED_TRACE(c.name);
         server.answer("large", c.reply);
         auto recorder = std::make_shared<Recorder>();
-        auto granted = std::make_shared<std::atomic<size_t>>(0);
+        // What the body holds now, and the most it was told it held at once.
+        struct Told {
+            std::atomic<size_t> now{0}, most{0};
+        };
+        auto told = std::make_shared<Told>();
         auto request = get(server.url("large"), kBound);
-        request.reserveBodyBytes = [granted](size_t bytes) {
-            *granted += bytes;
+        request.holdBodyBytes = [told](size_t bytes) {
+            told->now = bytes;
+            told->most = std::max(told->most.load(), bytes);
             return true;
         };
         heapmeter::reset();
         auto connection = URLConnection::start(request, recorder);
         if (c.reply.dripDeclared) {
-            ASSERT_TRUE(runUntil([&] { return server.heldCount("large") == 1 && *granted > 0; }));
+            ASSERT_TRUE(runUntil([&] { return server.heldCount("large") == 1 && told->now > 0; }));
         } else {
             ASSERT_TRUE(runUntil([&] { return recorder->ended(); }));
             EXPECT_EQ(recorder->events.back(), c.taken ? "finish" : "fail");
@@ -438,12 +444,13 @@ TEST_F(URLConnectionTest, ABodyAtTheBoundIsHeldInNoMoreThanTheBound) {
         if (heapmeter::counts()) {
             EXPECT_LE(heapmeter::largestBlock(), c.heldAtMost + kMargin);
             if (c.measuresPeak) {
-                EXPECT_LE(heapmeter::peakGrowth(), c.heldAtMost + c.heldAtMost / 2 + kMargin);
+                EXPECT_LE(heapmeter::peakGrowth(), told->most + kMargin);
             }
         }
-        EXPECT_LE(*granted, c.heldAtMost);
+        // The old buffer beside the new one: never more than it, nor than half the bound.
+        EXPECT_LE(told->most, c.heldAtMost + std::min(c.heldAtMost, kBound / 2));
         if (c.taken) {
-            EXPECT_EQ(recorder->data.capacity(), *granted) << "what it holds is what it was granted";
+            EXPECT_EQ(recorder->data.capacity(), told->now) << "what it holds is what it was granted";
         }
         connection->cancel();
         server.releaseAll();

@@ -1,4 +1,4 @@
-#include "tests/platform/net/HeapMeter.h"
+#include "tests/support/HeapMeter.h"
 
 #include <malloc.h>
 
