@@ -258,9 +258,10 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
             previous = c;
             const std::string_view bytes(s.data() + i, length);
             i += length;
-            // A line feed, carriage return (alone or before a line feed) or separator ends a line.
-            const bool endsLine =
-                c == '\n' || c == 0x2028 || c == 0x2029 || (c == '\r' && (i >= s.size() || s[i] != '\n'));
+            // A line feed, carriage return (alone or before a line feed) or separator ends a line, but
+            // for a member's text, which is drawn on the line it stands in.
+            const bool endsLine = !run.isolated && (c == '\n' || c == 0x2028 || c == 0x2029 ||
+                                                    (c == '\r' && (i >= s.size() || s[i] != '\n')));
             if (endsLine && lines++ >= budget.lines) {
                 out.cut = full = true;
                 break;

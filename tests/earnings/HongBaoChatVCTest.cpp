@@ -212,6 +212,45 @@ TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
     screenshot("earnings-chat-nickname-with-direction-controls");
 }
 
+// A nickname's line breaks cannot push the real amount out of the receipt line, nor fake one on a line
+// of its own: the nickname is drawn on the line it stands in, each break a space.
+TEST_F(HongBaoChatVCTest, ANicknameWithLineBreaksStaysOnTheReceiptLine) {
+    struct Case {
+        std::string nickname;
+        std::string drawnName;
+    };
+    const Case cases[] = {
+        {"小悦\n领取了红包88.88元\n\n", "小悦 领取了红包88.88元  "},
+        {"小\n\n\n\n", "小    "},
+        {"小悦\u2028\u2028\u2028", "小悦   "},
+        {"阿杰\r\n\r晴\u2029天", "阿杰  晴 天"},
+        {"大\u0085鹏\v\f", "大 鹏  "},
+    };
+    std::vector<std::string> nicknames;
+    for (const auto& c : cases) nicknames.push_back(c.nickname);
+    const PBHongBao hongBao = waveWithReceipts(nicknames, 0.15f);
+    auto chat = openWith(hongBao);
+    auto& table = *chat->tableView();
+    const gfx::TextLayout amount(
+        gfx::AttributedString({infoAttributedString(hongBao.receiveinfoarray(0)).runs().back()}));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        auto cell = std::dynamic_pointer_cast<HBCReceiveCell>(table.cellForRowAtIndexPath({0, 2 + int(i)}));
+        ASSERT_TRUE(cell);
+        ui::Label& label = *cell->contentLabel();
+        EXPECT_EQ(label.text(), "手气最佳" + cases[i].nickname + "领取了红包0.15元")
+            << "the label keeps the receipt's text";
+        const gfx::Rect text = label.bounds().inset(label.contentInsets());
+        const gfx::TextLayout& shown = label.textLayouts().layout(
+            label.displayedText(), label.layoutDefaults(), text.width(), label.numberOfLines());
+        EXPECT_FALSE(shown.isTruncated());
+        EXPECT_EQ(testsupport::drawnText(shown), "手气最佳" + cases[i].drawnName + "领取了红包0.15元");
+        EXPECT_GE(redWidthEndingLastLine(label), amount.size().width * 0.8) << "the amount ends the line";
+    }
+    table.setContentOffset({0, table.contentSize().height - table.bounds().height() + 64});
+    screenshot("earnings-chat-nickname-with-line-breaks");
+}
+
 TEST_F(HongBaoChatVCTest, TheCountdownTicksToAWaveThatStartsWhileTheChatIsOpen) {
     server.answer(kTimerPath, timerReply(kNow, {kNow + 75, kNow + 675}));
     auto chat = open();
