@@ -443,6 +443,32 @@ TEST_F(HongBaoChatVCTest, ALongSponsorMessageShowsFromItsStart) {
     screenshot("earnings-chat-long-sponsor");
 }
 
+// The row is sized for its message, and the message is drawn as tall as it was measured: every line
+// shows, with no blank under it.
+TEST_F(HongBaoChatVCTest, ASponsorMessageOfAHundredLinesIsDrawnAsTallAsItsCell) {
+    std::string content = "第1行：新店开张，全场五折";
+    for (int i = 2; i <= 100; ++i) content += "\n第" + std::to_string(i) + "行：新店开张，全场五折";
+    storeAds({sponsor(content, 3, "http://127.0.0.1:9/p")});
+    auto chat = open();
+    auto& table = *chat->tableView();
+    runUntil([&] { return table.numberOfSections() == 1; });
+    table.layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<HBCAdCell>(table.cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    cell->layoutIfNeeded();
+    const ui::Label& label = *cell->contentLabel();
+    EXPECT_EQ(label.frame().height(), HBCAdCell::textSizeWithContent(content).height);
+    const gfx::TextLayout& drawn = label.textLayouts().layout(label.displayedText(), label.layoutDefaults(),
+                                                              label.bounds().width(), label.numberOfLines());
+    EXPECT_FALSE(drawn.isTruncated());
+    EXPECT_EQ(drawn.lineCount(), 100);
+    EXPECT_EQ(drawn.visualLines().back(), "第100行：新店开张，全场五折");
+    EXPECT_NEAR(drawn.size().height, label.frame().height(), 1) << "measured as drawn";
+    table.setContentOffset(
+        {0, table.contentSize().height - table.bounds().height() + table.contentInset().bottom});
+    screenshot("earnings-chat-sponsor-hundred-lines-end");
+}
+
 TEST_F(HongBaoChatVCTest, TheTimersStopWithTheirScreenAndNoTickReachesAFreedOne) {
     storeAds({sponsor("一"), sponsor("二")});
     auto first = open();
