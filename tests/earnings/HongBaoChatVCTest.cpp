@@ -179,9 +179,10 @@ TEST_F(HongBaoChatVCTest, AReceiptLineShowsItsWholeAmountWhateverTheNickname) {
     screenshot("earnings-chat-long-nicknames");
 }
 
-// Another member's nickname, whatever direction controls it carries, never turns the app's words or the
-// amount of the receipt line round.
-TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
+// Another member's nickname, whatever direction controls or line breaks it carries, never turns the app's
+// words or the amount of the receipt line round, nor pushes the real amount out of the line or fakes one
+// on a line of its own: it is drawn on the line it stands in, each break a space.
+TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsOrBreaksAReceiptLine) {
     const std::string RLO = "\u202E", PDI = "\u2069", RLE = "\u202B";
     struct Case {
         std::string nickname;
@@ -192,34 +193,6 @@ TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
         {PDI + RLO + "阿杰", "杰阿"},
         {RLE + "晴天", "晴天"},
         {"大鹏", "大鹏"},
-    };
-    std::vector<std::string> nicknames;
-    for (const auto& c : cases) nicknames.push_back(c.nickname);
-    auto chat = openWith(waveWithReceipts(nicknames, 0.15f));
-    auto& table = *chat->tableView();
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        auto cell = std::dynamic_pointer_cast<HBCReceiveCell>(table.cellForRowAtIndexPath({0, 2 + int(i)}));
-        ASSERT_TRUE(cell);
-        ui::Label& label = *cell->contentLabel();
-        EXPECT_EQ(label.text(), "手气最佳" + cases[i].nickname + "领取了红包0.15元")
-            << "the label keeps the receipt's text";
-        const gfx::Rect text = label.bounds().inset(label.contentInsets());
-        const gfx::TextLayout& shown = label.textLayouts().layout(
-            label.displayedText(), label.layoutDefaults(), text.width(), label.numberOfLines());
-        EXPECT_EQ(testsupport::drawnText(shown), "手气最佳" + cases[i].drawnName + "领取了红包0.15元");
-    }
-    screenshot("earnings-chat-nickname-with-direction-controls");
-}
-
-// A nickname's line breaks cannot push the real amount out of the receipt line, nor fake one on a line
-// of its own: the nickname is drawn on the line it stands in, each break a space.
-TEST_F(HongBaoChatVCTest, ANicknameWithLineBreaksStaysOnTheReceiptLine) {
-    struct Case {
-        std::string nickname;
-        std::string drawnName;
-    };
-    const Case cases[] = {
         {"小悦\n领取了红包88.88元\n\n", "小悦 领取了红包88.88元  "},
         {"小\n\n\n\n", "小    "},
         {"小悦\u2028\u2028\u2028", "小悦   "},
@@ -247,8 +220,10 @@ TEST_F(HongBaoChatVCTest, ANicknameWithLineBreaksStaysOnTheReceiptLine) {
         EXPECT_EQ(testsupport::drawnText(shown), "手气最佳" + cases[i].drawnName + "领取了红包0.15元");
         EXPECT_GE(redWidthEndingLastLine(label), amount.size().width * 0.8) << "the amount ends the line";
     }
-    table.setContentOffset({0, table.contentSize().height - table.bounds().height() + 64});
-    screenshot("earnings-chat-nickname-with-line-breaks");
+    table.layoutIfNeeded();
+    table.setContentOffset(
+        {0, table.contentSize().height - table.bounds().height() + table.contentInset().bottom});
+    screenshot("earnings-chat-nicknames-with-controls-and-line-breaks");
 }
 
 TEST_F(HongBaoChatVCTest, TheCountdownTicksToAWaveThatStartsWhileTheChatIsOpen) {
