@@ -73,6 +73,18 @@ class HongBaoChatVCTest : public EarningsScreenFixture {
         chat->tableView()->layoutIfNeeded();
         return chat;
     }
+    // The chat showing a sponsor message of this content alone, and the message's cell, laid out.
+    std::pair<std::shared_ptr<HongBaoChatVC>, std::shared_ptr<HBCAdCell>> openWithSponsor(
+        const std::string& content) {
+        storeAds({sponsor(content, 3, "http://127.0.0.1:9/p")});
+        auto chat = open();
+        auto& table = *chat->tableView();
+        runUntil([&] { return table.numberOfSections() == 1; });
+        table.layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<HBCAdCell>(table.cellForRowAtIndexPath({0, 0}));
+        if (cell) cell->layoutIfNeeded();
+        return {chat, cell};
+    }
     // Until the countdown showed a text that passes: it ticks every 0.1 s of the clock on the timer's
     // queue, and its text reaches the label a moment later on the main loop.
     void waitForTips(HongBaoChatVC& chat, const std::function<bool(const std::string&)>& pred) {
@@ -400,14 +412,9 @@ TEST_F(HongBaoChatVCTest, TheReceiptsLinkAndTheSponsorTargetsOpenTheirScreens) {
 TEST_F(HongBaoChatVCTest, ALongSponsorMessageShowsFromItsStart) {
     std::string content = "【开业大酬宾】";
     while (content.size() < 160 * 1024) content += "新店开张，全场五折，欢迎光临。";
-    storeAds({sponsor(content, 3, "http://127.0.0.1:9/p")});
-    auto chat = open();
-    auto& table = *chat->tableView();
-    runUntil([&] { return table.numberOfSections() == 1; });
-    table.layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<HBCAdCell>(table.cellForRowAtIndexPath({0, 0}));
+    auto [chat, cell] = openWithSponsor(content);
     ASSERT_TRUE(cell);
-    cell->layoutIfNeeded();
+    auto& table = *chat->tableView();
     const ui::Label& label = *cell->contentLabel();
     // What the label lays out fits it, so its first line shows at its top.
     const gfx::TextLayout drawn(label.displayedText(), label.layoutDefaults(), label.frame().width(),
@@ -423,14 +430,9 @@ TEST_F(HongBaoChatVCTest, ALongSponsorMessageShowsFromItsStart) {
 TEST_F(HongBaoChatVCTest, ASponsorMessageOfAHundredLinesIsDrawnAsTallAsItsCell) {
     std::string content = "第1行：新店开张，全场五折";
     for (int i = 2; i <= 100; ++i) content += "\n第" + std::to_string(i) + "行：新店开张，全场五折";
-    storeAds({sponsor(content, 3, "http://127.0.0.1:9/p")});
-    auto chat = open();
-    auto& table = *chat->tableView();
-    runUntil([&] { return table.numberOfSections() == 1; });
-    table.layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<HBCAdCell>(table.cellForRowAtIndexPath({0, 0}));
+    auto [chat, cell] = openWithSponsor(content);
     ASSERT_TRUE(cell);
-    cell->layoutIfNeeded();
+    auto& table = *chat->tableView();
     const ui::Label& label = *cell->contentLabel();
     EXPECT_EQ(label.frame().height(), HBCAdCell::textSizeWithContent(content).height);
     const gfx::TextLayout& drawn = label.textLayouts().layout(label.displayedText(), label.layoutDefaults(),
