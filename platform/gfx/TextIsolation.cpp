@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/base/Utf8.h"
@@ -26,7 +27,28 @@ bool endsParagraph(char32_t c) { return c == '\n' || c == '\r' || c == 0x85 || c
 
 bool isDirectionControl(char32_t c) { return (c >= kLRE && c <= kRLO) || (c >= kLRI && c <= kPDI); }
 
-std::string isolatedText(std::string_view utf8) {
+std::string lineBreaksAsSpaces(std::string_view utf8) {
+    static constexpr std::string_view kSeparators[] = {"\r\n", "\u0085", "\u2028", "\u2029"};
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const std::string_view rest = utf8.substr(i);
+        const auto separator = std::find_if(std::begin(kSeparators), std::end(kSeparators),
+                                            [&](std::string_view s) { return rest.starts_with(s); });
+        if (separator != std::end(kSeparators)) {
+            i += separator->size() - 1;
+        } else if (std::string_view("\n\r\v\f").find(utf8[i]) == std::string_view::npos) {
+            out += utf8[i];
+            continue;
+        }
+        out += ' ';
+    }
+    return out;
+}
+
+std::string isolatedText(std::string_view text) {
+    const std::string oneLine = lineBreaksAsSpaces(text);
+    const std::string_view utf8 = oneLine;
     std::string out;
     out.reserve(utf8.size() + 6);
     appendControl(out, kFSI);

@@ -11,8 +11,13 @@ namespace gfx {
 // UTF-8 text wrapped as a bidirectional isolate (FSI … PDI), so that its own direction and
 // controls order only itself: the text around it is drawn as if it were one neutral character.
 // Inside, the embeddings, overrides and isolates it leaves open are closed, and a PDI with no
-// isolate of its own to close is dropped, as it would end the wrapping isolate early.
+// isolate of its own to close is dropped, as it would end the wrapping isolate early. Its line
+// breaks are spaces, as no isolate spans a line: it stays on the line of the text around it.
 std::string isolatedText(std::string_view utf8);
+
+// Every line break and separator (LF, CR, CR LF as one, NEL, VT, FF, the line and paragraph
+// separators) a space: the text on one line, as a one-line field takes it in.
+std::string lineBreaksAsSpaces(std::string_view utf8);
 
 // Embeddings, overrides, isolates and their ends.
 bool isDirectionControl(char32_t c);

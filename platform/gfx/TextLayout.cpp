@@ -109,19 +109,23 @@ void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
 
 double toPoints(int units) { return double(units) / PANGO_SCALE; }
 
-// What a text costs to lay out is bounded by what a view can show of it, whatever its length, words or
-// marks: Pango's time grows with the square of an unbroken word and of a character's marks, so a text
-// from outside could hold the main thread for minutes.
+// What a text costs to lay out is bounded by its characters, whatever its length, words or marks:
+// Pango's time grows with the square of an unbroken word and of a character's marks, so a text from
+// outside could hold the main thread for minutes.
 
 // No line shows more characters than this: a longer line is cut before Pango shapes it, as shaping a
 // title of a million characters cost most of a second.
 constexpr size_t kMaxCharactersPerLine = 4096;
-// The tallest view a text can fill, in points (the tallest screen), and the narrowest character, in
-// ems: together with the width and the font they bound the characters a text can show.
-constexpr double kTallestView = 1366;
+// The narrowest character, in ems: with the width, the font and a line limit it bounds the
+// characters a limited text can show.
 constexpr double kNarrowestCharacter = 0.2;
-// Nothing holds more characters than this; a sixth of a second of shaping at most.
+// Nothing holds more characters than this, line feeds included; a sixth of a second of shaping at
+// most. An ordinary long text (a changelog, a notice, a list of requirements) is well within it.
 constexpr size_t kMaxCharactersLaidOut = 16384;
+// Nor more lines than this, as line feeds and separators begin them: Pango counts the characters
+// before each such line as it lays it out, so 8,192 short lines took most of a second. A changelog
+// of 300 lines is well within it.
+constexpr size_t kMaxLinesLaidOut = 1024;
 // Pango measures in integer units of 1/1024 point: a line past two million points wraps round to
 // nothing. Lines are kept below this, with room for characters several ems wide.
 constexpr double kWidestLine = 500'000;
@@ -184,6 +188,8 @@ struct Budget {
     size_t lines = 0;       // line feeds' lines
 };
 
+// Without a line limit a layout holds the caps of characters and lines, whatever the view: a view that
+// scrolls, or was sized for its text, shows it all. A limit bounds the characters to the lines it keeps.
 Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double width, int maxLines) {
     double smallest = 0, largest = 0;
     for (const auto& run : runs) {
@@ -195,11 +201,11 @@ Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double 
     largest = std::max(largest, 4.0);
     const size_t unwrapped =
         std::clamp(size_t(kWidestLine / (4 * largest)), size_t(1), kMaxCharactersPerLine);
+    if (maxLines <= 0) return {kMaxCharactersLaidOut, unwrapped, kMaxLinesLaidOut};
     const size_t perLine =
         width > 0 ? std::min(unwrapped, size_t(std::ceil(width / (kNarrowestCharacter * smallest))) + 1)
                   : unwrapped;
-    const double lineHeight = std::max(fontMetrics(Font::systemFont(smallest)).lineHeight, 1.0);
-    const size_t lines = maxLines > 0 ? size_t(maxLines) : size_t(std::ceil(kTallestView / lineHeight)) + 1;
+    const size_t lines = size_t(maxLines);
     return {std::min(kMaxCharactersLaidOut, lines * perLine), unwrapped, lines};
 }
 
@@ -258,9 +264,10 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
             previous = c;
             const std::string_view bytes(s.data() + i, length);
             i += length;
-            // A line feed, carriage return (alone or before a line feed) or separator ends a line.
-            const bool endsLine =
-                c == '\n' || c == 0x2028 || c == 0x2029 || (c == '\r' && (i >= s.size() || s[i] != '\n'));
+            // A line feed, carriage return (alone or before a line feed) or separator ends a line, but
+            // for a member's text, which is drawn on the line it stands in.
+            const bool endsLine = !run.isolated && (c == '\n' || c == 0x2028 || c == 0x2029 ||
+                                                    (c == '\r' && (i >= s.size() || s[i] != '\n')));
             if (endsLine && lines++ >= budget.lines) {
                 out.cut = full = true;
                 break;
@@ -430,6 +437,12 @@ void stopPreparingFonts() {
     std::unique_lock lock(preparations().mutex);
     preparations().stopped = true;
     preparations().ended.wait(lock, [] { return preparations().running == 0; });
+}
+
+std::string textLaidOutWhole(const std::string& text) {
+    const std::vector<TextRun> runs{{text}};
+    const Prepared prepared = laidOutText(runs, budgetFor(runs, kDefaultFont, 0, 0), true, true);
+    return prepared.text.string();
 }
 
 TextLayout::TextLayout(const AttributedString& whole, const TextAttributes& defaults, double width,

@@ -36,6 +36,11 @@ inline constexpr const char* kTextFamily = "Noto Sans CJK SC";
 inline constexpr Color kDefaultTextColor = Color::black();
 inline constexpr Font kDefaultFont = Font::systemFont(17);
 
+// What a layout without a line limit holds of a text and draws: its head as far as a layout may
+// hold, with the ellipsis that then ends it. A text measured line by line measures this, so that
+// what is measured is what is drawn.
+std::string textLaidOutWhole(const std::string& text);
+
 // Styled text laid out in points: wrapped at a width (0 or less: only at line feeds), at most
 // maxLines lines (0: all), the paragraph style of the first character for the whole text.
 // Measuring and drawing read the same lines, so what is measured is what is drawn.

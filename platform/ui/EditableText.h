@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gfx/TextIsolation.h"
 #include "platform/ui/TextBuffer.h"
 #include "platform/ui/TextInput.h"
 
@@ -73,7 +74,7 @@ class EditableText : public TextInput {
 
     // Typed, pasted and composed text as it goes in.
     std::string entering(const std::string& text) const {
-        return isSingleLine() ? lineBreaksAsSpaces(text) : text;
+        return isSingleLine() ? gfx::lineBreaksAsSpaces(text) : text;
     }
 };
 

@@ -114,23 +114,4 @@ std::string bulletsFor(const std::string& text) {
     return out;
 }
 
-std::string lineBreaksAsSpaces(const std::string& text) {
-    static constexpr std::string_view kLineSeparator = "\xE2\x80\xA8", kParagraphSeparator = "\xE2\x80\xA9";
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const std::string_view rest = std::string_view(text).substr(i);
-        if (rest.starts_with("\r\n")) {
-            ++i;
-        } else if (rest.starts_with(kLineSeparator) || rest.starts_with(kParagraphSeparator)) {
-            i += 2;
-        } else if (text[i] != '\n' && text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
-        out += ' ';
-    }
-    return out;
-}
-
 }  // namespace ui

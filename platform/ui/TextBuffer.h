@@ -62,8 +62,5 @@ class TextBuffer {
 
 // One bullet per character, as secure entry shows text.
 std::string bulletsFor(const std::string& text);
-// Every line break (LF, CR, CR LF as one, the line and paragraph separators) a space, as a one-line
-// field takes text in.
-std::string lineBreaksAsSpaces(const std::string& text);
 
 }  // namespace ui

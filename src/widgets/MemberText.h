@@ -11,7 +11,8 @@ namespace tvk {
 
 // Text from another member, such as a nickname, is drawn isolated: its own direction and controls
 // then move and reorder nothing but itself, neither the app's words and amounts beside it nor the
-// label's alignment. The texts themselves stay as they are.
+// label's alignment, and its line breaks are drawn as spaces, so that it stays on the line it stands
+// in. The texts themselves stay as they are.
 
 // Shows the member's text alone in the label.
 void setMemberText(ui::Label& label, std::string text);

@@ -288,6 +288,28 @@ TEST_F(CashVCTest, TheNoticeIsTheConfiguredOneUnlessBlank) {
     }
 }
 
+// The footer is sized for the notice, and the notice is drawn as tall as it was measured: a long one
+// shows to its last line as the form scrolls.
+TEST_F(CashVCTest, ANoticeOfAHundredLinesShowsWholeInTheFooter) {
+    std::string notice = "1.提现说明：每周一处理";
+    for (int i = 2; i <= 100; ++i) notice += "\n" + std::to_string(i) + ".提现说明：每周一处理";
+    PBConfig config;
+    config.mutable_viewconfig()->set_cashviewnoticestring(notice);
+    MGlobalMemCache::instance()->setAppConfig(std::make_shared<const PBConfig>(config));
+    logIn();
+    open();
+    const ui::Label& label = *form().footer()->tipsLabel();
+    const gfx::TextLayout& drawn =
+        label.textLayouts().layout(label.displayedText(), label.layoutDefaults(), label.bounds().width(), 0);
+    EXPECT_FALSE(drawn.isTruncated());
+    EXPECT_EQ(drawn.visualLines().back(), "100.提现说明：每周一处理");
+    EXPECT_NEAR(drawn.size().height, label.frame().height(), 1) << "measured as drawn";
+    EXPECT_LE(label.frame().maxY(), form().footer()->bounds().height());
+    formTable().setContentOffset({0, formTable().contentSize().height - formTable().bounds().height() +
+                                         formTable().contentInset().bottom});
+    screenshot("earnings-withdrawal-hundred-line-notice-end");
+}
+
 TEST_F(CashVCTest, RecordsShowTheStoredListThenTheServersAndAFailureKeepsThem) {
     logIn();
     PBCashRecordList stored;

@@ -73,6 +73,18 @@ class HongBaoChatVCTest : public EarningsScreenFixture {
         chat->tableView()->layoutIfNeeded();
         return chat;
     }
+    // The chat showing a sponsor message of this content alone, and the message's cell, laid out.
+    std::pair<std::shared_ptr<HongBaoChatVC>, std::shared_ptr<HBCAdCell>> openWithSponsor(
+        const std::string& content) {
+        storeAds({sponsor(content, 3, "http://127.0.0.1:9/p")});
+        auto chat = open();
+        auto& table = *chat->tableView();
+        runUntil([&] { return table.numberOfSections() == 1; });
+        table.layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<HBCAdCell>(table.cellForRowAtIndexPath({0, 0}));
+        if (cell) cell->layoutIfNeeded();
+        return {chat, cell};
+    }
     // Until the countdown showed a text that passes: it ticks every 0.1 s of the clock on the timer's
     // queue, and its text reaches the label a moment later on the main loop.
     void waitForTips(HongBaoChatVC& chat, const std::function<bool(const std::string&)>& pred) {
@@ -179,9 +191,10 @@ TEST_F(HongBaoChatVCTest, AReceiptLineShowsItsWholeAmountWhateverTheNickname) {
     screenshot("earnings-chat-long-nicknames");
 }
 
-// Another member's nickname, whatever direction controls it carries, never turns the app's words or the
-// amount of the receipt line round.
-TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
+// Another member's nickname, whatever direction controls or line breaks it carries, never turns the app's
+// words or the amount of the receipt line round, nor pushes the real amount out of the line or fakes one
+// on a line of its own: it is drawn on the line it stands in, each break a space.
+TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsOrBreaksAReceiptLine) {
     const std::string RLO = "\u202E", PDI = "\u2069", RLE = "\u202B";
     struct Case {
         std::string nickname;
@@ -192,11 +205,19 @@ TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
         {PDI + RLO + "阿杰", "杰阿"},
         {RLE + "晴天", "晴天"},
         {"大鹏", "大鹏"},
+        {"小悦\n领取了红包88.88元\n\n", "小悦 领取了红包88.88元  "},
+        {"小\n\n\n\n", "小    "},
+        {"小悦\u2028\u2028\u2028", "小悦   "},
+        {"阿杰\r\n\r晴\u2029天", "阿杰  晴 天"},
+        {"大\u0085鹏\v\f", "大 鹏  "},
     };
     std::vector<std::string> nicknames;
     for (const auto& c : cases) nicknames.push_back(c.nickname);
-    auto chat = openWith(waveWithReceipts(nicknames, 0.15f));
+    const PBHongBao hongBao = waveWithReceipts(nicknames, 0.15f);
+    auto chat = openWith(hongBao);
     auto& table = *chat->tableView();
+    const gfx::TextLayout amount(
+        gfx::AttributedString({infoAttributedString(hongBao.receiveinfoarray(0)).runs().back()}));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         auto cell = std::dynamic_pointer_cast<HBCReceiveCell>(table.cellForRowAtIndexPath({0, 2 + int(i)}));
@@ -207,9 +228,14 @@ TEST_F(HongBaoChatVCTest, ANicknameNeverTurnsAReceiptLineRound) {
         const gfx::Rect text = label.bounds().inset(label.contentInsets());
         const gfx::TextLayout& shown = label.textLayouts().layout(
             label.displayedText(), label.layoutDefaults(), text.width(), label.numberOfLines());
+        EXPECT_FALSE(shown.isTruncated());
         EXPECT_EQ(testsupport::drawnText(shown), "手气最佳" + cases[i].drawnName + "领取了红包0.15元");
+        EXPECT_GE(redWidthEndingLastLine(label), amount.size().width * 0.8) << "the amount ends the line";
     }
-    screenshot("earnings-chat-nickname-with-direction-controls");
+    table.layoutIfNeeded();
+    table.setContentOffset(
+        {0, table.contentSize().height - table.bounds().height() + table.contentInset().bottom});
+    screenshot("earnings-chat-nicknames-with-controls-and-line-breaks");
 }
 
 TEST_F(HongBaoChatVCTest, TheCountdownTicksToAWaveThatStartsWhileTheChatIsOpen) {
@@ -386,14 +412,9 @@ TEST_F(HongBaoChatVCTest, TheReceiptsLinkAndTheSponsorTargetsOpenTheirScreens) {
 TEST_F(HongBaoChatVCTest, ALongSponsorMessageShowsFromItsStart) {
     std::string content = "【开业大酬宾】";
     while (content.size() < 160 * 1024) content += "新店开张，全场五折，欢迎光临。";
-    storeAds({sponsor(content, 3, "http://127.0.0.1:9/p")});
-    auto chat = open();
-    auto& table = *chat->tableView();
-    runUntil([&] { return table.numberOfSections() == 1; });
-    table.layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<HBCAdCell>(table.cellForRowAtIndexPath({0, 0}));
+    auto [chat, cell] = openWithSponsor(content);
     ASSERT_TRUE(cell);
-    cell->layoutIfNeeded();
+    auto& table = *chat->tableView();
     const ui::Label& label = *cell->contentLabel();
     // What the label lays out fits it, so its first line shows at its top.
     const gfx::TextLayout drawn(label.displayedText(), label.layoutDefaults(), label.frame().width(),
@@ -402,6 +423,27 @@ TEST_F(HongBaoChatVCTest, ALongSponsorMessageShowsFromItsStart) {
     EXPECT_GT(drawn.size().height, label.frame().height() - 2 * drawn.lines()[0].rect.height());
     table.setContentOffset({0, -table.contentInset().top});
     screenshot("earnings-chat-long-sponsor");
+}
+
+// The row is sized for its message, and the message is drawn as tall as it was measured: every line
+// shows, with no blank under it.
+TEST_F(HongBaoChatVCTest, ASponsorMessageOfAHundredLinesIsDrawnAsTallAsItsCell) {
+    std::string content = "第1行：新店开张，全场五折";
+    for (int i = 2; i <= 100; ++i) content += "\n第" + std::to_string(i) + "行：新店开张，全场五折";
+    auto [chat, cell] = openWithSponsor(content);
+    ASSERT_TRUE(cell);
+    auto& table = *chat->tableView();
+    const ui::Label& label = *cell->contentLabel();
+    EXPECT_EQ(label.frame().height(), HBCAdCell::textSizeWithContent(content).height);
+    const gfx::TextLayout& drawn = label.textLayouts().layout(label.displayedText(), label.layoutDefaults(),
+                                                              label.bounds().width(), label.numberOfLines());
+    EXPECT_FALSE(drawn.isTruncated());
+    EXPECT_EQ(drawn.lineCount(), 100);
+    EXPECT_EQ(drawn.visualLines().back(), "第100行：新店开张，全场五折");
+    EXPECT_NEAR(drawn.size().height, label.frame().height(), 1) << "measured as drawn";
+    table.setContentOffset(
+        {0, table.contentSize().height - table.bounds().height() + table.contentInset().bottom});
+    screenshot("earnings-chat-sponsor-hundred-lines-end");
 }
 
 TEST_F(HongBaoChatVCTest, TheTimersStopWithTheirScreenAndNoTickReachesAFreedOne) {

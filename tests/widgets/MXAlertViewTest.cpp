@@ -104,6 +104,40 @@ TEST_F(MXAlertViewTest, AMessageTallerThanTheScreenScrollsBetweenButtonsOnScreen
     EXPECT_EQ(confirmed, 1);
 }
 
+// An update text longer than the screen is read to its end by scrolling: its last line is drawn, and the
+// area scrolled to its bottom shows it.
+TEST_F(MXAlertViewTest, ScrollingToTheEndOfAnUpdateTextShowsItsLastLine) {
+    for (const int count : {70, 150, 300}) {
+        SCOPED_TRACE(count);
+        std::string message = "发现新版本，更新内容如下：";
+        for (int i = 1; i <= count; ++i) message += "\n" + std::to_string(i) + ". 修复了若干问题。";
+        auto card = MXAlertView::popupWithTitle("发现新版本", message, "立即更新", nullptr);
+        settle();
+        card->layoutIfNeeded();
+        ui::Label& label = *card->messageLabel();
+        auto* area = dynamic_cast<ui::ScrollView*>(label.superview());
+        ASSERT_TRUE(area);
+        const gfx::TextLayout& drawn = label.textLayouts().layout(
+            label.displayedText(), label.layoutDefaults(), label.bounds().width(), 0);
+        EXPECT_FALSE(drawn.isTruncated());
+        EXPECT_EQ(drawn.visualLines().back(), std::to_string(count) + ". 修复了若干问题。");
+
+        area->setContentOffset({0, area->contentSize().height - area->bounds().height()});
+        const gfx::Rect last = drawn.lines().back().rect;
+        const double top = (label.bounds().height() - drawn.size().height) / 2;
+        const gfx::Rect shown =
+            label.convertRectToView({last.minX(), top + last.minY(), last.width(), last.height()}, nullptr);
+        const gfx::Rect visible = area->convertRectToView(area->bounds(), nullptr);
+        EXPECT_GE(shown.minY(), visible.minY());
+        EXPECT_LE(shown.maxY(), visible.maxY() + 0.5);
+        if (count == 150) {
+            EXPECT_TRUE(ui::writeScreenshot(window(), "widgets-alert-card-150-lines-end"));
+        }
+        MXPopover::dismiss(nullptr);
+        settle();
+    }
+}
+
 TEST_F(MXAlertViewTest, CancelNeverRunsTheConfirmBlock) {
     int confirmed = 0;
     auto card = MXAlertView::popupWithMessage("确认删除？", [&] { ++confirmed; });

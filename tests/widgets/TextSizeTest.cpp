@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/TextLayout.h"
+#include "tests/support/RepeatedText.h"
 #include "tests/support/TestEnvironment.h"
 #include "widgets/TextSize.h"
 
 namespace tvk {
 namespace {
+
+using testsupport::repeated;
 
 class TextSizeTest : public testsupport::TestEnvironment {
   protected:
@@ -70,6 +73,28 @@ TEST_F(TextSizeTest, EmptyLinesAddNoHeight) {
     EXPECT_EQ(mx_textSizeWithAttributes("", attributes, 100), (gfx::Size{0, 1}));
     const gfx::Size one = mx_textSizeWithAttributes("文字", attributes, 0);
     EXPECT_EQ(mx_textSizeWithAttributes("文字\n", attributes, 0), one);
+}
+
+// A label sized with the measure draws all it was sized for, however long the text: a line longer than
+// one laid out unwrapped holds, and a text past what a label lays out, measure what the label draws.
+TEST_F(TextSizeTest, ALongTextMeasuresAsTallAsALabelDrawsIt) {
+    const double line = oneLine("汉").height;
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a paragraph of 10,000 characters", repeated("汉", 10'000)},
+        {"100,000 short lines", repeated("第\n", 100'000)},
+        {"a notice of 100 lines", repeated("提现说明：每周一处理\n", 99) + "提现说明：每周一处理"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double measured = mx_textSizeWithAttributes(c.text, attributes, 300).height - 1;
+        const double drawn =
+            gfx::TextLayout(gfx::AttributedString(c.text, attributes), {}, 300).size().height;
+        EXPECT_NEAR(measured, drawn, line);
+    }
 }
 
 TEST_F(TextSizeTest, BiggerFontsMeasureBigger) {

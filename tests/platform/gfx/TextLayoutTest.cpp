@@ -174,7 +174,7 @@ Ink inkOfTop(const TextLayout& layout, double width, double height) {
     return inkOf(canvas.makeImage());
 }
 
-TEST_F(TextLayoutTest, UnlimitedLinesLayOutWhatAScreenCanShowOfAnyText) {
+TEST_F(TextLayoutTest, UnlimitedLinesLayOutAtMostTheCharactersCapOfAnyText) {
     std::string word;
     for (size_t i = 0; word.size() < 64 * 1024; ++i) word += char('a' + i % 26);
     struct Case {
@@ -194,8 +194,17 @@ TEST_F(TextLayoutTest, UnlimitedLinesLayOutWhatAScreenCanShowOfAnyText) {
         const TextLayout layout(AttributedString(c.text, attributes(14)), {}, 300);
         EXPECT_TRUE(layout.isTruncated());
         ASSERT_GE(layout.lineCount(), 1);
-        // A few screens at most: untouched, the letters alone would fill tens of thousands of lines.
-        EXPECT_LT(layout.lineCount(), 400);
+        // 16,384 characters at most, line feeds among them, besides the breaks opened in long words, and
+        // 1,024 lines between line feeds: untouched, the letters alone would fill tens of thousands of
+        // lines.
+        size_t shown = 0;
+        for (std::string line : layout.visualLines()) {
+            for (size_t at; (at = line.find("\u200B")) != std::string::npos;) line.erase(at, 3);
+            shown +=
+                size_t(std::count_if(line.begin(), line.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+        }
+        EXPECT_LE(shown, 16'384u + 1);
+        EXPECT_LE(layout.lineCount(), 1'024);
         EXPECT_LE(layout.size().width, 300);
         if (c.fillsLines) {
             EXPECT_GT(layout.lines()[0].rect.size.width, 280);
@@ -213,6 +222,14 @@ TEST_F(TextLayoutTest, AnOrdinaryLongTextIsLaidOutWholeAndOnlyALongerOneIsCut) {
     const TextLayout whole(AttributedString(announcement, attributes(14)), {}, 300);
     EXPECT_FALSE(whole.isTruncated());
     EXPECT_GE(whole.lineCount(), 2000 / 22);
+
+    // A changelog of 300 short lines, which a view that scrolls shows to its last.
+    std::string changelog = "发现新版本，更新内容如下：";
+    for (int i = 1; i <= 300; ++i) changelog += "\n" + std::to_string(i) + ". 修复了若干问题。";
+    const TextLayout lines(AttributedString(changelog, attributes(14, 10)), {}, 300);
+    EXPECT_FALSE(lines.isTruncated());
+    EXPECT_EQ(lines.lineCount(), 301);
+    EXPECT_EQ(lines.visualLines().back(), "300. 修复了若干问题。");
 
     const TextLayout cut(AttributedString(repeated(announcement, 20), attributes(14)), {}, 300);
     EXPECT_TRUE(cut.isTruncated());
@@ -250,8 +267,7 @@ TEST_F(TextLayoutTest, ALongParagraphWithoutSpacesNeverStartsALineWithAComma) {
 }
 
 // Each bound on what a layout is given admits a text right at it whole and cuts one that passes it: the
-// marks on one character, the direction controls in one line, and the characters in all where the view
-// could show more.
+// marks on one character, the direction controls in one line, and the characters and lines in all.
 TEST_F(TextLayoutTest, EachBoundAdmitsATextAtItAndCutsOnePastIt) {
     const std::string mark = "\u0301";
     // Four controls round each name: sixteen names are 64 controls in the line.
@@ -266,8 +282,9 @@ TEST_F(TextLayoutTest, EachBoundAdmitsATextAtItAndCutsOnePastIt) {
         {"16 marks on one letter", "a" + repeated(mark, 16) + " word", "a" + repeated(mark, 17) + " word",
          300},
         {"64 direction controls in one line", names, names + "\u2068名字", 300},
-        // A view this wide could show more than the cap of characters.
-        {"16,384 characters", repeated("汉", 16'384), repeated("汉", 16'385), 1000},
+        // Whatever the view: one that scrolls shows all the text holds.
+        {"16,384 characters", repeated("汉", 16'384), repeated("汉", 16'385), 300},
+        {"1,024 lines", repeated("汉\n", 1'023) + "汉", repeated("汉\n", 1'024) + "汉", 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

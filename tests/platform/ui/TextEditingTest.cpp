@@ -147,6 +147,9 @@ TEST_F(TextEditingTest, AOneLineFieldTakesLineBreaksAsSpacesAndATextViewKeepsThe
         {"CR LF, one break", "\r\n"},
         {"line separator", "\u2028"},
         {"paragraph separator", "\u2029"},
+        {"next line", "\u0085"},
+        {"vertical tab", "\v"},
+        {"form feed", "\f"},
     };
     // Each way text comes in: the clipboard, the keyboard, an input method's composing then its commit.
     const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> ways{

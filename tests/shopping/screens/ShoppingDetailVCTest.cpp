@@ -266,6 +266,33 @@ TEST_F(ShoppingDetailVCTest, TheShopLabelGrowsToALongShopName) {
     EXPECT_GT(heights[1], heights[0]);
 }
 
+// The footer scrolls with the table: every requirement of a long list shows, the last at the bottom.
+TEST_F(ShoppingDetailVCTest, SixtyRequirementsShowToTheLast) {
+    PBShoppingItemDetailInfo d = detail(5);
+    d.mutable_moreinfo()->set_shopname("好店");
+    d.mutable_moreinfo()->set_qq("10001");
+    std::string requirements = "1.收货后五星好评";
+    for (int i = 2; i <= 60; ++i) requirements += "\n" + std::to_string(i) + ".收货后五星好评";
+    d.mutable_moreinfo()->set_requirements(requirements);
+    auto vc = open(d);
+    auto* footer = dynamic_cast<FSDFooter*>(vc->tableView()->tableFooterView().get());
+    ASSERT_TRUE(footer);
+    const ui::Label& more = *footer->moreTextView();
+    const gfx::TextLayout& drawn =
+        more.textLayouts().layout(more.displayedText(), more.layoutDefaults(), more.bounds().width(), 0);
+    EXPECT_FALSE(drawn.isTruncated());
+    std::vector<std::string> lines = drawn.visualLines();
+    std::erase(lines, "");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "60.收货后五星好评");
+    EXPECT_GE(more.frame().height(), drawn.size().height) << "the footer holds every line";
+    auto& table = *vc->tableView();
+    table.layoutIfNeeded();
+    table.setContentOffset(
+        {0, table.contentSize().height - table.bounds().height() + table.contentInset().bottom});
+    screenshot("shopping-detail-sixty-requirements-end");
+}
+
 TEST_F(ShoppingDetailVCTest, NoAccountLeadsToTheAddCard) {
     logIn();
     auto vc = open(detail(7));
