@@ -109,9 +109,9 @@ void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
 
 double toPoints(int units) { return double(units) / PANGO_SCALE; }
 
-// What a text costs to lay out is bounded by what a view can show of it, whatever its length, words or
-// marks: Pango's time grows with the square of an unbroken word and of a character's marks, so a text
-// from outside could hold the main thread for minutes.
+// What a text costs to lay out is bounded by what a view can show of it, whatever its length, words,
+// marks or joiners: Pango's time grows with the square of an unbroken word and of a character's marks
+// or joined sequence, so a text from outside could hold the main thread for minutes.
 
 // No line shows more characters than this: a longer line is cut before Pango shapes it, as shaping a
 // title of a million characters cost most of a second.
