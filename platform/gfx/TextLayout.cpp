@@ -133,9 +133,9 @@ constexpr size_t kLongestUnbrokenRun = 256;
 // Marks stacked on one character past this are not drawn: they cost the square of their number and
 // pile up off the line anyway.
 constexpr size_t kMaxMarksPerCharacter = 16;
-// The most code points, marks aside, that a person sees as one character: the longest emoji sequences,
-// a kiss or a couple of two people of given skin tones, are ten. Past that, each code point joined on
-// is a character of its own, counted, cut and broken before as one.
+// The most code points, marks aside (they have their own bound), that a person sees as one character:
+// the longest emoji sequence, a kiss of two people of given skin tones, is ten. Past that, each code
+// point joined on is a character of its own, counted, cut and broken before as one.
 constexpr size_t kLongestCharacter = 10;
 
 // Direction controls past this many in one line are not followed: each level of embedding costs
