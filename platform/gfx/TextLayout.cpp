@@ -657,7 +657,7 @@ void TextLayout::draw(Canvas& canvas, Point origin) const {
 
 TextLayout::Work TextLayout::work() const {
     Work out;
-    if (!impl_) return out;
+    if (!impl_ || !impl_->layout) return out;
     std::lock_guard lock(textMutex());
     int count = 0;
     const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(impl_->layout, &count);

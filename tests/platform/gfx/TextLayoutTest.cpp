@@ -482,6 +482,7 @@ TEST_F(TextLayoutTest, EmptyTextHasNoSize) {
     const TextLayout layout{AttributedString()};
     EXPECT_EQ(layout.size(), gfx::Size{});
     EXPECT_EQ(layout.lineCount(), 0);
+    EXPECT_EQ(layout.work().codePoints, 0u);
 }
 
 TEST_F(TextLayoutTest, FontMetricsAreOrdered) {
