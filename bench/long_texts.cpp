@@ -1,8 +1,9 @@
 // Long texts from outside, each beside an ordinary one doing the same work: a label with unlimited
 // lines laying out a hostile text (a 64 KiB word, a megabyte of one letter, 100,000 embedding controls,
-// 100,000 marks on one letter) beside a 2,000-character announcement; the update alert's message of
-// 160 KiB fitted and drawn; and a one-line field holding a megabyte: a click in it, typing at its end
-// and in its middle, and drawing it, beside the same on a field of one line's text.
+// 100,000 marks on one letter, chains of 100,000 characters joined by ZWJ) beside a 2,000-character
+// announcement; the update alert's message of 160 KiB fitted and drawn; and a one-line field holding a
+// megabyte: a click in it, typing at its end and in its middle, and drawing it, beside the same on a
+// field of one line's text.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -33,16 +34,27 @@ std::string hostileText(int which) {
             return std::string(1'000'000, 'a');
         case 2:
             return repeated("\u202Ba\u202Aa", 100'000);
-        default: {
+        case 3: {
             std::string marked = "a";
             marked += repeated("\u0301", 100'000);
             return marked;
         }
+        case 4:
+            return repeated("文\u200D", 100'000);
+        case 5:
+            return repeated("a\u200D", 100'000);
+        default:
+            return repeated("\U0001F468\u200D", 100'000);
     }
 }
 
-const char* kHostileNames[] = {"64 KiB word", "1 MB of one letter", "100,000 RLE/LRE pairs around letters",
-                               "100,000 marks on one letter"};
+const char* kHostileNames[] = {"64 KiB word",
+                               "1 MB of one letter",
+                               "100,000 RLE/LRE pairs around letters",
+                               "100,000 marks on one letter",
+                               "100,000 ideographs joined by ZWJ",
+                               "100,000 letters joined by ZWJ",
+                               "100,000 emoji joined by ZWJ"};
 
 gfx::TextAttributes labelAttributes() {
     return {gfx::Font::systemFont(14), gfx::Color::black(), gfx::ParagraphStyle{}};
@@ -57,7 +69,7 @@ void BM_UnlimitedLabel_Project(benchmark::State& state) {
         benchmark::DoNotOptimize(layout.size());
     }
 }
-BENCHMARK(BM_UnlimitedLabel_Project)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnlimitedLabel_Project)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnlimitedLabel_Bare(benchmark::State& state) {
     const gfx::AttributedString text(repeated("系统公告：请及时更新到最新版本。", 125), labelAttributes());

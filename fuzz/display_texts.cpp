@@ -1,7 +1,9 @@
 // The display-text helpers over server records: the first byte picks a record type, the rest is
 // the record as the server sends it; every helper of that type runs on it. The last type is a label's
-// text as it comes, a member's name in it, laid out and drawn in any number of lines.
+// text as it comes, a member's name in it, laid out and drawn in any number of lines, in a time
+// bounded by its benchmark.
 #include <cmath>
+#include <ctime>
 #include <functional>
 
 #include "accounts/MemberDisplayTexts.h"
@@ -18,13 +20,21 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "shopping/ShoppingDisplayTexts.h"
+#include "tests/support/RepeatedText.h"
 #include "widgets/MemberText.h"
 
 namespace {
 
 using namespace tvk;
+using testsupport::repeated;
 
 using Reader = std::function<void(const base::Bytes&)>;
+
+// The most processor time a label's text may take to be measured, laid out and drawn here. The
+// heaviest texts of bench/long_texts take about 60 ms of it optimised, and the sanitizers make this
+// build about ten times slower: a text past this costs more than any known, as texts joined by ZWJ
+// once cost minutes. Processor time, so that a busy machine fails nothing.
+constexpr double kLongestLayoutSeconds = 2;
 
 template <class Message>
 Reader texts(std::function<void(const Message&)> show) {
@@ -100,6 +110,7 @@ const std::vector<Reader>& readers() {
             gfx::AttributedString text(std::string(words) + std::string(name) + std::string(after));
             markMemberText(text, base::utf16Length(words), name);
 
+            const std::clock_t started = std::clock();
             ui::Label label;
             label.setNumberOfLines(lines);
             label.setLineBreakMode(gfx::LineBreakMode(shape / 4 % 6));
@@ -118,6 +129,7 @@ const std::vector<Reader>& readers() {
             layout.isSameLaidOutIn(width);
             gfx::Canvas canvas({32, 32});
             layout.draw(canvas, {-width / 4, -fit.height / 2});
+            if (double(std::clock() - started) / CLOCKS_PER_SEC > kLongestLayoutSeconds) std::abort();
 
             ui::TextField field(gfx::Rect{0, 0, width, 44});
             field.setText(std::string(rest));
@@ -156,7 +168,8 @@ std::vector<base::Bytes> fuzz::seeds() {
     detail.mutable_baseinfo()->set_price(19.9);
     const double when = 1773540000.0;
     // Labels: all lines at 300 points with a right-to-left name that leaves an override open; all
-    // lines unwrapped, longer than any line shows; two lines of many, truncated in the middle.
+    // lines unwrapped, longer than any line shows; two lines of many, truncated in the middle; a chain
+    // of ideographs joined by ZWJ.
     const auto label = [](uint8_t shape, uint8_t width, const std::string& text) {
         return base::Bytes{char(16), char(shape), char(width)} + text;
     };
@@ -170,7 +183,9 @@ std::vector<base::Bytes> fuzz::seeds() {
                 "yyyy-MM-dd E a",
             label(0, 150, std::string("恭喜 ") + '\0' + "שלום\u202E abc" + '\0' + " 领取了红包 1.50 元"),
             label(0, 0, std::string(6000, 'x') + '\0' + "名字" + '\0' + std::string(20000, 'y')),
-            label(2 + 4 * 5, 60, many + '\0' + "\u2067name" + '\0' + many)};
+            label(2 + 4 * 5, 60, many + '\0' + "\u2067name" + '\0' + many),
+            label(0, 150,
+                  repeated("文\u200D", 2000) + '\0' + "\U0001F468\u200D\U0001F469\u200D\U0001F467" + '\0')};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -109,9 +109,9 @@ void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
 
 double toPoints(int units) { return double(units) / PANGO_SCALE; }
 
-// What a text costs to lay out is bounded by its characters, whatever its length, words or marks:
-// Pango's time grows with the square of an unbroken word and of a character's marks, so a text from
-// outside could hold the main thread for minutes.
+// What a text costs to lay out is bounded by its characters, whatever its length, words, marks or
+// joiners: Pango's time grows with the square of an unbroken word and of a character's marks or joined
+// sequence, so a text from outside could hold the main thread for minutes.
 
 // No line shows more characters than this: a longer line is cut before Pango shapes it, as shaping a
 // title of a million characters cost most of a second.
@@ -129,14 +129,18 @@ constexpr size_t kMaxLinesLaidOut = 1024;
 // Pango measures in integer units of 1/1024 point: a line past two million points wraps round to
 // nothing. Lines are kept below this, with room for characters several ems wide.
 constexpr double kWidestLine = 500'000;
-// An unbroken run longer than this may break between any two characters, as the longest word a line
-// can hold would otherwise be laid out again for each line it fills. A run ends where a line may break
-// in any text: at a space, and beside an ideograph, a kana or a Hangul syllable, as Chinese, Japanese
-// and Korean have no spaces between their words.
+// An unbroken run longer than this many code points may break between any two characters, as the
+// longest word a line can hold would otherwise be laid out again for each line it fills. A run ends
+// wherever the text's own line breaking allows a break: at a space, beside an ideograph, between two
+// Thai words.
 constexpr size_t kLongestUnbrokenRun = 256;
 // Marks stacked on one character past this are not drawn: they cost the square of their number and
 // pile up off the line anyway.
 constexpr size_t kMaxMarksPerCharacter = 16;
+// The most code points, marks aside (they have their own bound), that a person sees as one character:
+// the longest emoji sequence, a kiss of two people of given skin tones, is ten. Past that, each code
+// point joined on is a character of its own, counted, cut and broken before as one.
+constexpr size_t kLongestCharacter = 10;
 
 // Direction controls past this many in one line are not followed: each level of embedding costs
 // every character after it, and no line of ordinary text holds more than a few.
@@ -144,6 +148,7 @@ constexpr size_t kMaxDirectionControlsPerLine = 64;
 
 constexpr const char* kBreakOpportunity = "\u200B";  // zero-width space
 constexpr const char* kEllipsis = "\u2026";
+constexpr const char* kReplacement = "\uFFFD";
 
 size_t characterCount(std::string_view s) {
     return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -211,27 +216,40 @@ Budget budgetFor(const std::vector<TextRun>& runs, const Font& baseFont, double 
 
 bool isRegionalIndicator(gunichar c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
-// Whether a line may break beside `c` wherever it stands (see kLongestUnbrokenRun).
-bool opensBreaks(gunichar c) {
-    if (g_unichar_isspace(c)) return true;
-    switch (g_unichar_break_type(c)) {
-        case G_UNICODE_BREAK_IDEOGRAPHIC:
-        case G_UNICODE_BREAK_CONDITIONAL_JAPANESE_STARTER:
-        case G_UNICODE_BREAK_HANGUL_LV_SYLLABLE:
-        case G_UNICODE_BREAK_HANGUL_LVT_SYLLABLE:
-            return true;
-        default:
+// Where each character of a text begins, read one code point after another.
+class CharacterReader {
+  public:
+    // Whether `c` belongs to the character before it (no break, no cut between them).
+    bool continuesCharacter(gunichar c) {
+        const bool mark = g_unichar_ismark(c);  // variation selectors too
+        const bool joins = c == 0x200D || previous_ == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+                           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x1160 && c <= 0x11FF) ||
+                           (c >= 0xD7B0 && c <= 0xD7FF) || (isRegionalIndicator(c) && indicators_ % 2 == 1);
+        indicators_ = isRegionalIndicator(c) ? indicators_ + 1 : 0;
+        previous_ = c;
+        pastLongest_ = false;
+        if (mark) return true;  // bounded by kMaxMarksPerCharacter
+        if (!joins) {
+            joined_ = 1;
             return false;
+        }
+        if (joined_ >= kLongestCharacter) {
+            pastLongest_ = true;
+            return false;
+        }
+        ++joined_;
+        return true;
     }
-}
+    // Whether the last code point read was joined on past kLongestCharacter. Pango would take it for
+    // part of one character still, which no line can break inside, however long.
+    bool pastLongest() const { return pastLongest_; }
 
-// Whether `c` belongs to the character before it (no break, no cut between them).
-bool continuesCharacter(gunichar previous, gunichar c, size_t indicatorsBefore) {
-    return g_unichar_ismark(c) || c == 0x200D || previous == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
-           (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF) ||
-           (isRegionalIndicator(c) && indicatorsBefore % 2 == 1);
-}
+  private:
+    bool pastLongest_ = false;
+    gunichar previous_ = 0;
+    size_t indicators_ = 0;  // regional indicators in a row, this one included
+    size_t joined_ = 0;      // code points of the character so far, marks aside
+};
 
 // What Pango is given of a text: at most the budget's characters and lines, cut between whole
 // characters (with an ellipsis when `ellipsisWhereCut`), each line at most the budget's line when
@@ -242,12 +260,43 @@ struct Prepared {
     bool cut = false;
 };
 
+// Where a code point of a text stands in its character.
+enum class Place : uint8_t { Continues, Begins, BeginsPastLongest };
+
+// Opens a break before each character of the runs that comes more than kLongestUnbrokenRun code points
+// after the last place the text's own line breaking allows one, and before each one joined on past the
+// longest character. `read` is the runs' code points as read, well-formed, and `places` where each
+// stands.
+void openLongRuns(std::vector<TextRun>& runs, const std::string& read, const std::vector<Place>& places) {
+    const bool joinedPastLongest = std::ranges::find(places, Place::BeginsPastLongest) != places.end();
+    if (places.size() <= kLongestUnbrokenRun && !joinedPastLongest) return;
+    std::vector<PangoLogAttr> attrs(places.size() + 1);
+    pango_get_log_attrs(read.data(), int(read.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
+                        int(attrs.size()));
+    size_t at = 0, unbroken = 0;
+    for (auto& run : runs) {
+        std::string opened;
+        for (size_t i = 0; i < run.text.size(); ++at) {
+            const size_t length = base::decodeUtf8(run.text, i).length;
+            if (attrs[at].is_line_break || attrs[at].is_mandatory_break) unbroken = 0;
+            const bool opens = ++unbroken > kLongestUnbrokenRun ? places[at] != Place::Continues
+                                                                : places[at] == Place::BeginsPastLongest;
+            if (opens) opened += kBreakOpportunity;
+            opened.append(run.text, i, length);
+            i += length;
+        }
+        run.text = std::move(opened);
+    }
+}
+
 Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, bool wraps,
                      bool ellipsisWhereCut) {
     Prepared out;
     std::vector<TextRun> kept;
-    size_t characters = 0, lines = 1, inLine = 0, unbroken = 0, marks = 0, indicators = 0, controls = 0;
-    gunichar previous = 0;
+    size_t characters = 0, lines = 1, inLine = 0, marks = 0, controls = 0;
+    CharacterReader reader;
+    std::string read;
+    std::vector<Place> places;
     bool full = false;
     for (const auto& run : runs) {
         TextRun piece = run;
@@ -255,13 +304,11 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
         const std::string& s = run.text;
         size_t i = 0;
         while (i < s.size()) {
-            const base::Utf8Char read = base::decodeUtf8(s, i);
-            const size_t length = read.length;
+            const base::Utf8Char decoded = base::decodeUtf8(s, i);
+            const size_t length = decoded.length;
             // A malformed byte is one character of its own.
-            const gunichar c = read.valid ? read.codePoint : 0xFFFD;
-            const bool continues = continuesCharacter(previous, c, indicators);
-            indicators = isRegionalIndicator(c) ? indicators + 1 : 0;
-            previous = c;
+            const gunichar c = decoded.valid ? decoded.codePoint : 0xFFFD;
+            const bool continues = reader.continuesCharacter(c);
             const std::string_view bytes(s.data() + i, length);
             i += length;
             // A line feed, carriage return (alone or before a line feed) or separator ends a line, but
@@ -273,7 +320,7 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
                 break;
             }
             if (endsLine) {
-                inLine = unbroken = marks = controls = 0;
+                inLine = marks = controls = 0;
             } else if (!wraps && inLine >= budget.perLine) {
                 out.cut = true;
                 continue;  // the rest of this line
@@ -294,18 +341,21 @@ Prepared laidOutText(const std::vector<TextRun>& runs, const Budget& budget, boo
                 out.cut = full = true;
                 break;
             }
-            if (opensBreaks(c)) {
-                unbroken = 0;
-            } else if (++unbroken > kLongestUnbrokenRun && !continues) {
-                piece.text += kBreakOpportunity;
-            }
-            piece.text += bytes;
+            // Pango is given a replacement for a malformed byte all the same, and this one can no longer
+            // join the bytes after a character left out.
+            piece.text += decoded.valid ? bytes : std::string_view(kReplacement);
+            char encoded[6];
+            read.append(encoded, size_t(g_unichar_to_utf8(c == 0 ? 0xFFFD : c, encoded)));
+            places.push_back(continues              ? Place::Continues
+                             : reader.pastLongest() ? Place::BeginsPastLongest
+                                                    : Place::Begins);
             ++characters;
             if (!endsLine) ++inLine;
         }
         if (!piece.text.empty()) kept.push_back(std::move(piece));
         if (full) break;
     }
+    openLongRuns(kept, read, places);
     if (full && ellipsisWhereCut && !kept.empty()) kept.back().text += kEllipsis;
     out.text = AttributedString(std::move(kept));
     return out;
@@ -616,6 +666,21 @@ void TextLayout::draw(Canvas& canvas, Point origin) const {
         pango_cairo_show_layout_line(cr, impl_->lines[i]);
     }
     cairo_restore(cr);
+}
+
+TextLayout::Work TextLayout::work() const {
+    Work out;
+    if (!impl_ || !impl_->layout) return out;
+    std::lock_guard lock(textMutex());
+    int count = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(impl_->layout, &count);
+    size_t run = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        if (attrs[i].is_line_break || attrs[i].is_mandatory_break) run = 0;
+        out.longestUnbrokenRun = std::max(out.longestUnbrokenRun, ++run);
+    }
+    out.codePoints = size_t(std::max(count - 1, 0));
+    return out;
 }
 
 std::vector<std::string> TextLayout::visualLines() const {

@@ -69,6 +69,13 @@ class TextLayout {
 
     // Draws with the layout's top-left corner at the origin.
     void draw(Canvas& canvas, Point origin) const;
+    // What laying the text out asked of Pango: the code points it was given, and the most of them in a
+    // row with no place for a line to break, which its time grows with the square of.
+    struct Work {
+        size_t codePoints = 0;
+        size_t longestUnbrokenRun = 0;
+    };
+    Work work() const;
     // Each kept line's characters in the order they are drawn, left to right, one for each glyph
     // cluster: what a reader meets, whatever the directions of the text's parts.
     std::vector<std::string> visualLines() const;

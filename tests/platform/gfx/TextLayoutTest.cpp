@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -291,25 +292,119 @@ TEST_F(TextLayoutTest, EachBoundAdmitsATextAtItAndCutsOnePastIt) {
         EXPECT_FALSE(TextLayout(AttributedString(c.atBound, attributes(14)), {}, c.width).isTruncated());
         EXPECT_TRUE(TextLayout(AttributedString(c.past, attributes(14)), {}, c.width).isTruncated());
     }
+}
 
-    // An unbroken run of 256 characters, a long address, reaches Pango as it is; past that, breaks are
-    // only opened in it, and every character shows, the lines after the address's own break filling the
-    // view as before.
+// The lines of a layout as one text, without the breaks it opened.
+std::string shownWithoutOpenedBreaks(const TextLayout& layout) {
+    std::string shown;
+    for (const auto& line : layout.visualLines()) shown += line;
+    for (size_t at; (at = shown.find("\u200B")) != std::string::npos;) shown.erase(at, 3);
+    return shown;
+}
+
+// An unbroken run of 256 code points, a long token, reaches Pango as it is; past that, breaks are only
+// opened in it, before each character, and every character shows, the lines filling the view.
+TEST_F(TextLayoutTest, ARunLongerThanTheLongestUnbrokenOneOpensToBreaks) {
     for (const size_t length : {size_t{256}, size_t{257}, size_t{1000}}) {
         SCOPED_TRACE(length);
-        std::string address = "http://127.0.0.1/share?id=";
-        while (address.size() < length) address += char('a' + address.size() % 26);
-        const TextLayout layout(AttributedString(address, attributes(14)), {}, 300);
+        std::string word;
+        while (word.size() < length) word += char('a' + word.size() % 26);
+        const TextLayout layout(AttributedString(word, attributes(14)), {}, 300);
         EXPECT_FALSE(layout.isTruncated());
+        EXPECT_EQ(shownWithoutOpenedBreaks(layout), word);
         std::string shown;
         for (const auto& line : layout.visualLines()) shown += line;
         if (length == 256) {
-            EXPECT_EQ(shown, address);
+            EXPECT_EQ(shown, word);
+        } else if (length == 257) {
+            EXPECT_EQ(shown, word.substr(0, 256) + "\u200B" + word.substr(256));
         }
-        for (size_t at; (at = shown.find("\u200B")) != std::string::npos;) shown.erase(at, 3);
-        EXPECT_EQ(shown, address);
+        EXPECT_LE(layout.work().longestUnbrokenRun, 257u);
         for (int i = 1; i + 1 < layout.lineCount(); ++i)
             EXPECT_GT(layout.lines()[i].rect.size.width, 280) << i;
+    }
+}
+
+// Thai has no spaces between its words, and a paragraph of it breaks its lines between words all
+// through, as Pango breaks it, as Hindi breaks at its spaces: no break is opened in either.
+TEST_F(TextLayoutTest, AParagraphOfAScriptWithoutSpacesBreaksBetweenItsWords) {
+    const std::string thai = repeated(
+                                 "ขอบคุณที่ใช้บริการของเรากรุณาอัปเดตแอปพลิเคชันเป็นเวอร์ชันล่าสุด"
+                                 "เพื่อประสบการณ์การอ่านที่ดียิ่งขึ้นแชร์บทความให้เพื่อนของคุณและรับรางวัลทุกวัน",
+                                 4) +
+                             "ขอให้มีความสุขกับการอ่านทุกวันนะครับ";  // 604 characters
+    const std::string hindi =
+        repeated("कृपया पढ़ने और साझा करने के बेहतर अनुभव के लिए ऐप को नवीनतम संस्करण में अपडेट करें। ", 8);
+    for (const std::string& paragraph : {thai, hindi}) {
+        const TextLayout layout(AttributedString(paragraph, attributes(14)), {}, 300);
+        EXPECT_FALSE(layout.isTruncated());
+        EXPECT_GT(layout.lineCount(), 10);
+        for (const auto& line : layout.visualLines())
+            EXPECT_EQ(line.find("\u200B"), std::string::npos) << line;
+        EXPECT_LT(layout.work().longestUnbrokenRun, 64u);
+    }
+}
+
+// Characters joined by ZWJ are one as far as the longest emoji sequence goes and no further: a chain of
+// 100,000 costs Pango what a few screens of letters cost, and shows from its start.
+TEST_F(TextLayoutTest, AChainJoinedByZwjIsCountedCutAndBrokenAsLettersAre) {
+    const std::pair<const char*, std::string> chains[] = {
+        {"ideographs", repeated("文\u200D", 100'000)},
+        {"letters", repeated("a\u200D", 100'000)},
+        {"emoji", repeated("\U0001F468\u200D", 100'000)},
+    };
+    for (const auto& [name, chain] : chains) {
+        SCOPED_TRACE(name);
+        const TextLayout layout(AttributedString(chain, attributes(14)), {}, 300);
+        EXPECT_TRUE(layout.isTruncated());
+        // The characters a screen shows, each with a break opened before it.
+        EXPECT_LT(layout.work().codePoints, 2 * 16'384);
+        EXPECT_LE(layout.work().longestUnbrokenRun, 256u + 10);
+        EXPECT_GT(layout.lineCount(), 20);
+        EXPECT_LE(layout.size().width, 300);
+        const Ink ink = inkOfTop(layout, 300, 40);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LT(ink.minX, 5) << "the first character shows at the start";
+    }
+}
+
+// Real emoji sequences stay whole, even where breaks are opened in a long unbroken run (one joined to
+// them by a word joiner): a family of four, seven code points, and a kiss of two people of given skin
+// tones, ten, the longest there are.
+TEST_F(TextLayoutTest, AnEmojiSequenceIsNeverBrokenInside) {
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    const std::string kiss =
+        "\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468\U0001F3FC";
+    for (const std::string& sequence : {family, kiss}) {
+        const std::string text = std::string(300, 'x') + "\u2060" + repeated(sequence, 40);
+        const TextLayout layout(AttributedString(text, attributes(14)), {}, 300);
+        EXPECT_FALSE(layout.isTruncated());
+        std::string shown;
+        for (const auto& line : layout.visualLines()) {
+            shown += line;
+            // Lines end between sequences.
+            std::string emoji = line;
+            for (const char* other : {"x", "\u200B", "\u2060"})
+                for (size_t at; (at = emoji.find(other)) != std::string::npos;)
+                    emoji.erase(at, strlen(other));
+            EXPECT_EQ(emoji.size() % sequence.size(), 0u) << line;
+        }
+        // Breaks opened before each letter past the 256th, the joiner and the first sequence only.
+        EXPECT_EQ(shown, std::string(256, 'x') + repeated("\u200Bx", 44) + "\u200B\u2060\u200B" +
+                             repeated(sequence, 40));
+    }
+}
+
+// A line is cut before it could be wider than Pango can measure: at 2,000 points it has room for 62
+// characters four ems wide, and shows that many whatever their width, and no more.
+TEST_F(TextLayoutTest, ALineIsCutBeforeItIsWiderThanPangoCanMeasure) {
+    const double em = 2000;
+    for (const size_t count : {size_t{62}, size_t{63}, size_t{5000}}) {
+        SCOPED_TRACE(count);
+        const TextLayout layout(AttributedString(repeated("汉", count), attributes(em)));
+        ASSERT_EQ(layout.lineCount(), 1);
+        EXPECT_EQ(layout.isTruncated(), count > 62);
+        EXPECT_NEAR(layout.size().width, 62 * em, em / 2);
     }
 }
 
@@ -404,6 +499,7 @@ TEST_F(TextLayoutTest, EmptyTextHasNoSize) {
     const TextLayout layout{AttributedString()};
     EXPECT_EQ(layout.size(), gfx::Size{});
     EXPECT_EQ(layout.lineCount(), 0);
+    EXPECT_EQ(layout.work().codePoints, 0u);
 }
 
 TEST_F(TextLayoutTest, FontMetricsAreOrdered) {
