@@ -22,7 +22,12 @@
 #endif
 #endif
 #ifdef TESTSUPPORT_SANITIZED_HEAP
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator interface, declared here: GCC ships its runtimes without this header.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*allocated)(const volatile void*, size_t),
+                                              void (*freed)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* block);
+}
 #endif
 
 extern char** environ;
