@@ -105,12 +105,22 @@ struct SilentPort {
     }
     ~SilentPort() {
         if (fd >= 0) ::close(fd);
+        for (int connection : connections) ::close(connection);
     }
-    // A connection waits to be taken: the browser has sent its request.
-    bool reached() const {
-        pollfd listening{fd, POLLIN, 0};
-        return fd >= 0 && ::poll(&listening, 1, 0) > 0;
+    // The browser's request has come (a connection alone may be one the browser opened ahead of it),
+    // taken but never read nor answered.
+    bool reached() {
+        for (pollfd listening{fd, POLLIN, 0}; fd >= 0 && ::poll(&listening, 1, 0) > 0;) {
+            const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) break;
+            connections.push_back(connection);
+        }
+        return std::any_of(connections.begin(), connections.end(), [](int connection) {
+            pollfd request{connection, POLLIN, 0};
+            return ::poll(&request, 1, 0) > 0;
+        });
     }
+    std::vector<int> connections;
 };
 
 // An environment variable set for a scope.
