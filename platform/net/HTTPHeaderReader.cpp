@@ -58,6 +58,7 @@ HTTPHeaderReader::Line HTTPHeaderReader::readLine(std::string_view raw, uint64_t
         }
         final_ = std::exchange(current_, URLResponse());
         answered_ = true;
+        return Line::HeadEnd;
     } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
         current_.headers[lowercased(trimmed(line.substr(0, colon)))] =
             std::string(trimmed(line.substr(colon + 1)));

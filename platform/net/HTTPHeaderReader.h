@@ -17,7 +17,8 @@ namespace net {
 // one that looks like a status line) is after the head, never part of a head.
 class HTTPHeaderReader {
   public:
-    enum class Line { Head, AfterHead };
+    // HeadEnd: the empty line that ends a request's final head.
+    enum class Line { Head, HeadEnd, AfterHead };
 
     explicit HTTPHeaderReader(std::string url) : url_(std::move(url)) {}
 

@@ -440,11 +440,13 @@ size_t URLConnection::Transfer::onHeader(char* data, size_t size, size_t count, 
     long requestBytes = 0;
     curl().easy_getinfo(t.easy, CURLINFO_REQUEST_SIZE, &requestBytes);
     // Lines after the head are trailer fields, which libcurl hands here too: bounded with the body, and
-    // no sign of life, so a trickle of them cannot hold the exchange past its idle time-out.
-    if (t.header.readLine(std::string_view(data, length), uint64_t(requestBytes)) ==
-        HTTPHeaderReader::Line::AfterHead)
+    // no sign of life, so a trickle of them cannot hold the exchange past its idle time-out. Nor is a
+    // line of a head, interim heads included: a head is whole within the time-out of the request it
+    // answers; its end is what moves.
+    const auto line = t.header.readLine(std::string_view(data, length), uint64_t(requestBytes));
+    if (line == HTTPHeaderReader::Line::AfterHead)
         return t.countAfterHead(std::string_view(data, length)) ? length : 0;
-    t.touch();
+    if (line == HTTPHeaderReader::Line::HeadEnd) t.touch();
     // Refused on its word, before any of the body is read.
     if (const auto& response = t.header.response();
         response && response->expectedContentLength > 0 &&
@@ -614,8 +616,8 @@ void URLConnection::handle(Event event) {
     }
 }
 
-// The time-out counts on the main loop's clock from the last byte moved, so a stalled exchange fails
-// while a slow but moving one goes on.
+// The time-out counts on the main loop's clock from the last sign of life (see timeoutInterval), so a
+// stalled exchange fails while a slow but moving one goes on.
 void URLConnection::scheduleIdleCheck(base::TimeInterval delay) {
     idleCheck_ = base::RunLoop::main().postAfter(delay, [weak = weak_from_this()] {
         if (auto connection = weak.lock()) connection->checkIdle();

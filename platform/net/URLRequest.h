@@ -22,7 +22,9 @@ struct URLRequest {
     // Nothing sends no body; an empty body is still a body.
     std::optional<base::Bytes> body;
     std::vector<std::pair<std::string, std::string>> headers;
-    // Idle time-out on the main loop's clock: the exchange fails when nothing moves for this long.
+    // Idle time-out on the main loop's clock: the exchange fails when nothing moves for this long. The
+    // request's bytes, the end of a head and the body's bytes move; a head's lines do not, so a head,
+    // interim heads (1xx) included, is whole within this long of the request.
     base::TimeInterval timeoutInterval = 60;
     // The largest answer body taken: a declared length over it fails the exchange before any of the
     // body is read, and a body that grows past it is cut off there (kURLErrorDataLengthExceedsMaximum).

@@ -279,6 +279,12 @@ void ChromiumEngine::handleEvent(const std::string& session, const std::string& 
     const bool page = session == target_.sessionId();
     if (method == "Fetch.requestPaused") {
         requestPaused(session, params);
+    } else if (method == "Fetch.authRequired") {
+        // No credentials are asked for, as a web view that handles no challenge: the request goes on
+        // without, and its answer (a 401 with its own body) is the page's, the picture's or the script's.
+        target_.sendTo(session, "Fetch.continueWithAuth",
+                       {{"requestId", textOf(member(params, "requestId"))},
+                        {"authChallengeResponse", {{"response", "CancelAuth"}}}});
     } else if (method == "Target.attachedToTarget") {
         target_.frameAttached(params);
     } else if (method == "Target.detachedFromTarget") {
@@ -426,7 +432,7 @@ void ChromiumEngine::requestPaused(const std::string& session, const Json& param
         refuse(asked ? "AccessDenied" : "Aborted");
         return;
     }
-    // Anything but a document was paused only for the check above.
+    // Anything but a document goes on: it was paused for the check above, and for its credentials.
     if (!document) return proceed();
 
     // What the frame said it was navigating for, when this is that navigation.

@@ -95,11 +95,12 @@ std::vector<std::pair<std::string, PageTarget::Json>> PageTarget::sessionSetup()
         // Runtime stays off: its events (every console message of the page, however large) are of no use
         // here, and evaluating works without them.
         {"Page.enable", Json::object()},
-        // Documents are decided before they load; a file of any kind is read only from the package.
+        // Documents are decided before they load, and a file of any kind is read only from the package.
+        // Every request is paused, as the browser tells of a request that asks for credentials
+        // (Fetch.authRequired) only when it pauses it; otherwise it waits for a login no one answers.
         {"Fetch.enable",
-         {{"patterns",
-           Json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}},
-                        {{"urlPattern", "file:*"}, {"requestStage", "Request"}}})}}},
+         {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
+          {"handleAuthRequests", true}}},
         {"Emulation.setScriptExecutionDisabled", {{"value", !scriptsEnabled_}}},
         // A frame in a process of its own waits until its session is set up as the page's.
         {"Target.setAutoAttach", {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}},

@@ -288,6 +288,78 @@ void LongHeadServer::serve() {
     }
 }
 
+PacedHeadServer::PacedHeadServer(Piece piece) : piece_(piece) {
+    socket_ = boundLoopbackSocket(port_);
+    ::listen(socket_, 8);
+    thread_ = std::thread([this] { serve(); });
+}
+
+PacedHeadServer::~PacedHeadServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
+    // Wakes the accept: the thread ends.
+    ::shutdown(socket_, SHUT_RDWR);
+    thread_.join();
+    ::close(socket_);
+}
+
+std::string PacedHeadServer::baseUrl() const { return localUrl(port_); }
+
+size_t PacedHeadServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+size_t PacedHeadServer::sent() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
+void PacedHeadServer::release() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+    }
+    released_.notify_all();
+}
+
+bool PacedHeadServer::waitForRelease() {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return stopping_ || releases_ > 0; });
+    if (stopping_) return false;
+    --releases_;
+    return true;
+}
+
+void PacedHeadServer::serve() {
+    for (;;) {
+        const int client = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        char request[4096];
+        (void)::recv(client, request, sizeof request, 0);
+        {
+            std::lock_guard lock(mutex_);
+            ++requests_;
+        }
+        if (piece_ == Piece::HeaderField) {
+            const std::string status = "HTTP/1.1 200 OK\r\n";
+            (void)::send(client, status.data(), status.size(), MSG_NOSIGNAL);
+        }
+        for (size_t n = 0; waitForRelease(); ++n) {
+            const std::string bytes = piece_ == Piece::InterimHead
+                                          ? std::string("HTTP/1.1 102 Processing\r\n\r\n")
+                                          : "X-Field-" + std::to_string(n) + ": value\r\n";
+            if (::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size())) break;
+            std::lock_guard lock(mutex_);
+            ++sent_;
+        }
+        ::close(client);
+    }
+}
+
 ClosedPort::ClosedPort() {
     // Bound but not listening: the port stays ours and every connection attempt is refused.
     socket_ = boundLoopbackSocket(port_);

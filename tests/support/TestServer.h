@@ -209,6 +209,40 @@ class LongHeadServer {
     std::thread thread_;
 };
 
+// A server whose answer's head never ends and comes a piece at each release(): to each request, an
+// interim head ("HTTP/1.1 102 Processing" and its empty line) each time, or a status line and then one
+// header field each time.
+class PacedHeadServer {
+  public:
+    enum class Piece { InterimHead, HeaderField };
+    explicit PacedHeadServer(Piece piece);
+    ~PacedHeadServer();
+    PacedHeadServer(const PacedHeadServer&) = delete;
+    PacedHeadServer& operator=(const PacedHeadServer&) = delete;
+    std::string baseUrl() const;
+
+    // Requests read so far, and pieces sent to them.
+    size_t requests() const;
+    size_t sent() const;
+    void release();
+
+  private:
+    void serve();
+    // Waits for the next release; false once stopping.
+    bool waitForRelease();
+
+    const Piece piece_;
+    int socket_ = -1;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    size_t releases_ = 0;
+    size_t requests_ = 0;
+    size_t sent_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 // A port on 127.0.0.1 where nothing listens: connecting is refused.
 class ClosedPort {
   public:

@@ -392,6 +392,74 @@ TEST_F(URLConnectionTest, ATrickleOfTrailerFieldsTimesOut) {
     server.releaseAll();
 }
 
+// A head's lines are no sign of life, interim heads included: a server that sends one every second, well
+// within the idle time-out, has the exchange fail as timed out that long after the request, directly and
+// through a proxy's tunnel; a body that trickles as slowly beside it goes on.
+TEST_F(URLConnectionTest, AHeadThatNeverEndsTimesOutWhileATrickledBodyGoesOn) {
+    using Piece = testsupport::PacedHeadServer::Piece;
+    constexpr base::TimeInterval kTimeout = 5;
+    struct Case {
+        const char* name;
+        Piece piece;
+        bool tunnel;
+    };
+    const Case cases[] = {
+        {"interim heads", Piece::InterimHead, false},
+        {"header fields", Piece::HeaderField, false},
+        {"interim heads through a tunnel", Piece::InterimHead, true},
+        {"header fields through a tunnel", Piece::HeaderField, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A path of its own: the server may still hold the answer of the case before.
+        const std::string trickle = "trickle-" + std::to_string(&c - cases);
+        server.answer(trickle, Reply::dripping(base::Bytes(64, 'd'), 1u << 20));
+        testsupport::PacedHeadServer head(c.piece);
+        testsupport::ConnectProxy proxy;
+        std::optional<net::ScopedProxyTunnel> tunnel;
+        if (c.tunnel) tunnel.emplace(proxy.url());
+
+        auto heads = std::make_shared<Recorder>();
+        auto headRequest = get(head.baseUrl() + "head");
+        headRequest.timeoutInterval = kTimeout;
+        auto headConnection = URLConnection::start(headRequest, heads);
+        auto body = std::make_shared<Recorder>();
+        auto bodyRequest = get(server.url(trickle));
+        bodyRequest.timeoutInterval = kTimeout;
+        // Grown at each piece the client reads.
+        auto growths = std::make_shared<std::atomic<size_t>>(0);
+        bodyRequest.reserveBodyBytes = [growths](size_t) {
+            ++*growths;
+            return true;
+        };
+        auto bodyConnection = URLConnection::start(bodyRequest, body);
+        // Both requests sent (through the tunnel, past the proxy's head) and the body's first piece read.
+        ASSERT_TRUE(
+            runUntil([&] { return head.requests() == 1 && server.heldCount(trickle) == 1 && *growths > 0; }));
+
+        for (size_t second = 1; second <= 2 * kTimeout; ++second) {
+            SCOPED_TRACE("second " + std::to_string(second));
+            runFor(1);
+            if (second < kTimeout) {
+                EXPECT_TRUE(heads->events.empty());
+                head.release();
+                ASSERT_TRUE(runUntil([&] { return head.sent() == second || heads->ended(); }));
+            } else {
+                EXPECT_EQ(heads->events, (std::vector<std::string>{"fail"}));
+            }
+            ASSERT_FALSE(body->ended());
+            const size_t grown = *growths;
+            server.release(trickle);
+            ASSERT_TRUE(runUntil([&] { return *growths > grown || body->ended(); }));
+        }
+        ASSERT_TRUE(heads->error);
+        EXPECT_EQ(heads->error->code, net::kURLErrorTimedOut);
+        EXPECT_FALSE(body->ended());
+        bodyConnection->cancel();
+        server.releaseAll();
+    }
+}
+
 // The body's buffer never grows past the bound, neither for a body of the bound nor for one cut off
 // there: a string's own growth would double it. While it moves to a larger buffer both are held, at
 // most half the bound and the bound, and both are counted: what the buffers hold never passes what its

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -104,7 +105,22 @@ struct SilentPort {
     }
     ~SilentPort() {
         if (fd >= 0) ::close(fd);
+        for (int connection : connections) ::close(connection);
     }
+    // The browser's request has come (a connection alone may be one the browser opened ahead of it),
+    // taken but never read nor answered.
+    bool reached() {
+        for (pollfd listening{fd, POLLIN, 0}; fd >= 0 && ::poll(&listening, 1, 0) > 0;) {
+            const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) break;
+            connections.push_back(connection);
+        }
+        return std::any_of(connections.begin(), connections.end(), [](int connection) {
+            pollfd request{connection, POLLIN, 0};
+            return ::poll(&request, 1, 0) > 0;
+        });
+    }
+    std::vector<int> connections;
 };
 
 // An environment variable set for a scope.
@@ -701,7 +717,8 @@ TEST_F(ChromiumEngineTest, ScrollsAndTapsFollowThePictureOfAZoomedOutPage) {
 TEST_F(ChromiumEngineTest, AServerThatNeverAnswersTimesOut) {
     SilentPort silent(true);
     webView->loadRequest("http://127.0.0.1:" + std::to_string(silent.port) + "/");
-    ASSERT_TRUE(runUntil([&] { return webView->isLoading(); }, kWait));
+    // The browser's start and the request are not counted against the next load's wait.
+    ASSERT_TRUE(runUntil([&] { return webView->isLoading() && silent.reached(); }, kWait));
     runFor(web::ChromiumEngine::kNavigationTimeout);
     ASSERT_EQ(recorder->errors.size(), 1u);
     EXPECT_EQ(recorder->errors[0].code, net::kURLErrorTimedOut);
@@ -709,6 +726,53 @@ TEST_F(ChromiumEngineTest, AServerThatNeverAnswersTimesOut) {
     // The engine goes on working after the stalled load.
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
     EXPECT_EQ(webView->title(), "第二页");
+}
+
+// A page behind a password (401 with a Basic challenge) is taken as a view that asks for no credentials
+// takes it: the 401's own body shows and its load ends; a picture behind one is missing, a frame behind
+// one (of the page's site or another's) shows the 401's body, and a script's fetch of one gets the 401.
+TEST_F(ChromiumEngineTest, APageBehindAPasswordShowsItsOwnAnswer) {
+    server.Get(R"(/locked.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 401;
+        res.set_header("WWW-Authenticate", "Basic realm=\"staff\"");
+        res.set_content("<html><head><title>需要登录</title></head><body>locked</body></html>",
+                        "text/html; charset=utf-8");
+    });
+    server.Get("/behind", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><head><title>外面</title></head><body><img id=\"picture\" src=\"/locked.png\">"
+            "<iframe id=\"own\" src=\"/locked-frame\"></iframe>"
+            "<iframe src=\"" +
+                otherSite("/locked-other") +
+                "\"></iframe>"
+                "<script>fetch('/locked-data').then(r => window.fetched = r.status,"
+                " e => window.fetched = String(e))</script></body></html>",
+            "text/html; charset=utf-8");
+    });
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/locked")); }));
+    EXPECT_EQ(webView->title(), "需要登录");
+    EXPECT_EQ(*evaluate("document.body.innerText").first->text(), "locked");
+
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/behind")); }));
+    EXPECT_EQ(webView->title(), "外面");
+    const auto picture = evaluate(
+                             "document.getElementById('picture').complete && "
+                             "document.getElementById('picture').naturalWidth")
+                             .first;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->intValue(), 0) << "the picture is missing";
+    EXPECT_EQ(*evaluate("document.getElementById('own').contentDocument.body.innerText").first->text(),
+              "locked");
+    std::optional<base::Value> fetched;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            fetched = evaluate("window.fetched === undefined ? null : window.fetched").first;
+            return fetched && !fetched->isNull();
+        },
+        kWait));
+    EXPECT_EQ(fetched->intValue(), 401);
+    EXPECT_TRUE(recorder->errors.empty());
 }
 
 // A server that answers with a file to save, or a page whose link saves one, writes nothing: not in the

@@ -95,8 +95,7 @@ TEST(MessageReaderTest, AnEndlessMessageHoldsNoMoreThanTheBound) {
                 dropped != std::vector<std::string>{chunk.substr(0, MessageReader::kHeadBytes)})
                 _exit(4);
         },
-        // Every buffer a message within the bound grows through, held together (a sanitizer keeps freed
-        // ones a while), with a sanitizer's shadow of them: well below what was sent.
+        // Every buffer a message within the bound grows through, held together: well below what was sent.
         1 << 20, 3 * long{MessageReader::kMessageBound});
     EXPECT_TRUE(end.exitedCleanly()) << "exit " << end.exitCode
                                      << " (2: memory grew past the bound, 4: misread), signal " << end.signal;
