@@ -428,7 +428,7 @@ TEST_F(URLConnectionTest, AHeadThatNeverEndsTimesOutWhileATrickledBodyGoesOn) {
         bodyRequest.timeoutInterval = kTimeout;
         // Grown at each piece the client reads.
         auto growths = std::make_shared<std::atomic<size_t>>(0);
-        bodyRequest.reserveBodyBytes = [growths](size_t) {
+        bodyRequest.holdBodyBytes = [growths](size_t) {
             ++*growths;
             return true;
         };
