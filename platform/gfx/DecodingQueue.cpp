@@ -12,9 +12,11 @@ std::shared_ptr<base::DispatchQueue> decodingQueue() {
 }
 
 std::shared_ptr<QueuedDecode> QueuedDecode::start(std::function<size_t()> memory,
-                                                  std::function<void()> decode, base::TimeInterval deadline) {
-    auto queued = std::make_shared<QueuedDecode>(Work{std::move(memory), std::move(decode)}, deadline);
-    decodingQueue()->async([queued] { queued->weigh(); });
+                                                  std::function<void()> decode, base::TimeInterval deadline,
+                                                  std::shared_ptr<base::DispatchQueue> queue) {
+    auto queued = std::make_shared<QueuedDecode>(Work{std::move(memory), std::move(decode)}, deadline,
+                                                 std::move(queue));
+    queued->queue_->async([queued] { queued->weigh(); });
     return queued;
 }
 
@@ -37,7 +39,7 @@ void QueuedDecode::weigh() {
     if (!work_) return;
     // Called at once when there is room: it only hands the decode to the queue, and takes no lock.
     ticket_ = DecoderMemory::shared().whenRoom(bytes, [queued = shared_from_this()](auto hold) {
-        decodingQueue()->async([queued, hold] { queued->run(hold); });
+        queued->queue_->async([queued, hold] { queued->run(hold); });
     });
 }
 

@@ -69,14 +69,4 @@ std::optional<base::Bytes> readPhoto(const std::filesystem::path& file) {
     return data;
 }
 
-std::optional<gfx::Image> decodeThumbnail(const std::filesystem::path& file, int side) {
-    auto data = readPhoto(file);
-    return data ? gfx::decodeImageThumbnail(*data, side) : std::nullopt;
-}
-
-std::optional<gfx::Image> decodePhoto(const std::filesystem::path& file) {
-    auto data = readPhoto(file);
-    return data ? gfx::decodeImage(*data) : std::nullopt;
-}
-
 }  // namespace ui::photofolder

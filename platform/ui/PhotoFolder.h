@@ -25,10 +25,5 @@ std::vector<std::filesystem::path> photoFiles(const std::filesystem::path& folde
 // longer a regular file or has grown beyond the bound.
 std::optional<base::Bytes> readPhoto(const std::filesystem::path& file);
 
-// The picture for the grid, its shorter side `side` pixels.
-std::optional<gfx::Image> decodeThumbnail(const std::filesystem::path& file, int side);
-// The whole picture.
-std::optional<gfx::Image> decodePhoto(const std::filesystem::path& file);
-
 }  // namespace photofolder
 }  // namespace ui

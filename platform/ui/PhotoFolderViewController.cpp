@@ -1,6 +1,9 @@
 #include "platform/ui/PhotoFolderViewController.h"
 
+#include <limits>
+
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -13,7 +16,11 @@ PhotoFolderViewController::PhotoFolderViewController(std::filesystem::path folde
                                                      CancelBlock cancel)
     : folder_(std::move(folder)), pick_(std::move(pick)), cancel_(std::move(cancel)) {}
 
-PhotoFolderViewController::~PhotoFolderViewController() { *closed_ = true; }
+PhotoFolderViewController::~PhotoFolderViewController() {
+    *closed_ = true;
+    for (const auto& decode : {thumbnailDecode_, pickDecode_})
+        if (decode) decode->cancel();
+}
 
 void PhotoFolderViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -80,38 +87,60 @@ void PhotoFolderViewController::viewWillAppear(bool animated) {
 void PhotoFolderViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     *closed_ = true;
+    // A decode still waiting for memory never starts; one running ends for nobody.
+    for (auto* decode : {&thumbnailDecode_, &pickDecode_}) {
+        if (*decode) (*decode)->cancel();
+        decode->reset();
+    }
+    picking_ = false;
+}
+
+std::shared_ptr<gfx::QueuedDecode> PhotoFolderViewController::decode(
+    const std::filesystem::path& file, std::function<std::optional<gfx::Image>(const base::Bytes&)> decoder,
+    std::function<void(std::optional<gfx::Image>)> done) {
+    // The file is read and weighed on the queue; its decode then waits for the decoders' memory without
+    // holding a thread of the queue.
+    auto data = std::make_shared<std::optional<base::Bytes>>();
+    return gfx::QueuedDecode::start(
+        [data, file] {
+            *data = photofolder::readPhoto(file);
+            return *data ? gfx::decoderMemory(**data) : 0;
+        },
+        [data, decoder = std::move(decoder), done = std::move(done)] {
+            std::optional<gfx::Image> image = *data ? decoder(**data) : std::nullopt;
+            data->reset();
+            base::dispatchMain([done, image = std::move(image)] { done(image); });
+        },
+        std::numeric_limits<base::TimeInterval>::infinity(), workQueue);
 }
 
 void PhotoFolderViewController::loadThumbnail(size_t index, const Closed& closed) {
     while (index < tiles_.size() && tiles_[index]->image()) ++index;
     if (index >= tiles_.size() || *closed) return;
     std::weak_ptr<ViewController> weak = sharedController();
-    workQueue->async([weak, closed, index, file = files_[index], pixels = thumbnailPixels_] {
-        if (*closed) return;
-        auto thumbnail = photofolder::decodeThumbnail(file, pixels);
-        base::dispatchMain([weak, closed, index, thumbnail = std::move(thumbnail)] {
+    const int pixels = thumbnailPixels_;
+    thumbnailDecode_ = decode(
+        files_[index], [pixels](const base::Bytes& data) { return gfx::decodeImageThumbnail(data, pixels); },
+        [weak, closed, index](std::optional<gfx::Image> thumbnail) {
             auto screen = std::static_pointer_cast<PhotoFolderViewController>(weak.lock());
             if (!screen || *closed) return;
             if (thumbnail) screen->tiles_[index]->setImage(Image(*thumbnail));
             screen->loadThumbnail(index + 1, closed);
         });
-    });
 }
 
 void PhotoFolderViewController::pickAt(size_t index) {
     if (index >= files_.size() || picking_) return;
     picking_ = true;
     std::weak_ptr<ViewController> weak = sharedController();
-    workQueue->async([weak, closed = closed_, file = files_[index]] {
-        std::optional<gfx::Image> photo;
-        if (!*closed) photo = photofolder::decodePhoto(file);
-        base::dispatchMain([weak, closed, photo = std::move(photo)] {
+    pickDecode_ = decode(
+        files_[index], [](const base::Bytes& data) { return gfx::decodeImage(data); },
+        [weak, closed = closed_](std::optional<gfx::Image> photo) {
             auto screen = std::static_pointer_cast<PhotoFolderViewController>(weak.lock());
-            if (!screen) return;
+            if (!screen || *closed) return;
             screen->picking_ = false;
-            if (photo && !*closed && screen->pick_) screen->pick_(Image(*photo));
+            if (photo && screen->pick_) screen->pick_(Image(*photo));
         });
-    });
 }
 
 }  // namespace ui

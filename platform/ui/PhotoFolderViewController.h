@@ -46,6 +46,11 @@ class PhotoFolderViewController : public ViewController {
     using Closed = std::shared_ptr<std::atomic<bool>>;
     // Queues the thumbnail of the first tile from index on that has none; the next follows it.
     void loadThumbnail(size_t index, const Closed& closed);
+    // Reads and decodes the file on workQueue; done gets the picture on the main thread.
+    std::shared_ptr<gfx::QueuedDecode> decode(
+        const std::filesystem::path& file,
+        std::function<std::optional<gfx::Image>(const base::Bytes&)> decoder,
+        std::function<void(std::optional<gfx::Image>)> done);
 
     std::filesystem::path folder_;
     PickBlock pick_;
@@ -57,6 +62,8 @@ class PhotoFolderViewController : public ViewController {
     // Set when the grid goes away: the work queued for it stops.
     Closed closed_ = std::make_shared<std::atomic<bool>>(true);
     bool picking_ = false;
+    std::shared_ptr<gfx::QueuedDecode> thumbnailDecode_;
+    std::shared_ptr<gfx::QueuedDecode> pickDecode_;
 };
 
 }  // namespace ui

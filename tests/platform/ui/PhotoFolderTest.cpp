@@ -7,11 +7,13 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/gfx/DecoderMemory.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/PhotoFolder.h"
 #include "platform/ui/PhotoFolderViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -28,6 +30,10 @@ class HeldQueue final : public base::DispatchQueue {
         tasks.pop_front();
         task();
     }
+    // A file's work, read and weighed, then decoded.
+    void runAll() {
+        while (!tasks.empty()) runOne();
+    }
     std::deque<base::Task> tasks;
 };
 
@@ -43,19 +49,20 @@ class PhotoFolderTest : public testsupport::TestEnvironment {
     }
 
     void writePicture(const fs::path& path, int width, int height) {
-        auto png = gfx::encodePNG(gfx::resize(gfx::Image::withColor(gfx::Color::rgb(0.3, 0.6, 0.9)), width, height));
+        auto png =
+            gfx::encodePNG(gfx::resize(gfx::Image::withColor(gfx::Color::rgb(0.3, 0.6, 0.9)), width, height));
         ASSERT_TRUE(png);
         ASSERT_TRUE(base::writeFileAtomically(path, *png));
     }
 
-    // The picker over the folder, its work held until the test runs it.
-    std::shared_ptr<ui::PhotoFolderViewController> showPicker() {
+    // The picker over the folder, its work held until the test runs it, or on the pictures' own queue.
+    std::shared_ptr<ui::PhotoFolderViewController> showPicker(bool heldWork = true) {
         ui::ImagePickerController::setPhotoFolder(folder);
         picker = ui::ImagePickerController::make();
         picker->pickerDelegate = answers;
         auto grid = std::dynamic_pointer_cast<ui::PhotoFolderViewController>(picker->topViewController());
         if (!grid) return nullptr;
-        grid->workQueue = queue;
+        if (heldWork) grid->workQueue = queue;
         screen->presentViewController(picker, false);
         runFor(ui::ViewController::kTransitionDuration);
         return grid;
@@ -124,7 +131,7 @@ TEST_F(PhotoFolderTest, ThumbnailsAreMadeOneAtATimeOffTheMainThreadAndStopWhenTh
     ASSERT_EQ(queue->tasks.size(), 1u) << "one file at a time";
     EXPECT_FALSE(grid->tiles()[0]->image()) << "nothing decoded on the main thread";
 
-    queue->runOne();
+    queue->runAll();
     runUntilIdle();
     ASSERT_TRUE(grid->tiles()[0]->image());
     const int side = static_cast<int>(grid->tiles()[0]->frame().size.width * 2);
@@ -157,7 +164,7 @@ TEST_F(PhotoFolderTest, APickedPictureIsDecodedOffTheMainThreadOnce) {
     grid->pickAt(0);
     EXPECT_TRUE(answers->picked.empty()) << "the tap returns before the picture is decoded";
     ASSERT_EQ(queue->tasks.size(), 1u) << "a second tap while it is decoded does nothing";
-    queue->runOne();
+    queue->runAll();
     runUntilIdle();
     EXPECT_THAT(answers->picked, ElementsAre(gfx::Size{640, 480}));
 
@@ -165,9 +172,33 @@ TEST_F(PhotoFolderTest, APickedPictureIsDecodedOffTheMainThreadOnce) {
     grid->pickAt(0);
     picker->dismissViewController(false);
     runFor(ui::ViewController::kTransitionDuration);
-    queue->runOne();
+    queue->runAll();
     runUntilIdle();
     EXPECT_EQ(answers->picked.size(), 1u);
+}
+
+// A photo waiting for the decoders' memory, as its thumbnail and as picked, holds no thread of the
+// pictures' queue: the other pictures of the app are still decoded meanwhile.
+TEST_F(PhotoFolderTest, APhotoWaitingForDecoderMemoryHoldsNoThread) {
+    const base::Bytes jpeg = testsupport::makeJpeg(64, 48, true);
+    ASSERT_GT(gfx::decoderMemory(jpeg), 0u) << "a progressive photo holds its coefficients";
+    ASSERT_TRUE(base::writeFileAtomically(folder / "a.jpg", jpeg));
+    // Another photo's decode holds all there is.
+    auto other = std::make_unique<gfx::DecoderMemory::Hold>();
+    ASSERT_TRUE(other->take(gfx::DecoderMemory::shared(), gfx::DecoderMemory::kTotalBytes));
+
+    auto grid = showPicker(false);
+    ASSERT_NE(grid, nullptr);
+    grid->pickAt(0);
+    ASSERT_TRUE(runUntil([] { return gfx::DecoderMemory::shared().waiting() == 2; }));
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < 2; ++i) gfx::decodingQueue()->async([ran] { ++*ran; });
+    const bool othersRan = runUntil([&] { return *ran == 2; }, 5);
+    other.reset();
+    EXPECT_TRUE(othersRan) << "other pictures are not held up";
+
+    ASSERT_TRUE(runUntil([&] { return grid->tiles()[0]->image() && !answers->picked.empty(); }));
+    EXPECT_THAT(answers->picked, ElementsAre(gfx::Size{64, 48}));
 }
 
 }  // namespace
