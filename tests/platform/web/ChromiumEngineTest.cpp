@@ -1674,7 +1674,10 @@ TEST_F(ChromiumEngineTest, APageOfLargeDataFramesLeavesNothingBehind) {
     // The recorder's own copies of the addresses it was asked about.
     std::vector<web::NavigationAction>().swap(recorder->actions);
     ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
-    EXPECT_LT(residentBytes() - before, static_cast<long>(kFrames * kAddressBytes / 4));
+    // The old page's last messages may still be on their way.
+    const long bound = static_cast<long>(kFrames * kAddressBytes / 4);
+    EXPECT_TRUE(runUntil([&] { return residentBytes() - before < bound; }, kWait))
+        << (residentBytes() - before) << " bytes more than before the page";
 }
 
 }  // namespace
