@@ -1,6 +1,7 @@
 #include "platform/web/ChromiumBrowser.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -85,6 +86,10 @@ bool ChromiumBrowser::start() {
     if (isRunning()) return true;
     if (!isInstalled()) return false;
     if (reader_.joinable()) reader_.join();
+    // The browser's messages and what is read of them are large passing blocks (a frame's data:
+    // address, a page's picture): at a fixed threshold each is given back to the system when freed,
+    // where glibc's own, raised by the first such free, would keep them in the heap after the page.
+    ::mallopt(M_MMAP_THRESHOLD, kPassingBlockBytes);
 
     // Everything the browser writes goes into a folder of the app's own caches, removed when it ends.
     folder_ = BrowserFolder::make(base::cachesDirectory());

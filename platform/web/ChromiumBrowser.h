@@ -34,6 +34,8 @@ class ChromiumBrowser {
     // one for its own first blank tab, and two for pages, so the page on show need not share with one
     // kept below it; further pages share. Only one view shows at a time.
     static constexpr int kRendererProcessLimit = 3;
+    // Blocks from this size up are the system's own, given back when freed.
+    static constexpr int kPassingBlockBytes = 128 << 10;
 
     static ChromiumBrowser& shared();
     static bool isInstalled();

@@ -34,6 +34,7 @@
 #include "platform/web/ChromiumEngine.h"
 #include "platform/web/MessageReader.h"
 #include "platform/web/WebView.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackSocket.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/loopback_http/GuardedServer.h"
@@ -1643,6 +1644,40 @@ TEST_F(ChromiumEngineTest, APageThatKeepsMovingIsPutBackAFewTimesUntilTouched) {
     }
     ASSERT_TRUE(moveOnce()) << "one move more than the cap";
     EXPECT_EQ(delegate->errors.back().code, web::kWebErrorNavigationRefused);
+}
+
+// What the process holds in memory now.
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Each frame's address comes in several of the browser's messages, each read, parsed and handed on.
+TEST_F(ChromiumEngineTest, APageOfLargeDataFramesLeavesNothingBehind) {
+#ifdef TESTSUPPORT_SANITIZED_HEAP
+    GTEST_SKIP() << "the sanitizer's allocator holds freed memory on purpose";
+#endif
+    constexpr int kFrames = 12;
+    constexpr size_t kAddressBytes = size_t{2} << 20;
+    const std::string data = "data:text/html;base64," + std::string(kAddressBytes, 'A');
+    server.Get("/data-frames", [&](const httplib::Request&, httplib::Response& res) {
+        std::string frames;
+        for (int i = 0; i < kFrames; ++i) frames += "<iframe src=\"" + data + "\"></iframe>";
+        res.set_content("<html><body>" + frames + "</body></html>", "text/html");
+    });
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/first")); }));
+    const long before = residentBytes();
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/data-frames")); }));
+    EXPECT_TRUE(recorder->asked(data));
+    // The recorder's own copies of the addresses it was asked about.
+    std::vector<web::NavigationAction>().swap(recorder->actions);
+    ASSERT_TRUE(loadAndWait([&] { webView->loadRequest(url("/second")); }));
+    // The old page's last messages may still be on their way.
+    const long bound = static_cast<long>(kFrames * kAddressBytes / 4);
+    EXPECT_TRUE(runUntil([&] { return residentBytes() - before < bound; }, kWait))
+        << (residentBytes() - before) << " bytes more than before the page";
 }
 
 }  // namespace
