@@ -255,6 +255,9 @@ class ChromiumEngineTest : public testsupport::TestEnvironment {
         port = loopback::listen(server);
         ASSERT_GT(port, 0);
         serverThread = std::thread([this] { server.listen_after_bind(); });
+        // Stopped before it runs, the server would go on to wait for connections for ever: a test may end
+        // at once (skipped).
+        while (!server.is_running()) std::this_thread::yield();
 
         web::setEngineFactory([] { return std::make_unique<web::ChromiumEngine>(); });
         webView = web::WebView::make({{0, 0}, {320, 480}});
