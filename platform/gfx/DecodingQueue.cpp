@@ -39,7 +39,8 @@ void QueuedDecode::weigh() {
     if (!work_) return;
     // Called at once when there is room: it only hands the decode to the queue, and takes no lock.
     ticket_ = DecoderMemory::shared().whenRoom(bytes, [queued = shared_from_this()](auto hold) {
-        queued->queue_->async([queued, hold] { queued->run(hold); });
+        // Moved on: bytes the decode never takes go back as it ends, not when the queue lets go of the task.
+        queued->queue_->async([queued, hold]() mutable { queued->run(std::move(hold)); });
     });
 }
 

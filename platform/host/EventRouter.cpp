@@ -44,7 +44,11 @@ void EventRouter::handle(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.reset();
     if (event.type == SDL_MOUSEMOTION) pointer_ = toPoints(event.motion.x, event.motion.y);
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) control_ = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys let go in another window never reach this one.
+        control_ = false;
+        modifiers_ = 0;
+    }
     // Each key event says which modifiers are down from then on, in the order the person pressed them.
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         const SDL_Keycode sym = event.key.keysym.sym;
@@ -70,7 +74,7 @@ void EventRouter::handle(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && touch_) {
                 window->moveTouch(*touch_, toPointsUnbounded(event.button.x, event.button.y));
-                window->endTouch(*touch_);
+                window->endTouch(*touch_, madeAt);
                 touch_.reset();
             }
             break;

@@ -4,6 +4,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 namespace ui {
 
@@ -13,7 +14,7 @@ namespace ui {
 class TapSeries {
   public:
     static constexpr base::TimeInterval kInterval = 0.4;
-    static constexpr double kDistance = 10;
+    static constexpr double kDistance = TapGestureRecognizer::kAllowableMovement;
 
     // A touch comes down: its tap count.
     int began(const gfx::Point& at, base::TimeInterval time);

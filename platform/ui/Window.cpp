@@ -109,13 +109,15 @@ void Window::moveTouch(TouchId id, const gfx::Point& location) {
     dispatch(touch, TouchPhase::Moved);
 }
 
-void Window::endTouch(TouchId id) {
+void Window::endTouch(TouchId id) { endTouch(id, base::uptime()); }
+
+void Window::endTouch(TouchId id, base::TimeInterval madeAt) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     auto touch = it->second;
     touch->timestamp_ = base::uptime();
     touch->phase_ = TouchPhase::Ended;
-    taps_.ended(touch->location_, touch->timestamp_);
+    taps_.ended(touch->location_, madeAt);
     dispatch(touch, TouchPhase::Ended);
     finishTouch(touch);
 }

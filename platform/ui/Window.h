@@ -35,7 +35,9 @@ class Window : public View {
     TouchId beginTouch(const gfx::Point& location);
     TouchId beginTouch(const gfx::Point& location, base::TimeInterval madeAt, KeyModifierFlags modifiers = 0);
     void moveTouch(TouchId touch, const gfx::Point& location);
+    // Lifted at `madeAt` (base::uptime), as it came down: taps in a row are counted on the person's times.
     void endTouch(TouchId touch);
+    void endTouch(TouchId touch, base::TimeInterval madeAt);
     void cancelTouch(TouchId touch);
     size_t activeTouchCount() const { return touches_.size(); }
 
